@@ -1,0 +1,16 @@
+// The colour text of the work file: a name from the 52-entry colour table, or "$" and
+// eight upper-case hex digits of the 32-bit TColor.
+#pragma once
+
+#include <QString>
+
+#include "platform/SystemColors.h"
+
+QString ColorToString(TColor color);
+
+// Names match without regard to ASCII case; otherwise an integer text. Throws
+// TabulonError "'%s' は整数ではありません" for anything else.
+TColor StringToColor(const QString& text);
+
+// The message for a text that is neither an integer nor a colour name.
+QString NotAnIntegerMessage(const QString& text);

@@ -1,0 +1,53 @@
+// One cell's text and format (TCellInfo), the two-dimensional model of all cells
+// (indexed CellInfo[column][row]) and the default cell.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "platform/SystemColors.h"
+
+struct TCellInfo {
+    QString Text;  // may hold line breaks as CR LF pairs
+    std::int32_t FontSize = 0;
+    QString FontName;
+    TColor FontColor = 0;
+    TColor BackColor = 0;
+    std::int32_t WFormat = 0;  // 0 left, 1 centred, 2 right
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+
+    bool operator==(const TCellInfo&) const = default;
+};
+
+// The proportional Gothic face every new cell is drawn in.
+inline QString DefaultFontName() { return QStringLiteral("ＭＳ Ｐゴシック"); }
+
+// Empty text, size 9, proportional Gothic, black on white, left-aligned, no styles.
+TCellInfo DefaultCell();
+
+class TCellInfoArray {
+public:
+    int ColCount() const { return static_cast<int>(columns_.size()); }
+    int RowCount() const { return columns_.empty() ? 0 : static_cast<int>(columns_[0].size()); }
+
+    // Keeps every record that exists in both sizes; new records are all-zero records
+    // (empty strings, zero numbers and colours, false flags), not default cells.
+    void Resize(int cols, int rows);
+
+    // Sets every record to the default cell, column by column from column 0, and within a
+    // column row by row from row 0.
+    void ResetToDefault();
+
+    std::vector<TCellInfo>& operator[](int col) { return columns_[static_cast<size_t>(col)]; }
+    const std::vector<TCellInfo>& operator[](int col) const {
+        return columns_[static_cast<size_t>(col)];
+    }
+
+    bool operator==(const TCellInfoArray&) const = default;
+
+private:
+    std::vector<std::vector<TCellInfo>> columns_;
+};

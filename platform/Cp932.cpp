@@ -1,0 +1,178 @@
+#include "platform/Cp932.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cstring>
+#include <unordered_map>
+
+// The tables are built once from the C library's converter, the reference for the code
+// page, and then used by plain lookups: converting a million cell texts costs no more
+// than copying them.
+namespace {
+
+constexpr char16_t kInvalid = 0xFFFF;  // marks an unassigned code in the decode table
+
+bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+struct Tables {
+    std::array<char16_t, 256> single{};      // single-byte codes
+    std::vector<char16_t> pairs;             // (lead << 8 | trail) -> character
+    std::unordered_map<char16_t, uint16_t> encode;  // character -> code (< 0x100: one byte)
+
+    Tables() : pairs(0x10000, kInvalid) {
+        iconv_t cd = iconv_open("UTF-16LE", "CP932");
+        auto decodeOne = [&](const char* in, size_t len) -> char16_t {
+            char inbuf[2];
+            std::memcpy(inbuf, in, len);
+            char* inp = inbuf;
+            size_t inleft = len;
+            char out[8];
+            char* outp = out;
+            size_t outleft = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1) ||
+                inleft != 0 || outp - out != 2)
+                return kInvalid;
+            return static_cast<char16_t>(static_cast<unsigned char>(out[0]) |
+                                         (static_cast<unsigned char>(out[1]) << 8));
+        };
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            single[b] = IsLeadByte(static_cast<unsigned char>(b)) ? kInvalid : decodeOne(&c, 1);
+        }
+        // Single bytes the C library leaves undefined map as Windows maps them, so that
+        // every byte outside a double-byte pair has a character and comes back unchanged.
+        single[0x80] = 0x0080;
+        single[0xA0] = 0xF8F0;
+        single[0xFD] = 0xF8F1;
+        single[0xFE] = 0xF8F2;
+        single[0xFF] = 0xF8F3;
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                if (trail == 0x7F) continue;
+                const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                pairs[(lead << 8) | trail] = decodeOne(in, 2);
+            }
+        }
+        iconv_close(cd);
+
+        // The preferred code of each character is the one the C library chooses when it
+        // encodes it (for example the IBM extension rather than the NEC-selected copy).
+        iconv_t ce = iconv_open("CP932", "UTF-16LE");
+        auto encodeOne = [&](char16_t ch) -> int {
+            char in[2] = {static_cast<char>(ch & 0xFF), static_cast<char>(ch >> 8)};
+            char* inp = in;
+            size_t inleft = 2;
+            char out[8];
+            char* outp = out;
+            size_t outleft = sizeof out;
+            iconv(ce, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(ce, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1)) return -1;
+            if (outp - out == 1) return static_cast<unsigned char>(out[0]);
+            if (outp - out == 2)
+                return (static_cast<unsigned char>(out[0]) << 8) | static_cast<unsigned char>(out[1]);
+            return -1;
+        };
+        auto add = [&](char16_t ch, int code) {
+            if (encode.count(ch)) return;
+            const int preferred = encodeOne(ch);
+            encode.emplace(ch, static_cast<uint16_t>(preferred >= 0 ? preferred : code));
+        };
+        for (int b = 0; b < 256; ++b)
+            if (single[b] != kInvalid) add(single[b], b);
+        for (int code = 0x8140; code <= 0xFCFC; ++code)
+            if (pairs[code] != kInvalid) add(pairs[code], code);
+        iconv_close(ce);
+    }
+};
+
+const Tables& GetTables() {
+    static const Tables tables;
+    return tables;
+}
+
+template <typename Sink>
+void EncodeInto(QStringView text, QByteArray& out, Sink onUnmappable) {
+    const Tables& t = GetTables();
+    out.reserve(out.size() + text.size() * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i].unicode();
+        if (ch < 0x80) {
+            out.append(static_cast<char>(ch));
+            continue;
+        }
+        if (QChar::isHighSurrogate(ch) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text[i + 1].unicode())) {
+            onUnmappable(QChar::surrogateToUcs4(ch, text[i + 1].unicode()), out);
+            ++i;
+            continue;
+        }
+        const auto it = t.encode.find(ch);
+        if (it == t.encode.end()) {
+            onUnmappable(static_cast<char32_t>(ch), out);
+        } else if (it->second < 0x100) {
+            out.append(static_cast<char>(it->second));
+        } else {
+            out.append(static_cast<char>(it->second >> 8));
+            out.append(static_cast<char>(it->second & 0xFF));
+        }
+    }
+}
+
+}  // namespace
+
+namespace Cp932 {
+
+QString Decode(QByteArrayView bytes) {
+    const Tables& t = GetTables();
+    QString out;
+    out.reserve(bytes.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            out.append(QChar(static_cast<char16_t>(b)));
+        } else if (!IsLeadByte(b)) {
+            out.append(QChar(t.single[b]));
+        } else if (i + 1 < n && t.pairs[(b << 8) | p[i + 1]] != kInvalid) {
+            out.append(QChar(t.pairs[(b << 8) | p[i + 1]]));
+            ++i;
+        } else {
+            // An unassigned pair is one broken character; a lead byte followed by a byte
+            // that cannot be a trail byte is broken alone.
+            out.append(QChar(QChar::ReplacementCharacter));
+            if (i + 1 < n && IsTrailByte(p[i + 1])) ++i;
+        }
+    }
+    return out;
+}
+
+QByteArray Encode(QStringView text, std::vector<char32_t>* unmappable) {
+    QByteArray out;
+    EncodeInto(text, out, [unmappable](char32_t cp, QByteArray&) {
+        if (unmappable) unmappable->push_back(cp);
+    });
+    return out;
+}
+
+QByteArray EncodeWithCharacterReferences(QStringView text) {
+    QByteArray out;
+    EncodeInto(text, out, [](char32_t cp, QByteArray& o) {
+        o.append("&#x");
+        o.append(QByteArray::number(static_cast<uint>(cp), 16).toUpper());
+        o.append(';');
+    });
+    return out;
+}
+
+bool CanEncode(char32_t codePoint) {
+    if (codePoint < 0x80) return true;
+    if (codePoint > 0xFFFF) return false;
+    return GetTables().encode.count(static_cast<char16_t>(codePoint)) != 0;
+}
+
+}  // namespace Cp932

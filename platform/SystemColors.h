@@ -1,0 +1,21 @@
+// TColor, the 32-bit colour of the cell model, and its resolution to screen colours.
+// System colours are fixed classic values so that pages never depend on the desktop theme.
+#pragma once
+
+#include <QColor>
+#include <cstdint>
+
+using TColor = std::int32_t;
+
+constexpr TColor kSystemColorBase = static_cast<TColor>(0x80000000u);
+constexpr TColor clBtnFace = kSystemColorBase + 15;
+constexpr TColor clBtnShadow = kSystemColorBase + 16;
+constexpr TColor clWindow = kSystemColorBase + 5;
+constexpr TColor clWindowText = kSystemColorBase + 8;
+
+// 0x00BBGGRR for a direct colour; a system colour code resolves to its fixed value. Other
+// values (such as clNone) resolve by their low three bytes, as the drawing layer did.
+QColor ResolveColor(TColor color);
+
+// The direct colour 0x00BBGGRR of an RGB colour.
+TColor ToTColor(const QColor& color);

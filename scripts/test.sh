@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs the whole test suite.
+# With --sanitize the suite is built and run with the address and undefined-behaviour
+# sanitizers, in build-sanitize/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh --tests
+if [[ "${1:-}" == "--sanitize" ]]; then
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    BUILD_TYPE=Debug bash scripts/build.sh build-sanitize -DTABULON_SANITIZE=ON
+    ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
+else
+    bash scripts/build.sh build
+    ctest --test-dir build --output-on-failure -j "$(nproc)"
+fi

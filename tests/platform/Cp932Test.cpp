@@ -1,0 +1,94 @@
+#include "platform/Cp932.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Bytes(std::initializer_list<unsigned char> b) {
+    QByteArray out;
+    for (unsigned char c : b) out.append(static_cast<char>(c));
+    return out;
+}
+
+struct KnownCode {
+    const char16_t* text;
+    QByteArray bytes;
+};
+
+class Cp932Known : public ::testing::TestWithParam<KnownCode> {};
+
+TEST_P(Cp932Known, EncodesAndDecodes) {
+    const QString text = QString::fromUtf16(GetParam().text);
+    EXPECT_EQ(Cp932::Encode(text), GetParam().bytes);
+    EXPECT_EQ(Cp932::Decode(GetParam().bytes), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, Cp932Known,
+    ::testing::Values(KnownCode{u"\\", Bytes({0x5C})},           // backslash, not yen
+                      KnownCode{u"～", Bytes({0x81, 0x60})},      // full-width tilde
+                      KnownCode{u"①", Bytes({0x87, 0x40})},      // NEC special row
+                      KnownCode{u"髙", Bytes({0xFB, 0xFC})},      // IBM extension
+                      KnownCode{u"∵", Bytes({0x81, 0xE6})},      // JIS row wins over copies
+                      KnownCode{u"ｱ", Bytes({0xB1})},            // half-width katakana
+                      KnownCode{u"ァ", Bytes({0x83, 0x40})},     // trail byte "@"
+                      KnownCode{u"ゼ", Bytes({0x83, 0x5B})},     // trail byte "["
+                      KnownCode{u"ゾ", Bytes({0x83, 0x5D})},     // trail byte "]"
+                      KnownCode{u"ＭＳ Ｐゴシック",
+                                Bytes({0x82, 0x6C, 0x82, 0x72, 0x20, 0x82, 0x6F, 0x83, 0x53,
+                                       0x83, 0x56, 0x83, 0x62, 0x83, 0x4E})}));
+
+TEST(Cp932, EveryDoubleByteCodeDecodesAndItsTextEncodesBackToTheSameText) {
+    int valid = 0;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead > 0x9F && lead < 0xE0) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail == 0x7F) continue;
+            const QByteArray code = Bytes({static_cast<unsigned char>(lead),
+                                           static_cast<unsigned char>(trail)});
+            const QString text = Cp932::Decode(code);
+            ASSERT_EQ(text.size(), 1);
+            if (text[0] == QChar(QChar::ReplacementCharacter)) continue;
+            ++valid;
+            std::vector<char32_t> lost;
+            const QByteArray back = Cp932::Encode(text, &lost);
+            EXPECT_TRUE(lost.empty());
+            EXPECT_EQ(Cp932::Decode(back), text) << std::hex << lead << ' ' << trail;
+        }
+    }
+    // JIS X 0208 with the NEC and IBM extensions and the user-defined area: well over
+    // seven thousand assigned pairs.
+    EXPECT_GT(valid, 7000);
+}
+
+TEST(Cp932, EverySingleByteOutsideLeadBytesRoundTrips) {
+    for (int b = 0; b < 256; ++b) {
+        if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) continue;
+        const QByteArray byte = Bytes({static_cast<unsigned char>(b)});
+        EXPECT_EQ(Cp932::Encode(Cp932::Decode(byte)), byte) << b;
+    }
+}
+
+TEST(Cp932, UnmappableCharactersAreReportedNotDropped) {
+    std::vector<char32_t> lost;
+    const QByteArray bytes = Cp932::Encode(QStringLiteral("a€b😀c"), &lost);
+    EXPECT_EQ(bytes, QByteArray("abc"));
+    ASSERT_EQ(lost.size(), 2u);
+    EXPECT_EQ(lost[0], U'€');
+    EXPECT_EQ(lost[1], U'😀');
+    EXPECT_FALSE(Cp932::CanEncode(U'€'));
+    EXPECT_TRUE(Cp932::CanEncode(U'髙'));
+}
+
+TEST(Cp932, CharacterReferencesKeepUnmappableCharacters) {
+    EXPECT_EQ(Cp932::EncodeWithCharacterReferences(QStringLiteral("a€😀～")),
+              QByteArray("a&#x20AC;&#x1F600;\x81\x60"));
+}
+
+TEST(Cp932, BrokenSequencesDecodeToReplacementCharacter) {
+    EXPECT_EQ(Cp932::Decode(Bytes({0x41, 0x82})), QStringLiteral("A\uFFFD"));
+    EXPECT_EQ(Cp932::Decode(Bytes({0x82, 0x20})), QStringLiteral("\uFFFD "));
+    EXPECT_EQ(Cp932::Decode(Bytes({0x85, 0x40, 0x41})), QStringLiteral("\uFFFDA"));  // unassigned pair
+}
+
+}  // namespace
