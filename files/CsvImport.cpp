@@ -1,0 +1,109 @@
+#include "files/CsvImport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "platform/Cp932.h"
+#include "platform/Errors.h"
+
+namespace {
+
+bool IsBlank(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 1 && b <= 32;
+}
+
+}  // namespace
+
+std::vector<QByteArray> SplitCommaText(QByteArrayView line) {
+    std::vector<QByteArray> fields;
+    qsizetype i = 0;
+    const qsizetype n = line.size();
+    auto skipBlanks = [&] {
+        while (i < n && IsBlank(line[i])) ++i;
+    };
+    skipBlanks();
+    while (i < n) {
+        QByteArray field;
+        if (line[i] == '"') {
+            ++i;
+            while (i < n) {
+                if (line[i] == '"') {
+                    if (i + 1 < n && line[i + 1] == '"') {
+                        field += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;  // the closing quote
+                    break;
+                }
+                field += line[i++];
+            }
+        } else {
+            const qsizetype start = i;
+            while (i < n && !IsBlank(line[i]) && line[i] != ',') ++i;
+            field = line.sliced(start, i - start).toByteArray();
+        }
+        fields.push_back(std::move(field));
+        skipBlanks();
+        if (i < n && line[i] == ',') {
+            if (i == n - 1) fields.emplace_back();
+            ++i;
+            skipBlanks();
+        }
+    }
+    return fields;
+}
+
+std::vector<QByteArrayView> SplitCsvLines(QByteArrayView text) {
+    const qsizetype nul = text.indexOf('\0');
+    if (nul >= 0) text = text.first(nul);
+    std::vector<QByteArrayView> lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.push_back(text.sliced(start, i - start));
+        if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < n) lines.push_back(text.sliced(start));
+    return lines;
+}
+
+QString CsvTitle(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot >= 0 ? name.left(dot) : name;
+}
+
+void ImportCsvBytes(const QByteArray& bytes, const QString& title, TTable& table) {
+    const std::vector<QByteArrayView> lines = SplitCsvLines(bytes);
+    std::vector<std::vector<QByteArray>> rows;
+    rows.reserve(lines.size());
+    size_t maxFields = 0;
+    for (QByteArrayView line : lines) {
+        rows.push_back(SplitCommaText(line));
+        maxFields = std::max(maxFields, rows.back().size());
+    }
+    table.Title = title;
+    table.Grid.SetColCount(static_cast<int>(std::max<size_t>(maxFields, 1)) + 1);
+    table.Grid.SetRowCount(static_cast<int>(std::max<size_t>(rows.size(), 1)) + 1);
+    table.InitCellInfo();
+    for (size_t i = 0; i < rows.size(); ++i)
+        for (size_t j = 0; j < rows[i].size(); ++j)
+            table.CellInfo[static_cast<int>(j) + 1][static_cast<size_t>(i) + 1].Text =
+                Cp932::Decode(rows[i][j]);
+}
+
+void ImportCsvFile(const QString& path, TTable& table) {
+    const QString fullPath = QFileInfo(path).absoluteFilePath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TabulonError(QStringLiteral("ファイル %1 は開けません").arg(fullPath));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw TabulonError(QStringLiteral("ファイル %1 は開けません").arg(fullPath));
+    ImportCsvBytes(bytes, CsvTitle(path), table);
+}

@@ -1,0 +1,218 @@
+#include "files/WorkFileReader.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <memory>
+#include <vector>
+
+#include "files/ColorText.h"
+#include "files/Common.h"
+#include "files/IntegerText.h"
+#include "platform/Cp932.h"
+#include "platform/Errors.h"
+
+namespace {
+
+// Control characters that XML does not allow are written unchanged by the writer (a CSV
+// import can bring them into a cell). Before parsing they become references to these
+// private-use characters, and after parsing they become themselves again, so such a
+// table opens instead of failing.
+constexpr char16_t kControlStandIn = 0xF700;
+
+bool IsXmlIllegalControl(char16_t c) {
+    return c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
+}
+
+bool IsShiftJisName(const QString& name) {
+    static const QStringList aliases = {
+        QStringLiteral("shift_jis"), QStringLiteral("shift-jis"),  QStringLiteral("sjis"),
+        QStringLiteral("x-sjis"),    QStringLiteral("ms_kanji"),   QStringLiteral("csshiftjis"),
+        QStringLiteral("windows-31j"), QStringLiteral("cp932"),    QStringLiteral("ms932"),
+        QStringLiteral("x-ms-cp932"),  QStringLiteral("windows-932")};
+    return aliases.contains(name.toLower());
+}
+
+struct DocDeleter {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using DocPtr = std::unique_ptr<xmlDoc, DocDeleter>;
+
+QString FromXml(const xmlChar* text) {
+    QString s = QString::fromUtf8(reinterpret_cast<const char*>(text));
+    for (QChar& c : s)
+        if (c.unicode() >= kControlStandIn && c.unicode() < kControlStandIn + 0x20)
+            c = QChar(static_cast<char16_t>(c.unicode() - kControlStandIn));
+    return s;
+}
+
+[[noreturn]] void ThrowNotSimpleText() {
+    throw TabulonError(QStringLiteral("要素は単純テキストノードを含んでいません"));
+}
+
+// The child nodes as the program sees them: text made only of white space is dropped.
+std::vector<xmlNode*> ChildNodes(xmlNode* node) {
+    std::vector<xmlNode*> out;
+    for (xmlNode* child = node->children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE && xmlIsBlankNode(child)) continue;
+        out.push_back(child);
+    }
+    return out;
+}
+
+// The first child element of that name; when there is none, an empty one is appended, so
+// the lookup never fails for want of the element.
+xmlNode* FirstChildElement(xmlNode* parent, const char* name) {
+    for (xmlNode* child = parent->children; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE &&
+            xmlStrcmp(child->name, reinterpret_cast<const xmlChar*>(name)) == 0)
+            return child;
+    return xmlNewChild(parent, nullptr, reinterpret_cast<const xmlChar*>(name), nullptr);
+}
+
+// An attribute's value; the empty text when it is missing (or the node is no element).
+QString Attribute(xmlNode* node, const char* name) {
+    if (node->type != XML_ELEMENT_NODE) return {};
+    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+    if (!value) return {};
+    QString s = FromXml(value);
+    xmlFree(value);
+    return s;
+}
+
+// The text of a node that is nothing but text: empty without children, the text of a
+// lone text child, and a failure for anything else.
+QString SimpleText(xmlNode* node) {
+    if (node->type == XML_TEXT_NODE) return FromXml(node->content);
+    if (node->type != XML_ELEMENT_NODE) ThrowNotSimpleText();
+    const std::vector<xmlNode*> children = ChildNodes(node);
+    if (children.empty()) return {};
+    if (children.size() != 1 || children[0]->type != XML_TEXT_NODE) ThrowNotSimpleText();
+    return FromXml(children[0]->content);
+}
+
+int SizeAttribute(xmlNode* node, const char* name, int fallback) {
+    const QString text = Attribute(node, name);
+    if (text.isEmpty()) return fallback;
+    return ParseIntegerText(text).value_or(fallback);
+}
+
+std::int32_t IntegerAttribute(xmlNode* node, const char* name, std::int32_t fallback) {
+    const QString text = Attribute(node, name);
+    if (text.isEmpty()) return fallback;
+    if (const auto value = ParseIntegerText(text)) return *value;
+    throw TabulonError(NotAnIntegerMessage(text));
+}
+
+TColor ColorAttribute(xmlNode* node, const char* name, TColor fallback) {
+    const QString text = Attribute(node, name);
+    return text.isEmpty() ? fallback : StringToColor(text);
+}
+
+// The parse error as the user sees it: the parser's reason, the line number and the
+// first 40 characters of the faulty line.
+[[noreturn]] void ThrowParseError(const QString& documentText) {
+    const xmlError* error = xmlGetLastError();
+    QString reason = error && error->message ? QString::fromUtf8(error->message).trimmed()
+                                             : QStringLiteral("XML document is not well-formed");
+    const int line = error ? error->line : 0;
+    QString lineText;
+    if (line >= 1) {
+        const QStringList lines = documentText.split(u'\n');
+        if (line <= lines.size()) lineText = lines[line - 1];
+        if (lineText.endsWith(u'\r')) lineText.chop(1);
+    }
+    throw TabulonError(reason + u'\n' + QStringLiteral("行: ") + QString::number(line) +
+                       u'\n' + lineText.left(40));
+}
+
+// The declared encoding of the XML declaration at the very start, or an empty text.
+QString DeclaredEncoding(const QByteArray& bytes) {
+    const QString head = QString::fromLatin1(bytes.left(256));
+    static const QRegularExpression decl(
+        QStringLiteral("^<\\?xml[^>]*?encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
+    const QRegularExpressionMatch m = decl.match(head);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+DocPtr Parse(const QByteArray& bytes, QString& documentText) {
+    const int options = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
+    xmlResetLastError();
+    if (IsShiftJisName(DeclaredEncoding(bytes))) {
+        // Decoded here as code page 932 (the parser's own Shift_JIS table differs in the
+        // backslash and the tilde), then handed over as UTF-8.
+        documentText = Cp932::Decode(bytes);
+        QString forParser;
+        forParser.reserve(documentText.size());
+        for (QChar c : documentText) {
+            if (IsXmlIllegalControl(c.unicode()))
+                forParser += QStringLiteral("&#x%1;").arg(kControlStandIn + c.unicode(), 0, 16);
+            else
+                forParser += c;
+        }
+        const QByteArray utf8 = forParser.toUtf8();
+        DocPtr doc(xmlReadMemory(utf8.constData(), static_cast<int>(utf8.size()), nullptr,
+                                 "UTF-8", options));
+        if (!doc) ThrowParseError(documentText);
+        return doc;
+    }
+    documentText = QString::fromUtf8(bytes);
+    DocPtr doc(xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                             options));
+    if (!doc) ThrowParseError(documentText);
+    return doc;
+}
+
+}  // namespace
+
+void ReadWorkFileBytes(const QByteArray& bytes, TTable& table) {
+    QString documentText;
+    DocPtr doc = Parse(bytes, documentText);
+    xmlNode* root = xmlDocGetRootElement(doc.get());
+    if (!root) throw TabulonError(QStringLiteral("作業ファイルに要素がありません"));
+
+    xmlNode* title = FirstChildElement(root, "Title");
+    xmlNode* gridNode = FirstChildElement(root, "Grid");
+    table.Title = ConvertSpecialChars(SimpleText(title), false);
+
+    TGridShape& grid = table.Grid;
+    grid.SetColCount(static_cast<int>(ChildNodes(gridNode).size()));
+    xmlNode* firstCol = FirstChildElement(gridNode, "Col");
+    grid.SetRowCount(static_cast<int>(ChildNodes(firstCol).size()));
+    table.CellInfo.Resize(grid.ColCount(), grid.RowCount());
+
+    const std::vector<xmlNode*> columns = ChildNodes(gridNode);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const int col = static_cast<int>(i);
+        grid.SetColWidth(col, SizeAttribute(columns[i], "width", TGridShape::kDefaultColWidth));
+        const std::vector<xmlNode*> cells = ChildNodes(columns[i]);
+        for (size_t j = 0; j < cells.size(); ++j) {
+            const int row = static_cast<int>(j);
+            xmlNode* node = cells[j];
+            grid.SetRowHeight(row, SizeAttribute(node, "height", TGridShape::kDefaultRowHeight));
+            TCellInfo& cell = table.CellInfo[col][row];
+            cell.Text = ConvertSpecialChars(SimpleText(node), false);
+            cell.FontName = Attribute(node, "fontname");
+            cell.FontSize = IntegerAttribute(node, "fontsize", 9);
+            cell.FontColor = ColorAttribute(node, "fontcolor", 0);
+            cell.BackColor = ColorAttribute(node, "backcolor", 0xFFFFFF);
+            cell.WFormat = IntegerAttribute(node, "wformat", 0);
+            cell.Bold = YesNoToBool(Attribute(node, "f_bold"));
+            cell.Italic = YesNoToBool(Attribute(node, "f_italic"));
+            cell.Underline = YesNoToBool(Attribute(node, "f_underline"));
+        }
+    }
+}
+
+void ReadWorkFile(const QString& path, TTable& table) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TabulonError(QStringLiteral("ファイル %1 は開けません").arg(path));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw TabulonError(QStringLiteral("ファイル %1 は開けません").arg(path));
+    ReadWorkFileBytes(bytes, table);
+}

@@ -1,0 +1,92 @@
+#include "files/WorkFileWriter.h"
+
+#include "files/ColorText.h"
+#include "files/Common.h"
+#include "platform/AtomicFile.h"
+#include "platform/Cp932.h"
+#include "platform/Errors.h"
+
+namespace {
+
+// Font names are not escaped by the escape codes; the standard XML references keep a
+// name holding "&", "<" or a double quote from breaking the line.
+QString XmlAttributeText(const QString& value) {
+    QString out;
+    out.reserve(value.size());
+    for (QChar c : value) {
+        if (c == u'&')
+            out += u"&amp;";
+        else if (c == u'<')
+            out += u"&lt;";
+        else if (c == u'"')
+            out += u"&quot;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+void AppendLine(QByteArray& out, QStringView line) {
+    out += Cp932::EncodeWithCharacterReferences(line);
+    out += "\r\n";
+}
+
+}  // namespace
+
+QByteArray WorkFileBytes(const TTable& table) {
+    const TGridShape& grid = table.Grid;
+    QByteArray out;
+    out.reserve(200 + static_cast<qsizetype>(grid.ColCount()) * grid.RowCount() * 180);
+    AppendLine(out, u"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>");
+    AppendLine(out, u"<Root>");
+    AppendLine(out, u"   <Version>0.7</Version>");
+    AppendLine(out, QStringLiteral("   <Title>") + ConvertSpecialChars(table.Title, true) +
+                        QStringLiteral("</Title>"));
+    AppendLine(out, u"   <Grid>");
+    QString line;
+    for (int c = 0; c < grid.ColCount(); ++c) {
+        AppendLine(out, QStringLiteral("      <Col width=\"") + QString::number(grid.ColWidth(c)) +
+                            QStringLiteral("\">"));
+        for (int r = 0; r < grid.RowCount(); ++r) {
+            const TCellInfo& cell = table.CellInfo[c][r];
+            line.clear();
+            line += u"         <Row height=\"";
+            line += QString::number(grid.RowHeight(r));
+            line += u"\" f_bold=\"";
+            line += BoolToYesNo(cell.Bold);
+            line += u"\" f_italic=\"";
+            line += BoolToYesNo(cell.Italic);
+            line += u"\" f_underline=\"";
+            line += BoolToYesNo(cell.Underline);
+            line += u"\" wformat=\"";
+            line += QString::number(cell.WFormat);
+            line += u"\" fontsize=\"";
+            line += QString::number(cell.FontSize);
+            line += u"\" fontname=\"";
+            line += XmlAttributeText(cell.FontName);
+            line += u"\" fontcolor=\"";
+            line += ColorToString(cell.FontColor);
+            line += u"\" backcolor=\"";
+            line += ColorToString(cell.BackColor);
+            line += u"\">";
+            line += ConvertSpecialChars(cell.Text, true);
+            line += u"</Row>";
+            AppendLine(out, line);
+        }
+        AppendLine(out, u"      </Col>");
+    }
+    AppendLine(out, u"   </Grid>");
+    AppendLine(out, u"</Root>");
+    return out;
+}
+
+void WriteWorkFile(const TTable& table, const QString& path) {
+    switch (WriteFileAtomically(path, WorkFileBytes(table))) {
+        case AtomicWriteResult::Ok:
+            return;
+        case AtomicWriteResult::CannotCreate:
+            throw TabulonError(QStringLiteral("ファイル %1 を作成できません").arg(path));
+        case AtomicWriteResult::WriteFailed:
+            throw TabulonError(QStringLiteral("ストリームへの書き込みエラー"));
+    }
+}

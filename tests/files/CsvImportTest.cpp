@@ -1,0 +1,131 @@
+#include "files/CsvImport.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "platform/Errors.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+struct SplitCase {
+    const char* line;
+    std::vector<QByteArray> fields;
+};
+
+class CommaText : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(CommaText, Splits) { EXPECT_EQ(SplitCommaText(GetParam().line), GetParam().fields); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, CommaText,
+    ::testing::Values(
+        SplitCase{"a,b,c", {"a", "b", "c"}},
+        SplitCase{"New York,Tokyo", {"New", "York", "Tokyo"}},  // a blank separates
+        SplitCase{"  a  ,  b  ", {"a", "b"}},                   // blanks around vanish
+        SplitCase{"\"New York\",\"a,b\"", {"New York", "a,b"}},  // quoted keep them
+        SplitCase{"a,,b", {"a", "", "b"}},
+        SplitCase{"a, ,b", {"a", "", "b"}},
+        SplitCase{",a", {"", "a"}},
+        SplitCase{"a,", {"a", ""}},  // a last comma gives an empty last field
+        SplitCase{"a, ", {"a"}},     // unless blanks follow it
+        SplitCase{"\"\"", {""}},
+        SplitCase{"\"say \"\"hi\"\"\"", {"say \"hi\""}},
+        SplitCase{"\"open, to the end", {"open, to the end"}},
+        SplitCase{"\"a\"\"b", {"a\"b"}},
+        SplitCase{"ab\"c\"", {"ab\"c\""}},  // a quote inside a field is ordinary
+        SplitCase{"\"ab\"cd", {"ab", "cd"}},
+        SplitCase{"a\tb\tc", {"a", "b", "c"}},  // tab-separated: a tab is a blank
+        SplitCase{"", {}},
+        SplitCase{" \t ", {}},
+        SplitCase{"\x83\x5B,\x83\x40", {"\x83\x5B", "\x83\x40"}}));
+
+TEST(CsvImport, LinesAreCutAtCrLfCrAndLf) {
+    const auto lines = SplitCsvLines("a\r\nb\rc\nd\n\ne");
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[3], QByteArrayView("d"));
+    EXPECT_EQ(lines[4], QByteArrayView(""));
+    EXPECT_EQ(SplitCsvLines("a\n").size(), 1u);
+    EXPECT_EQ(SplitCsvLines("a\n\n").size(), 2u);
+    EXPECT_EQ(SplitCsvLines(QByteArrayView("a\nb\0c\nd", 7)).size(), 2u);  // NUL ends the text
+}
+
+TEST(CsvImport, FieldsBecomeTextsAndEveryFormatIsReset) {
+    TTable t = FreshTable();
+    for (int c = 0; c < 5; ++c)
+        for (int r = 0; r < 5; ++r) t.CellInfo[c][r].Bold = true;
+    t.Grid.SetColWidth(1, 99);
+    ImportCsvBytes("a,b\r\n1,2,3,4,5\r\n\r\n", QStringLiteral("x"), t);
+    EXPECT_EQ(t.Title, QStringLiteral("x"));
+    EXPECT_EQ(t.Grid.ColCount(), 6);
+    EXPECT_EQ(t.Grid.RowCount(), 4);
+    EXPECT_EQ(t.Grid.ColWidth(1), 99) << "sizes stay by position";
+    EXPECT_EQ(t.Grid.ColWidth(5), 64);
+    EXPECT_EQ(t.CellInfo[1][1].Text, QStringLiteral("a"));
+    EXPECT_EQ(t.CellInfo[5][2].Text, QStringLiteral("5"));
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_TRUE(t.CellInfo[c][3].Text.isEmpty());
+        EXPECT_FALSE(t.CellInfo[c][1].Bold);
+        EXPECT_EQ(t.CellInfo[c][0], DefaultCell());
+    }
+}
+
+TEST(CsvImport, QuotedLineBreakStartsANewRow) {
+    TTable t = FreshTable();
+    ImportCsvBytes("\"a\r\nb\",c", QString(), t);
+    EXPECT_EQ(t.Grid.RowCount(), 3);
+    EXPECT_EQ(t.CellInfo[1][1].Text, QStringLiteral("a"));
+    EXPECT_EQ(t.CellInfo[1][2].Text, QStringLiteral("b\""));
+    EXPECT_EQ(t.CellInfo[2][2].Text, QStringLiteral("c"));
+}
+
+TEST(CsvImport, ShiftJisTextAndByteOrderMarkAreTakenAsTheyAre) {
+    TTable t = FreshTable();
+    ImportCsvBytes("\xEF\xBB\xBF\x95\x5C,\x83\x5C", QString(), t);  // 表, ソ (trail bytes "\")
+    // The mark is not recognised: its bytes stay in front of the first field.
+    EXPECT_EQ(t.CellInfo[1][1].Text, Cp932::Decode("\xEF\xBB\xBF\x95\x5C"));
+    EXPECT_TRUE(t.CellInfo[1][1].Text.endsWith(QStringLiteral("表")));
+    EXPECT_GT(t.CellInfo[1][1].Text.size(), 1);
+    EXPECT_EQ(t.CellInfo[2][1].Text, QStringLiteral("ソ"));
+}
+
+TEST(CsvImport, EmptyTextsKeepTheHeaderRowAndColumn) {
+    for (const char* text : {"", "\r\n", " \n\t\n"}) {
+        TTable t = FreshTable();
+        ImportCsvBytes(text, QString(), t);
+        EXPECT_GE(t.Grid.ColCount(), 2) << text;
+        EXPECT_GE(t.Grid.RowCount(), 2) << text;
+        EXPECT_EQ(t.Grid.FixedCols(), 1);
+        EXPECT_EQ(t.Grid.FixedRows(), 1);
+    }
+}
+
+TEST(CsvImport, TitleIsTheNameWithoutTheLastExtension) {
+    EXPECT_EQ(CsvTitle(QStringLiteral("/tmp/dir.x/data.2024.csv")), QStringLiteral("data.2024"));
+    EXPECT_EQ(CsvTitle(QStringLiteral("plain")), QStringLiteral("plain"));
+    EXPECT_EQ(CsvTitle(QStringLiteral("表.CSV")), QStringLiteral("表"));
+}
+
+TEST(CsvImport, FileGivesItsNameAsTitleAndMissingFileChangesNothing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.2024.csv"));
+    ASSERT_TRUE(WriteBytes(path, "a,b\r\nc,d,e,f,g\r\n\r\n"));
+    TTable t = FreshTable();
+    ImportCsvFile(path, t);
+    EXPECT_EQ(t.Title, QStringLiteral("data.2024"));
+    EXPECT_EQ(t.Grid.ColCount(), 6);
+    EXPECT_EQ(t.Grid.RowCount(), 4);
+
+    const TTable before = t;
+    const QString missing = dir.filePath(QStringLiteral("missing.csv"));
+    try {
+        ImportCsvFile(missing, t);
+        FAIL();
+    } catch (const TabulonError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("ファイル %1 は開けません").arg(missing));
+    }
+    EXPECT_EQ(t, before);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#include "files/WorkFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "files/WorkFileReader.h"
+#include "platform/Errors.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+// The three-column, two-row price list: widths 64, 80, 120, heights 20, 40.
+TTable WorkedExample() {
+    TTable t = FreshTable();
+    t.Title = QStringLiteral("Price list [A&B]");
+    t.Grid.SetColCount(3);
+    t.Grid.SetRowCount(2);
+    t.InitCellInfo();
+    t.Grid.SetColWidth(1, 80);
+    t.Grid.SetColWidth(2, 120);
+    t.Grid.SetRowHeight(1, 40);
+    TCellInfo& a = t.CellInfo[1][1];
+    a.Text = QStringLiteral("10%");
+    a.Bold = true;
+    a.FontSize = 12;
+    a.FontName = QStringLiteral("ＭＳ ゴシック");
+    a.FontColor = 0x000000FF;
+    a.BackColor = 0x0080FFFF;
+    a.WFormat = 2;
+    TCellInfo& b = t.CellInfo[2][1];
+    b.Text = QStringLiteral("a<b\r\nc");
+    b.WFormat = 1;
+    b.FontColor = 0x00123456;
+    return t;
+}
+
+TEST(WorkFileWriter, WorkedExampleIsWrittenByteForByte) {
+    const QByteArray expected = ReadBytes(TestDataPath("worked-example/expected.tbn"));
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(WorkFileBytes(WorkedExample()), expected);
+}
+
+TEST(WorkFileWriter, WorkedExampleOpenedAndSavedAgainGivesTheSameBytes) {
+    const QByteArray expected = ReadBytes(TestDataPath("worked-example/expected.tbn"));
+    TTable t = FreshTable();
+    ReadWorkFileBytes(expected, t);
+    EXPECT_EQ(t.Grid.ColCount(), 3);
+    EXPECT_EQ(t.Grid.RowCount(), 2);
+    EXPECT_EQ(t.Grid.ColWidths(), (std::vector<int>{64, 80, 120}));
+    EXPECT_EQ(t.Grid.RowHeights(), (std::vector<int>{20, 40}));
+    EXPECT_EQ(t.CellInfo, WorkedExample().CellInfo);
+    EXPECT_EQ(WorkFileBytes(t), expected);
+}
+
+TEST(WorkFileWriter, DefaultTableHasFortyTwoLinesEndingInCrLf) {
+    TTable t = FreshTable();
+    const QByteArray bytes = WorkFileBytes(t);
+    EXPECT_EQ(bytes.count("\r\n"), 42);
+    EXPECT_EQ(bytes.count("<Row "), 25);
+    EXPECT_TRUE(bytes.endsWith("</Root>\r\n"));
+    EXPECT_TRUE(bytes.contains("\r\n   <Title></Title>\r\n"));
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+}
+
+TEST(WorkFileWriter, LoneCrAndLfAreWrittenUnchanged) {
+    TTable t = FreshTable();
+    t.CellInfo[1][1].Text = QStringLiteral("a\rb\nc");
+    EXPECT_TRUE(WorkFileBytes(t).contains(">a\rb\nc</Row>"));
+}
+
+TEST(WorkFileWriter, FontNamesWithXmlCharactersStayReadable) {
+    TTable t = FreshTable();
+    t.CellInfo[1][1].FontName = QStringLiteral("A&B <\"C\">");
+    const QByteArray bytes = WorkFileBytes(t);
+    EXPECT_TRUE(bytes.contains("fontname=\"A&amp;B &lt;&quot;C&quot;>\""));
+    TTable back = FreshTable();
+    ReadWorkFileBytes(bytes, back);
+    EXPECT_EQ(back.CellInfo[1][1].FontName, QStringLiteral("A&B <\"C\">"));
+}
+
+TEST(WorkFileWriter, CharactersWithoutShiftJisFormSurviveAsReferences) {
+    TTable t = FreshTable();
+    t.Title = QStringLiteral("€ and 😀");
+    t.CellInfo[2][3].Text = QStringLiteral("ü€");
+    const QByteArray bytes = WorkFileBytes(t);
+    EXPECT_TRUE(bytes.contains("<Title>&#x20AC; and &#x1F600;</Title>"));
+    TTable back = FreshTable();
+    ReadWorkFileBytes(bytes, back);
+    EXPECT_EQ(back.Title, t.Title);
+    EXPECT_EQ(back.CellInfo[2][3].Text, t.CellInfo[2][3].Text);
+}
+
+TEST(WorkFileWriter, ShiftJisSpecialsRoundTripToTheSameBytes) {
+    TTable t = FreshTable();
+    t.Title = QStringLiteral("C:\\～①髙");
+    t.CellInfo[1][1].Text = QStringLiteral("\\～①髙ァゼゾ");
+    t.CellInfo[4][4].Text = QStringLiteral("   ");
+    const QByteArray bytes = WorkFileBytes(t);
+    EXPECT_TRUE(bytes.contains(QByteArray("<Title>C:\\\x81\x60\x87\x40\xFB\xFC</Title>")));
+    TTable back = FreshTable();
+    ReadWorkFileBytes(bytes, back);
+    EXPECT_EQ(back.Title, t.Title);
+    EXPECT_EQ(back.CellInfo[1][1].Text, t.CellInfo[1][1].Text);
+    EXPECT_TRUE(back.CellInfo[4][4].Text.isEmpty()) << "a cell of spaces reads back empty";
+    back.CellInfo[4][4].Text = t.CellInfo[4][4].Text;
+    EXPECT_EQ(WorkFileBytes(back), bytes);
+}
+
+TEST(WorkFileWriter, ControlCharactersFromCsvReadBack) {
+    TTable t = FreshTable();
+    t.CellInfo[1][1].Text = QStringLiteral("a\x01" "b\x0C" "c\x1F");
+    TTable back = FreshTable();
+    ReadWorkFileBytes(WorkFileBytes(t), back);
+    EXPECT_EQ(back.CellInfo[1][1].Text, t.CellInfo[1][1].Text);
+}
+
+TEST(WorkFileWriter, SaveReplacesAnExistingFileAndAFailedSaveKeepsIt) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("table.tbn"));
+    ASSERT_TRUE(WriteBytes(path, "old"));
+    WriteWorkFile(FreshTable(), path);
+    EXPECT_EQ(ReadBytes(path), WorkFileBytes(FreshTable()));
+
+    const QString missing = dir.filePath(QStringLiteral("no/such/dir/t.tbn"));
+    try {
+        WriteWorkFile(FreshTable(), missing);
+        ADD_FAILURE() << "saved into a missing directory";
+    } catch (const TabulonError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("ファイル %1 を作成できません").arg(missing));
+    }
+
+    // A directory that cannot be written: the old file stays as it was.
+    if (::geteuid() != 0) {
+        ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        EXPECT_THROW(WriteWorkFile(WorkedExample(), path), TabulonError);
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
+        EXPECT_EQ(ReadBytes(path), WorkFileBytes(FreshTable()));
+    }
+}
+
+TEST(WorkFileWriter, WriteErrorReportsTheStreamErrorAndKeepsTheExistingFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("table.tbn"));
+    ASSERT_TRUE(WriteBytes(path, "precious"));
+    // A file size limit makes every write past 100 bytes fail, as a full disk would.
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString message;
+    try {
+        WriteWorkFile(FreshTable(), path);
+    } catch (const TabulonError& e) {
+        message = e.Message();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(message, QStringLiteral("ストリームへの書き込みエラー"));
+    EXPECT_EQ(ReadBytes(path), QByteArray("precious"));
+}
+
+}  // namespace
