@@ -1,0 +1,33 @@
+#include "output/PageEmitter.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Errors.h"
+
+QString OutputTitle(const QString& titleField) {
+    qsizetype start = 0;
+    qsizetype end = titleField.size();
+    while (start < end && titleField[start].unicode() <= 32) ++start;
+    while (end > start && titleField[end - 1].unicode() <= 32) --end;
+    const QString title = titleField.mid(start, end - start);
+    return title.isEmpty() ? QStringLiteral("無題") : title;
+}
+
+QString PageFileName(const QString& title, TOutputMode mode, int number) {
+    QString safe = title;
+    safe.replace(u'/', u'／').replace(u'\\', u'＼').replace(u':', u'：');
+    if (mode == omFrameFirst || mode == omSizeFirst)
+        return safe + u'_' + QString::number(number) + QStringLiteral(".jpg");
+    return safe + QStringLiteral(".jpg");
+}
+
+void EmitPage(const QImage& page, int number, TOutputRun& run) {
+    if (run.target == otPreview) {
+        if (run.pageList) run.pageList->push_back(page.copy());
+        return;
+    }
+    const QString path = run.directory + u'/' + PageFileName(run.title, run.mode, number);
+    const QByteArray jpeg = run.encoder.Encode(page);
+    if (jpeg.isEmpty() || WriteFileAtomically(path, jpeg) != AtomicWriteResult::Ok)
+        throw TabulonError(QStringLiteral("ファイル %1 を作成できません").arg(path));
+    run.written.push_back(path);
+}

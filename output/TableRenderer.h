@@ -1,0 +1,40 @@
+// Table rendering: the data cells of a table drawn as one image, the table image, with
+// backgrounds, grid lines and texts. Any rectangle of that image can be drawn on its
+// own, pixel for pixel as in the whole image, so pages need no whole table image.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <cstdint>
+#include <vector>
+
+#include "model/Table.h"
+
+// Tile origins of the data columns and rows: X(1) = 0, X(c + 1) = X(c) + w(c) + 1. Sizes
+// below 0 count as 0. Index 0 of each list is column (row) 1; the last entry is the sum
+// over all, so the image is back() + 1 pixels wide (high).
+struct TableGeometry {
+    std::vector<std::int64_t> colOrigins;  // N + 1 entries
+    std::vector<std::int64_t> rowOrigins;  // M + 1 entries
+
+    explicit TableGeometry(const TGridShape& grid);
+    int DataCols() const { return static_cast<int>(colOrigins.size()) - 1; }
+    int DataRows() const { return static_cast<int>(rowOrigins.size()) - 1; }
+    std::int64_t Width() const { return colOrigins.back() + 1; }
+    std::int64_t Height() const { return rowOrigins.back() + 1; }
+};
+
+// The largest table image the program makes, in pixels (1 GiB at four bytes a pixel).
+constexpr std::int64_t kMaxTableImagePixels = std::int64_t{1} << 28;
+
+// Draws the part of the table image whose top-left corner is `origin` into `target` at
+// (0, 0), as far as the target and the table image reach. Pixels of the target outside
+// the table image are left as they are.
+void DrawTableRegion(const TTable& table, const TableGeometry& geometry, QImage& target,
+                     std::int64_t originX, std::int64_t originY);
+
+// The whole table image, W × H. Throws TabulonError when it cannot be made.
+QImage DrawTableImage(const TTable& table);
+
+// The message for a table image that cannot be made.
+[[noreturn]] void ThrowImageTooLarge(std::int64_t width, std::int64_t height);

@@ -1,0 +1,33 @@
+// Draws a cell text into a rectangle by the cell text rules the grid and the exported
+// pages share: per-line alignment, lines broken at CR, LF and CR LF, top-aligned, no
+// wrapping, clipped to the rectangle, "&" as a prefix that underlines the next character.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QPainter;
+
+// Format flags as the cells carry them: 0 left, 1 centred, 2 right. Of the other flags
+// only "no prefix" (0x800) is honoured.
+constexpr int kFormatCenter = 0x1;
+constexpr int kFormatRight = 0x2;
+constexpr int kFormatNoPrefix = 0x800;
+
+void DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int format,
+                  const QFont& font, const QColor& color);
+
+// One line with its prefix marks resolved: the characters drawn and the positions (in
+// the drawn text) of the characters to underline.
+struct PrefixedLine {
+    QString text;
+    std::vector<int> underlined;
+};
+PrefixedLine ResolvePrefixes(QStringView line);
+
+// The lines of a text, cut at CR LF, CR and LF.
+QStringList SplitCellLines(const QString& text);

@@ -1,0 +1,27 @@
+#include "platform/Fonts.h"
+
+#include <algorithm>
+#include <cmath>
+
+void RegisterFontSubstitutes() {
+    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
+    QFont::insertSubstitution(QStringLiteral("Default"), QStringLiteral("IPAPGothic"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+}
+
+int PointsToPixels(int points) {
+    const long long pixels = std::llround(static_cast<double>(points) * 96.0 / 72.0);
+    return static_cast<int>(std::clamp<long long>(pixels, 1, 2000));
+}
+
+QFont CellFont(const QString& faceName, int points, bool bold, bool italic, bool underline) {
+    QFont font(faceName.isEmpty() ? QStringLiteral("ＭＳ Ｐゴシック") : faceName);
+    font.setPixelSize(PointsToPixels(points));
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    font.setStrikeOut(false);
+    font.setStyleStrategy(QFont::NoSubpixelAntialias);
+    font.setKerning(false);
+    return font;
+}

@@ -1,0 +1,109 @@
+#include "output/PageEmitter.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "output/OutputRun.h"
+#include "platform/Errors.h"
+#include "platform/Fonts.h"
+#include "tests/support/JpegProbe.h"
+#include "tests/support/TableBuilder.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+TEST(OutputTitle, TrimsControlCharactersAndBlanksButNotFullWidthBlanks) {
+    EXPECT_EQ(OutputTitle(QStringLiteral("  \t表 1\r\n")), QStringLiteral("表 1"));
+    EXPECT_EQ(OutputTitle(QStringLiteral("　表　")), QStringLiteral("　表　"));
+    EXPECT_EQ(OutputTitle(QString()), QStringLiteral("無題"));
+    EXPECT_EQ(OutputTitle(QStringLiteral(" \x01 ")), QStringLiteral("無題"));
+}
+
+TEST(PageFileName, NamesPagesAndKeepsTheTitleOneComponent) {
+    EXPECT_EQ(PageFileName(QStringLiteral("無題"), omFrameFirst, 0), QStringLiteral("無題_0.jpg"));
+    EXPECT_EQ(PageFileName(QStringLiteral("t"), omSizeFirst, 12), QStringLiteral("t_12.jpg"));
+    EXPECT_EQ(PageFileName(QStringLiteral("t"), omShrink, 0), QStringLiteral("t.jpg"));
+    EXPECT_EQ(PageFileName(QStringLiteral("t"), omAsIs, 0), QStringLiteral("t.jpg"));
+    EXPECT_EQ(PageFileName(QStringLiteral("../x"), omFrameFirst, 1), QStringLiteral("..／x_1.jpg"));
+    EXPECT_EQ(PageFileName(QStringLiteral("a\\b:c"), omShrink, 0), QStringLiteral("a＼b：c.jpg"));
+}
+
+class Export : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterFontSubstitutes(); }
+    QTemporaryDir dir;
+};
+
+TEST_F(Export, EmptyTitleWritesUntitledFilesThatDecodeToPages) {
+    const TTable t = UniformTable(10, 64, 20, 20);
+    const TOutputResult r = ExportPages(t, QStringLiteral("  "), omFrameFirst, pgAcrossFirst, dir.path());
+    ASSERT_EQ(r.written.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        const QString path = dir.path() + QStringLiteral("/無題_%1.jpg").arg(i);
+        EXPECT_EQ(r.written[static_cast<size_t>(i)], path);
+        const JpegProbe probe = ProbeJpeg(ReadBytes(path));
+        ASSERT_TRUE(probe.ok) << path.toStdString();
+        EXPECT_EQ(QSize(probe.width, probe.height), QSize(480, 272));
+    }
+    for (TOutputMode mode : {omShrink, omAsIs}) {
+        const TOutputResult one = ExportPages(t, QString(), mode, pgAcrossFirst, dir.path());
+        ASSERT_EQ(one.written.size(), 1u);
+        EXPECT_EQ(one.written[0], dir.path() + QStringLiteral("/無題.jpg"));
+        const JpegProbe probe = ProbeJpeg(ReadBytes(one.written[0]));
+        EXPECT_EQ(QSize(probe.width, probe.height), mode == omAsIs ? QSize(651, 421) : QSize(480, 272));
+    }
+}
+
+TEST_F(Export, TitleWithPathCharactersStaysInsideTheDirectory) {
+    QDir(dir.path()).mkdir(QStringLiteral("out"));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const TOutputResult r = ExportPages(FreshTable(), QStringLiteral("../x"), omFrameFirst, pgAcrossFirst, out);
+    ASSERT_EQ(r.written.size(), 1u);
+    EXPECT_TRUE(QFile::exists(out + QStringLiteral("/..／x_0.jpg")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(Export, MissingDirectoryFailsAtTheFirstFile) {
+    const QString missing = dir.filePath(QStringLiteral("nope"));
+    try {
+        ExportPages(FreshTable(), QStringLiteral("t"), omFrameFirst, pgAcrossFirst, missing);
+        FAIL();
+    } catch (const TabulonError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("ファイル %1/t_0.jpg を作成できません").arg(missing));
+    }
+}
+
+TEST_F(Export, FailureKeepsTheFilesWrittenBefore) {
+    // Page 2's name is taken by a directory, so writing it fails after pages 0 and 1.
+    QDir(dir.path()).mkdir(QStringLiteral("t_2.jpg"));
+    const TTable t = UniformTable(10, 64, 20, 20);
+    EXPECT_THROW(ExportPages(t, QStringLiteral("t"), omFrameFirst, pgAcrossFirst, dir.path()), TabulonError);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("t_0.jpg"))));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("t_1.jpg"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("t_3.jpg"))));
+}
+
+TEST_F(Export, PreviewWritesNothingAndHoldsThePagesAnExportWrites) {
+    TTable t = UniformTable(10, 64, 20, 20);
+    t.CellInfo[3][4].Text = QStringLiteral("preview");
+    std::vector<QImage> list{QImage(5, 5, QImage::Format_RGB32)};
+    PreviewPages(t, omFrameFirst, pgDownFirst, list);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    const TOutputResult r = ExportPages(t, QStringLiteral("p"), omFrameFirst, pgDownFirst, dir.path());
+    ASSERT_EQ(r.written.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        const JpegProbe probe = ProbeJpeg(ReadBytes(r.written[i]));
+        ASSERT_TRUE(probe.ok);
+        // JPEG is lossy: compare on a coarse grid within a tolerance.
+        for (int y = 0; y < 272; y += 9)
+            for (int x = 0; x < 480; x += 9) {
+                const QRgb a = list[i].pixel(x, y), b = probe.image.pixel(x, y);
+                ASSERT_NEAR(qGray(a), qGray(b), 60) << i << ' ' << x << ',' << y;
+            }
+    }
+}
+
+}  // namespace
