@@ -1,6 +1,339 @@
 #include "app/MainForm.h"
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+
+#include "app/Forms.h"
+#include "app/ToolIcons.h"
+#include "output/OutputDlg.h"
+#include "platform/Errors.h"
+#include "platform/QtDialogs.h"
+#include "platform/SystemColors.h"
+
+TMainForm* MainForm = nullptr;
+TOutputForm* OutputForm = nullptr;
+TIntInputForm* IntInputForm = nullptr;
+TPreviewForm* PreviewForm = nullptr;
+
+namespace {
+
+QFont PixelFont(const QString& face, int pixels) {
+    QFont f(face);
+    f.setPixelSize(pixels);
+    return f;
+}
+
+}  // namespace
+
+TColorPanel::TColorPanel(QWidget* parent) : QFrame(parent), color_(ResolveColor(clBtnFace)) {
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TColorPanel::SetColor(const QColor& color) {
+    color_ = color;
+    update();
+}
+
+void TColorPanel::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) emit clicked();
+}
+
+void TColorPanel::paintEvent(QPaintEvent* event) {
+    {
+        QPainter p(this);
+        p.fillRect(rect(), color_);
+    }
+    QFrame::paintEvent(event);
+}
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), dialogs_(std::make_unique<TQtDialogs>(this)) {
+    MainForm = this;
+    setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ResolveColor(clBtnFace));
+    setPalette(pal);
+    resize(569, 470);
+    move(257, 228);
+
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+
+    ControlBar1 = new QFrame(client);
+    ControlBar1->setGeometry(0, 0, 569, 56);
+    BuildToolBars();
+
+    Label1 = new QLabel(QStringLiteral("タイトル"), client);
+    Label1->setGeometry(16, 64, 39, 12);
+    Edit1 = new QLineEdit(client);
+    Edit1->setGeometry(64, 64, 497, 18);
+    Edit1->setFrame(false);
+
+    StringGrid1 = new TStringGrid(client);
+    StringGrid1->setGeometry(16, 88, 545, 292);
+    StringGrid1->OnDrawCell = [this](QPainter& canvas, int col, int row, const QRect& rect,
+                                     TGridDrawState state) {
+        StringGrid1DrawCell(canvas, col, row, rect, state);
+    };
+    StringGrid1->OnSelectCell = [this](int col, int row, bool& canSelect) {
+        StringGrid1SelectCell(col, row, canSelect);
+    };
+    StringGrid1->OnPaintDone = [this] { ApplyEditorState(); };
+
+    // The editor lies above the grid as its sibling; the grid draws no cell text under it.
+    Memo1 = new TMemo(client);
+    Memo1->hide();
+    connect(Memo1, &TMemo::exited, this, [this] { Run([this] { Memo1Exit(); }); });
+
+    BitBtn1 = new QPushButton(QStringLiteral("出 力..."), client);
+    BitBtn1->setGeometry(472, 384, 89, 49);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { Run([this] { BitBtn1Click(); }); });
+
+    BuildMenus();
+
+    setTabOrder(StringGrid1, BitBtn1);
+    setTabOrder(BitBtn1, Edit1);
+    setTabOrder(Edit1, Memo1);
+    setTabOrder(Memo1, ComboBox1);
+    setTabOrder(ComboBox1, ComboBox2);
+
+    FormCreate();
+    StringGrid1->setFocus();
+}
+
+TMainForm::~TMainForm() {
+    if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::Run(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const TabulonError& e) {
+        Dialogs().Error(ErrorBoxText(e.Message()));
+    } catch (const std::bad_alloc&) {
+        Dialogs().Error(ErrorBoxText(QStringLiteral("メモリが不足しています")));
+    }
+}
+
+template <typename Handler>
+void TMainForm::Connect(QAction* action, Handler handler) {
+    connect(action, &QAction::triggered, this, [this, handler] { Run([this, handler] { (this->*handler)(); }); });
+}
+
+void TMainForm::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu(QStringLiteral("ファイル(&F)"));
+    N12 = file->addAction(QStringLiteral("新規表作成(&N)"));
+    N12->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    N1 = file->addAction(QStringLiteral("表を開く(&L)..."));
+    N1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    S1 = file->addAction(QStringLiteral("表の保存(&S)..."));
+    S1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    file->addSeparator();
+    QMenu* import = file->addMenu(QStringLiteral("インポート(&I)"));
+    CSVcsv1 = import->addAction(QStringLiteral("CSV形式..."));
+    file->addSeparator();
+    Exit1 = file->addAction(QStringLiteral("終了(&X)"));
+
+    QMenu* edit = bar->addMenu(QStringLiteral("編集(&E)"));
+    QMenu* column = edit->addMenu(QStringLiteral("列"));
+    N3 = column->addAction(QStringLiteral("追加"));
+    Delete1 = column->addAction(QStringLiteral("削除"));
+    column->addSeparator();
+    QMenu* widths = column->addMenu(QStringLiteral("幅の一括変更"));
+    QMenu* row = edit->addMenu(QStringLiteral("行"));
+    N4 = row->addAction(QStringLiteral("追加"));
+    Delete2 = row->addAction(QStringLiteral("削除"));
+    row->addSeparator();
+    QMenu* heights = row->addMenu(QStringLiteral("幅の一括変更"));
+    for (int tag : {10, 30, 50, 70, 100}) {
+        QAction* w = widths->addAction(QString::number(tag));
+        w->setData(tag);
+        connect(w, &QAction::triggered, this, [this, tag] { Run([this, tag] { N101Click(tag); }); });
+        ColumnWidthPresets.push_back(w);
+        QAction* h = heights->addAction(QString::number(tag));
+        h->setData(tag);
+        connect(h, &QAction::triggered, this, [this, tag] { Run([this, tag] { N102Click(tag); }); });
+        RowHeightPresets.push_back(h);
+    }
+    N13 = widths->addAction(QStringLiteral("..."));
+    N14 = heights->addAction(QStringLiteral("..."));
+
+    Connect(N12, &TMainForm::N12Click);
+    Connect(N1, &TMainForm::N1Click);
+    Connect(S1, &TMainForm::S1Click);
+    Connect(CSVcsv1, &TMainForm::CSVcsv1Click);
+    Connect(Exit1, &TMainForm::Exit1Click);
+    Connect(N3, &TMainForm::ToolButton11Click);
+    Connect(Delete1, &TMainForm::ToolButton12Click);
+    Connect(N4, &TMainForm::ToolButton13Click);
+    Connect(Delete2, &TMainForm::ToolButton14Click);
+    Connect(N13, &TMainForm::N13Click);
+    Connect(N14, &TMainForm::N14Click);
+}
+
+void TMainForm::BuildToolBars() {
+    auto makeBar = [this](const QRect& geometry) {
+        auto* bar = new QToolBar(ControlBar1);
+        bar->setGeometry(geometry);
+        bar->setIconSize(QSize(16, 16));
+        bar->setMovable(false);
+        bar->setFloatable(false);
+        bar->setContentsMargins(0, 0, 0, 0);
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        bar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; spacing: 0px; padding: 0px; }"));
+        return bar;
+    };
+    ToolBar1 = makeBar(QRect(11, 2, 462, 22));
+    ToolBar2 = makeBar(QRect(11, 28, 110, 22));
+
+    auto label = [this](const QString& text) {
+        auto* l = new QLabel(text, ToolBar1);
+        l->setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 11));
+        l->setWordWrap(true);
+        l->setFixedSize(22, 22);
+        ToolBar1->addWidget(l);
+        return l;
+    };
+    auto panel = [this](const QString& hint) {
+        auto* p = new TColorPanel(ToolBar1);
+        p->setFixedSize(22, 22);
+        p->setToolTip(hint);
+        ToolBar1->addWidget(p);
+        return p;
+    };
+    auto separator = [](QToolBar* bar) {
+        auto* s = new QWidget(bar);
+        s->setFixedSize(8, 22);
+        bar->addWidget(s);
+    };
+    auto button = [](QToolBar* bar, const QIcon& icon, const QString& caption, const QString& hint,
+                     bool checkable) {
+        auto* b = new QToolButton(bar);
+        b->setIcon(icon);
+        b->setText(caption);
+        b->setToolTip(hint);
+        b->setCheckable(checkable);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedSize(23, 22);
+        bar->addWidget(b);
+        return b;
+    };
+
+    Label3 = label(QStringLiteral("背景色"));
+    Panel2 = panel(QStringLiteral("セルの色"));
+    separator(ToolBar1);
+    Label2 = label(QStringLiteral("文字色"));
+    Panel1 = panel(QStringLiteral("フォントの色"));
+    separator(ToolBar1);
+    ComboBox1 = new QComboBox(ToolBar1);
+    ComboBox1->setFixedSize(131, 20);
+    ComboBox1->setEditable(false);
+    ComboBox1->setMaxVisibleItems(20);
+    ComboBox1->setToolTip(QStringLiteral("フォント"));
+    ToolBar1->addWidget(ComboBox1);
+    ComboBox2 = new QComboBox(ToolBar1);
+    ComboBox2->setFixedSize(57, 20);
+    ComboBox2->setEditable(true);
+    ComboBox2->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox2->setMaxVisibleItems(20);
+    ComboBox2->setToolTip(QStringLiteral("フォント サイズ"));
+    for (int size : {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 20, 25}) ComboBox2->addItem(QString::number(size));
+    ComboBox2->setCurrentIndex(-1);
+    ComboBox2->setEditText(QString());
+    ToolBar1->addWidget(ComboBox2);
+    separator(ToolBar1);
+    ToolButton2 = button(ToolBar1, ToolIcons::Bold(), QStringLiteral("太"), QStringLiteral("太字"), true);
+    ToolButton3 = button(ToolBar1, ToolIcons::Italic(), QStringLiteral("斜"), QStringLiteral("斜体"), true);
+    ToolButton4 = button(ToolBar1, ToolIcons::Underline(), QStringLiteral("下"), QStringLiteral("下線"), true);
+    separator(ToolBar1);
+    ToolButton6 = button(ToolBar1, ToolIcons::AlignLeft(), QStringLiteral("←"), QStringLiteral("左揃え"), true);
+    ToolButton7 = button(ToolBar1, ToolIcons::AlignCenter(), QStringLiteral("中"), QStringLiteral("中央揃え"), true);
+    ToolButton8 = button(ToolBar1, ToolIcons::AlignRight(), QStringLiteral("右"), QStringLiteral("右揃え"), true);
+    alignGroup_ = new QButtonGroup(this);
+    alignGroup_->setExclusive(true);
+    alignGroup_->addButton(ToolButton6, 1);
+    alignGroup_->addButton(ToolButton7, 2);
+    alignGroup_->addButton(ToolButton8, 3);
+
+    ToolButton11 = button(ToolBar2, ToolIcons::AddColumn(), QString(), QStringLiteral("列の追加"), false);
+    ToolButton12 = button(ToolBar2, ToolIcons::DeleteColumn(), QString(), QStringLiteral("列の削除"), false);
+    separator(ToolBar2);
+    ToolButton13 = button(ToolBar2, ToolIcons::AddRow(), QString(), QStringLiteral("行の追加"), false);
+    ToolButton14 = button(ToolBar2, ToolIcons::DeleteRow(), QString(), QStringLiteral("行の削除"), false);
+
+    connect(Panel1, &TColorPanel::clicked, this, [this] { Run([this] { Panel1Click(); }); });
+    connect(Panel2, &TColorPanel::clicked, this, [this] { Run([this] { Panel2Click(); }); });
+    connect(ComboBox1, &QComboBox::activated, this, [this] { Run([this] { ComboBox1Change(); }); });
+    connect(ComboBox2, &QComboBox::editTextChanged, this, [this] { Run([this] { ComboBox2Change(); }); });
+    connect(ToolButton2, &QToolButton::clicked, this, [this] { Run([this] { ToolButton2Click(); }); });
+    connect(ToolButton3, &QToolButton::clicked, this, [this] { Run([this] { ToolButton3Click(); }); });
+    connect(ToolButton4, &QToolButton::clicked, this, [this] { Run([this] { ToolButton4Click(); }); });
+    connect(alignGroup_, &QButtonGroup::idClicked, this, [this](int tag) { Run([this, tag] { ToolButton6Click(tag); }); });
+    connect(ToolButton11, &QToolButton::clicked, this, [this] { Run([this] { ToolButton11Click(); }); });
+    connect(ToolButton12, &QToolButton::clicked, this, [this] { Run([this] { ToolButton12Click(); }); });
+    connect(ToolButton13, &QToolButton::clicked, this, [this] { Run([this] { ToolButton13Click(); }); });
+    connect(ToolButton14, &QToolButton::clicked, this, [this] { Run([this] { ToolButton14Click(); }); });
+}
+
+void TMainForm::InitCellInfo() {
+    CellInfo.Resize(StringGrid1->ColCount(), StringGrid1->RowCount());
+    CellInfo.ResetToDefault();
+}
+
+void TMainForm::FormCreate() {
     setWindowTitle(QStringLiteral("Tabulon Ver0.7"));
-    resize(577, 497);
+    InitCellInfo();
+    // "Default" and every installed family, each once, sorted without regard to case; the
+    // Gothic faces the tables name are listed when their substitutes are installed.
+    QStringList families = QFontDatabase::families();
+    families.append(QStringLiteral("Default"));
+    if (families.contains(QStringLiteral("IPAPGothic"))) families.append(QStringLiteral("ＭＳ Ｐゴシック"));
+    if (families.contains(QStringLiteral("IPAGothic"))) families.append(QStringLiteral("ＭＳ ゴシック"));
+    families.removeDuplicates();
+    std::sort(families.begin(), families.end(),
+              [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    ComboBox1->clear();
+    ComboBox1->addItems(families);
+    ComboBox1->setCurrentIndex(-1);
+    Selecting = false;
+}
+
+TTable TMainForm::CurrentTable() const {
+    TTable t;
+    t.Title = Edit1->text();
+    t.Grid = StringGrid1->Shape();
+    t.CellInfo = CellInfo;
+    return t;
+}
+
+void TMainForm::N12Click() {
+    StoreEditorText();
+    if (!Dialogs().Confirm(QStringLiteral("新規表を作成しますか？"))) return;
+    StringGrid1->SetRowCount(5);
+    StringGrid1->SetColCount(5);
+    StringGrid1->SetDefaultColWidth(64);
+    StringGrid1->SetDefaultRowHeight(20);
+    InitCellInfo();
+    // The editor shows the new table's cell, so a later store cannot carry old text into it.
+    Memo1->SetText(CellInfo[StringGrid1->Col()][StringGrid1->Row()].Text);
+}
+
+void TMainForm::Exit1Click() { close(); }
+
+void TMainForm::BitBtn1Click() {
+    StoreEditorText();
+    if (OutputForm) Dialogs().Exec(*OutputForm);
 }

@@ -1,10 +1,170 @@
-// The main window: the grid, the title field, the cell model and the table commands.
+// The main window: the grid, the in-place editor, the title field, the cell model, the
+// formatting tool bar and every table command.
 #pragma once
 
 #include <QMainWindow>
+#include <QTextEdit>
+#include <memory>
+
+#include "model/CellInfo.h"
+#include "model/Table.h"
+#include "platform/Dialogs.h"
+#include "platform/GridWidget.h"
+
+class QAction;
+class QButtonGroup;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolBar;
+class QToolButton;
+
+// A colour swatch that reports clicks.
+class TColorPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit TColorPanel(QWidget* parent = nullptr);
+    void SetColor(const QColor& color);
+    QColor Color() const { return color_; }
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor color_;
+};
+
+// The in-place editor; reports when it loses the keyboard focus to another control.
+class TMemo : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit TMemo(QWidget* parent = nullptr);
+    // The text with its lines joined by CR LF.
+    QString Text() const;
+    void SetText(const QString& text);
+signals:
+    void exited();
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+};
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The dialogs every command asks through; tests put scripted ones in place.
+    TDialogs& Dialogs() { return *dialogs_; }
+    void SetDialogs(std::unique_ptr<TDialogs> dialogs) { dialogs_ = std::move(dialogs); }
+
+    // The table as the file code and the output see it: title, shape and cells.
+    TTable CurrentTable() const;
+
+    // Controls, by their designer names.
+    QFrame* ControlBar1;
+    QToolBar* ToolBar1;
+    QToolBar* ToolBar2;
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    TStringGrid* StringGrid1;
+    TMemo* Memo1;
+    QPushButton* BitBtn1;
+    QLabel* Label2;
+    QLabel* Label3;
+    TColorPanel* Panel1;  // text colour
+    TColorPanel* Panel2;  // background colour
+    QComboBox* ComboBox1;  // font face
+    QComboBox* ComboBox2;  // font size
+    QToolButton* ToolButton2;  // bold
+    QToolButton* ToolButton3;  // italic
+    QToolButton* ToolButton4;  // underline
+    QToolButton* ToolButton6;  // align left (tag 1)
+    QToolButton* ToolButton7;  // centre (tag 2)
+    QToolButton* ToolButton8;  // align right (tag 3)
+    QToolButton* ToolButton11;  // add column
+    QToolButton* ToolButton12;  // delete column
+    QToolButton* ToolButton13;  // add row
+    QToolButton* ToolButton14;  // delete row
+
+    // Menu items.
+    QAction* N12;  // new table
+    QAction* N1;   // open table
+    QAction* S1;   // save table
+    QAction* CSVcsv1;
+    QAction* Exit1;
+    QAction* N3;       // column › add
+    QAction* Delete1;  // column › delete
+    QAction* N13;      // column › widths › ...
+    QAction* N4;       // row › add
+    QAction* Delete2;  // row › delete
+    QAction* N14;      // row › heights › ...
+    std::vector<QAction*> ColumnWidthPresets;  // N101 … N1001, data: tag
+    std::vector<QAction*> RowHeightPresets;    // N102 … N1002
+
+    TCellInfoArray CellInfo;
+    bool Selecting = false;
+
+    void InitCellInfo();
+
+    // Event handlers.
+    void FormCreate();
+    void N12Click();
+    void Exit1Click();
+    void BitBtn1Click();
+    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect, TGridDrawState state);
+    void StringGrid1SelectCell(int col, int row, bool& canSelect);
+    void Memo1Exit();
+    void S1Click();
+    void N1Click();
+    void CSVcsv1Click();
+    void Panel1Click();
+    void Panel2Click();
+    void ComboBox1Change();
+    void ComboBox2Change();
+    void ToolButton2Click();
+    void ToolButton3Click();
+    void ToolButton4Click();
+    void ToolButton6Click(int tag);
+    void ToolButton11Click();
+    void ToolButton12Click();
+    void ToolButton13Click();
+    void ToolButton14Click();
+    void N101Click(int tag);
+    void N102Click(int tag);
+    void N13Click();
+    void N14Click();
+
+    // Stores the editor's text into its cell when the editor holds the focus, so that
+    // commands that read or replace the table never lose or misplace typed text.
+    void StoreEditorText();
+
+private:
+    void ApplyEditorState();
+    void BuildMenus();
+    void BuildToolBars();
+    // Runs a user command; a failure shows the error box and ends the command there.
+    void Run(const std::function<void()>& command);
+    template <typename Handler>
+    void Connect(QAction* action, Handler handler);
+    // Replaces title, shape and cells by a table read in full.
+    void ReplaceTable(const TTable& table);
+    // Writes one field into every cell of the selection and repaints the grid at once.
+    void ForEachSelected(const std::function<void(TCellInfo&)>& write);
+    void SetAllColumnWidths(int width);
+    void SetAllRowHeights(int height);
+
+    std::unique_ptr<TDialogs> dialogs_;
+    QButtonGroup* alignGroup_ = nullptr;
+    QColor lastDialogColor_{0, 0, 0};
+    QString saveName_, openName_, csvName_;
+    bool editorPlaced_ = false;
+    bool editorHideRequested_ = false;
 };

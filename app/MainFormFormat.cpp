@@ -1,0 +1,76 @@
+// The formatting commands of the main window: each writes one field of the tool bar into
+// every cell of the selection and repaints the grid.
+#include <QComboBox>
+#include <QToolButton>
+
+#include "app/MainForm.h"
+#include "files/IntegerText.h"
+#include "platform/SystemColors.h"
+
+void TMainForm::ForEachSelected(const std::function<void(TCellInfo&)>& write) {
+    const TGridRect sel = StringGrid1->Selection();
+    for (int row = sel.Top; row <= sel.Bottom; ++row)
+        for (int col = sel.Left; col <= sel.Right; ++col) write(CellInfo[col][row]);
+    StringGrid1->viewport()->repaint();
+}
+
+void TMainForm::Panel1Click() {
+    const std::optional<QColor> color = Dialogs().Color(lastDialogColor_);
+    if (!color) return;
+    lastDialogColor_ = *color;
+    Panel1->SetColor(*color);
+    const TColor value = ToTColor(*color);
+    ForEachSelected([value](TCellInfo& cell) { cell.FontColor = value; });
+}
+
+void TMainForm::Panel2Click() {
+    const std::optional<QColor> color = Dialogs().Color(lastDialogColor_);
+    if (!color) return;
+    lastDialogColor_ = *color;
+    Panel2->SetColor(*color);
+    const TColor value = ToTColor(*color);
+    ForEachSelected([value](TCellInfo& cell) { cell.BackColor = value; });
+}
+
+void TMainForm::ComboBox1Change() {
+    if (Selecting) return;
+    const QString face = ComboBox1->currentText();
+    ForEachSelected([&face](TCellInfo& cell) { cell.FontName = face; });
+}
+
+void TMainForm::ComboBox2Change() {
+    if (Selecting) return;
+    auto size = [this] { return ParseIntegerText(ComboBox2->currentText()).value_or(9); };
+    {
+        // Correcting the text is part of this change, not a new one.
+        const QSignalBlocker blocker(ComboBox2);
+        if (size() > 25) ComboBox2->setEditText(QStringLiteral("25"));
+        if (size() < 5) ComboBox2->setEditText(QStringLiteral("5"));
+    }
+    const int value = size();
+    ForEachSelected([value](TCellInfo& cell) { cell.FontSize = value; });
+}
+
+void TMainForm::ToolButton2Click() {
+    if (Selecting) return;
+    const bool down = ToolButton2->isChecked();
+    ForEachSelected([down](TCellInfo& cell) { cell.Bold = down; });
+}
+
+void TMainForm::ToolButton3Click() {
+    if (Selecting) return;
+    const bool down = ToolButton3->isChecked();
+    ForEachSelected([down](TCellInfo& cell) { cell.Italic = down; });
+}
+
+void TMainForm::ToolButton4Click() {
+    if (Selecting) return;
+    const bool down = ToolButton4->isChecked();
+    ForEachSelected([down](TCellInfo& cell) { cell.Underline = down; });
+}
+
+void TMainForm::ToolButton6Click(int tag) {
+    if (Selecting) return;
+    const int format = tag == 1 ? 0 : tag == 2 ? 1 : 2;
+    ForEachSelected([format](TCellInfo& cell) { cell.WFormat = format; });
+}

@@ -1,0 +1,63 @@
+#include "dialogs/IntInputDlg.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+
+#include "files/IntegerText.h"
+
+TSpinEdit::TSpinEdit(int minimum, int maximum, QWidget* parent)
+    : QAbstractSpinBox(parent), minimum_(minimum), maximum_(maximum) {
+    SetValue(minimum);
+}
+
+int TSpinEdit::Value() const { return ParseIntegerText(lineEdit()->text()).value_or(1); }
+
+void TSpinEdit::SetValue(int value) { lineEdit()->setText(QString::number(value)); }
+
+QValidator::State TSpinEdit::validate(QString& input, int&) const {
+    for (QChar c : input)
+        if (!c.isDigit() && c != u'+' && c != u'-' && c != u'.') return QValidator::Invalid;
+    return QValidator::Acceptable;
+}
+
+void TSpinEdit::stepBy(int steps) {
+    SetValue(static_cast<int>(std::clamp<long long>(static_cast<long long>(Value()) + steps, minimum_, maximum_)));
+}
+
+void TSpinEdit::focusOutEvent(QFocusEvent* event) {
+    const auto value = ParseIntegerText(lineEdit()->text());
+    if (value && (*value < minimum_ || *value > maximum_)) SetValue(std::clamp(*value, minimum_, maximum_));
+    QAbstractSpinBox::focusOutEvent(event);
+}
+
+TIntInputForm::TIntInputForm(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("値を入力して下さい"));
+    setFixedSize(241, 86);
+    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+    f.setPixelSize(12);
+    setFont(f);
+    SpinEdit1 = new TSpinEdit(1, 1000, this);
+    SpinEdit1->setGeometry(16, 16, 121, 21);
+    BitBtn1 = new QPushButton(QStringLiteral("O K"), this);
+    BitBtn1->setGeometry(152, 16, 75, 25);
+    BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
+    BitBtn2->setGeometry(152, 48, 75, 25);
+    for (QPushButton* b : {BitBtn1, BitBtn2}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    setTabOrder(SpinEdit1, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+}
+
+void TIntInputForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,43 @@
+// The small dialog that asks for one integer, 1 to 1000, for the width and height commands.
+#pragma once
+
+#include <QAbstractSpinBox>
+#include <QDialog>
+
+class QPushButton;
+
+// An integer field with up and down buttons: digits, signs and the decimal separator may be
+// typed; a value outside the range becomes the nearer bound when the field loses the focus.
+class TSpinEdit : public QAbstractSpinBox {
+    Q_OBJECT
+public:
+    TSpinEdit(int minimum, int maximum, QWidget* parent = nullptr);
+
+    // The text as an integer, or 1 when it is not one.
+    int Value() const;
+    void SetValue(int value);
+
+    QValidator::State validate(QString& input, int& pos) const override;
+    void stepBy(int steps) override;
+
+protected:
+    StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    int minimum_, maximum_;
+};
+
+class TIntInputForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TIntInputForm(QWidget* parent = nullptr);
+
+    TSpinEdit* SpinEdit1;
+    QPushButton* BitBtn1;  // "O K"
+    QPushButton* BitBtn2;  // "Cancel"
+
+protected:
+    // Neither Enter nor Esc closes the dialog: only its buttons and its close box do.
+    void keyPressEvent(QKeyEvent* event) override;
+};

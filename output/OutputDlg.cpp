@@ -1,0 +1,6 @@
+#include "output/OutputDlg.h"
+
+TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("出力ダイアログ"));
+    setFixedSize(391, 206);
+}

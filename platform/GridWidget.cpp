@@ -1,0 +1,434 @@
+#include "platform/GridWidget.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "platform/SystemColors.h"
+
+namespace {
+
+constexpr int kResizeMargin = 2;
+const QColor kHeaderLine(0, 0, 0);
+const QColor kDataLine(0xC0, 0xC0, 0xC0);
+
+struct Span {
+    int index;
+    int pos;
+    int size;
+};
+
+// The fixed items from 0, then the scrolled ones from `first`, as far as `extent` reaches.
+std::vector<Span> VisibleSpans(const std::vector<int>& sizes, int fixed, int first, int extent) {
+    std::vector<Span> spans;
+    int pos = 0;
+    const int count = static_cast<int>(sizes.size());
+    for (int i = 0; i < fixed && i < count && pos < extent; ++i) {
+        const int size = std::max(sizes[static_cast<size_t>(i)], 0);
+        spans.push_back({i, pos, size});
+        pos += size + 1;
+    }
+    for (int i = std::max(first, fixed); i < count && pos < extent; ++i) {
+        const int size = std::max(sizes[static_cast<size_t>(i)], 0);
+        spans.push_back({i, pos, size});
+        pos += size + 1;
+    }
+    return spans;
+}
+
+int FixedExtent(const std::vector<int>& sizes, int fixed) {
+    int extent = 0;
+    for (int i = 0; i < fixed; ++i) extent += std::max(sizes[static_cast<size_t>(i)], 0) + 1;
+    return extent;
+}
+
+// The smallest first scrolled index that still shows the last item whole.
+int LastFirst(const std::vector<int>& sizes, int fixed, int extent) {
+    const int room = extent - FixedExtent(sizes, fixed);
+    int first = static_cast<int>(sizes.size()) - 1;
+    int used = std::max(sizes.back(), 0) + 1;
+    while (first > fixed) {
+        const int size = std::max(sizes[static_cast<size_t>(first - 1)], 0) + 1;
+        if (used + size > room) break;
+        used += size;
+        --first;
+    }
+    return std::max(first, fixed);
+}
+
+}  // namespace
+
+TStringGrid::TStringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setMouseTracking(true);
+    AfterShapeChange();
+}
+
+void TStringGrid::SetColCount(int count) {
+    count = std::max(count, 1);
+    const int newCol = std::min(col_, count - 1);
+    if (newCol != col_ && OnSelectCell) {
+        bool canSelect = true;
+        OnSelectCell(newCol, row_, canSelect);
+    }
+    shape_.SetColCount(count);
+    col_ = anchorCol_ = newCol;
+    anchorRow_ = row_;
+    AfterShapeChange();
+}
+
+void TStringGrid::SetRowCount(int count) {
+    count = std::max(count, 1);
+    const int newRow = std::min(row_, count - 1);
+    if (newRow != row_ && OnSelectCell) {
+        bool canSelect = true;
+        OnSelectCell(col_, newRow, canSelect);
+    }
+    shape_.SetRowCount(count);
+    row_ = anchorRow_ = newRow;
+    anchorCol_ = col_;
+    AfterShapeChange();
+}
+
+void TStringGrid::AssignShape(const TGridShape& shape) {
+    const int newCol = std::min(col_, shape.ColCount() - 1);
+    const int newRow = std::min(row_, shape.RowCount() - 1);
+    if ((newCol != col_ || newRow != row_) && OnSelectCell) {
+        bool canSelect = true;
+        OnSelectCell(newCol, newRow, canSelect);
+    }
+    shape_ = shape;
+    col_ = anchorCol_ = newCol;
+    row_ = anchorRow_ = newRow;
+    AfterShapeChange();
+}
+
+void TStringGrid::SetColWidth(int col, int width) {
+    shape_.SetColWidth(col, width);
+    AfterShapeChange();
+}
+
+void TStringGrid::SetRowHeight(int row, int height) {
+    shape_.SetRowHeight(row, height);
+    AfterShapeChange();
+}
+
+void TStringGrid::SetDefaultColWidth(int width) {
+    shape_.SetDefaultColWidth(width);
+    AfterShapeChange();
+}
+
+void TStringGrid::SetDefaultRowHeight(int height) {
+    shape_.SetDefaultRowHeight(height);
+    AfterShapeChange();
+}
+
+TGridRect TStringGrid::Selection() const {
+    return {std::min(col_, anchorCol_), std::min(row_, anchorRow_), std::max(col_, anchorCol_),
+            std::max(row_, anchorRow_)};
+}
+
+void TStringGrid::MoveTo(int col, int row) { MoveCurrent(col, row, false); }
+
+bool TStringGrid::TrySelect(int col, int row) {
+    bool canSelect = true;
+    if (OnSelectCell) OnSelectCell(col, row, canSelect);
+    return canSelect;
+}
+
+void TStringGrid::MoveCurrent(int col, int row, bool extend) {
+    col = std::clamp(col, FixedCols(), ColCount() - 1);
+    row = std::clamp(row, FixedRows(), RowCount() - 1);
+    if (col != col_ || row != row_) {
+        if (!TrySelect(col, row)) return;
+        col_ = col;
+        row_ = row;
+    }
+    if (!extend) {
+        anchorCol_ = col_;
+        anchorRow_ = row_;
+    }
+    ScrollIntoView(col_, row_);
+    viewport()->update();
+}
+
+void TStringGrid::AfterShapeChange() {
+    leftCol_ = std::clamp(leftCol_, FixedCols(), std::max(FixedCols(), ColCount() - 1));
+    topRow_ = std::clamp(topRow_, FixedRows(), std::max(FixedRows(), RowCount() - 1));
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+int TStringGrid::LastLeftCol() const {
+    return LastFirst(shape_.ColWidths(), FixedCols(), viewport()->width());
+}
+
+int TStringGrid::LastTopRow() const {
+    return LastFirst(shape_.RowHeights(), FixedRows(), viewport()->height());
+}
+
+void TStringGrid::UpdateScrollBars() {
+    const int lastLeft = std::max(LastLeftCol(), FixedCols());
+    const int lastTop = std::max(LastTopRow(), FixedRows());
+    const int left = std::min(leftCol_, lastLeft);
+    const int top = std::min(topRow_, lastTop);
+    const int visibleCols =
+        static_cast<int>(VisibleSpans(shape_.ColWidths(), FixedCols(), left, viewport()->width()).size());
+    const int visibleRows =
+        static_cast<int>(VisibleSpans(shape_.RowHeights(), FixedRows(), top, viewport()->height()).size());
+    // Setting a range may move a bar, which scrolls through scrollContentsBy; the wanted
+    // first column and row are restored after.
+    horizontalScrollBar()->setRange(0, lastLeft - FixedCols());
+    horizontalScrollBar()->setPageStep(std::max(1, visibleCols - FixedCols()));
+    horizontalScrollBar()->setValue(left - FixedCols());
+    verticalScrollBar()->setRange(0, lastTop - FixedRows());
+    verticalScrollBar()->setPageStep(std::max(1, visibleRows - FixedRows()));
+    verticalScrollBar()->setValue(top - FixedRows());
+    leftCol_ = left;
+    topRow_ = top;
+}
+
+void TStringGrid::scrollContentsBy(int, int) {
+    leftCol_ = FixedCols() + horizontalScrollBar()->value();
+    topRow_ = FixedRows() + verticalScrollBar()->value();
+    viewport()->update();
+}
+
+void TStringGrid::ScrollIntoView(int col, int row) {
+    const int lastLeft = LastLeftCol();
+    if (col >= FixedCols()) {
+        if (col < leftCol_) leftCol_ = col;
+        while (leftCol_ < std::min(col, lastLeft)) {
+            const auto spans = VisibleSpans(shape_.ColWidths(), FixedCols(), leftCol_, viewport()->width());
+            const Span& last = spans.back();
+            if (last.index > col || (last.index == col && last.pos + last.size <= viewport()->width())) break;
+            ++leftCol_;
+        }
+    }
+    const int lastTop = LastTopRow();
+    if (row >= FixedRows()) {
+        if (row < topRow_) topRow_ = row;
+        while (topRow_ < std::min(row, lastTop)) {
+            const auto spans = VisibleSpans(shape_.RowHeights(), FixedRows(), topRow_, viewport()->height());
+            const Span& last = spans.back();
+            if (last.index > row || (last.index == row && last.pos + last.size <= viewport()->height())) break;
+            ++topRow_;
+        }
+    }
+    UpdateScrollBars();
+}
+
+int TStringGrid::ColX(int col) const {
+    for (const Span& s : VisibleSpans(shape_.ColWidths(), FixedCols(), leftCol_, viewport()->width()))
+        if (s.index == col) return s.pos;
+    return -1;
+}
+
+int TStringGrid::RowY(int row) const {
+    for (const Span& s : VisibleSpans(shape_.RowHeights(), FixedRows(), topRow_, viewport()->height()))
+        if (s.index == row) return s.pos;
+    return -1;
+}
+
+QRect TStringGrid::CellRect(int col, int row) const {
+    const int x = ColX(col);
+    const int y = RowY(row);
+    if (x < 0 || y < 0) return {};
+    return QRect(x, y, std::max(shape_.ColWidth(col), 0), std::max(shape_.RowHeight(row), 0));
+}
+
+QPoint TStringGrid::CellAt(const QPoint& pos) const {
+    int col = -1, row = -1;
+    for (const Span& s : VisibleSpans(shape_.ColWidths(), FixedCols(), leftCol_, viewport()->width()))
+        if (pos.x() >= s.pos && pos.x() <= s.pos + s.size) col = s.index;
+    for (const Span& s : VisibleSpans(shape_.RowHeights(), FixedRows(), topRow_, viewport()->height()))
+        if (pos.y() >= s.pos && pos.y() <= s.pos + s.size) row = s.index;
+    if (col < 0 || row < 0) return {-1, -1};
+    return {col, row};
+}
+
+void TStringGrid::paintEvent(QPaintEvent* event) {
+    QPainter p(viewport());
+    const QRegion dirty = event->region();
+    p.fillRect(event->rect(), ResolveColor(clWindow));
+    const auto cols = VisibleSpans(shape_.ColWidths(), FixedCols(), leftCol_, viewport()->width());
+    const auto rows = VisibleSpans(shape_.RowHeights(), FixedRows(), topRow_, viewport()->height());
+    const TGridRect sel = Selection();
+    const bool hasFocus = this->hasFocus();
+    cellsDrawn_ = 0;
+
+    auto drawCell = [&](const Span& c, const Span& r) {
+        const bool fixed = c.index < FixedCols() || r.index < FixedRows();
+        TGridDrawState state;
+        state.fixed = fixed;
+        state.selected = !fixed && c.index >= sel.Left && c.index <= sel.Right && r.index >= sel.Top &&
+                         r.index <= sel.Bottom;
+        state.focused = hasFocus && c.index == col_ && r.index == row_;
+        const QRect rect(c.pos, r.pos, c.size, r.size);
+        // Only cells that need painting are drawn, which also keeps large tables fast.
+        if (!dirty.intersects(rect.adjusted(0, 0, 1, 1))) return;
+        // The lines to the right and below belong to the cell.
+        const QColor& line = fixed ? kHeaderLine : kDataLine;
+        p.fillRect(QRect(rect.right() + 1, rect.top(), 1, rect.height() + 1), line);
+        p.fillRect(QRect(rect.left(), rect.bottom() + 1, rect.width() + 1, 1), line);
+        if (fixed)
+            p.fillRect(rect, ResolveColor(clBtnFace));
+        else if (state.selected && !state.focused)
+            p.fillRect(rect, ResolveColor(kSystemColorBase + 13));
+        else
+            p.fillRect(rect, ResolveColor(clWindow));
+        ++cellsDrawn_;
+        if (OnDrawCell) {
+            p.save();
+            OnDrawCell(p, c.index, r.index, rect, state);
+            p.restore();
+        }
+        if (state.focused) {
+            QPen pen(Qt::black, 1, Qt::DotLine);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(rect.adjusted(0, 0, -1, -1));
+        }
+    };
+
+    // The corner, the header row, the header column, then the data cells row by row.
+    for (const Span& r : rows)
+        for (const Span& c : cols)
+            if (c.index < FixedCols() && r.index < FixedRows()) drawCell(c, r);
+    for (const Span& r : rows)
+        for (const Span& c : cols)
+            if (r.index < FixedRows() && c.index >= FixedCols()) drawCell(c, r);
+    for (const Span& r : rows)
+        for (const Span& c : cols)
+            if (c.index < FixedCols() && r.index >= FixedRows()) drawCell(c, r);
+    for (const Span& r : rows)
+        for (const Span& c : cols)
+            if (c.index >= FixedCols() && r.index >= FixedRows()) drawCell(c, r);
+    p.end();
+    if (OnPaintDone) OnPaintDone();
+}
+
+void TStringGrid::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* event) {
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const int pageRows = std::max(1, verticalScrollBar()->pageStep());
+    switch (event->key()) {
+        case Qt::Key_Left: MoveCurrent(col_ - 1, row_, extend); break;
+        case Qt::Key_Right: MoveCurrent(col_ + 1, row_, extend); break;
+        case Qt::Key_Up: MoveCurrent(col_, row_ - 1, extend); break;
+        case Qt::Key_Down: MoveCurrent(col_, row_ + 1, extend); break;
+        case Qt::Key_PageUp: MoveCurrent(col_, row_ - pageRows, extend); break;
+        case Qt::Key_PageDown: MoveCurrent(col_, row_ + pageRows, extend); break;
+        case Qt::Key_Home: MoveCurrent(FixedCols(), ctrl ? FixedRows() : row_, extend); break;
+        case Qt::Key_End: MoveCurrent(ColCount() - 1, ctrl ? RowCount() - 1 : row_, extend); break;
+        default: event->ignore(); return;
+    }
+    event->accept();
+}
+
+bool TStringGrid::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+
+int TStringGrid::ResizeTargetCol(const QPoint& pos) const {
+    if (FixedRows() == 0 || pos.y() >= FixedExtent(shape_.RowHeights(), FixedRows())) return -1;
+    for (const Span& s : VisibleSpans(shape_.ColWidths(), FixedCols(), leftCol_, viewport()->width()))
+        if (std::abs(pos.x() - (s.pos + s.size)) <= kResizeMargin) return s.index;
+    return -1;
+}
+
+int TStringGrid::ResizeTargetRow(const QPoint& pos) const {
+    if (FixedCols() == 0 || pos.x() >= FixedExtent(shape_.ColWidths(), FixedCols())) return -1;
+    for (const Span& s : VisibleSpans(shape_.RowHeights(), FixedRows(), topRow_, viewport()->height()))
+        if (std::abs(pos.y() - (s.pos + s.size)) <= kResizeMargin) return s.index;
+    return -1;
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint pos = event->position().toPoint();
+    if (const int col = ResizeTargetCol(pos); col >= 0) {
+        drag_ = Drag::ColSize;
+        dragIndex_ = col;
+        dragOrigin_ = ColX(col);
+        return;
+    }
+    if (const int row = ResizeTargetRow(pos); row >= 0) {
+        drag_ = Drag::RowSize;
+        dragIndex_ = row;
+        dragOrigin_ = RowY(row);
+        return;
+    }
+    const QPoint cell = CellAt(pos);
+    if (cell.x() < FixedCols() || cell.y() < FixedRows()) return;
+    if (event->modifiers() & Qt::ShiftModifier) {
+        // A Shift-click moves only the far corner; the current cell stays.
+        anchorCol_ = cell.x();
+        anchorRow_ = cell.y();
+        viewport()->update();
+    } else {
+        MoveCurrent(cell.x(), cell.y(), false);
+    }
+    drag_ = Drag::Select;
+}
+
+void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    switch (drag_) {
+        case Drag::ColSize:
+            SetColWidth(dragIndex_, std::max(0, pos.x() - dragOrigin_));
+            return;
+        case Drag::RowSize:
+            SetRowHeight(dragIndex_, std::max(0, pos.y() - dragOrigin_));
+            return;
+        case Drag::Select: {
+            const QPoint cell = CellAt(pos);
+            if (cell.x() < FixedCols() || cell.y() < FixedRows()) return;
+            if (cell.x() != anchorCol_ || cell.y() != anchorRow_) {
+                anchorCol_ = cell.x();
+                anchorRow_ = cell.y();
+                viewport()->update();
+            }
+            return;
+        }
+        case Drag::None:
+            if (ResizeTargetCol(pos) >= 0)
+                viewport()->setCursor(Qt::SplitHCursor);
+            else if (ResizeTargetRow(pos) >= 0)
+                viewport()->setCursor(Qt::SplitVCursor);
+            else
+                viewport()->unsetCursor();
+            return;
+    }
+}
+
+void TStringGrid::mouseReleaseEvent(QMouseEvent*) { drag_ = Drag::None; }
+
+void TStringGrid::wheelEvent(QWheelEvent* event) {
+    const int delta = event->angleDelta().y();
+    if (delta == 0) return;
+    MoveCurrent(col_, row_ + (delta < 0 ? 1 : -1), false);
+    event->accept();
+}
+
+// Gaining or losing the focus changes how the current cell is drawn, and only that cell.
+void TStringGrid::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update(CellRect(col_, row_).adjusted(0, 0, 1, 1));
+}
+
+void TStringGrid::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update(CellRect(col_, row_).adjusted(0, 0, 1, 1));
+}

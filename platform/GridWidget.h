@@ -1,0 +1,108 @@
+// The grid control: shows a TGridShape with a fixed header row and column that stay in
+// view, a current cell and an anchor that span the selection, sizing by dragging header
+// lines, and callbacks to draw each visible cell and to approve every move of the
+// current cell. Cell contents are the owner's: the grid draws only lines and fills.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <functional>
+
+#include "platform/GridShape.h"
+
+struct TGridDrawState {
+    bool selected = false;  // inside the selection
+    bool focused = false;   // the current cell while the grid holds the keyboard focus
+    bool fixed = false;     // a header cell
+};
+
+// A rectangle of cells, bounds inclusive, Left ≤ Right and Top ≤ Bottom.
+struct TGridRect {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool operator==(const TGridRect&) const = default;
+};
+
+class TStringGrid : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit TStringGrid(QWidget* parent = nullptr);
+
+    const TGridShape& Shape() const { return shape_; }
+
+    int ColCount() const { return shape_.ColCount(); }
+    int RowCount() const { return shape_.RowCount(); }
+    // Changing a count collapses the selection to the current cell; when the current cell
+    // falls outside, it moves to the nearest cell inside, raising OnSelectCell first.
+    void SetColCount(int count);
+    void SetRowCount(int count);
+    int FixedCols() const { return shape_.FixedCols(); }
+    int FixedRows() const { return shape_.FixedRows(); }
+
+    int ColWidth(int col) const { return shape_.ColWidth(col); }
+    int RowHeight(int row) const { return shape_.RowHeight(row); }
+    void SetColWidth(int col, int width);
+    void SetRowHeight(int row, int height);
+    void SetDefaultColWidth(int width);
+    void SetDefaultRowHeight(int height);
+
+    // Replaces counts and sizes at once (opening a file): counts first, as SetColCount and
+    // SetRowCount do, then every size.
+    void AssignShape(const TGridShape& shape);
+
+    int Col() const { return col_; }
+    int Row() const { return row_; }
+    // Moves the current cell (raising OnSelectCell) and collapses the selection to it.
+    void MoveTo(int col, int row);
+    TGridRect Selection() const;
+
+    // The cell's rectangle in viewport coordinates, without the lines to its right and
+    // below; empty when the cell is not in view.
+    QRect CellRect(int col, int row) const;
+    // The cell under a viewport point, or (-1, -1).
+    QPoint CellAt(const QPoint& pos) const;
+    int LeftCol() const { return leftCol_; }
+    int TopRow() const { return topRow_; }
+
+    std::function<void(QPainter& canvas, int col, int row, const QRect& rect, TGridDrawState state)>
+        OnDrawCell;
+    std::function<void(int col, int row, bool& canSelect)> OnSelectCell;
+    // Called once after every paint, when all cells of it have been drawn.
+    std::function<void()> OnPaintDone;
+
+    // The number of cells drawn by the last paint (for the benchmark and tests).
+    int CellsDrawnLastPaint() const { return cellsDrawn_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    bool TrySelect(int col, int row);
+    void MoveCurrent(int col, int row, bool extend);
+    void AfterShapeChange();
+    void UpdateScrollBars();
+    void ScrollIntoView(int col, int row);
+    int LastLeftCol() const;
+    int LastTopRow() const;
+    int ColX(int col) const;  // left edge in viewport coordinates, or -1 when not in view
+    int RowY(int row) const;
+    int ResizeTargetCol(const QPoint& pos) const;
+    int ResizeTargetRow(const QPoint& pos) const;
+
+    TGridShape shape_;
+    int col_ = 1, row_ = 1;           // current cell
+    int anchorCol_ = 1, anchorRow_ = 1;
+    int leftCol_ = 1, topRow_ = 1;    // first data column and row in view
+    enum class Drag { None, Select, ColSize, RowSize } drag_ = Drag::None;
+    int dragIndex_ = -1;
+    int dragOrigin_ = 0;
+    int cellsDrawn_ = 0;
+};

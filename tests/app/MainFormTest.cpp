@@ -1,0 +1,281 @@
+#include "app/MainForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "tests/support/MainWindowFixture.h"
+
+namespace {
+
+using MainForm = MainWindowTest;
+
+TEST_F(MainForm, StartState) {
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Tabulon Ver0.7"));
+    EXPECT_EQ(form->StringGrid1->ColCount(), 5);
+    EXPECT_EQ(form->StringGrid1->RowCount(), 5);
+    EXPECT_EQ(form->StringGrid1->Col(), 1);
+    EXPECT_EQ(form->StringGrid1->Row(), 1);
+    EXPECT_TRUE(form->Edit1->text().isEmpty());
+    EXPECT_EQ(form->ComboBox1->currentIndex(), -1);
+    EXPECT_TRUE(form->ComboBox2->currentText().isEmpty());
+    EXPECT_TRUE(form->StringGrid1->hasFocus());
+    EXPECT_TRUE(form->Memo1->isVisible()) << "the editor lies over cell (1, 1)";
+    const QRect cell = form->StringGrid1->CellRect(1, 1);
+    EXPECT_EQ(form->Memo1->geometry(),
+              QRect(form->StringGrid1->geometry().topLeft() + cell.topLeft() + QPoint(1, 1), QSize(65, 21)));
+    for (int c = 0; c < 5; ++c)
+        for (int r = 0; r < 5; ++r) EXPECT_EQ(form->CellInfo[c][r], DefaultCell());
+    for (QToolButton* b : {form->ToolButton2, form->ToolButton3, form->ToolButton4, form->ToolButton6,
+                           form->ToolButton7, form->ToolButton8})
+        EXPECT_FALSE(b->isChecked());
+    EXPECT_GE(form->ComboBox1->findText(QStringLiteral("Default"), Qt::MatchExactly), 0);
+    EXPECT_GE(form->ComboBox1->findText(QStringLiteral("ＭＳ Ｐゴシック"), Qt::MatchExactly), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using MainForm = MainWindowTest;
+
+TEST_F(MainForm, NewTableAnsweredNoChangesNothing) {
+    form->ToolButton13Click();
+    form->CellInfo[2][2].Text = QStringLiteral("keep");
+    form->StringGrid1->SetColWidth(2, 99);
+    const TTable before = form->CurrentTable();
+    dialogs->ExpectConfirm(QStringLiteral("新規表を作成しますか？"), false);
+    form->N12->trigger();
+    EXPECT_EQ(form->CurrentTable(), before);
+}
+
+TEST_F(MainForm, NewTableAnsweredYesResetsShapeSizesAndCellsButNotTheTitle) {
+    form->Edit1->setText(QStringLiteral("タイトル"));
+    for (int i = 0; i < 5; ++i) form->ToolButton11Click();
+    for (int i = 0; i < 3; ++i) form->ToolButton13Click();
+    form->StringGrid1->SetColWidth(0, 10);
+    form->StringGrid1->SetColWidth(7, 300);
+    form->StringGrid1->SetRowHeight(6, 44);
+    form->StringGrid1->MoveTo(8, 6);
+    form->CellInfo[8][6].Bold = true;
+    form->CellInfo[1][1].Text = QStringLiteral("gone");
+    ASSERT_EQ(form->StringGrid1->ColCount(), 10);
+    ASSERT_EQ(form->StringGrid1->RowCount(), 8);
+    dialogs->ExpectConfirm(QStringLiteral("新規表を作成しますか？"), true);
+    QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(form->StringGrid1->ColCount(), 5);
+    EXPECT_EQ(form->StringGrid1->RowCount(), 5);
+    EXPECT_EQ(form->StringGrid1->Shape().ColWidths(), std::vector<int>(5, 64));
+    EXPECT_EQ(form->StringGrid1->Shape().RowHeights(), std::vector<int>(5, 20));
+    EXPECT_EQ(form->CellInfo.ColCount(), 5);
+    EXPECT_EQ(form->CellInfo.RowCount(), 5);
+    for (int c = 0; c < 5; ++c)
+        for (int r = 0; r < 5; ++r) EXPECT_EQ(form->CellInfo[c][r], DefaultCell());
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("タイトル"));
+    EXPECT_EQ(form->StringGrid1->Col(), 4);
+    EXPECT_EQ(form->StringGrid1->Row(), 4);
+}
+
+TEST_F(MainForm, ShortcutsRunOpenAndSave) {
+    dialogs->ExpectOpenFile(std::nullopt);
+    QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+    dialogs->ExpectSaveFile(std::nullopt);
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+    Settle();
+    EXPECT_TRUE(dialogs->AllAnswered());
+}
+
+TEST_F(MainForm, EditorStoresItsTextWhenTheUserClicksAnotherCell) {
+    ClickCell(2, 3);
+    TypeIntoEditor(QStringLiteral("abc"));
+    QTest::keyClick(form->Memo1, Qt::Key_Return);
+    QKeyEvent kanji(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("表"));
+    QApplication::sendEvent(form->Memo1, &kanji);
+    ClickCell(3, 3);
+    EXPECT_EQ(form->CellInfo[2][3].Text, QStringLiteral("abc\r\n表"));
+    EXPECT_EQ(form->StringGrid1->Col(), 3);
+    EXPECT_TRUE(form->Memo1->isVisible());
+    EXPECT_EQ(form->Memo1->geometry().topLeft(),
+              form->StringGrid1->geometry().topLeft() + form->StringGrid1->CellRect(3, 3).topLeft() + QPoint(1, 1));
+    // The first cell is drawn with its new text: ink in its rectangle.
+    const QImage img = GridImage();
+    const QRect r = form->StringGrid1->CellRect(2, 3);
+    bool ink = false;
+    for (int y = r.top() + 2; y < r.bottom(); ++y)
+        for (int x = r.left() + 2; x < r.right(); ++x) ink |= qGray(img.pixel(x, y)) < 128;
+    EXPECT_TRUE(ink);
+}
+
+TEST_F(MainForm, TypedTextNeverLandsInACellOfAReplacedTable) {
+    ClickCell(1, 1);
+    TypeIntoEditor(QStringLiteral("typed"));
+    dialogs->ExpectConfirm(QStringLiteral("新規表を作成しますか？"), true);
+    form->N12->trigger();
+    Settle();
+    ClickCell(2, 2);
+    TypeIntoEditor(QString());
+    ClickCell(3, 3);
+    for (int c = 0; c < 5; ++c)
+        for (int r = 0; r < 5; ++r) EXPECT_TRUE(form->CellInfo[c][r].Text.isEmpty()) << c << ',' << r;
+}
+
+TEST_F(MainForm, TypedTextIsSavedWithoutLeavingTheEditor) {
+    ClickCell(2, 2);
+    TypeIntoEditor(QStringLiteral("unsaved"));
+    dialogs->ExpectSaveFile(std::nullopt);  // cancelled: nothing written, but the text is stored
+    form->S1->trigger();
+    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("unsaved"));
+}
+
+TEST_F(MainForm, SelectingACellLoadsTheToolBarWithoutWritingAnyCell) {
+    TCellInfo& cell = form->CellInfo[3][2];
+    cell.Bold = true;
+    cell.Underline = true;
+    cell.FontSize = 40;
+    cell.FontName = QStringLiteral("ＭＳ ゴシック");
+    cell.FontColor = 0x0000FF;
+    cell.BackColor = 0x00FF00;
+    cell.WFormat = 2;
+    form->CellInfo[4][4].WFormat = 7;
+    ClickCell(1, 1);
+    ClickCell(2, 2, Qt::ShiftModifier);  // a range of four cells, current (1, 1)
+    const TCellInfoArray before = form->CellInfo;
+    ClickCell(3, 2);
+    EXPECT_EQ(form->CellInfo, before);
+    EXPECT_TRUE(form->ToolButton2->isChecked());
+    EXPECT_FALSE(form->ToolButton3->isChecked());
+    EXPECT_TRUE(form->ToolButton4->isChecked());
+    EXPECT_TRUE(form->ToolButton8->isChecked());
+    EXPECT_EQ(form->ComboBox2->currentText(), QStringLiteral("40"));
+    EXPECT_EQ(form->ComboBox1->currentText(), QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(form->Panel1->Color(), QColor(255, 0, 0));
+    EXPECT_EQ(form->Panel2->Color(), QColor(0, 255, 0));
+    EXPECT_FALSE(form->Selecting);
+    // An unknown alignment leaves the buttons; an unknown face empties the font box.
+    form->CellInfo[4][4].FontName = QStringLiteral("No Such Face");
+    ClickCell(4, 4);
+    EXPECT_TRUE(form->ToolButton8->isChecked());
+    EXPECT_EQ(form->ComboBox1->currentIndex(), -1);
+    EXPECT_EQ(form->CellInfo, [&] {
+        TCellInfoArray a = before;
+        a[4][4].FontName = QStringLiteral("No Such Face");
+        return a;
+    }());
+}
+
+TEST_F(MainForm, MultipleSelectionHidesTheEditorAndShowsTheSelectionColour) {
+    form->CellInfo[2][2].BackColor = 0x0000FF;
+    ClickCell(1, 1);
+    ClickCell(2, 2, Qt::ShiftModifier);
+    EXPECT_FALSE(form->Memo1->isVisible());
+    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{1, 1, 2, 2}));
+    EXPECT_EQ(form->StringGrid1->Col(), 1) << "a Shift-click moves only the far corner";
+    const QImage img = GridImage();
+    const QRect r = form->StringGrid1->CellRect(2, 2);
+    EXPECT_EQ(img.pixel(r.center()) | 0xFF000000u, qRgb(207, 225, 245));
+    ClickCell(3, 3);
+    const QImage after = GridImage();
+    EXPECT_EQ(after.pixel(r.center()) | 0xFF000000u, qRgb(255, 0, 0)) << "red again once the selection moves";
+}
+
+TEST_F(MainForm, HeaderCellsShowTheirNumbersAndTheCornerStaysBlank) {
+    const QImage img = GridImage();
+    auto inkIn = [&](const QRect& r) {
+        int count = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) count += qGray(img.pixel(x, y)) < 100;
+        return count;
+    };
+    EXPECT_EQ(inkIn(form->StringGrid1->CellRect(0, 0)), 0);
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_GT(inkIn(form->StringGrid1->CellRect(i, 0)), 0) << i;
+        EXPECT_GT(inkIn(form->StringGrid1->CellRect(0, i)), 0) << i;
+    }
+    // Centred: the ink of "1" in row 0 sits around the middle of the cell.
+    const QRect h = form->StringGrid1->CellRect(1, 0);
+    int left = h.right(), right = h.left();
+    for (int y = h.top(); y <= h.bottom(); ++y)
+        for (int x = h.left(); x <= h.right(); ++x)
+            if (qGray(img.pixel(x, y)) < 100) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    EXPECT_NEAR((left + right) / 2.0, h.left() + 2 + (h.width() - 2) / 2.0, 3);
+}
+
+// Pixels of one cell drawn on screen, with the editor moved away so the cell shows.
+struct CellInk {
+    int left = INT_MAX, right = -1, top = INT_MAX, bottom = -1;
+};
+
+class MainFormDrawing : public MainWindowTest {
+protected:
+    CellInk DrawAndMeasure(int col, int row, const QString& text, int format) {
+        form->CellInfo[col][row].Text = text;
+        form->CellInfo[col][row].WFormat = format;
+        ClickCell(4, 4);  // the editor goes to another cell
+        const QImage img = GridImage();
+        const QRect r = form->StringGrid1->CellRect(col, row);
+        CellInk ink;
+        for (int y = r.top(); y <= r.bottom() + 4 && y < img.height(); ++y)
+            for (int x = r.left(); x <= r.right() + 4 && x < img.width(); ++x) {
+                const QRgb p = img.pixel(x, y) | 0xFF000000u;
+                if (qGray(p) < 100) {
+                    ink.left = std::min(ink.left, x - r.left());
+                    ink.right = std::max(ink.right, x - r.left());
+                    ink.top = std::min(ink.top, y - r.top());
+                    ink.bottom = std::max(ink.bottom, y - r.top());
+                }
+            }
+        return ink;
+    }
+};
+
+TEST_F(MainFormDrawing, LongTextIsClippedAtTheCellEdgeWithoutWrapping) {
+    const CellInk ink = DrawAndMeasure(1, 2, QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWW"), 0);
+    EXPECT_GE(ink.left, 2);
+    EXPECT_LE(ink.right, 63);
+    EXPECT_GE(ink.right, 58);
+    EXPECT_LE(ink.bottom, 19);
+    EXPECT_GE(ink.top, 2);
+}
+
+TEST_F(MainFormDrawing, RightAlignedTextTouchesTheRightEdge) {
+    const CellInk ink = DrawAndMeasure(2, 2, QStringLiteral("I"), 2);
+    EXPECT_GE(ink.right, 60);
+    EXPECT_LE(ink.right, 63);
+}
+
+TEST_F(MainFormDrawing, AmpersandUnderlinesTheNextCharacter) {
+    const CellInk plain = DrawAndMeasure(1, 3, QStringLiteral("AB"), 0);
+    const CellInk prefixed = DrawAndMeasure(1, 3, QStringLiteral("A&B"), 0);
+    EXPECT_EQ(prefixed.left, plain.left);
+    EXPECT_GT(prefixed.bottom, plain.bottom) << "the underline below B";
+    const CellInk twice = DrawAndMeasure(1, 3, QStringLiteral("A&&B"), 0);
+    EXPECT_GT(twice.right, plain.right) << "an ampersand is drawn between A and B";
+    EXPECT_EQ(twice.bottom, plain.bottom);
+}
+
+TEST_F(MainForm, GridShapeRulesWhenCountsFallToOne) {
+    form->StringGrid1->MoveTo(3, 3);
+    form->StringGrid1->SetColCount(1);
+    form->CellInfo.Resize(1, 5);
+    EXPECT_EQ(form->StringGrid1->FixedCols(), 0);
+    EXPECT_EQ(form->StringGrid1->Col(), 0);
+    form->StringGrid1->SetColCount(3);
+    form->CellInfo.Resize(3, 5);
+    EXPECT_EQ(form->StringGrid1->FixedCols(), 0) << "never raised again";
+    form->StringGrid1->SetRowCount(0);
+    form->CellInfo.Resize(3, 1);
+    EXPECT_EQ(form->StringGrid1->RowCount(), 1);
+    EXPECT_EQ(form->StringGrid1->FixedRows(), 0);
+    Settle();
+}
+
+}  // namespace
