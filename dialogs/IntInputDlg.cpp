@@ -26,9 +26,13 @@ void TSpinEdit::stepBy(int steps) {
     SetValue(static_cast<int>(std::clamp<long long>(static_cast<long long>(Value()) + steps, minimum_, maximum_)));
 }
 
-void TSpinEdit::focusOutEvent(QFocusEvent* event) {
+void TSpinEdit::ClampToRange() {
     const auto value = ParseIntegerText(lineEdit()->text());
     if (value && (*value < minimum_ || *value > maximum_)) SetValue(std::clamp(*value, minimum_, maximum_));
+}
+
+void TSpinEdit::focusOutEvent(QFocusEvent* event) {
+    ClampToRange();
     QAbstractSpinBox::focusOutEvent(event);
 }
 

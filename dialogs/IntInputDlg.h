@@ -4,6 +4,7 @@
 #include <QAbstractSpinBox>
 #include <QDialog>
 
+class QLineEdit;
 class QPushButton;
 
 // An integer field with up and down buttons: digits, signs and the decimal separator may be
@@ -17,12 +18,20 @@ public:
     int Value() const;
     void SetValue(int value);
 
+    // The editable text, as the user types it.
+    QLineEdit* Editor() const { return lineEdit(); }
+
     QValidator::State validate(QString& input, int& pos) const override;
     void stepBy(int steps) override;
 
 protected:
     StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
     void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void ClampToRange();
+
+public:
 
 private:
     int minimum_, maximum_;

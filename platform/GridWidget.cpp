@@ -136,7 +136,7 @@ TGridRect TStringGrid::Selection() const {
             std::max(row_, anchorRow_)};
 }
 
-void TStringGrid::MoveTo(int col, int row) { MoveCurrent(col, row, false); }
+void TStringGrid::MoveTo(int col, int row) { MoveCurrent(col, row, false, true); }
 
 bool TStringGrid::TrySelect(int col, int row) {
     bool canSelect = true;
@@ -144,10 +144,10 @@ bool TStringGrid::TrySelect(int col, int row) {
     return canSelect;
 }
 
-void TStringGrid::MoveCurrent(int col, int row, bool extend) {
+void TStringGrid::MoveCurrent(int col, int row, bool extend, bool always) {
     col = std::clamp(col, FixedCols(), ColCount() - 1);
     row = std::clamp(row, FixedRows(), RowCount() - 1);
-    if (col != col_ || row != row_) {
+    if (always || col != col_ || row != row_) {
         if (!TrySelect(col, row)) return;
         col_ = col;
         row_ = row;
@@ -378,7 +378,8 @@ void TStringGrid::mousePressEvent(QMouseEvent* event) {
         anchorRow_ = cell.y();
         viewport()->update();
     } else {
-        MoveCurrent(cell.x(), cell.y(), false);
+        // A click selects the cell even when it is the current one already.
+        MoveCurrent(cell.x(), cell.y(), false, true);
     }
     drag_ = Drag::Select;
 }

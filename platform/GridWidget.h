@@ -86,7 +86,8 @@ protected:
 
 private:
     bool TrySelect(int col, int row);
-    void MoveCurrent(int col, int row, bool extend);
+    // Raises OnSelectCell when the cell changes, or always when `always` is set.
+    void MoveCurrent(int col, int row, bool extend, bool always = false);
     void AfterShapeChange();
     void UpdateScrollBars();
     void ScrollIntoView(int col, int row);
