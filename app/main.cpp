@@ -15,6 +15,9 @@ int main(int argc, char** argv) {
     TOutputForm outputForm(&mainForm);
     TIntInputForm intInputForm(&mainForm);
     TPreviewForm previewForm(&mainForm);
+    outputForm.TableSource = [&mainForm] { return mainForm.CurrentTable(); };
+    outputForm.DialogsSource = [&mainForm]() -> TDialogs& { return mainForm.Dialogs(); };
+    outputForm.Preview = &previewForm;
     OutputForm = &outputForm;
     IntInputForm = &intInputForm;
     PreviewForm = &previewForm;

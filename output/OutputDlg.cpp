@@ -1,6 +1,121 @@
 #include "output/OutputDlg.h"
 
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "output/OutputRun.h"
+#include "output/PreviewDlg.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/SystemColors.h"
+
+namespace {
+
+QGroupBox* RadioGroup(QWidget* parent, const QString& caption, const QRect& geometry,
+                      const QStringList& items, QButtonGroup*& group, int firstTop, int step) {
+    auto* box = new QGroupBox(caption, parent);
+    box->setGeometry(geometry);
+    group = new QButtonGroup(box);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* radio = new QRadioButton(items[i], box);
+        radio->setGeometry(8, firstTop + step * i, geometry.width() - 16, 18);
+        group->addButton(radio, i);
+    }
+    group->button(0)->setChecked(true);
+    return box;
+}
+
+}  // namespace
+
 TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("出力ダイアログ"));
     setFixedSize(391, 206);
+    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+    f.setPixelSize(12);
+    setFont(f);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ResolveColor(clBtnFace));
+    setPalette(pal);
+
+    RadioGroup2 = RadioGroup(this, QStringLiteral("出力形式"), QRect(24, 13, 193, 108),
+                             {QStringLiteral("分割（枠優先）"), QStringLiteral("分割（サイズ優先）"),
+                              QStringLiteral("縮小"), QStringLiteral("そのまま")},
+                             ModeButtons, 18, 21);
+    RadioGroup1 = RadioGroup(this, QStringLiteral("分割時の出力ページ順"), QRect(24, 133, 193, 60),
+                             {QStringLiteral("a -> b -> c -> d -> e -> f …"),
+                              QStringLiteral("a -> d -> g -> b -> e -> h …")},
+                             OrderButtons, 17, 19);
+
+    auto button = [this](const QString& caption, const QRect& geometry) {
+        auto* b = new QPushButton(caption, this);
+        b->setGeometry(geometry);
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        return b;
+    };
+    BitBtn1 = button(QStringLiteral("開 始..."), QRect(224, 16, 75, 33));
+    BitBtn3 = button(QStringLiteral("ﾌﾟﾚﾋﾞｭｰ..."), QRect(304, 16, 75, 33));
+    BitBtn2 = button(QStringLiteral("中 止"), QRect(224, 56, 75, 33));
+    BitBtn1->setProperty("Tag", 0);
+    BitBtn3->setProperty("Tag", 1);
+
+    // Nine page boxes a…i, three by three, neighbours sharing their one-pixel border.
+    Panel1 = new QFrame(this);
+    Panel1->setGeometry(222, 139, 75, 51);
+    Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    for (int i = 0; i < 9; ++i) {
+        auto* page = new QLabel(QString(QChar(u'a' + i)), Panel1);
+        page->setGeometry(1 + 24 * (i % 3), 1 + 16 * (i / 3), 25, 17);
+        page->setAlignment(Qt::AlignCenter);
+        page->setFrameStyle(QFrame::Box | QFrame::Plain);
+    }
+
+    connect(ModeButtons, &QButtonGroup::idClicked, this, [this] { RadioGroup2Click(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(0); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn1Click(1); });
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+
+    setTabOrder(BitBtn3, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(BitBtn2, OrderButtons->button(0));
+    setTabOrder(OrderButtons->button(0), ModeButtons->button(0));
+}
+
+void TOutputForm::showEvent(QShowEvent* event) {
+    if (parentWidget()) move(parentWidget()->geometry().center() - rect().center());
+    QDialog::showEvent(event);
+}
+
+TOutputMode TOutputForm::Mode() const { return static_cast<TOutputMode>(ModeButtons->checkedId()); }
+
+TPageOrder TOutputForm::Order() const { return static_cast<TPageOrder>(OrderButtons->checkedId()); }
+
+void TOutputForm::RadioGroup2Click() {
+    const int mode = ModeButtons->checkedId();
+    RadioGroup1->setEnabled(mode == omFrameFirst || mode == omSizeFirst);
+}
+
+void TOutputForm::BitBtn1Click(int tag) {
+    TDialogs& dialogs = DialogsSource();
+    try {
+        if (tag == otFiles) {
+            const std::optional<QString> directory = dialogs.Directory();
+            if (!directory) return;
+            const TTable table = TableSource();
+            ExportPages(table, table.Title, Mode(), Order(), *directory);
+            accept();
+            return;
+        }
+        Preview->BeginRun();
+        PreviewPages(TableSource(), Mode(), Order(), Preview->ImageList1);
+        Preview->EndRun();
+        dialogs.Exec(*Preview);
+    } catch (const TabulonError& e) {
+        dialogs.Error(ErrorBoxText(e.Message()));
+    } catch (const std::bad_alloc&) {
+        dialogs.Error(ErrorBoxText(QStringLiteral("メモリが不足しています")));
+    }
 }

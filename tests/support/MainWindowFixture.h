@@ -22,6 +22,9 @@ protected:
         outputForm = std::make_unique<TOutputForm>(form.get());
         intInputForm = std::make_unique<TIntInputForm>(form.get());
         previewForm = std::make_unique<TPreviewForm>(form.get());
+        outputForm->TableSource = [this] { return form->CurrentTable(); };
+        outputForm->DialogsSource = [this]() -> TDialogs& { return form->Dialogs(); };
+        outputForm->Preview = previewForm.get();
         OutputForm = outputForm.get();
         IntInputForm = intInputForm.get();
         PreviewForm = previewForm.get();

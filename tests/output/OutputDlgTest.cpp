@@ -1,0 +1,203 @@
+#include "output/OutputDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTemporaryDir>
+
+#include "output/OutputRun.h"
+#include "output/PreviewDlg.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+class OutputDialog : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        for (int i = 0; i < 6; ++i) form->ToolButton11Click();
+        for (int i = 0; i < 16; ++i) form->ToolButton13Click();
+        for (int c = 1; c < form->CellInfo.ColCount(); ++c)
+            for (int r = 1; r < form->CellInfo.RowCount(); ++r) {
+                form->CellInfo[c][r].Text = QStringLiteral("%1:%2 表").arg(c).arg(r);
+                form->CellInfo[c][r].BackColor = static_cast<TColor>(0x102030 * ((c + r) % 5) + 0x808080);
+            }
+        form->Edit1->setText(QStringLiteral(" 出力テスト "));
+    }
+    void Choose(TOutputMode mode, TPageOrder order) {
+        outputForm->OrderButtons->button(order)->click();
+        outputForm->ModeButtons->button(mode)->click();
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(OutputDialog, Layout) {
+    TOutputForm& f = *outputForm;
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("出力ダイアログ"));
+    EXPECT_EQ(f.size(), QSize(391, 206));
+    EXPECT_EQ(f.RadioGroup2->title(), QStringLiteral("出力形式"));
+    EXPECT_EQ(f.RadioGroup1->title(), QStringLiteral("分割時の出力ページ順"));
+    EXPECT_EQ(f.BitBtn1->text(), QStringLiteral("開 始..."));
+    EXPECT_EQ(f.BitBtn3->text(), QStringLiteral("ﾌﾟﾚﾋﾞｭｰ..."));
+    EXPECT_EQ(f.BitBtn2->text(), QStringLiteral("中 止"));
+    EXPECT_EQ(f.BitBtn1->geometry(), QRect(224, 16, 75, 33));
+    EXPECT_EQ(f.Mode(), omFrameFirst);
+    EXPECT_EQ(f.Order(), pgAcrossFirst);
+    const auto pages = f.Panel1->findChildren<QLabel*>();
+    ASSERT_EQ(pages.size(), 9);
+    EXPECT_EQ(pages[4]->text(), QStringLiteral("e"));
+    EXPECT_EQ(pages[4]->geometry(), QRect(25, 17, 25, 17));
+}
+
+TEST_F(OutputDialog, ExportWritesWhatTheCommandLineToolWritesAndCloses) {
+    Choose(omFrameFirst, pgDownFirst);
+    outputForm->show();
+    dialogs->ExpectDirectory(dir.path());
+    outputForm->BitBtn1->click();
+    EXPECT_EQ(outputForm->result(), QDialog::Accepted);
+    EXPECT_FALSE(outputForm->isVisible());
+    QTemporaryDir reference;
+    const TOutputResult expected =
+        ExportPages(form->CurrentTable(), QStringLiteral("出力テスト"), omFrameFirst, pgDownFirst, reference.path());
+    const QStringList written = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(static_cast<size_t>(written.size()), expected.written.size());
+    EXPECT_GT(written.size(), 1);
+    for (const QString& path : expected.written) {
+        const QString name = QFileInfo(path).fileName();
+        EXPECT_TRUE(name.startsWith(QStringLiteral("出力テスト_")));
+        EXPECT_EQ(ReadBytes(dir.filePath(name)), ReadBytes(path)) << name.toStdString();
+    }
+}
+
+TEST_F(OutputDialog, PreviewWritesNothingAndHoldsTheExportedPages) {
+    Choose(omSizeFirst, pgAcrossFirst);
+    outputForm->show();
+    dialogs->ExpectExec([this](QDialog& dialog) {
+        EXPECT_EQ(&dialog, previewForm.get());
+        return static_cast<int>(QDialog::Accepted);
+    });
+    outputForm->BitBtn3->click();
+    EXPECT_TRUE(outputForm->isVisible()) << "the dialog stays open after a preview";
+    std::vector<QImage> expected;
+    PreviewPages(form->CurrentTable(), omSizeFirst, pgAcrossFirst, expected);
+    ASSERT_EQ(previewForm->ImageList1.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(previewForm->ImageList1[i], expected[i]);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(OutputDialog, CancelledDirectoryChooserWritesNothingAndStaysOpen) {
+    outputForm->show();
+    dialogs->ExpectDirectory(std::nullopt);
+    outputForm->BitBtn1->click();
+    EXPECT_TRUE(outputForm->isVisible());
+}
+
+TEST_F(OutputDialog, MissingDirectoryShowsTheErrorAndStaysOpen) {
+    outputForm->show();
+    const QString missing = dir.filePath(QStringLiteral("none"));
+    dialogs->ExpectDirectory(missing);
+    dialogs->ExpectError(QStringLiteral("ファイル %1/出力テスト_0.jpg を作成できません.").arg(missing));
+    outputForm->BitBtn1->click();
+    EXPECT_TRUE(outputForm->isVisible());
+    EXPECT_EQ(outputForm->Mode(), omFrameFirst);
+}
+
+TEST_F(OutputDialog, ShrinkAndAsIsGreyOutThePageOrderWhichKeepsItsChoice) {
+    Choose(omFrameFirst, pgDownFirst);
+    outputForm->ModeButtons->button(omShrink)->click();
+    EXPECT_FALSE(outputForm->RadioGroup1->isEnabled());
+    outputForm->ModeButtons->button(omAsIs)->click();
+    EXPECT_FALSE(outputForm->RadioGroup1->isEnabled());
+    outputForm->ModeButtons->button(omSizeFirst)->click();
+    EXPECT_TRUE(outputForm->RadioGroup1->isEnabled());
+    EXPECT_EQ(outputForm->Order(), pgDownFirst);
+}
+
+TEST_F(OutputDialog, ChoicesSurviveAReopening) {
+    Choose(omSizeFirst, pgDownFirst);
+    outputForm->show();
+    dialogs->ExpectDirectory(dir.path());
+    outputForm->BitBtn1->click();
+    ASSERT_FALSE(outputForm->isVisible());
+    outputForm->show();
+    EXPECT_EQ(outputForm->Mode(), omSizeFirst);
+    EXPECT_EQ(outputForm->Order(), pgDownFirst);
+    outputForm->hide();
+}
+
+TEST_F(OutputDialog, MainWindowOutputButtonShowsTheDialog) {
+    dialogs->ExpectExec([this](QDialog& dialog) {
+        EXPECT_EQ(&dialog, outputForm.get());
+        return static_cast<int>(QDialog::Rejected);
+    });
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+}
+
+class Preview : public MainWindowTest {
+protected:
+    void RunPreview(TOutputMode mode) {
+        outputForm->ModeButtons->button(mode)->click();
+        dialogs->ExpectExec([this](QDialog&) {
+            previewForm->show();
+            Settle();
+            return static_cast<int>(QDialog::Accepted);
+        });
+        outputForm->BitBtn3->click();
+    }
+};
+
+TEST_F(Preview, OnePageHidesTheSliderAndReadsOneOfOne) {
+    RunPreview(omShrink);
+    EXPECT_EQ(previewForm->ImageList1.size(), 1u);
+    EXPECT_FALSE(previewForm->TrackBar1->isVisible());
+    EXPECT_EQ(previewForm->Panel3->text(), QStringLiteral("1/1"));
+    EXPECT_EQ(previewForm->windowTitle(), QStringLiteral("ﾌﾟﾚﾋﾞｭｰ画面"));
+    previewForm->hide();
+}
+
+TEST_F(Preview, FourPagesGiveFourPositionsAndOpenOnPageOne) {
+    for (int i = 0; i < 6; ++i) form->ToolButton11Click();
+    for (int i = 0; i < 16; ++i) form->ToolButton13Click();
+    RunPreview(omFrameFirst);
+    ASSERT_EQ(previewForm->ImageList1.size(), 4u);
+    EXPECT_TRUE(previewForm->TrackBar1->isVisible());
+    EXPECT_EQ(previewForm->TrackBar1->minimum(), 0);
+    EXPECT_EQ(previewForm->TrackBar1->maximum(), 3);
+    EXPECT_EQ(previewForm->Panel3->text(), QStringLiteral("1/4"));
+    previewForm->TrackBar1->setValue(3);
+    EXPECT_EQ(previewForm->Panel3->text(), QStringLiteral("4/4"));
+    EXPECT_EQ(previewForm->Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+              previewForm->ImageList1[3].convertToFormat(QImage::Format_RGB32));
+    previewForm->hide();
+    RunPreview(omFrameFirst);
+    EXPECT_EQ(previewForm->TrackBar1->value(), 0);
+    EXPECT_EQ(previewForm->Panel3->text(), QStringLiteral("1/4"));
+    previewForm->hide();
+}
+
+TEST_F(Preview, LargeAsIsImageScrollsAndASplitPreviewAfterItShowsWholePages) {
+    for (int i = 0; i < 10; ++i) form->ToolButton11Click();
+    for (int i = 0; i < 20; ++i) form->ToolButton13Click();
+    RunPreview(omAsIs);
+    ASSERT_EQ(previewForm->ImageList1.size(), 1u);
+    EXPECT_EQ(previewForm->Image1->size(), previewForm->ImageList1[0].size());
+    EXPECT_GT(previewForm->Image1->width(), 480);
+    EXPECT_TRUE(previewForm->ScrollBox1->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(previewForm->ScrollBox1->verticalScrollBar()->isVisible());
+    previewForm->hide();
+    RunPreview(omSizeFirst);
+    EXPECT_EQ(previewForm->Image1->size(), QSize(480, 272));
+    EXPECT_FALSE(previewForm->ScrollBox1->horizontalScrollBar()->isVisible());
+    previewForm->hide();
+}
+
+}  // namespace
