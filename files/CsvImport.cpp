@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "model/Limits.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 
@@ -79,14 +80,24 @@ QString CsvTitle(const QString& path) {
 }
 
 void ImportCsvBytes(const QByteArray& bytes, const QString& title, TTable& table) {
+    // The limits are checked while cutting, before a huge text can fill memory with lines
+    // and fields that could never become a table.
     const std::vector<QByteArrayView> lines = SplitCsvLines(bytes);
+    Limits::CheckShape(2, static_cast<std::int64_t>(lines.size()) + 1);
     std::vector<std::vector<QByteArray>> rows;
     rows.reserve(lines.size());
     size_t maxFields = 0;
+    std::int64_t fields = 0;
     for (QByteArrayView line : lines) {
         rows.push_back(SplitCommaText(line));
         maxFields = std::max(maxFields, rows.back().size());
+        fields += static_cast<std::int64_t>(rows.back().size());
+        Limits::CheckShape(static_cast<std::int64_t>(maxFields) + 1, 2);
+        if (fields > Limits::kMaxCells) Limits::CheckShape(static_cast<std::int64_t>(maxFields) + 1,
+                                                           static_cast<std::int64_t>(lines.size()) + 1);
     }
+    Limits::CheckShape(static_cast<std::int64_t>(std::max<size_t>(maxFields, 1)) + 1,
+                       static_cast<std::int64_t>(std::max<size_t>(rows.size(), 1)) + 1);
     table.Title = title;
     table.Grid.SetColCount(static_cast<int>(std::max<size_t>(maxFields, 1)) + 1);
     table.Grid.SetRowCount(static_cast<int>(std::max<size_t>(rows.size(), 1)) + 1);
@@ -102,6 +113,7 @@ void ImportCsvFile(const QString& path, TTable& table) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw TabulonError(QStringLiteral("ファイル %1 は開けません").arg(fullPath));
+    Limits::CheckFileSize(fullPath, file.size());
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw TabulonError(QStringLiteral("ファイル %1 は開けません").arg(fullPath));

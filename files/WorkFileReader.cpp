@@ -5,6 +5,7 @@
 #include <libxml/xmlerror.h>
 
 #include <QFile>
+#include <climits>
 #include <QRegularExpression>
 #include <memory>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "files/ColorText.h"
 #include "files/Common.h"
 #include "files/IntegerText.h"
+#include "model/Limits.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 
@@ -97,7 +99,9 @@ QString SimpleText(xmlNode* node) {
 int SizeAttribute(xmlNode* node, const char* name, int fallback) {
     const QString text = Attribute(node, name);
     if (text.isEmpty()) return fallback;
-    return ParseIntegerText(text).value_or(fallback);
+    const int size = ParseIntegerText(text).value_or(fallback);
+    Limits::CheckCellSize(size);
+    return size;
 }
 
 std::int32_t IntegerAttribute(xmlNode* node, const char* name, std::int32_t fallback) {
@@ -113,7 +117,7 @@ TColor ColorAttribute(xmlNode* node, const char* name, TColor fallback) {
 }
 
 // The parse error as the user sees it: the parser's reason, the line number and the
-// first 40 characters of the faulty line.
+// first 40 characters of the faulty line (of the document as the parser read it).
 [[noreturn]] void ThrowParseError(const QString& documentText) {
     const xmlError* error = xmlGetLastError();
     QString reason = error && error->message ? QString::fromUtf8(error->message).trimmed()
@@ -121,12 +125,19 @@ TColor ColorAttribute(xmlNode* node, const char* name, TColor fallback) {
     const int line = error ? error->line : 0;
     QString lineText;
     if (line >= 1) {
-        const QStringList lines = documentText.split(u'\n');
-        if (line <= lines.size()) lineText = lines[line - 1];
-        if (lineText.endsWith(u'\r')) lineText.chop(1);
+        qsizetype start = 0;
+        for (int i = 1; i < line && start >= 0; ++i) {
+            start = documentText.indexOf(u'\n', start);
+            if (start >= 0) ++start;
+        }
+        if (start >= 0) {
+            const qsizetype end = documentText.indexOf(u'\n', start);
+            lineText = documentText.mid(start, (end < 0 ? documentText.size() : end) - start);
+            if (lineText.endsWith(u'\r')) lineText.chop(1);
+        }
     }
-    throw TabulonError(reason + u'\n' + QStringLiteral("行: ") + QString::number(line) +
-                       u'\n' + lineText.left(40));
+    throw TabulonError(reason + u'\n' + QStringLiteral("行: ") + QString::number(line) + u'\n' +
+                       lineText.left(40));
 }
 
 // The declared encoding of the XML declaration at the very start, or an empty text.
@@ -138,39 +149,48 @@ QString DeclaredEncoding(const QByteArray& bytes) {
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-DocPtr Parse(const QByteArray& bytes, QString& documentText) {
+// Control characters XML does not allow become references to stand-ins (see above).
+QByteArray ForParser(const QString& text) {
+    QString out;
+    bool any = false;
+    for (QChar c : text)
+        if (IsXmlIllegalControl(c.unicode())) any = true;
+    if (!any) return text.toUtf8();
+    out.reserve(text.size() + 64);
+    for (QChar c : text) {
+        if (IsXmlIllegalControl(c.unicode()))
+            out += QStringLiteral("&#x%1;").arg(kControlStandIn + c.unicode(), 0, 16);
+        else
+            out += c;
+    }
+    return out.toUtf8();
+}
+
+DocPtr Parse(const QByteArray& bytes) {
     const int options = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
     xmlResetLastError();
     if (IsShiftJisName(DeclaredEncoding(bytes))) {
         // Decoded here as code page 932 (the parser's own Shift_JIS table differs in the
         // backslash and the tilde), then handed over as UTF-8.
-        documentText = Cp932::Decode(bytes);
-        QString forParser;
-        forParser.reserve(documentText.size());
-        for (QChar c : documentText) {
-            if (IsXmlIllegalControl(c.unicode()))
-                forParser += QStringLiteral("&#x%1;").arg(kControlStandIn + c.unicode(), 0, 16);
-            else
-                forParser += c;
+        DocPtr doc;
+        {
+            const QByteArray utf8 = ForParser(Cp932::Decode(bytes));
+            if (utf8.size() > INT_MAX) Limits::CheckFileSize(QString(), utf8.size());
+            doc.reset(xmlReadMemory(utf8.constData(), static_cast<int>(utf8.size()), nullptr, "UTF-8", options));
         }
-        const QByteArray utf8 = forParser.toUtf8();
-        DocPtr doc(xmlReadMemory(utf8.constData(), static_cast<int>(utf8.size()), nullptr,
-                                 "UTF-8", options));
-        if (!doc) ThrowParseError(documentText);
+        if (!doc) ThrowParseError(Cp932::Decode(bytes));
         return doc;
     }
-    documentText = QString::fromUtf8(bytes);
-    DocPtr doc(xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                             options));
-    if (!doc) ThrowParseError(documentText);
+    if (bytes.size() > INT_MAX) Limits::CheckFileSize(QString(), bytes.size());
+    DocPtr doc(xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, nullptr, options));
+    if (!doc) ThrowParseError(QString::fromUtf8(bytes));
     return doc;
 }
 
 }  // namespace
 
 void ReadWorkFileBytes(const QByteArray& bytes, TTable& table) {
-    QString documentText;
-    DocPtr doc = Parse(bytes, documentText);
+    DocPtr doc = Parse(bytes);
     xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!root) throw TabulonError(QStringLiteral("作業ファイルに要素がありません"));
 
@@ -179,9 +199,13 @@ void ReadWorkFileBytes(const QByteArray& bytes, TTable& table) {
     table.Title = ConvertSpecialChars(SimpleText(title), false);
 
     TGridShape& grid = table.Grid;
-    grid.SetColCount(static_cast<int>(ChildNodes(gridNode).size()));
+    const auto columnCount = static_cast<std::int64_t>(ChildNodes(gridNode).size());
+    Limits::CheckShape(columnCount, 1);
+    grid.SetColCount(static_cast<int>(columnCount));
     xmlNode* firstCol = FirstChildElement(gridNode, "Col");
-    grid.SetRowCount(static_cast<int>(ChildNodes(firstCol).size()));
+    const auto rowCount = static_cast<std::int64_t>(ChildNodes(firstCol).size());
+    Limits::CheckShape(grid.ColCount(), rowCount);
+    grid.SetRowCount(static_cast<int>(rowCount));
     table.CellInfo.Resize(grid.ColCount(), grid.RowCount());
 
     const std::vector<xmlNode*> columns = ChildNodes(gridNode);
@@ -211,6 +235,7 @@ void ReadWorkFile(const QString& path, TTable& table) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw TabulonError(QStringLiteral("ファイル %1 は開けません").arg(path));
+    Limits::CheckFileSize(path, file.size());
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw TabulonError(QStringLiteral("ファイル %1 は開けません").arg(path));

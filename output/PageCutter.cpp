@@ -4,6 +4,7 @@
 #include <QPolygon>
 #include <algorithm>
 
+#include "model/Limits.h"
 #include "output/TableRenderer.h"
 #include "platform/SystemColors.h"
 
@@ -41,11 +42,14 @@ std::vector<PageWindow> SplitWindows(const TTable& table, TOutputMode mode, TPag
         cols = FrameBreaks(table.Grid.ColWidths(), kPageWidth);
         rows = FrameBreaks(table.Grid.RowHeights(), kPageHeight);
     } else if (mode == omSizeFirst) {
+        Limits::CheckPageCount(((g.Width() + kPageWidth - 1) / kPageWidth) *
+                               ((g.Height() + kPageHeight - 1) / kPageHeight));
         cols = StepBreaks(g.Width(), kPageWidth);
         rows = StepBreaks(g.Height(), kPageHeight);
     } else {
         return {};
     }
+    Limits::CheckPageCount(static_cast<std::int64_t>(cols.size()) * static_cast<std::int64_t>(rows.size()));
     const int Q = static_cast<int>(cols.size());
     const int P = static_cast<int>(rows.size());
     auto window = [&](int j, int k) {
@@ -80,6 +84,7 @@ QImage ShrinkTable(const TTable& table) {
     const TableGeometry g(table.Grid);
     const std::int64_t W = g.Width();
     const std::int64_t H = g.Height();
+    if (W * H > kMaxTableImagePixels) ThrowImageTooLarge(W, H);
     // The source span of each page column and row: [start, end), never empty.
     auto spans = [](std::int64_t extent, int pages) {
         std::vector<std::int64_t> start(static_cast<size_t>(pages) + 1);

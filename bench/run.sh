@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (optimised) and runs them; each prints its own figures.
+# Usage: bash bench/run.sh [grid|workfile|export|all]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh --tests
+BUILD_TYPE=Release bash scripts/build.sh build-bench -DTABULON_BUILD_BENCH=ON -DTABULON_BUILD_TESTS=OFF
+which="${1:-all}"
+export QT_QPA_PLATFORM=offscreen
+[[ "$which" == grid || "$which" == all ]] && build-bench/bin/bench_grid_repaint
+[[ "$which" == workfile || "$which" == all ]] && build-bench/bin/bench_workfile
+[[ "$which" == export || "$which" == all ]] && build-bench/bin/bench_export
+exit 0

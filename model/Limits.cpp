@@ -1,0 +1,33 @@
+#include "model/Limits.h"
+
+#include "platform/Errors.h"
+
+namespace Limits {
+
+void CheckShape(std::int64_t columns, std::int64_t rows) {
+    if (columns > kMaxColumns)
+        throw TabulonError(QStringLiteral("列数 %1 は上限 %2 を超えています").arg(columns).arg(kMaxColumns));
+    if (rows > kMaxRows)
+        throw TabulonError(QStringLiteral("行数 %1 は上限 %2 を超えています").arg(rows).arg(kMaxRows));
+    if (columns * rows > kMaxCells)
+        throw TabulonError(
+            QStringLiteral("セル数 %1 は上限 %2 を超えています").arg(columns * rows).arg(kMaxCells));
+}
+
+void CheckCellSize(std::int64_t size) {
+    if (size < 0 || size > kMaxCellSize)
+        throw TabulonError(
+            QStringLiteral("幅または高さ %1 は範囲 0～%2 の外です").arg(size).arg(kMaxCellSize));
+}
+
+void CheckFileSize(const QString& path, std::int64_t bytes) {
+    if (bytes > kMaxFileBytes)
+        throw TabulonError(QStringLiteral("ファイル %1 は大きすぎます").arg(path));
+}
+
+void CheckPageCount(std::int64_t pages) {
+    if (pages > kMaxPages)
+        throw TabulonError(QStringLiteral("ページ数 %1 は上限 %2 を超えています").arg(pages).arg(kMaxPages));
+}
+
+}  // namespace Limits
