@@ -9,7 +9,8 @@
 namespace {
 
 // Font names are not escaped by the escape codes; the standard XML references keep a
-// name holding "&", "<" or a double quote from breaking the line.
+// name holding "&", "<" or a double quote from breaking the line, and keep tabs and line
+// breaks, which a reader would otherwise turn into spaces.
 QString XmlAttributeText(const QString& value) {
     QString out;
     out.reserve(value.size());
@@ -20,6 +21,12 @@ QString XmlAttributeText(const QString& value) {
             out += u"&lt;";
         else if (c == u'"')
             out += u"&quot;";
+        else if (c == u'\t')
+            out += u"&#9;";
+        else if (c == u'\n')
+            out += u"&#10;";
+        else if (c == u'\r')
+            out += u"&#13;";
         else
             out += c;
     }

@@ -7,9 +7,10 @@ packages=(
     qt6-base-dev libjpeg62-turbo-dev libxml2-dev libgtest-dev
     fonts-ipafont-gothic
 )
-if [[ "${1:-}" == "--tests" ]]; then
-    packages+=(libxml2-utils libjpeg-turbo-progs)
-fi
+case "${1:-}" in
+    --tests) packages+=(libxml2-utils libjpeg-turbo-progs) ;;
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
