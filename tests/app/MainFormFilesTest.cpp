@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include "files/WorkFileWriter.h"
+#include "output/OutputDlg.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+class FileCommands : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        form->Edit1->setText(QStringLiteral("元の表"));
+        form->ToolButton13Click();
+        form->CellInfo[2][3].Text = QStringLiteral("keep me");
+        form->CellInfo[2][3].Bold = true;
+        form->StringGrid1->SetColWidth(2, 123);
+    }
+    QString Write(const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        EXPECT_TRUE(WriteBytes(path, bytes));
+        return path;
+    }
+    // Opening `path` fails with `message`; the open table stays exactly as it was.
+    void ExpectOpenFails(const QString& path, const QString& message) {
+        const TTable before = form->CurrentTable();
+        dialogs->ExpectOpenFile(path);
+        dialogs->ExpectError(message);
+        form->N1->trigger();
+        EXPECT_EQ(form->CurrentTable(), before);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(FileCommands, SaveWritesTheTableAndRemembersTheName) {
+    const QString path = dir.filePath(QStringLiteral("saved.tbn"));
+    dialogs->ExpectSaveFile(path);
+    form->S1->trigger();
+    EXPECT_EQ(ReadBytes(path), WorkFileBytes(form->CurrentTable()));
+    dialogs->ExpectSaveFile(std::nullopt);
+    form->S1->trigger();
+    EXPECT_EQ(dialogs->namesOffered, (std::vector<QString>{QString(), path}));
+}
+
+TEST_F(FileCommands, FailedSaveShowsTheMessageAndKeepsTheTable) {
+    const QString path = dir.filePath(QStringLiteral("no/such/dir/t.tbn"));
+    const TTable before = form->CurrentTable();
+    dialogs->ExpectSaveFile(path);
+    dialogs->ExpectError(QStringLiteral("ファイル %1 を作成できません.").arg(path));
+    form->S1->trigger();
+    EXPECT_EQ(form->CurrentTable(), before);
+}
+
+TEST_F(FileCommands, OpenReplacesTitleShapeSizesAndCells) {
+    TTable other = FreshTable();
+    other.Title = QStringLiteral("別の表");
+    other.Grid.SetColCount(3);
+    other.Grid.SetRowCount(2);
+    other.InitCellInfo();
+    other.Grid.SetColWidth(1, 90);
+    other.CellInfo[2][1].Text = QStringLiteral("新しい");
+    other.CellInfo[2][1].FontColor = 0xFF;
+    const QString path = Write("other.tbn", WorkFileBytes(other));
+    form->StringGrid1->MoveTo(4, 4);
+    dialogs->ExpectOpenFile(path);
+    form->N1->trigger();
+    EXPECT_EQ(form->CurrentTable(), other);
+    EXPECT_EQ(form->StringGrid1->Col(), 2);
+    EXPECT_EQ(form->StringGrid1->Row(), 1);
+}
+
+TEST_F(FileCommands, FailureAtTheTenthCellLeavesTheTableUntouched) {
+    QString cells;
+    for (int i = 0; i < 9; ++i) cells += QStringLiteral("<Row>cell %1</Row>").arg(i);
+    cells += QStringLiteral("<Row fontsize=\"ten\"/>");
+    const QString path = Write("broken.tbn", WorkFile(QStringLiteral("<Title>壊れた</Title><Grid><Col>") + cells +
+                                                        QStringLiteral("</Col></Grid>")));
+    ExpectOpenFails(path, QStringLiteral("'ten' は整数ではありません."));
+}
+
+TEST_F(FileCommands, MissingFileCannotBeOpened) {
+    const QString path = dir.filePath(QStringLiteral("missing.tbn"));
+    ExpectOpenFails(path, QStringLiteral("ファイル %1 は開けません.").arg(path));
+}
+
+TEST_F(FileCommands, HostileSizesEndWithAMessage) {
+    ExpectOpenFails(Write("wide.tbn", WorkFile(QStringLiteral("<Grid><Col width=\"2147483647\"><Row/></Col></Grid>"))),
+                    QStringLiteral("幅または高さ 2147483647 は範囲 0～10000 の外です."));
+    ExpectOpenFails(Write("tall.tbn", WorkFile(QStringLiteral("<Grid><Col><Row height=\"$7FFFFFF0\"/></Col></Grid>"))),
+                    QStringLiteral("幅または高さ 2147483632 は範囲 0～10000 の外です."));
+    ExpectOpenFails(Write("negative.tbn", WorkFile(QStringLiteral("<Grid><Col width=\"-5\"><Row/></Col></Grid>"))),
+                    QStringLiteral("幅または高さ -5 は範囲 0～10000 の外です."));
+    QString columns;
+    columns.reserve(7 * 1000001);
+    for (int i = 0; i < 1000001; ++i) columns += QStringLiteral("<Col/>");
+    ExpectOpenFails(Write("million.tbn", WorkFile(QStringLiteral("<Grid>") + columns + QStringLiteral("</Grid>"))),
+                    QStringLiteral("列数 1000001 は上限 65536 を超えています."));
+}
+
+TEST_F(FileCommands, BillionLaughsIsRefused) {
+    QByteArray doc = "<?xml version=\"1.0\"?><!DOCTYPE Root [<!ENTITY a \"aaaaaaaaaa\">";
+    for (char c = 'b'; c <= 'j'; ++c)
+        doc += QByteArray("<!ENTITY ") + c + " \"" + QByteArray(10, '&').replace("&", QByteArray("&") + char(c - 1) + ";") + "\">";
+    doc += "]><Root><Title>&j;</Title><Grid><Col><Row fontname=\"&j;\"/></Col></Grid></Root>";
+    const QString path = Write("laughs.tbn", doc);
+    const TTable before = form->CurrentTable();
+    dialogs->ExpectOpenFile(path);
+    // The parser refuses the expansion: its reason, the line and the line's start.
+    dialogs->ExpectError(QStringLiteral("Detected an entity reference loop\n行: 1\n") +
+                         QString::fromLatin1(doc.left(40)) + u'.');
+    form->N1->trigger();
+    EXPECT_EQ(form->CurrentTable(), before);
+}
+
+TEST_F(FileCommands, CsvImportReplacesTheTableAndSetsTheTitle) {
+    const QString path = Write("data.2024.csv", "a,b,c\r\n1\r\n");
+    dialogs->ExpectOpenFile(path);
+    form->CSVcsv1->trigger();
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("data.2024"));
+    EXPECT_EQ(form->StringGrid1->ColCount(), 4);
+    EXPECT_EQ(form->StringGrid1->RowCount(), 3);
+    EXPECT_EQ(form->StringGrid1->ColWidth(2), 123) << "sizes stay by position";
+    EXPECT_EQ(form->CellInfo[3][1].Text, QStringLiteral("c"));
+    EXPECT_FALSE(form->CellInfo[2][3 - 1].Bold);
+}
+
+TEST_F(FileCommands, MissingCsvShowsTheMessageAndKeepsTheTable) {
+    const QString path = dir.filePath(QStringLiteral("gone.csv"));
+    const TTable before = form->CurrentTable();
+    dialogs->ExpectOpenFile(path);
+    dialogs->ExpectError(QStringLiteral("ファイル %1 は開けません.").arg(path));
+    form->CSVcsv1->trigger();
+    EXPECT_EQ(form->CurrentTable(), before);
+}
+
+TEST_F(FileCommands, TooLargeAsIsImageShowsAMessageAndTheDialogStays) {
+    for (int c = 1; c < 5; ++c) form->StringGrid1->SetColWidth(c, 10000);
+    for (int r = 1; r < 6; ++r) form->StringGrid1->SetRowHeight(r, 10000);
+    outputForm->ModeButtons->button(omAsIs)->click();
+    outputForm->show();
+    dialogs->ExpectDirectory(dir.path());
+    dialogs->ExpectError(QStringLiteral("表のイメージ (40005 × 50006 ピクセル) を作成できません."));
+    outputForm->BitBtn1->click();
+    EXPECT_TRUE(outputForm->isVisible());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+}  // namespace
