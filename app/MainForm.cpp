@@ -19,6 +19,7 @@
 #include "platform/Errors.h"
 #include "platform/QtDialogs.h"
 #include "platform/SystemColors.h"
+#include "platform/WindowStyle.h"
 
 TMainForm* MainForm = nullptr;
 TOutputForm* OutputForm = nullptr;
@@ -60,10 +61,7 @@ void TColorPanel::paintEvent(QPaintEvent* event) {
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), dialogs_(std::make_unique<TQtDialogs>(this)) {
     MainForm = this;
-    setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ResolveColor(clBtnFace));
-    setPalette(pal);
+    ApplyWindowStyle(this);
     resize(569, 470);
     move(257, 228);
 

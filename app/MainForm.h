@@ -158,6 +158,7 @@ private:
     void ReplaceTable(const TTable& table);
     // Writes one field into every cell of the selection and repaints the grid at once.
     void ForEachSelected(const std::function<void(TCellInfo&)>& write);
+    void ChooseColorFor(TColorPanel* panel, TColor TCellInfo::*field);
     void SetAllColumnWidths(int width);
     void SetAllRowHeights(int height);
 

@@ -14,23 +14,19 @@ void TMainForm::ForEachSelected(const std::function<void(TCellInfo&)>& write) {
     StringGrid1->viewport()->repaint();
 }
 
-void TMainForm::Panel1Click() {
+// The shared colour dialog opens on the colour last confirmed in it, whichever panel that was.
+void TMainForm::ChooseColorFor(TColorPanel* panel, TColor TCellInfo::*field) {
     const std::optional<QColor> color = Dialogs().Color(lastDialogColor_);
     if (!color) return;
     lastDialogColor_ = *color;
-    Panel1->SetColor(*color);
+    panel->SetColor(*color);
     const TColor value = ToTColor(*color);
-    ForEachSelected([value](TCellInfo& cell) { cell.FontColor = value; });
+    ForEachSelected([value, field](TCellInfo& cell) { cell.*field = value; });
 }
 
-void TMainForm::Panel2Click() {
-    const std::optional<QColor> color = Dialogs().Color(lastDialogColor_);
-    if (!color) return;
-    lastDialogColor_ = *color;
-    Panel2->SetColor(*color);
-    const TColor value = ToTColor(*color);
-    ForEachSelected([value](TCellInfo& cell) { cell.BackColor = value; });
-}
+void TMainForm::Panel1Click() { ChooseColorFor(Panel1, &TCellInfo::FontColor); }
+
+void TMainForm::Panel2Click() { ChooseColorFor(Panel2, &TCellInfo::BackColor); }
 
 void TMainForm::ComboBox1Change() {
     if (Selecting) return;

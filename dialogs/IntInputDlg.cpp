@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "files/IntegerText.h"
+#include "platform/WindowStyle.h"
 
 TSpinEdit::TSpinEdit(int minimum, int maximum, QWidget* parent)
     : QAbstractSpinBox(parent), minimum_(minimum), maximum_(maximum) {
@@ -39,9 +40,7 @@ void TSpinEdit::focusOutEvent(QFocusEvent* event) {
 TIntInputForm::TIntInputForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("値を入力して下さい"));
     setFixedSize(241, 86);
-    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
-    f.setPixelSize(12);
-    setFont(f);
+    ApplyWindowStyle(this);
     SpinEdit1 = new TSpinEdit(1, 1000, this);
     SpinEdit1->setGeometry(16, 16, 121, 21);
     BitBtn1 = new QPushButton(QStringLiteral("O K"), this);

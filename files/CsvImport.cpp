@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "files/InputFile.h"
 #include "model/Limits.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
@@ -109,13 +110,6 @@ void ImportCsvBytes(const QByteArray& bytes, const QString& title, TTable& table
 }
 
 void ImportCsvFile(const QString& path, TTable& table) {
-    const QString fullPath = QFileInfo(path).absoluteFilePath();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TabulonError(QStringLiteral("ファイル %1 は開けません").arg(fullPath));
-    Limits::CheckFileSize(fullPath, file.size());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw TabulonError(QStringLiteral("ファイル %1 は開けません").arg(fullPath));
+    const QByteArray bytes = ReadInputFile(path, QFileInfo(path).absoluteFilePath());
     ImportCsvBytes(bytes, CsvTitle(path), table);
 }

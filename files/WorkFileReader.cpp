@@ -12,6 +12,7 @@
 
 #include "files/ColorText.h"
 #include "files/Common.h"
+#include "files/InputFile.h"
 #include "files/IntegerText.h"
 #include "model/Limits.h"
 #include "platform/Cp932.h"
@@ -232,12 +233,5 @@ void ReadWorkFileBytes(const QByteArray& bytes, TTable& table) {
 }
 
 void ReadWorkFile(const QString& path, TTable& table) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TabulonError(QStringLiteral("ファイル %1 は開けません").arg(path));
-    Limits::CheckFileSize(path, file.size());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw TabulonError(QStringLiteral("ファイル %1 は開けません").arg(path));
-    ReadWorkFileBytes(bytes, table);
+    ReadWorkFileBytes(ReadInputFile(path, path), table);
 }

@@ -10,7 +10,7 @@
 #include "output/PreviewDlg.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
-#include "platform/SystemColors.h"
+#include "platform/WindowStyle.h"
 
 namespace {
 
@@ -33,12 +33,7 @@ QGroupBox* RadioGroup(QWidget* parent, const QString& caption, const QRect& geom
 TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("出力ダイアログ"));
     setFixedSize(391, 206);
-    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
-    f.setPixelSize(12);
-    setFont(f);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ResolveColor(clBtnFace));
-    setPalette(pal);
+    ApplyWindowStyle(this);
 
     RadioGroup2 = RadioGroup(this, QStringLiteral("出力形式"), QRect(24, 13, 193, 108),
                              {QStringLiteral("分割（枠優先）"), QStringLiteral("分割（サイズ優先）"),

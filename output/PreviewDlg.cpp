@@ -7,18 +7,13 @@
 #include <QScrollArea>
 #include <QSlider>
 
-#include "platform/SystemColors.h"
+#include "platform/WindowStyle.h"
 
 TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("ﾌﾟﾚﾋﾞｭｰ画面"));
     setFixedSize(525, 317);
-    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
-    f.setPixelSize(12);
-    setFont(f);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ResolveColor(clBtnFace));
-    setPalette(pal);
+    ApplyWindowStyle(this);
 
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setGeometry(0, 0, 484, 276);
