@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
         count.write(QByteArray::number(static_cast<qsizetype>(r.written.size())));
         return 0;
     }
-    constexpr int kRows = 3000;
+    constexpr int kRows = 6000;  // 2,500 pages
     QTemporaryDir dir;
 
     const TTable table = BigTable(kRows);

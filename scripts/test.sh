@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh --tests
 if [[ "${1:-}" == "--sanitize" ]]; then
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+    export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     BUILD_TYPE=Debug bash scripts/build.sh build-sanitize -DTABULON_SANITIZE=ON
     ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"

@@ -14,8 +14,8 @@ namespace {
 
 // Spaces, then a signed decimal within 32 bits or a hex prefix and a 32-bit pattern.
 std::optional<std::int32_t> Reference(const QString& text) {
-    static const QRegularExpression decimal(QStringLiteral("^ *([+-]?)([0-9]+)$"));
-    static const QRegularExpression hex(QStringLiteral("^ *(?:\\$|x|X|0x|0X)([0-9a-fA-F]+)$"));
+    static const QRegularExpression decimal(QStringLiteral("^ *([+-]?)([0-9]+)\\z"));
+    static const QRegularExpression hex(QStringLiteral("^ *(?:\\$|x|X|0x|0X)([0-9a-fA-F]+)\\z"));
     if (const auto m = decimal.match(text); m.hasMatch()) {
         QString digits = m.captured(2);
         while (digits.size() > 1 && digits.startsWith(u'0')) digits.remove(0, 1);
