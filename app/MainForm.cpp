@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <limits>
 
 #include "app/Forms.h"
 #include "app/ToolIcons.h"
@@ -59,7 +60,8 @@ void TColorPanel::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
 }
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), dialogs_(std::make_unique<TQtDialogs>(this)) {
+TMainForm::TMainForm(QWidget* parent)
+    : QMainWindow(parent), dialogs_(std::make_unique<TQtDialogs>(this)) {
     MainForm = this;
     ApplyWindowStyle(this);
     resize(569, 470);
@@ -77,6 +79,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), dialogs_(std::make_
     Edit1 = new QLineEdit(client);
     Edit1->setGeometry(64, 64, 497, 18);
     Edit1->setFrame(false);
+    Edit1->setMaxLength(std::numeric_limits<int>::max());  // the title has no length limit
 
     StringGrid1 = new TStringGrid(client);
     StringGrid1->setGeometry(16, 88, 545, 292);
@@ -126,7 +129,8 @@ void TMainForm::Run(const std::function<void()>& command) {
 
 template <typename Handler>
 void TMainForm::Connect(QAction* action, Handler handler) {
-    connect(action, &QAction::triggered, this, [this, handler] { Run([this, handler] { (this->*handler)(); }); });
+    connect(action, &QAction::triggered, this,
+            [this, handler] { Run([this, handler] { (this->*handler)(); }); });
 }
 
 void TMainForm::BuildMenus() {
@@ -158,11 +162,13 @@ void TMainForm::BuildMenus() {
     for (int tag : {10, 30, 50, 70, 100}) {
         QAction* w = widths->addAction(QString::number(tag));
         w->setData(tag);
-        connect(w, &QAction::triggered, this, [this, tag] { Run([this, tag] { N101Click(tag); }); });
+        connect(w, &QAction::triggered, this,
+                [this, tag] { Run([this, tag] { N101Click(tag); }); });
         ColumnWidthPresets.push_back(w);
         QAction* h = heights->addAction(QString::number(tag));
         h->setData(tag);
-        connect(h, &QAction::triggered, this, [this, tag] { Run([this, tag] { N102Click(tag); }); });
+        connect(h, &QAction::triggered, this,
+                [this, tag] { Run([this, tag] { N102Click(tag); }); });
         RowHeightPresets.push_back(h);
     }
     N13 = widths->addAction(QStringLiteral("..."));
@@ -248,42 +254,62 @@ void TMainForm::BuildToolBars() {
     ComboBox2->setInsertPolicy(QComboBox::NoInsert);
     ComboBox2->setMaxVisibleItems(20);
     ComboBox2->setToolTip(QStringLiteral("フォント サイズ"));
-    for (int size : {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 20, 25}) ComboBox2->addItem(QString::number(size));
+    for (int size : {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 20, 25})
+        ComboBox2->addItem(QString::number(size));
     ComboBox2->setCurrentIndex(-1);
     ComboBox2->setEditText(QString());
     ToolBar1->addWidget(ComboBox2);
     separator(ToolBar1);
-    ToolButton2 = button(ToolBar1, ToolIcons::Bold(), QStringLiteral("太"), QStringLiteral("太字"), true);
-    ToolButton3 = button(ToolBar1, ToolIcons::Italic(), QStringLiteral("斜"), QStringLiteral("斜体"), true);
-    ToolButton4 = button(ToolBar1, ToolIcons::Underline(), QStringLiteral("下"), QStringLiteral("下線"), true);
+    ToolButton2 =
+        button(ToolBar1, ToolIcons::Bold(), QStringLiteral("太"), QStringLiteral("太字"), true);
+    ToolButton3 =
+        button(ToolBar1, ToolIcons::Italic(), QStringLiteral("斜"), QStringLiteral("斜体"), true);
+    ToolButton4 = button(ToolBar1, ToolIcons::Underline(), QStringLiteral("下"),
+                         QStringLiteral("下線"), true);
     separator(ToolBar1);
-    ToolButton6 = button(ToolBar1, ToolIcons::AlignLeft(), QStringLiteral("←"), QStringLiteral("左揃え"), true);
-    ToolButton7 = button(ToolBar1, ToolIcons::AlignCenter(), QStringLiteral("中"), QStringLiteral("中央揃え"), true);
-    ToolButton8 = button(ToolBar1, ToolIcons::AlignRight(), QStringLiteral("右"), QStringLiteral("右揃え"), true);
+    ToolButton6 = button(ToolBar1, ToolIcons::AlignLeft(), QStringLiteral("←"),
+                         QStringLiteral("左揃え"), true);
+    ToolButton7 = button(ToolBar1, ToolIcons::AlignCenter(), QStringLiteral("中"),
+                         QStringLiteral("中央揃え"), true);
+    ToolButton8 = button(ToolBar1, ToolIcons::AlignRight(), QStringLiteral("右"),
+                         QStringLiteral("右揃え"), true);
     alignGroup_ = new QButtonGroup(this);
     alignGroup_->setExclusive(true);
     alignGroup_->addButton(ToolButton6, 1);
     alignGroup_->addButton(ToolButton7, 2);
     alignGroup_->addButton(ToolButton8, 3);
 
-    ToolButton11 = button(ToolBar2, ToolIcons::AddColumn(), QString(), QStringLiteral("列の追加"), false);
-    ToolButton12 = button(ToolBar2, ToolIcons::DeleteColumn(), QString(), QStringLiteral("列の削除"), false);
+    ToolButton11 =
+        button(ToolBar2, ToolIcons::AddColumn(), QString(), QStringLiteral("列の追加"), false);
+    ToolButton12 =
+        button(ToolBar2, ToolIcons::DeleteColumn(), QString(), QStringLiteral("列の削除"), false);
     separator(ToolBar2);
-    ToolButton13 = button(ToolBar2, ToolIcons::AddRow(), QString(), QStringLiteral("行の追加"), false);
-    ToolButton14 = button(ToolBar2, ToolIcons::DeleteRow(), QString(), QStringLiteral("行の削除"), false);
+    ToolButton13 =
+        button(ToolBar2, ToolIcons::AddRow(), QString(), QStringLiteral("行の追加"), false);
+    ToolButton14 =
+        button(ToolBar2, ToolIcons::DeleteRow(), QString(), QStringLiteral("行の削除"), false);
 
     connect(Panel1, &TColorPanel::clicked, this, [this] { Run([this] { Panel1Click(); }); });
     connect(Panel2, &TColorPanel::clicked, this, [this] { Run([this] { Panel2Click(); }); });
     connect(ComboBox1, &QComboBox::activated, this, [this] { Run([this] { ComboBox1Change(); }); });
-    connect(ComboBox2, &QComboBox::editTextChanged, this, [this] { Run([this] { ComboBox2Change(); }); });
-    connect(ToolButton2, &QToolButton::clicked, this, [this] { Run([this] { ToolButton2Click(); }); });
-    connect(ToolButton3, &QToolButton::clicked, this, [this] { Run([this] { ToolButton3Click(); }); });
-    connect(ToolButton4, &QToolButton::clicked, this, [this] { Run([this] { ToolButton4Click(); }); });
-    connect(alignGroup_, &QButtonGroup::idClicked, this, [this](int tag) { Run([this, tag] { ToolButton6Click(tag); }); });
-    connect(ToolButton11, &QToolButton::clicked, this, [this] { Run([this] { ToolButton11Click(); }); });
-    connect(ToolButton12, &QToolButton::clicked, this, [this] { Run([this] { ToolButton12Click(); }); });
-    connect(ToolButton13, &QToolButton::clicked, this, [this] { Run([this] { ToolButton13Click(); }); });
-    connect(ToolButton14, &QToolButton::clicked, this, [this] { Run([this] { ToolButton14Click(); }); });
+    connect(ComboBox2, &QComboBox::editTextChanged, this,
+            [this] { Run([this] { ComboBox2Change(); }); });
+    connect(ToolButton2, &QToolButton::clicked, this,
+            [this] { Run([this] { ToolButton2Click(); }); });
+    connect(ToolButton3, &QToolButton::clicked, this,
+            [this] { Run([this] { ToolButton3Click(); }); });
+    connect(ToolButton4, &QToolButton::clicked, this,
+            [this] { Run([this] { ToolButton4Click(); }); });
+    connect(alignGroup_, &QButtonGroup::idClicked, this,
+            [this](int tag) { Run([this, tag] { ToolButton6Click(tag); }); });
+    connect(ToolButton11, &QToolButton::clicked, this,
+            [this] { Run([this] { ToolButton11Click(); }); });
+    connect(ToolButton12, &QToolButton::clicked, this,
+            [this] { Run([this] { ToolButton12Click(); }); });
+    connect(ToolButton13, &QToolButton::clicked, this,
+            [this] { Run([this] { ToolButton13Click(); }); });
+    connect(ToolButton14, &QToolButton::clicked, this,
+            [this] { Run([this] { ToolButton14Click(); }); });
 }
 
 void TMainForm::InitCellInfo() {
@@ -298,11 +324,14 @@ void TMainForm::FormCreate() {
     // Gothic faces the tables name are listed when their substitutes are installed.
     QStringList families = QFontDatabase::families();
     families.append(QStringLiteral("Default"));
-    if (families.contains(QStringLiteral("IPAPGothic"))) families.append(QStringLiteral("ＭＳ Ｐゴシック"));
-    if (families.contains(QStringLiteral("IPAGothic"))) families.append(QStringLiteral("ＭＳ ゴシック"));
+    if (families.contains(QStringLiteral("IPAPGothic")))
+        families.append(QStringLiteral("ＭＳ Ｐゴシック"));
+    if (families.contains(QStringLiteral("IPAGothic")))
+        families.append(QStringLiteral("ＭＳ ゴシック"));
     families.removeDuplicates();
-    std::sort(families.begin(), families.end(),
-              [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    std::sort(families.begin(), families.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
     ComboBox1->clear();
     ComboBox1->addItems(families);
     ComboBox1->setCurrentIndex(-1);

@@ -25,39 +25,39 @@ class QToolButton;
 // A colour swatch that reports clicks.
 class TColorPanel : public QFrame {
     Q_OBJECT
-public:
+  public:
     explicit TColorPanel(QWidget* parent = nullptr);
     void SetColor(const QColor& color);
     QColor Color() const { return color_; }
-signals:
+  signals:
     void clicked();
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QColor color_;
 };
 
 // The in-place editor; reports when it loses the keyboard focus to another control.
 class TMemo : public QTextEdit {
     Q_OBJECT
-public:
+  public:
     explicit TMemo(QWidget* parent = nullptr);
     // The text with its lines joined by CR LF.
     QString Text() const;
     void SetText(const QString& text);
-signals:
+  signals:
     void exited();
 
-protected:
+  protected:
     void focusOutEvent(QFocusEvent* event) override;
 };
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
 
@@ -79,16 +79,16 @@ public:
     QPushButton* BitBtn1;
     QLabel* Label2;
     QLabel* Label3;
-    TColorPanel* Panel1;  // text colour
-    TColorPanel* Panel2;  // background colour
-    QComboBox* ComboBox1;  // font face
-    QComboBox* ComboBox2;  // font size
-    QToolButton* ToolButton2;  // bold
-    QToolButton* ToolButton3;  // italic
-    QToolButton* ToolButton4;  // underline
-    QToolButton* ToolButton6;  // align left (tag 1)
-    QToolButton* ToolButton7;  // centre (tag 2)
-    QToolButton* ToolButton8;  // align right (tag 3)
+    TColorPanel* Panel1;        // text colour
+    TColorPanel* Panel2;        // background colour
+    QComboBox* ComboBox1;       // font face
+    QComboBox* ComboBox2;       // font size
+    QToolButton* ToolButton2;   // bold
+    QToolButton* ToolButton3;   // italic
+    QToolButton* ToolButton4;   // underline
+    QToolButton* ToolButton6;   // align left (tag 1)
+    QToolButton* ToolButton7;   // centre (tag 2)
+    QToolButton* ToolButton8;   // align right (tag 3)
     QToolButton* ToolButton11;  // add column
     QToolButton* ToolButton12;  // delete column
     QToolButton* ToolButton13;  // add row
@@ -100,12 +100,12 @@ public:
     QAction* S1;   // save table
     QAction* CSVcsv1;
     QAction* Exit1;
-    QAction* N3;       // column › add
-    QAction* Delete1;  // column › delete
-    QAction* N13;      // column › widths › ...
-    QAction* N4;       // row › add
-    QAction* Delete2;  // row › delete
-    QAction* N14;      // row › heights › ...
+    QAction* N3;                               // column › add
+    QAction* Delete1;                          // column › delete
+    QAction* N13;                              // column › widths › ...
+    QAction* N4;                               // row › add
+    QAction* Delete2;                          // row › delete
+    QAction* N14;                              // row › heights › ...
     std::vector<QAction*> ColumnWidthPresets;  // N101 … N1001, data: tag
     std::vector<QAction*> RowHeightPresets;    // N102 … N1002
 
@@ -119,7 +119,8 @@ public:
     void N12Click();
     void Exit1Click();
     void BitBtn1Click();
-    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect, TGridDrawState state);
+    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
+                             TGridDrawState state);
     void StringGrid1SelectCell(int col, int row, bool& canSelect);
     void Memo1Exit();
     void S1Click();
@@ -146,7 +147,7 @@ public:
     // commands that read or replace the table never lose or misplace typed text.
     void StoreEditorText();
 
-private:
+  private:
     void ApplyEditorState();
     void BuildMenus();
     void BuildToolBars();

@@ -8,8 +8,8 @@
 
 void TMainForm::S1Click() {
     StoreEditorText();
-    const std::optional<QString> name =
-        Dialogs().SaveFileName(QStringLiteral("作業ファイル(*.tbn)"), QStringLiteral("tbn"), saveName_);
+    const std::optional<QString> name = Dialogs().SaveFileName(
+        QStringLiteral("作業ファイル(*.tbn)"), QStringLiteral("tbn"), saveName_);
     if (!name) return;
     saveName_ = *name;
     WriteWorkFile(CurrentTable(), *name);
@@ -17,7 +17,8 @@ void TMainForm::S1Click() {
 
 void TMainForm::N1Click() {
     StoreEditorText();
-    const std::optional<QString> name = Dialogs().OpenFileName(QStringLiteral("作業ファイル(*.tbn)"), openName_);
+    const std::optional<QString> name =
+        Dialogs().OpenFileName(QStringLiteral("作業ファイル(*.tbn)"), openName_);
     if (!name) return;
     openName_ = *name;
     // Read in full into a copy; the open table changes only when the whole file was read.
@@ -28,7 +29,8 @@ void TMainForm::N1Click() {
 
 void TMainForm::CSVcsv1Click() {
     StoreEditorText();
-    const std::optional<QString> name = Dialogs().OpenFileName(QStringLiteral("CSVファイル(*.csv)"), csvName_);
+    const std::optional<QString> name =
+        Dialogs().OpenFileName(QStringLiteral("CSVファイル(*.csv)"), csvName_);
     if (!name) return;
     csvName_ = *name;
     TTable table = CurrentTable();

@@ -52,7 +52,8 @@ void TMemo::focusOutEvent(QFocusEvent* event) {
         emit exited();
 }
 
-void TMainForm::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect, TGridDrawState state) {
+void TMainForm::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
+                                    TGridDrawState state) {
     const TGridRect sel = StringGrid1->Selection();
     const bool single = sel.Left == sel.Right && sel.Top == sel.Bottom;
     if (single && state.focused) {
@@ -136,7 +137,8 @@ void TMainForm::StringGrid1SelectCell(int col, int row, bool& canSelect) {
 void TMainForm::Memo1Exit() {
     const int col = StringGrid1->Col();
     const int row = StringGrid1->Row();
-    if (col < CellInfo.ColCount() && row < CellInfo.RowCount()) CellInfo[col][row].Text = Memo1->Text();
+    if (col < CellInfo.ColCount() && row < CellInfo.RowCount())
+        CellInfo[col][row].Text = Memo1->Text();
 }
 
 void TMainForm::StoreEditorText() {

@@ -1,18 +1,19 @@
 // Exporting a large table as thousands of JPEG pages: pages per second, the time cjpeg
 // needs for the same number of 480 × 272 pages, and the peak memory of an export of that
 // table and of one ten times as tall (each measured in a child process).
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "output/OutputRun.h"
 #include "output/PageCutter.h"
@@ -40,7 +41,8 @@ double PeakMemoryOfExport(const char* self, int rows, const QString& dir, int* p
     const QByteArray dirText = dir.toLocal8Bit();
     const pid_t child = fork();
     if (child == 0) {
-        execl(self, self, "--child", rowsText.constData(), dirText.constData(), static_cast<char*>(nullptr));
+        execl(self, self, "--child", rowsText.constData(), dirText.constData(),
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -59,8 +61,8 @@ int main(int argc, char** argv) {
     RegisterFontSubstitutes();
     if (argc == 4 && std::string(argv[1]) == "--child") {
         const QString dir = QString::fromLocal8Bit(argv[3]);
-        const TOutputResult r = ExportPages(BigTable(std::atoi(argv[2])), QStringLiteral("big"), omFrameFirst,
-                                            pgAcrossFirst, dir);
+        const TOutputResult r = ExportPages(BigTable(std::atoi(argv[2])), QStringLiteral("big"),
+                                            omFrameFirst, pgAcrossFirst, dir);
         QFile count(dir + QStringLiteral("/count.txt"));
         if (!count.open(QIODevice::WriteOnly)) return 1;
         count.write(QByteArray::number(static_cast<qsizetype>(r.written.size())));
@@ -72,7 +74,8 @@ int main(int argc, char** argv) {
     const TTable table = BigTable(kRows);
     QElapsedTimer timer;
     timer.start();
-    const TOutputResult result = ExportPages(table, QStringLiteral("big"), omFrameFirst, pgAcrossFirst, dir.path());
+    const TOutputResult result =
+        ExportPages(table, QStringLiteral("big"), omFrameFirst, pgAcrossFirst, dir.path());
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     const auto pages = static_cast<int>(result.written.size());
     std::printf("export: %d pages in %.2f s, %.1f pages/s\n", pages, seconds, pages / seconds);
@@ -85,14 +88,19 @@ int main(int argc, char** argv) {
     });
     const QString ppm = dir.filePath(QStringLiteral("page.ppm"));
     page.save(ppm, "PPM");
-    const QString script = QStringLiteral("for i in $(seq %1); do cjpeg -quality 100 -baseline -dct float -outfile %2/c.jpg %3 || exit 1; done")
-                               .arg(pages).arg(dir.path(), ppm);
+    const QString script = QStringLiteral(
+                               "for i in $(seq %1); do cjpeg -quality 100 -baseline -dct float "
+                               "-outfile %2/c.jpg %3 || exit 1; done")
+                               .arg(pages)
+                               .arg(dir.path(), ppm);
     timer.restart();
     const int cjpeg = QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), script});
     const double cjpegSeconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     if (cjpeg == 0)
-        std::printf("cjpeg -quality 100 -baseline -dct float: %d pages in %.2f s, %.1f pages/s; ratio export/cjpeg time %.2f\n",
-                    pages, cjpegSeconds, pages / cjpegSeconds, seconds / cjpegSeconds);
+        std::printf(
+            "cjpeg -quality 100 -baseline -dct float: %d pages in %.2f s, %.1f pages/s; ratio "
+            "export/cjpeg time %.2f\n",
+            pages, cjpegSeconds, pages / cjpegSeconds, seconds / cjpegSeconds);
     else
         std::printf("cjpeg not run (install libjpeg-turbo-progs)\n");
 

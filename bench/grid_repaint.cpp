@@ -23,8 +23,8 @@ Result Measure(int rows, int scrollTo) {
     grid.SetRowCount(rows);
     const QFont font = CellFont(QString(), 9, false, false, false);
     grid.OnDrawCell = [&font](QPainter& p, int col, int row, const QRect& rect, TGridDrawState) {
-        DrawCellText(p, rect.adjusted(2, 2, 0, 0), QStringLiteral("セル %1-%2").arg(col).arg(row), 0, font,
-                     Qt::black);
+        DrawCellText(p, rect.adjusted(2, 2, 0, 0), QStringLiteral("セル %1-%2").arg(col).arg(row),
+                     0, font, Qt::black);
     };
     grid.show();
     QApplication::processEvents();
@@ -34,7 +34,8 @@ Result Measure(int rows, int scrollTo) {
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < kRepaints; ++i) grid.viewport()->repaint();
-    return {static_cast<double>(timer.nsecsElapsed()) / 1e6 / kRepaints, grid.CellsDrawnLastPaint()};
+    return {static_cast<double>(timer.nsecsElapsed()) / 1e6 / kRepaints,
+            grid.CellsDrawnLastPaint()};
 }
 
 }  // namespace
@@ -44,10 +45,11 @@ int main(int argc, char** argv) {
     RegisterFontSubstitutes();
     const Result small = Measure(10, 5);
     const Result large = Measure(100000, 50000);
-    std::printf("grid repaint, 10 rows:      %.3f ms per repaint (%d cells drawn)\n", small.msPerRepaint,
-                small.cellsDrawn);
-    std::printf("grid repaint, 100000 rows:  %.3f ms per repaint (%d cells drawn, scrolled to row 50000)\n",
-                large.msPerRepaint, large.cellsDrawn);
+    std::printf("grid repaint, 10 rows:      %.3f ms per repaint (%d cells drawn)\n",
+                small.msPerRepaint, small.cellsDrawn);
+    std::printf(
+        "grid repaint, 100000 rows:  %.3f ms per repaint (%d cells drawn, scrolled to row 50000)\n",
+        large.msPerRepaint, large.cellsDrawn);
     std::printf("ratio large/small: %.2f\n", large.msPerRepaint / small.msPerRepaint);
     return 0;
 }

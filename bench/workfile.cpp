@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
             TCellInfo& cell = table.CellInfo[c][r];
             cell.Text = QStringLiteral("値 %1 & <%2>").arg(c).arg(r);
             cell.Bold = (c + r) % 3 == 0;
-            cell.BackColor = static_cast<TColor>((c * 2654435761u + static_cast<unsigned>(r)) & 0xFFFFFF);
+            cell.BackColor =
+                static_cast<TColor>((c * 2654435761u + static_cast<unsigned>(r)) & 0xFFFFFF);
         }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("million.tbn"));
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
     const bool same = back.CellInfo == table.CellInfo;
 
     timer.restart();
-    const int xmllint = QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+    const int xmllint =
+        QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
     const double xmllintMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
 
     std::printf("work file of %d cells, %.1f MB\n", kCols * kRows, QFileInfo(path).size() / 1e6);

@@ -24,12 +24,14 @@ QValidator::State TSpinEdit::validate(QString& input, int&) const {
 }
 
 void TSpinEdit::stepBy(int steps) {
-    SetValue(static_cast<int>(std::clamp<long long>(static_cast<long long>(Value()) + steps, minimum_, maximum_)));
+    SetValue(static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(Value()) + steps, minimum_, maximum_)));
 }
 
 void TSpinEdit::ClampToRange() {
     const auto value = ParseIntegerText(lineEdit()->text());
-    if (value && (*value < minimum_ || *value > maximum_)) SetValue(std::clamp(*value, minimum_, maximum_));
+    if (value && (*value < minimum_ || *value > maximum_))
+        SetValue(std::clamp(*value, minimum_, maximum_));
 }
 
 void TSpinEdit::focusOutEvent(QFocusEvent* event) {
@@ -58,7 +60,8 @@ TIntInputForm::TIntInputForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TIntInputForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
+        event->key() == Qt::Key_Enter) {
         event->accept();
         return;
     }

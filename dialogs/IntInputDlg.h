@@ -11,7 +11,7 @@ class QPushButton;
 // typed; a value outside the range becomes the nearer bound when the field loses the focus.
 class TSpinEdit : public QAbstractSpinBox {
     Q_OBJECT
-public:
+  public:
     TSpinEdit(int minimum, int maximum, QWidget* parent = nullptr);
 
     // The text as an integer, or 1 when it is not one.
@@ -24,29 +24,28 @@ public:
     QValidator::State validate(QString& input, int& pos) const override;
     void stepBy(int steps) override;
 
-protected:
+  protected:
     StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     void ClampToRange();
 
-public:
-
-private:
+  public:
+  private:
     int minimum_, maximum_;
 };
 
 class TIntInputForm : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TIntInputForm(QWidget* parent = nullptr);
 
     TSpinEdit* SpinEdit1;
     QPushButton* BitBtn1;  // "O K"
     QPushButton* BitBtn2;  // "Cancel"
 
-protected:
+  protected:
     // Neither Enter nor Esc closes the dialog: only its buttons and its close box do.
     void keyPressEvent(QKeyEvent* event) override;
 };

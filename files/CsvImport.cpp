@@ -94,8 +94,9 @@ void ImportCsvBytes(const QByteArray& bytes, const QString& title, TTable& table
         maxFields = std::max(maxFields, rows.back().size());
         fields += static_cast<std::int64_t>(rows.back().size());
         Limits::CheckShape(static_cast<std::int64_t>(maxFields) + 1, 2);
-        if (fields > Limits::kMaxCells) Limits::CheckShape(static_cast<std::int64_t>(maxFields) + 1,
-                                                           static_cast<std::int64_t>(lines.size()) + 1);
+        if (fields > Limits::kMaxCells)
+            Limits::CheckShape(static_cast<std::int64_t>(maxFields) + 1,
+                               static_cast<std::int64_t>(lines.size()) + 1);
     }
     Limits::CheckShape(static_cast<std::int64_t>(std::max<size_t>(maxFields, 1)) + 1,
                        static_cast<std::int64_t>(std::max<size_t>(rows.size(), 1)) + 1);

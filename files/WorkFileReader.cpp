@@ -5,8 +5,8 @@
 #include <libxml/xmlerror.h>
 
 #include <QFile>
-#include <climits>
 #include <QRegularExpression>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -26,15 +26,13 @@ namespace {
 // table opens instead of failing.
 constexpr char16_t kControlStandIn = 0xF700;
 
-bool IsXmlIllegalControl(char16_t c) {
-    return c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
-}
+bool IsXmlIllegalControl(char16_t c) { return c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; }
 
 bool IsShiftJisName(const QString& name) {
     static const QStringList aliases = {
-        QStringLiteral("shift_jis"), QStringLiteral("shift-jis"),  QStringLiteral("sjis"),
-        QStringLiteral("x-sjis"),    QStringLiteral("ms_kanji"),   QStringLiteral("csshiftjis"),
-        QStringLiteral("windows-31j"), QStringLiteral("cp932"),    QStringLiteral("ms932"),
+        QStringLiteral("shift_jis"),   QStringLiteral("shift-jis"),  QStringLiteral("sjis"),
+        QStringLiteral("x-sjis"),      QStringLiteral("ms_kanji"),   QStringLiteral("csshiftjis"),
+        QStringLiteral("windows-31j"), QStringLiteral("cp932"),      QStringLiteral("ms932"),
         QStringLiteral("x-ms-cp932"),  QStringLiteral("windows-932")};
     return aliases.contains(name.toLower());
 }
@@ -177,13 +175,15 @@ DocPtr Parse(const QByteArray& bytes) {
         {
             const QByteArray utf8 = ForParser(Cp932::Decode(bytes));
             if (utf8.size() > INT_MAX) Limits::CheckFileSize(QString(), utf8.size());
-            doc.reset(xmlReadMemory(utf8.constData(), static_cast<int>(utf8.size()), nullptr, "UTF-8", options));
+            doc.reset(xmlReadMemory(utf8.constData(), static_cast<int>(utf8.size()), nullptr,
+                                    "UTF-8", options));
         }
         if (!doc) ThrowParseError(Cp932::Decode(bytes));
         return doc;
     }
     if (bytes.size() > INT_MAX) Limits::CheckFileSize(QString(), bytes.size());
-    DocPtr doc(xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, nullptr, options));
+    DocPtr doc(xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                             options));
     if (!doc) ThrowParseError(QString::fromUtf8(bytes));
     return doc;
 }

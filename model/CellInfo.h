@@ -29,7 +29,7 @@ inline QString DefaultFontName() { return QStringLiteral("ＭＳ Ｐゴシック
 TCellInfo DefaultCell();
 
 class TCellInfoArray {
-public:
+  public:
     int ColCount() const { return static_cast<int>(columns_.size()); }
     int RowCount() const { return columns_.empty() ? 0 : static_cast<int>(columns_[0].size()); }
 
@@ -48,6 +48,6 @@ public:
 
     bool operator==(const TCellInfoArray&) const = default;
 
-private:
+  private:
     std::vector<std::vector<TCellInfo>> columns_;
 };

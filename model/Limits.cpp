@@ -6,12 +6,15 @@ namespace Limits {
 
 void CheckShape(std::int64_t columns, std::int64_t rows) {
     if (columns > kMaxColumns)
-        throw TabulonError(QStringLiteral("列数 %1 は上限 %2 を超えています").arg(columns).arg(kMaxColumns));
-    if (rows > kMaxRows)
-        throw TabulonError(QStringLiteral("行数 %1 は上限 %2 を超えています").arg(rows).arg(kMaxRows));
-    if (columns * rows > kMaxCells)
         throw TabulonError(
-            QStringLiteral("セル数 %1 は上限 %2 を超えています").arg(columns * rows).arg(kMaxCells));
+            QStringLiteral("列数 %1 は上限 %2 を超えています").arg(columns).arg(kMaxColumns));
+    if (rows > kMaxRows)
+        throw TabulonError(
+            QStringLiteral("行数 %1 は上限 %2 を超えています").arg(rows).arg(kMaxRows));
+    if (columns * rows > kMaxCells)
+        throw TabulonError(QStringLiteral("セル数 %1 は上限 %2 を超えています")
+                               .arg(columns * rows)
+                               .arg(kMaxCells));
 }
 
 void CheckCellSize(std::int64_t size) {
@@ -27,7 +30,8 @@ void CheckFileSize(const QString& path, std::int64_t bytes) {
 
 void CheckPageCount(std::int64_t pages) {
     if (pages > kMaxPages)
-        throw TabulonError(QStringLiteral("ページ数 %1 は上限 %2 を超えています").arg(pages).arg(kMaxPages));
+        throw TabulonError(
+            QStringLiteral("ページ数 %1 は上限 %2 を超えています").arg(pages).arg(kMaxPages));
 }
 
 }  // namespace Limits

@@ -1,11 +1,11 @@
 #include "output/JpegWriter.h"
 
+#include <jpeglib.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -41,9 +41,10 @@ TJpegEncoder::TJpegEncoder() : state_(std::make_unique<State>()) {
 TJpegEncoder::~TJpegEncoder() { jpeg_destroy_compress(&state_->cinfo); }
 
 QByteArray TJpegEncoder::Encode(const QImage& source) {
-    const QImage image = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32
-                             ? source
-                             : source.convertToFormat(QImage::Format_RGB32);
+    const QImage image =
+        source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32
+            ? source
+            : source.convertToFormat(QImage::Format_RGB32);
     jpeg_compress_struct& cinfo = state_->cinfo;
     // Everything the library may jump over lives in the state, outside this frame.
     state_->row.resize(static_cast<size_t>(image.width()) * 3);
@@ -66,7 +67,8 @@ QByteArray TJpegEncoder::Encode(const QImage& source) {
     jpeg_start_compress(&cinfo, TRUE);
     JSAMPLE* row = state_->row.data();
     while (cinfo.next_scanline < cinfo.image_height) {
-        const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(cinfo.next_scanline)));
+        const auto* pixels = reinterpret_cast<const QRgb*>(
+            image.constScanLine(static_cast<int>(cinfo.next_scanline)));
         for (int x = 0; x < image.width(); ++x) {
             row[3 * x] = static_cast<JSAMPLE>(qRed(pixels[x]));
             row[3 * x + 1] = static_cast<JSAMPLE>(qGreen(pixels[x]));
@@ -75,7 +77,8 @@ QByteArray TJpegEncoder::Encode(const QImage& source) {
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
-    QByteArray out(reinterpret_cast<const char*>(state_->buffer), static_cast<qsizetype>(state_->size));
+    QByteArray out(reinterpret_cast<const char*>(state_->buffer),
+                   static_cast<qsizetype>(state_->size));
     std::free(state_->buffer);
     state_->buffer = nullptr;
     return out;

@@ -8,7 +8,7 @@
 #include <memory>
 
 class TJpegEncoder {
-public:
+  public:
     TJpegEncoder();
     ~TJpegEncoder();
     TJpegEncoder(const TJpegEncoder&) = delete;
@@ -17,7 +17,7 @@ public:
     // The JPEG file of the image; an empty array when the library fails.
     QByteArray Encode(const QImage& image);
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -35,10 +35,11 @@ TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
     setFixedSize(391, 206);
     ApplyWindowStyle(this);
 
-    RadioGroup2 = RadioGroup(this, QStringLiteral("出力形式"), QRect(24, 13, 193, 108),
-                             {QStringLiteral("分割（枠優先）"), QStringLiteral("分割（サイズ優先）"),
-                              QStringLiteral("縮小"), QStringLiteral("そのまま")},
-                             ModeButtons, 18, 21);
+    RadioGroup2 =
+        RadioGroup(this, QStringLiteral("出力形式"), QRect(24, 13, 193, 108),
+                   {QStringLiteral("分割（枠優先）"), QStringLiteral("分割（サイズ優先）"),
+                    QStringLiteral("縮小"), QStringLiteral("そのまま")},
+                   ModeButtons, 18, 21);
     RadioGroup1 = RadioGroup(this, QStringLiteral("分割時の出力ページ順"), QRect(24, 133, 193, 60),
                              {QStringLiteral("a -> b -> c -> d -> e -> f …"),
                               QStringLiteral("a -> d -> g -> b -> e -> h …")},

@@ -17,7 +17,7 @@ class TPreviewForm;
 
 class TOutputForm : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TOutputForm(QWidget* parent = nullptr);
 
     // What a run reads and where it reports: the main window's table, its dialogs and the
@@ -42,6 +42,6 @@ public:
     // Both run buttons: the tag picks the target (0 files, 1 preview).
     void BitBtn1Click(int tag);
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 };

@@ -49,7 +49,8 @@ std::vector<PageWindow> SplitWindows(const TTable& table, TOutputMode mode, TPag
     } else {
         return {};
     }
-    Limits::CheckPageCount(static_cast<std::int64_t>(cols.size()) * static_cast<std::int64_t>(rows.size()));
+    Limits::CheckPageCount(static_cast<std::int64_t>(cols.size()) *
+                           static_cast<std::int64_t>(rows.size()));
     const int Q = static_cast<int>(cols.size());
     const int P = static_cast<int>(rows.size());
     auto window = [&](int j, int k) {
@@ -117,7 +118,8 @@ QImage ShrinkTable(const TTable& table) {
                     const std::int64_t sx0 = std::max(xs[static_cast<size_t>(dx)], tx);
                     const std::int64_t sx1 = std::min(spanEnd(xs, dx), txEnd);
                     if (sx0 >= sx1) continue;
-                    QRgb value = acc[static_cast<size_t>(dy) * kPageWidth + static_cast<size_t>(dx)];
+                    QRgb value =
+                        acc[static_cast<size_t>(dy) * kPageWidth + static_cast<size_t>(dx)];
                     for (std::int64_t sy = sy0; sy < sy1; ++sy) {
                         const QRgb* line = reinterpret_cast<const QRgb*>(
                             tile.constScanLine(static_cast<int>(sy - ty)));
@@ -153,8 +155,10 @@ void CutPages(const TTable& table, TOutputMode mode, TPageOrder order, const Pag
                 page.fill(Qt::white);
                 // The window is copied at 1:1 from its top-left corner; what lies past the
                 // window, the page or the table image stays white.
-                const int width = static_cast<int>(std::min<std::int64_t>(w.right - w.left, kPageWidth));
-                const int height = static_cast<int>(std::min<std::int64_t>(w.bottom - w.top, kPageHeight));
+                const int width =
+                    static_cast<int>(std::min<std::int64_t>(w.right - w.left, kPageWidth));
+                const int height =
+                    static_cast<int>(std::min<std::int64_t>(w.bottom - w.top, kPageHeight));
                 QImage view(page.bits(), width, height, page.bytesPerLine(), QImage::Format_RGB32);
                 DrawTableRegion(table, g, view, w.left, w.top);
                 DrawContinuationMarks(page, w.row < lastRow, w.column < lastColumn);

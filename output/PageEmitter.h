@@ -22,11 +22,11 @@ QString PageFileName(const QString& title, TOutputMode mode, int number);
 struct TOutputRun {
     TOutputTarget target = otFiles;
     TOutputMode mode = omFrameFirst;
-    QString directory;                       // export runs only
-    QString title;                           // as OutputTitle gives it
-    std::vector<QImage>* pageList = nullptr; // preview runs only
-    TJpegEncoder encoder;                    // one encoder for the whole run
-    std::vector<QString> written;            // the files written so far, in order
+    QString directory;                        // export runs only
+    QString title;                            // as OutputTitle gives it
+    std::vector<QImage>* pageList = nullptr;  // preview runs only
+    TJpegEncoder encoder;                     // one encoder for the whole run
+    std::vector<QString> written;             // the files written so far, in order
 };
 
 // Encodes and writes the page (otFiles) or appends it to the page list (otPreview).

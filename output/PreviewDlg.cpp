@@ -82,7 +82,8 @@ void TPreviewForm::ShowPage(int index) {
         Image1->setPixmap(QPixmap::fromImage(ImageList1[static_cast<size_t>(index)]));
     else
         Image1->clear();
-    Panel3->setText(QStringLiteral("%1/%2").arg(TrackBar1->value() + 1).arg(TrackBar1->maximum() + 1));
+    Panel3->setText(
+        QStringLiteral("%1/%2").arg(TrackBar1->value() + 1).arg(TrackBar1->maximum() + 1));
 }
 
 void TPreviewForm::FormShow() {

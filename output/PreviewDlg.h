@@ -13,7 +13,7 @@ class QFrame;
 
 class TPreviewForm : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TPreviewForm(QWidget* parent = nullptr);
 
     // The page list: emptied and set to 480 × 272 at the start of every preview run; an
@@ -36,9 +36,9 @@ public:
     void TrackBar1Change();
     void BitBtn1Click();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void ShowPage(int index);
 };

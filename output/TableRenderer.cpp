@@ -78,7 +78,8 @@ void DrawTableRegion(const TTable& table, const TableGeometry& g, QImage& target
     const QColor line = ResolveColor(clBtnShadow);
     for (int r = std::max(r0 - 1, 1); r <= r1; ++r) {
         const std::int64_t y = g.rowOrigins[static_cast<size_t>(r)];
-        if (y >= originY && y < bottom) p.fillRect(QRect(clip.left(), ly(y), clip.width(), 1), line);
+        if (y >= originY && y < bottom)
+            p.fillRect(QRect(clip.left(), ly(y), clip.width(), 1), line);
     }
     for (int c = std::max(c0 - 1, 1); c <= c1; ++c) {
         const std::int64_t x = g.colOrigins[static_cast<size_t>(c)];
@@ -97,9 +98,10 @@ void DrawTableRegion(const TTable& table, const TableGeometry& g, QImage& target
             const std::int64_t x = g.colOrigins[static_cast<size_t>(c - 1)] + 3;
             const QRect rect(lx(x), ly(y), std::max(widths[static_cast<size_t>(c)], 0),
                              std::max(heights[static_cast<size_t>(r)], 0));
-            DrawCellText(p, rect, cell.Text, cell.WFormat,
-                         CellFont(cell.FontName, cell.FontSize, cell.Bold, cell.Italic, cell.Underline),
-                         ResolveColor(cell.FontColor));
+            DrawCellText(
+                p, rect, cell.Text, cell.WFormat,
+                CellFont(cell.FontName, cell.FontSize, cell.Bold, cell.Italic, cell.Underline),
+                ResolveColor(cell.FontColor));
         }
     }
 }

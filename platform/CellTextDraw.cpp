@@ -59,8 +59,8 @@ void DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int
         for (int index : line.underlined) {
             const int from = x + fm.horizontalAdvance(line.text.left(index));
             const int w = fm.horizontalAdvance(line.text.mid(index, 1));
-            painter.fillRect(QRect(from, baseline + fm.underlinePos(), w, std::max(1, fm.lineWidth())),
-                             color);
+            painter.fillRect(
+                QRect(from, baseline + fm.underlinePos(), w, std::max(1, fm.lineWidth())), color);
         }
         top += lineHeight;
     }

@@ -17,8 +17,8 @@ bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0
 bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 struct Tables {
-    std::array<char16_t, 256> single{};      // single-byte codes
-    std::vector<char16_t> pairs;             // (lead << 8 | trail) -> character
+    std::array<char16_t, 256> single{};             // single-byte codes
+    std::vector<char16_t> pairs;                    // (lead << 8 | trail) -> character
     std::unordered_map<char16_t, uint16_t> encode;  // character -> code (< 0x100: one byte)
 
     Tables() : pairs(0x10000, kInvalid) {
@@ -73,7 +73,8 @@ struct Tables {
             if (iconv(ce, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1)) return -1;
             if (outp - out == 1) return static_cast<unsigned char>(out[0]);
             if (outp - out == 2)
-                return (static_cast<unsigned char>(out[0]) << 8) | static_cast<unsigned char>(out[1]);
+                return (static_cast<unsigned char>(out[0]) << 8) |
+                       static_cast<unsigned char>(out[1]);
             return -1;
         };
         auto add = [&](char16_t ch, int code) {

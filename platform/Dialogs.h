@@ -9,7 +9,7 @@
 class QDialog;
 
 class TDialogs {
-public:
+  public:
     virtual ~TDialogs() = default;
 
     // "警告" with the one button "OK".

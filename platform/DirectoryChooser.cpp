@@ -24,8 +24,9 @@ std::optional<QString> ChooseDirectory(QWidget* parent, const QString& startDire
     const QModelIndex start = model->index(startDirectory);
     tree->setCurrentIndex(start);
     tree->scrollTo(start);
-    QObject::connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, edit,
-                     [model, edit](const QModelIndex& index) { edit->setText(model->filePath(index)); });
+    QObject::connect(
+        tree->selectionModel(), &QItemSelectionModel::currentChanged, edit,
+        [model, edit](const QModelIndex& index) { edit->setText(model->filePath(index)); });
     auto* buttons = new QDialogButtonBox(&dialog);
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);

@@ -6,7 +6,7 @@
 #include <exception>
 
 class TabulonError : public std::exception {
-public:
+  public:
     explicit TabulonError(QString message) : message_(std::move(message)) {}
 
     const QString& Message() const noexcept { return message_; }
@@ -15,7 +15,7 @@ public:
     // is Message().
     const char* what() const noexcept override;
 
-private:
+  private:
     QString message_;
     mutable QByteArray utf8_;
 };

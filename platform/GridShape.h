@@ -6,7 +6,7 @@
 #include <vector>
 
 class TGridShape {
-public:
+  public:
     static constexpr int kInitialCount = 5;
     static constexpr int kDefaultColWidth = 64;
     static constexpr int kDefaultRowHeight = 20;
@@ -30,7 +30,8 @@ public:
     void SetDefaultColWidth(int width);
     void SetDefaultRowHeight(int height);
 
-    // Throw TabulonError "グリッドインデックス が範囲を超えています" for an index at or past the count.
+    // Throw TabulonError "グリッドインデックス が範囲を超えています" for an index at or past the
+    // count.
     int ColWidth(int col) const;
     int RowHeight(int row) const;
     void SetColWidth(int col, int width);
@@ -41,7 +42,7 @@ public:
 
     bool operator==(const TGridShape&) const = default;
 
-private:
+  private:
     std::vector<int> colWidths_;
     std::vector<int> rowHeights_;
     int fixedCols_ = 1;

@@ -180,10 +180,10 @@ void TStringGrid::UpdateScrollBars() {
     const int lastTop = std::max(LastTopRow(), FixedRows());
     const int left = std::min(leftCol_, lastLeft);
     const int top = std::min(topRow_, lastTop);
-    const int visibleCols =
-        static_cast<int>(VisibleSpans(shape_.ColWidths(), FixedCols(), left, viewport()->width()).size());
-    const int visibleRows =
-        static_cast<int>(VisibleSpans(shape_.RowHeights(), FixedRows(), top, viewport()->height()).size());
+    const int visibleCols = static_cast<int>(
+        VisibleSpans(shape_.ColWidths(), FixedCols(), left, viewport()->width()).size());
+    const int visibleRows = static_cast<int>(
+        VisibleSpans(shape_.RowHeights(), FixedRows(), top, viewport()->height()).size());
     // Setting a range may move a bar, which scrolls through scrollContentsBy; the wanted
     // first column and row are restored after.
     horizontalScrollBar()->setRange(0, lastLeft - FixedCols());
@@ -207,9 +207,12 @@ void TStringGrid::ScrollIntoView(int col, int row) {
     if (col >= FixedCols()) {
         if (col < leftCol_) leftCol_ = col;
         while (leftCol_ < std::min(col, lastLeft)) {
-            const auto spans = VisibleSpans(shape_.ColWidths(), FixedCols(), leftCol_, viewport()->width());
+            const auto spans =
+                VisibleSpans(shape_.ColWidths(), FixedCols(), leftCol_, viewport()->width());
             const Span& last = spans.back();
-            if (last.index > col || (last.index == col && last.pos + last.size <= viewport()->width())) break;
+            if (last.index > col ||
+                (last.index == col && last.pos + last.size <= viewport()->width()))
+                break;
             ++leftCol_;
         }
     }
@@ -217,9 +220,12 @@ void TStringGrid::ScrollIntoView(int col, int row) {
     if (row >= FixedRows()) {
         if (row < topRow_) topRow_ = row;
         while (topRow_ < std::min(row, lastTop)) {
-            const auto spans = VisibleSpans(shape_.RowHeights(), FixedRows(), topRow_, viewport()->height());
+            const auto spans =
+                VisibleSpans(shape_.RowHeights(), FixedRows(), topRow_, viewport()->height());
             const Span& last = spans.back();
-            if (last.index > row || (last.index == row && last.pos + last.size <= viewport()->height())) break;
+            if (last.index > row ||
+                (last.index == row && last.pos + last.size <= viewport()->height()))
+                break;
             ++topRow_;
         }
     }
@@ -227,13 +233,15 @@ void TStringGrid::ScrollIntoView(int col, int row) {
 }
 
 int TStringGrid::ColX(int col) const {
-    for (const Span& s : VisibleSpans(shape_.ColWidths(), FixedCols(), leftCol_, viewport()->width()))
+    for (const Span& s :
+         VisibleSpans(shape_.ColWidths(), FixedCols(), leftCol_, viewport()->width()))
         if (s.index == col) return s.pos;
     return -1;
 }
 
 int TStringGrid::RowY(int row) const {
-    for (const Span& s : VisibleSpans(shape_.RowHeights(), FixedRows(), topRow_, viewport()->height()))
+    for (const Span& s :
+         VisibleSpans(shape_.RowHeights(), FixedRows(), topRow_, viewport()->height()))
         if (s.index == row) return s.pos;
     return -1;
 }
@@ -247,9 +255,11 @@ QRect TStringGrid::CellRect(int col, int row) const {
 
 QPoint TStringGrid::CellAt(const QPoint& pos) const {
     int col = -1, row = -1;
-    for (const Span& s : VisibleSpans(shape_.ColWidths(), FixedCols(), leftCol_, viewport()->width()))
+    for (const Span& s :
+         VisibleSpans(shape_.ColWidths(), FixedCols(), leftCol_, viewport()->width()))
         if (pos.x() >= s.pos && pos.x() <= s.pos + s.size) col = s.index;
-    for (const Span& s : VisibleSpans(shape_.RowHeights(), FixedRows(), topRow_, viewport()->height()))
+    for (const Span& s :
+         VisibleSpans(shape_.RowHeights(), FixedRows(), topRow_, viewport()->height()))
         if (pos.y() >= s.pos && pos.y() <= s.pos + s.size) row = s.index;
     if (col < 0 || row < 0) return {-1, -1};
     return {col, row};
@@ -269,8 +279,8 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
         const bool fixed = c.index < FixedCols() || r.index < FixedRows();
         TGridDrawState state;
         state.fixed = fixed;
-        state.selected = !fixed && c.index >= sel.Left && c.index <= sel.Right && r.index >= sel.Top &&
-                         r.index <= sel.Bottom;
+        state.selected = !fixed && c.index >= sel.Left && c.index <= sel.Right &&
+                         r.index >= sel.Top && r.index <= sel.Bottom;
         state.focused = hasFocus && c.index == col_ && r.index == row_;
         const QRect rect(c.pos, r.pos, c.size, r.size);
         // Only cells that need painting are drawn, which also keeps large tables fast.
@@ -326,15 +336,33 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const int pageRows = std::max(1, verticalScrollBar()->pageStep());
     switch (event->key()) {
-        case Qt::Key_Left: MoveCurrent(col_ - 1, row_, extend); break;
-        case Qt::Key_Right: MoveCurrent(col_ + 1, row_, extend); break;
-        case Qt::Key_Up: MoveCurrent(col_, row_ - 1, extend); break;
-        case Qt::Key_Down: MoveCurrent(col_, row_ + 1, extend); break;
-        case Qt::Key_PageUp: MoveCurrent(col_, row_ - pageRows, extend); break;
-        case Qt::Key_PageDown: MoveCurrent(col_, row_ + pageRows, extend); break;
-        case Qt::Key_Home: MoveCurrent(FixedCols(), ctrl ? FixedRows() : row_, extend); break;
-        case Qt::Key_End: MoveCurrent(ColCount() - 1, ctrl ? RowCount() - 1 : row_, extend); break;
-        default: event->ignore(); return;
+        case Qt::Key_Left:
+            MoveCurrent(col_ - 1, row_, extend);
+            break;
+        case Qt::Key_Right:
+            MoveCurrent(col_ + 1, row_, extend);
+            break;
+        case Qt::Key_Up:
+            MoveCurrent(col_, row_ - 1, extend);
+            break;
+        case Qt::Key_Down:
+            MoveCurrent(col_, row_ + 1, extend);
+            break;
+        case Qt::Key_PageUp:
+            MoveCurrent(col_, row_ - pageRows, extend);
+            break;
+        case Qt::Key_PageDown:
+            MoveCurrent(col_, row_ + pageRows, extend);
+            break;
+        case Qt::Key_Home:
+            MoveCurrent(FixedCols(), ctrl ? FixedRows() : row_, extend);
+            break;
+        case Qt::Key_End:
+            MoveCurrent(ColCount() - 1, ctrl ? RowCount() - 1 : row_, extend);
+            break;
+        default:
+            event->ignore();
+            return;
     }
     event->accept();
 }
@@ -343,14 +371,16 @@ bool TStringGrid::focusNextPrevChild(bool next) { return QWidget::focusNextPrevC
 
 int TStringGrid::ResizeTargetCol(const QPoint& pos) const {
     if (FixedRows() == 0 || pos.y() >= FixedExtent(shape_.RowHeights(), FixedRows())) return -1;
-    for (const Span& s : VisibleSpans(shape_.ColWidths(), FixedCols(), leftCol_, viewport()->width()))
+    for (const Span& s :
+         VisibleSpans(shape_.ColWidths(), FixedCols(), leftCol_, viewport()->width()))
         if (std::abs(pos.x() - (s.pos + s.size)) <= kResizeMargin) return s.index;
     return -1;
 }
 
 int TStringGrid::ResizeTargetRow(const QPoint& pos) const {
     if (FixedCols() == 0 || pos.x() >= FixedExtent(shape_.ColWidths(), FixedCols())) return -1;
-    for (const Span& s : VisibleSpans(shape_.RowHeights(), FixedRows(), topRow_, viewport()->height()))
+    for (const Span& s :
+         VisibleSpans(shape_.RowHeights(), FixedRows(), topRow_, viewport()->height()))
         if (std::abs(pos.y() - (s.pos + s.size)) <= kResizeMargin) return s.index;
     return -1;
 }

@@ -23,7 +23,7 @@ struct TGridRect {
 
 class TStringGrid : public QAbstractScrollArea {
     Q_OBJECT
-public:
+  public:
     explicit TStringGrid(QWidget* parent = nullptr);
 
     const TGridShape& Shape() const { return shape_; }
@@ -71,7 +71,7 @@ public:
     // The number of cells drawn by the last paint (for the benchmark and tests).
     int CellsDrawnLastPaint() const { return cellsDrawn_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -84,7 +84,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
-private:
+  private:
     bool TrySelect(int col, int row);
     // Raises OnSelectCell when the cell changes, or always when `always` is set.
     void MoveCurrent(int col, int row, bool extend, bool always = false);
@@ -99,9 +99,9 @@ private:
     int ResizeTargetRow(const QPoint& pos) const;
 
     TGridShape shape_;
-    int col_ = 1, row_ = 1;           // current cell
+    int col_ = 1, row_ = 1;  // current cell
     int anchorCol_ = 1, anchorRow_ = 1;
-    int leftCol_ = 1, topRow_ = 1;    // first data column and row in view
+    int leftCol_ = 1, topRow_ = 1;  // first data column and row in view
     enum class Drag { None, Select, ColSize, RowSize } drag_ = Drag::None;
     int dragIndex_ = -1;
     int dragOrigin_ = 0;

@@ -9,13 +9,15 @@
 #include "platform/DirectoryChooser.h"
 
 void TQtDialogs::Warning(const QString& text) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("警告"), text, QMessageBox::NoButton, parent_);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("警告"), text, QMessageBox::NoButton,
+                    parent_);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.exec();
 }
 
 bool TQtDialogs::Confirm(const QString& text) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("確認"), text, QMessageBox::NoButton, parent_);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("確認"), text, QMessageBox::NoButton,
+                    parent_);
     QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
@@ -25,13 +27,14 @@ bool TQtDialogs::Confirm(const QString& text) {
 }
 
 void TQtDialogs::Error(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::NoButton, parent_);
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::NoButton,
+                    parent_);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.exec();
 }
 
 std::optional<QString> TQtDialogs::SaveFileName(const QString& filter, const QString& defaultSuffix,
-                                                 const QString& lastName) {
+                                                const QString& lastName) {
     QFileDialog dialog(parent_, QString(), lastName, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -60,6 +63,8 @@ std::optional<QColor> TQtDialogs::Color(const QColor& initial) {
     return c;
 }
 
-std::optional<QString> TQtDialogs::Directory() { return ChooseDirectory(parent_, QDir::currentPath()); }
+std::optional<QString> TQtDialogs::Directory() {
+    return ChooseDirectory(parent_, QDir::currentPath());
+}
 
 int TQtDialogs::Exec(QDialog& dialog) { return dialog.exec(); }

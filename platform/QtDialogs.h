@@ -6,7 +6,7 @@
 #include "platform/Dialogs.h"
 
 class TQtDialogs : public TDialogs {
-public:
+  public:
     explicit TQtDialogs(QWidget* parent) : parent_(parent) {}
 
     void Warning(const QString& text) override;
@@ -19,7 +19,7 @@ public:
     std::optional<QString> Directory() override;
     int Exec(QDialog& dialog) override;
 
-private:
+  private:
     QWidget* parent_;
 };
 

@@ -33,7 +33,8 @@ QRgb SystemColor(int index) {
 
 QColor ResolveColor(TColor color) {
     const auto bits = static_cast<std::uint32_t>(color);
-    if ((bits & 0xFF000000u) == 0x80000000u) return QColor(SystemColor(static_cast<int>(bits & 0xFF)));
+    if ((bits & 0xFF000000u) == 0x80000000u)
+        return QColor(SystemColor(static_cast<int>(bits & 0xFF)));
     return QColor(static_cast<int>(bits & 0xFF), static_cast<int>((bits >> 8) & 0xFF),
                   static_cast<int>((bits >> 16) & 0xFF));
 }

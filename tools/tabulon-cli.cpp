@@ -9,8 +9,8 @@
 #include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
 #include "output/OutputRun.h"
-#include "platform/Fonts.h"
 #include "platform/Errors.h"
+#include "platform/Fonts.h"
 
 namespace {
 

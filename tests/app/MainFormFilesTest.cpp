@@ -15,7 +15,7 @@
 namespace {
 
 class FileCommands : public MainWindowTest {
-protected:
+  protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         form->Edit1->setText(QStringLiteral("元の表"));
@@ -81,8 +81,9 @@ TEST_F(FileCommands, FailureAtTheTenthCellLeavesTheTableUntouched) {
     QString cells;
     for (int i = 0; i < 9; ++i) cells += QStringLiteral("<Row>cell %1</Row>").arg(i);
     cells += QStringLiteral("<Row fontsize=\"ten\"/>");
-    const QString path = Write("broken.tbn", WorkFile(QStringLiteral("<Title>壊れた</Title><Grid><Col>") + cells +
-                                                        QStringLiteral("</Col></Grid>")));
+    const QString path =
+        Write("broken.tbn", WorkFile(QStringLiteral("<Title>壊れた</Title><Grid><Col>") + cells +
+                                     QStringLiteral("</Col></Grid>")));
     ExpectOpenFails(path, QStringLiteral("'ten' は整数ではありません."));
 }
 
@@ -92,23 +93,30 @@ TEST_F(FileCommands, MissingFileCannotBeOpened) {
 }
 
 TEST_F(FileCommands, HostileSizesEndWithAMessage) {
-    ExpectOpenFails(Write("wide.tbn", WorkFile(QStringLiteral("<Grid><Col width=\"2147483647\"><Row/></Col></Grid>"))),
-                    QStringLiteral("幅または高さ 2147483647 は範囲 0～10000 の外です."));
-    ExpectOpenFails(Write("tall.tbn", WorkFile(QStringLiteral("<Grid><Col><Row height=\"$7FFFFFF0\"/></Col></Grid>"))),
-                    QStringLiteral("幅または高さ 2147483632 は範囲 0～10000 の外です."));
-    ExpectOpenFails(Write("negative.tbn", WorkFile(QStringLiteral("<Grid><Col width=\"-5\"><Row/></Col></Grid>"))),
+    ExpectOpenFails(
+        Write("wide.tbn",
+              WorkFile(QStringLiteral("<Grid><Col width=\"2147483647\"><Row/></Col></Grid>"))),
+        QStringLiteral("幅または高さ 2147483647 は範囲 0～10000 の外です."));
+    ExpectOpenFails(
+        Write("tall.tbn",
+              WorkFile(QStringLiteral("<Grid><Col><Row height=\"$7FFFFFF0\"/></Col></Grid>"))),
+        QStringLiteral("幅または高さ 2147483632 は範囲 0～10000 の外です."));
+    ExpectOpenFails(Write("negative.tbn",
+                          WorkFile(QStringLiteral("<Grid><Col width=\"-5\"><Row/></Col></Grid>"))),
                     QStringLiteral("幅または高さ -5 は範囲 0～10000 の外です."));
     QString columns;
     columns.reserve(7 * 1000001);
     for (int i = 0; i < 1000001; ++i) columns += QStringLiteral("<Col/>");
-    ExpectOpenFails(Write("million.tbn", WorkFile(QStringLiteral("<Grid>") + columns + QStringLiteral("</Grid>"))),
+    ExpectOpenFails(Write("million.tbn",
+                          WorkFile(QStringLiteral("<Grid>") + columns + QStringLiteral("</Grid>"))),
                     QStringLiteral("列数 1000001 は上限 65536 を超えています."));
 }
 
 TEST_F(FileCommands, BillionLaughsIsRefused) {
     QByteArray doc = "<?xml version=\"1.0\"?><!DOCTYPE Root [<!ENTITY a \"aaaaaaaaaa\">";
     for (char c = 'b'; c <= 'j'; ++c)
-        doc += QByteArray("<!ENTITY ") + c + " \"" + QByteArray(10, '&').replace("&", QByteArray("&") + char(c - 1) + ";") + "\">";
+        doc += QByteArray("<!ENTITY ") + c + " \"" +
+               QByteArray(10, '&').replace("&", QByteArray("&") + char(c - 1) + ";") + "\">";
     doc += "]><Root><Title>&j;</Title><Grid><Col><Row fontname=\"&j;\"/></Col></Grid></Root>";
     const QString path = Write("laughs.tbn", doc);
     const TTable before = form->CurrentTable();

@@ -9,7 +9,7 @@
 namespace {
 
 class Formatting : public MainWindowTest {
-protected:
+  protected:
     // Selects the range (1, 1)–(2, 3): six cells, current (1, 1).
     void SelectSixCells() {
         ClickCell(1, 1);
@@ -55,7 +55,8 @@ TEST_F(Formatting, EachCommandWritesItsFieldIntoExactlyTheSelection) {
     ASSERT_GE(face, 0);
     form->ComboBox1->setCurrentIndex(face);
     emit form->ComboBox1->activated(face);
-    ExpectOnlySelectionChanged(before, [](TCellInfo& c) { c.FontName = QStringLiteral("ＭＳ ゴシック"); });
+    ExpectOnlySelectionChanged(before,
+                               [](TCellInfo& c) { c.FontName = QStringLiteral("ＭＳ ゴシック"); });
 
     before = form->CellInfo;
     dialogs->ExpectColor(QColor(10, 20, 30));
@@ -111,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SizeBox,
                          ::testing::Values(SizeCase{u"30", u"25", 25}, SizeCase{u"0", u"5", 5},
                                            SizeCase{u"-2", u"5", 5}, SizeCase{u"abc", u"abc", 9},
                                            SizeCase{u"", u"", 9}, SizeCase{u"$10", u"$10", 16},
-                                           SizeCase{u"20", u"20", 20}, SizeCase{u"12 ", u"12 ", 9}));
+                                           SizeCase{u"20", u"20", 20},
+                                           SizeCase{u"12 ", u"12 ", 9}));
 
 TEST_F(Formatting, TwelveTypedKeyByKeyBecomesFiveAtTheFirstDigit) {
     SelectSixCells();
@@ -146,7 +148,8 @@ TEST_F(Formatting, ColourDialogOpensOnTheColourLastConfirmedThroughEitherPanel) 
     ASSERT_EQ(dialogs->colorsOffered.size(), 3u);
     EXPECT_EQ(dialogs->colorsOffered[0], QColor(0, 0, 0)) << "black before the first use";
     EXPECT_EQ(dialogs->colorsOffered[1], QColor(1, 2, 3));
-    EXPECT_EQ(dialogs->colorsOffered[2], QColor(1, 2, 3)) << "a cancel keeps the last confirmed colour";
+    EXPECT_EQ(dialogs->colorsOffered[2], QColor(1, 2, 3))
+        << "a cancel keeps the last confirmed colour";
 }
 
 TEST_F(Formatting, CommandsRepaintBeforeReturning) {

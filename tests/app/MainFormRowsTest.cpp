@@ -181,8 +181,8 @@ TEST_P(TypedSizes, AreClampedWhenTheFieldLosesTheFocus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, TypedSizes,
-                         ::testing::Values(TypedSize{"0", 1}, TypedSize{"5000", 1000}, TypedSize{"77", 77},
-                                           TypedSize{"-3", 1}));
+                         ::testing::Values(TypedSize{"0", 1}, TypedSize{"5000", 1000},
+                                           TypedSize{"77", 77}, TypedSize{"-3", 1}));
 
 TEST_F(RowsAndColumns, CancelledInputChangesNothingAndTheValueIsKept) {
     dialogs->ExpectExec([](QDialog& dialog) {

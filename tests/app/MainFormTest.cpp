@@ -1,5 +1,3 @@
-#include "app/MainForm.h"
-
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -9,6 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "app/MainForm.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace {
@@ -28,11 +27,12 @@ TEST_F(MainForm, StartState) {
     EXPECT_TRUE(form->Memo1->isVisible()) << "the editor lies over cell (1, 1)";
     const QRect cell = form->StringGrid1->CellRect(1, 1);
     EXPECT_EQ(form->Memo1->geometry(),
-              QRect(form->StringGrid1->geometry().topLeft() + cell.topLeft() + QPoint(1, 1), QSize(65, 21)));
+              QRect(form->StringGrid1->geometry().topLeft() + cell.topLeft() + QPoint(1, 1),
+                    QSize(65, 21)));
     for (int c = 0; c < 5; ++c)
         for (int r = 0; r < 5; ++r) EXPECT_EQ(form->CellInfo[c][r], DefaultCell());
-    for (QToolButton* b : {form->ToolButton2, form->ToolButton3, form->ToolButton4, form->ToolButton6,
-                           form->ToolButton7, form->ToolButton8})
+    for (QToolButton* b : {form->ToolButton2, form->ToolButton3, form->ToolButton4,
+                           form->ToolButton6, form->ToolButton7, form->ToolButton8})
         EXPECT_FALSE(b->isChecked());
     EXPECT_GE(form->ComboBox1->findText(QStringLiteral("Default"), Qt::MatchExactly), 0);
     EXPECT_GE(form->ComboBox1->findText(QStringLiteral("ＭＳ Ｐゴシック"), Qt::MatchExactly), 0);
@@ -101,8 +101,9 @@ TEST_F(MainForm, EditorStoresItsTextWhenTheUserClicksAnotherCell) {
     EXPECT_EQ(form->CellInfo[2][3].Text, QStringLiteral("abc\r\n表"));
     EXPECT_EQ(form->StringGrid1->Col(), 3);
     EXPECT_TRUE(form->Memo1->isVisible());
-    EXPECT_EQ(form->Memo1->geometry().topLeft(),
-              form->StringGrid1->geometry().topLeft() + form->StringGrid1->CellRect(3, 3).topLeft() + QPoint(1, 1));
+    EXPECT_EQ(form->Memo1->geometry().topLeft(), form->StringGrid1->geometry().topLeft() +
+                                                     form->StringGrid1->CellRect(3, 3).topLeft() +
+                                                     QPoint(1, 1));
     // The first cell is drawn with its new text: ink in its rectangle.
     const QImage img = GridImage();
     const QRect r = form->StringGrid1->CellRect(2, 3);
@@ -122,7 +123,8 @@ TEST_F(MainForm, TypedTextNeverLandsInACellOfAReplacedTable) {
     TypeIntoEditor(QString());
     ClickCell(3, 3);
     for (int c = 0; c < 5; ++c)
-        for (int r = 0; r < 5; ++r) EXPECT_TRUE(form->CellInfo[c][r].Text.isEmpty()) << c << ',' << r;
+        for (int r = 0; r < 5; ++r)
+            EXPECT_TRUE(form->CellInfo[c][r].Text.isEmpty()) << c << ',' << r;
 }
 
 TEST_F(MainForm, TypedTextIsSavedWithoutLeavingTheEditor) {
@@ -181,7 +183,8 @@ TEST_F(MainForm, MultipleSelectionHidesTheEditorAndShowsTheSelectionColour) {
     EXPECT_EQ(img.pixel(r.center()) | 0xFF000000u, qRgb(207, 225, 245));
     ClickCell(3, 3);
     const QImage after = GridImage();
-    EXPECT_EQ(after.pixel(r.center()) | 0xFF000000u, qRgb(255, 0, 0)) << "red again once the selection moves";
+    EXPECT_EQ(after.pixel(r.center()) | 0xFF000000u, qRgb(255, 0, 0))
+        << "red again once the selection moves";
 }
 
 TEST_F(MainForm, HeaderCellsShowTheirNumbersAndTheCornerStaysBlank) {
@@ -215,7 +218,7 @@ struct CellInk {
 };
 
 class MainFormDrawing : public MainWindowTest {
-protected:
+  protected:
     CellInk DrawAndMeasure(int col, int row, const QString& text, int format) {
         form->CellInfo[col][row].Text = text;
         form->CellInfo[col][row].WFormat = format;

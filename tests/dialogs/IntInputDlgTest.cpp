@@ -1,12 +1,12 @@
-#include "dialogs/IntInputDlg.h"
-
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
+
+#include "dialogs/IntInputDlg.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
-#include "files/ColorText.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "files/ColorText.h"
 #include "platform/Errors.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "files/Common.h"
-
 #include <gtest/gtest.h>
+
+#include "files/Common.h"
 
 namespace {
 
@@ -25,8 +25,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{u"[10%]*", u"@#91;10@#37;@#93;@#42;"},
                       EscapeCase{u"x\ty\r\nz", u"x@#09;y@#13;@#10;z"},
                       EscapeCase{u"a\rb\nc", u"a\rb\nc"},  // lone CR and LF stay
-                      EscapeCase{u"", u""},
-                      EscapeCase{u"@#13;\r\n", u"@#13;@#13;@#10;"},
+                      EscapeCase{u"", u""}, EscapeCase{u"@#13;\r\n", u"@#13;@#13;@#10;"},
                       EscapeCase{u"ァ#38;ゼ[ゾ]", u"ァ#38;ゼ@#91;ゾ@#93;"},
                       EscapeCase{u"\r\n\r\n\n\r", u"@#13;@#10;@#13;@#10;\n\r"}));
 
@@ -47,10 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DecodeCase{u"@#60;", u"<"},          // a code typed by the user
                       DecodeCase{u"@#38;#60;", u"&#60;"},  // no cascade
                       DecodeCase{u"@#13;", u"@#13;"},      // half of the pair alone
-                      DecodeCase{u"@#10;", u"@#10;"},
-                      DecodeCase{u"@#9;", u"@#9;"},
-                      DecodeCase{u"@#34;", u"@#34;"},
-                      DecodeCase{u"@@#38;#", u"@&#"},
+                      DecodeCase{u"@#10;", u"@#10;"}, DecodeCase{u"@#9;", u"@#9;"},
+                      DecodeCase{u"@#34;", u"@#34;"}, DecodeCase{u"@@#38;#", u"@&#"},
                       DecodeCase{u"@#13;@#13;@#10;", u"@#13;\r\n"}));
 
 TEST(Escape, ArgumentIsLeftUnchanged) {
@@ -62,7 +59,8 @@ TEST(Escape, ArgumentIsLeftUnchanged) {
 TEST(YesNo, OnlyTheExactWordYesIsTrue) {
     EXPECT_TRUE(YesNoToBool(QStringLiteral("yes")));
     for (const char16_t* text : {u"Yes", u"YES", u" yes", u"yes ", u"no", u"true", u"1", u""})
-        EXPECT_FALSE(YesNoToBool(QString::fromUtf16(text))) << QString::fromUtf16(text).toStdString();
+        EXPECT_FALSE(YesNoToBool(QString::fromUtf16(text)))
+            << QString::fromUtf16(text).toStdString();
     EXPECT_EQ(BoolToYesNo(true), QStringLiteral("yes"));
     EXPECT_EQ(BoolToYesNo(false), QStringLiteral("no"));
 }

@@ -1,9 +1,8 @@
-#include "files/CsvImport.h"
-
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
+#include "files/CsvImport.h"
 #include "platform/Errors.h"
 #include "tests/support/TestFiles.h"
 
@@ -20,26 +19,22 @@ TEST_P(CommaText, Splits) { EXPECT_EQ(SplitCommaText(GetParam().line), GetParam(
 
 INSTANTIATE_TEST_SUITE_P(
     Rule, CommaText,
-    ::testing::Values(
-        SplitCase{"a,b,c", {"a", "b", "c"}},
-        SplitCase{"New York,Tokyo", {"New", "York", "Tokyo"}},  // a blank separates
-        SplitCase{"  a  ,  b  ", {"a", "b"}},                   // blanks around vanish
-        SplitCase{"\"New York\",\"a,b\"", {"New York", "a,b"}},  // quoted keep them
-        SplitCase{"a,,b", {"a", "", "b"}},
-        SplitCase{"a, ,b", {"a", "", "b"}},
-        SplitCase{",a", {"", "a"}},
-        SplitCase{"a,", {"a", ""}},  // a last comma gives an empty last field
-        SplitCase{"a, ", {"a"}},     // unless blanks follow it
-        SplitCase{"\"\"", {""}},
-        SplitCase{"\"say \"\"hi\"\"\"", {"say \"hi\""}},
-        SplitCase{"\"open, to the end", {"open, to the end"}},
-        SplitCase{"\"a\"\"b", {"a\"b"}},
-        SplitCase{"ab\"c\"", {"ab\"c\""}},  // a quote inside a field is ordinary
-        SplitCase{"\"ab\"cd", {"ab", "cd"}},
-        SplitCase{"a\tb\tc", {"a", "b", "c"}},  // tab-separated: a tab is a blank
-        SplitCase{"", {}},
-        SplitCase{" \t ", {}},
-        SplitCase{"\x83\x5B,\x83\x40", {"\x83\x5B", "\x83\x40"}}));
+    ::testing::Values(SplitCase{"a,b,c", {"a", "b", "c"}},
+                      SplitCase{"New York,Tokyo", {"New", "York", "Tokyo"}},  // a blank separates
+                      SplitCase{"  a  ,  b  ", {"a", "b"}},  // blanks around vanish
+                      SplitCase{"\"New York\",\"a,b\"", {"New York", "a,b"}},  // quoted keep them
+                      SplitCase{"a,,b", {"a", "", "b"}}, SplitCase{"a, ,b", {"a", "", "b"}},
+                      SplitCase{",a", {"", "a"}},
+                      SplitCase{"a,", {"a", ""}},  // a last comma gives an empty last field
+                      SplitCase{"a, ", {"a"}},     // unless blanks follow it
+                      SplitCase{"\"\"", {""}}, SplitCase{"\"say \"\"hi\"\"\"", {"say \"hi\""}},
+                      SplitCase{"\"open, to the end", {"open, to the end"}},
+                      SplitCase{"\"a\"\"b", {"a\"b"}},
+                      SplitCase{"ab\"c\"", {"ab\"c\""}},  // a quote inside a field is ordinary
+                      SplitCase{"\"ab\"cd", {"ab", "cd"}},
+                      SplitCase{"a\tb\tc", {"a", "b", "c"}},  // tab-separated: a tab is a blank
+                      SplitCase{"", {}}, SplitCase{" \t ", {}},
+                      SplitCase{"\x83\x5B,\x83\x40", {"\x83\x5B", "\x83\x40"}}));
 
 TEST(CsvImport, LinesAreCutAtCrLfCrAndLf) {
     const auto lines = SplitCsvLines("a\r\nb\rc\nd\n\ne");

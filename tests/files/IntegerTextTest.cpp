@@ -1,6 +1,6 @@
-#include "files/IntegerText.h"
-
 #include <gtest/gtest.h>
+
+#include "files/IntegerText.h"
 
 namespace {
 
@@ -23,16 +23,14 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{u"007", 7}, IntCase{u"   9", 9}, IntCase{u" -5", -5},
         IntCase{u"2147483647", 2147483647}, IntCase{u"-2147483648", INT32_MIN},
         IntCase{u"2147483648", std::nullopt}, IntCase{u"-2147483649", std::nullopt},
-        IntCase{u"99999999999999999999", std::nullopt},
-        IntCase{u"$FF", 255}, IntCase{u"$ff", 255}, IntCase{u"xFF", 255}, IntCase{u"XfF", 255},
-        IntCase{u"0x10", 16}, IntCase{u"0X10", 16}, IntCase{u" $000000FF", 255},
-        IntCase{u"$80000019", static_cast<std::int32_t>(0x80000019u)},
+        IntCase{u"99999999999999999999", std::nullopt}, IntCase{u"$FF", 255}, IntCase{u"$ff", 255},
+        IntCase{u"xFF", 255}, IntCase{u"XfF", 255}, IntCase{u"0x10", 16}, IntCase{u"0X10", 16},
+        IntCase{u" $000000FF", 255}, IntCase{u"$80000019", static_cast<std::int32_t>(0x80000019u)},
         IntCase{u"$FFFFFFFF", -1}, IntCase{u"$100000000", std::nullopt},
-        IntCase{u"$000000000FF", 255},
-        IntCase{u"$", std::nullopt}, IntCase{u"0x", std::nullopt}, IntCase{u"$G", std::nullopt},
-        IntCase{u"-$FF", std::nullopt}, IntCase{u"", std::nullopt}, IntCase{u"   ", std::nullopt},
-        IntCase{u"+", std::nullopt}, IntCase{u"-", std::nullopt}, IntCase{u"12 ", std::nullopt},
-        IntCase{u"1 2", std::nullopt}, IntCase{u"\t5", std::nullopt},
+        IntCase{u"$000000000FF", 255}, IntCase{u"$", std::nullopt}, IntCase{u"0x", std::nullopt},
+        IntCase{u"$G", std::nullopt}, IntCase{u"-$FF", std::nullopt}, IntCase{u"", std::nullopt},
+        IntCase{u"   ", std::nullopt}, IntCase{u"+", std::nullopt}, IntCase{u"-", std::nullopt},
+        IntCase{u"12 ", std::nullopt}, IntCase{u"1 2", std::nullopt}, IntCase{u"\t5", std::nullopt},
         IntCase{u"abc", std::nullopt}, IntCase{u"1.5", std::nullopt},
         IntCase{u"１２", std::nullopt}));  // full-width digits are not digits
 

@@ -1,10 +1,9 @@
-#include "files/WorkFileReader.h"
-
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 #include <functional>
 
+#include "files/WorkFileReader.h"
 #include "platform/Errors.h"
 #include "tests/support/TestFiles.h"
 
@@ -50,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(t.Grid.RowHeight(1), 20);
                  }},
         CellCase{"EmptyAttributesCountAsMissing",
-                 Cell(QStringLiteral("height=\"\" fontsize=\"\" fontcolor=\"\" backcolor=\"\" wformat=\"\"")),
+                 Cell(QStringLiteral(
+                     "height=\"\" fontsize=\"\" fontcolor=\"\" backcolor=\"\" wformat=\"\"")),
                  [](const TTable& t) {
                      EXPECT_EQ(C(t).FontSize, 9);
                      EXPECT_EQ(C(t).BackColor, 0xFFFFFF);
@@ -65,13 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_FALSE(C(t).Italic);
                      EXPECT_TRUE(C(t).Underline);
                  }},
-        CellCase{"ColourTexts",
-                 Cell(QStringLiteral("fontcolor=\"CLRED\" backcolor=\"$80000019\"")),
+        CellCase{"ColourTexts", Cell(QStringLiteral("fontcolor=\"CLRED\" backcolor=\"$80000019\"")),
                  [](const TTable& t) {
                      EXPECT_EQ(C(t).FontColor, 0x000000FF);
                      EXPECT_EQ(C(t).BackColor, static_cast<TColor>(0x80000019u));
                  }},
-        CellCase{"DecimalAndHexColours", Cell(QStringLiteral("fontcolor=\"255\" backcolor=\"$FF\"")),
+        CellCase{"DecimalAndHexColours",
+                 Cell(QStringLiteral("fontcolor=\"255\" backcolor=\"$FF\"")),
                  [](const TTable& t) {
                      EXPECT_EQ(C(t).FontColor, 0xFF);
                      EXPECT_EQ(C(t).BackColor, 0xFF);
@@ -127,15 +127,16 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"WFormatNotInteger",
                     kGridHead + QStringLiteral("<Row wformat=\"1.5\"/></Col></Grid>"),
                     QStringLiteral("'1.5' は整数ではありません")},
-        FailureCase{"ColourName", kGridHead + QStringLiteral("<Row fontcolor=\"red\"/></Col></Grid>"),
+        FailureCase{"ColourName",
+                    kGridHead + QStringLiteral("<Row fontcolor=\"red\"/></Col></Grid>"),
                     QStringLiteral("'red' は整数ではありません")},
         FailureCase{"CellWithElement", kGridHead + QStringLiteral("<Row>a<b/></Row></Col></Grid>"),
                     kNotSimple},
-        FailureCase{"CellWithCData", kGridHead + QStringLiteral("<Row><![CDATA[x]]></Row></Col></Grid>"),
+        FailureCase{"CellWithCData",
+                    kGridHead + QStringLiteral("<Row><![CDATA[x]]></Row></Col></Grid>"),
                     kNotSimple},
         FailureCase{"TitleWithElement", QStringLiteral("<Title><b/></Title>"), kNotSimple},
-        FailureCase{"LongerColumn",
-                    kGridHead + QStringLiteral("<Row/><Row/></Col></Grid>"),
+        FailureCase{"LongerColumn", kGridHead + QStringLiteral("<Row/><Row/></Col></Grid>"),
                     QStringLiteral("グリッドインデックス が範囲を超えています")},
         FailureCase{"GridWithoutCol", QStringLiteral("<Grid><Column/></Grid>"),
                     QStringLiteral("グリッドインデックス が範囲を超えています")}),
@@ -143,8 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WorkFileReader, ParseErrorGivesReasonLineAndLineText) {
     TTable t = FreshTable();
-    const QString faulty =
-        QStringLiteral("   <Title>表のタイトルとても長い長い長い長い長い長い長い長い長い長い長い長い</Titel>");
+    const QString faulty = QStringLiteral(
+        "   <Title>表のタイトルとても長い長い長い長い長い長い長い長い長い長い長い長い</Titel>");
     const QByteArray bytes = Cp932::Encode(
         QStringLiteral("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<Root>\r\n") + faulty +
         QStringLiteral("\r\n</Root>\r\n"));
@@ -163,16 +164,18 @@ TEST(WorkFileReader, ParseErrorGivesReasonLineAndLineText) {
 TEST(WorkFileReader, EmptyFileAndUnknownEncodingFail) {
     TTable t = FreshTable();
     EXPECT_THROW(ReadWorkFileBytes(QByteArray(), t), TabulonError);
-    EXPECT_THROW(ReadWorkFileBytes(QByteArray("<?xml version=\"1.0\" encoding=\"x-nonsense\"?><Root/>"), t),
-                 TabulonError);
+    EXPECT_THROW(
+        ReadWorkFileBytes(QByteArray("<?xml version=\"1.0\" encoding=\"x-nonsense\"?><Root/>"), t),
+        TabulonError);
 }
 
 TEST(WorkFileReader, ExternalEntitiesAreNeverLoaded) {
     QTemporaryDir dir;
     const QString secret = dir.filePath(QStringLiteral("secret.txt"));
     ASSERT_TRUE(WriteBytes(secret, "SECRET"));
-    const QByteArray bytes = QByteArray("<?xml version=\"1.0\"?><!DOCTYPE Root [<!ENTITY x SYSTEM \"file://") +
-                             secret.toUtf8() + "\">]><Root><Title>&x;</Title></Root>";
+    const QByteArray bytes =
+        QByteArray("<?xml version=\"1.0\"?><!DOCTYPE Root [<!ENTITY x SYSTEM \"file://") +
+        secret.toUtf8() + "\">]><Root><Title>&x;</Title></Root>";
     TTable t = FreshTable();
     try {
         ReadWorkFileBytes(bytes, t);
@@ -196,10 +199,10 @@ TEST(WorkFileReader, ShortColumnKeepsTheCellsItDoesNotReach) {
     TTable t = FreshTable();
     t.CellInfo[2][3].Text = QStringLiteral("stays");
     t.CellInfo[2][3].Bold = true;
-    ReadWorkFileBytes(WorkFile(QStringLiteral(
-                          "<Grid><Col><Row/><Row/><Row/><Row/></Col><Col><Row/></Col>"
-                          "<Col><Row/><Row>new</Row></Col></Grid>")),
-                      t);
+    ReadWorkFileBytes(
+        WorkFile(QStringLiteral("<Grid><Col><Row/><Row/><Row/><Row/></Col><Col><Row/></Col>"
+                                "<Col><Row/><Row>new</Row></Col></Grid>")),
+        t);
     EXPECT_EQ(t.Grid.ColCount(), 3);
     EXPECT_EQ(t.Grid.RowCount(), 4);
     EXPECT_EQ(t.CellInfo[2][1].Text, QStringLiteral("new"));
@@ -209,7 +212,8 @@ TEST(WorkFileReader, ShortColumnKeepsTheCellsItDoesNotReach) {
 
 TEST(WorkFileReader, SingleColumnAndEmptyGrid) {
     TTable one = FreshTable();
-    ReadWorkFileBytes(WorkFile(QStringLiteral("<Grid><Col width=\"90\"><Row>x</Row><Row/></Col></Grid>")), one);
+    ReadWorkFileBytes(
+        WorkFile(QStringLiteral("<Grid><Col width=\"90\"><Row>x</Row><Row/></Col></Grid>")), one);
     EXPECT_EQ(one.Grid.ColCount(), 1);
     EXPECT_EQ(one.Grid.FixedCols(), 0) << "a one-column grid has no header column";
     EXPECT_EQ(one.Grid.FixedRows(), 1);
@@ -227,10 +231,11 @@ TEST(WorkFileReader, SingleColumnAndEmptyGrid) {
 
 TEST(WorkFileReader, OtherDeclaredEncodingsAreDecodedByTheParser) {
     TTable t = FreshTable();
-    ReadWorkFileBytes(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Root><Title>日本</Title>"
-                                     "<Grid><Col><Row>～</Row></Col></Grid></Root>")
-                          .toUtf8(),
-                      t);
+    ReadWorkFileBytes(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Root><Title>日本</Title>"
+                       "<Grid><Col><Row>～</Row></Col></Grid></Root>")
+            .toUtf8(),
+        t);
     EXPECT_EQ(t.Title, QStringLiteral("日本"));
     EXPECT_EQ(t.CellInfo[0][0].Text, QStringLiteral("～"));
 }

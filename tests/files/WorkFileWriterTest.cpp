@@ -1,15 +1,13 @@
-#include "files/WorkFileWriter.h"
-
 #include <gtest/gtest.h>
-
-#include <QDir>
-#include <QTemporaryDir>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <csignal>
 
 #include "files/WorkFileReader.h"
+#include "files/WorkFileWriter.h"
 #include "platform/Errors.h"
 #include "tests/support/TestFiles.h"
 
@@ -114,7 +112,10 @@ TEST(WorkFileWriter, ShiftJisSpecialsRoundTripToTheSameBytes) {
 
 TEST(WorkFileWriter, ControlCharactersFromCsvReadBack) {
     TTable t = FreshTable();
-    t.CellInfo[1][1].Text = QStringLiteral("a\x01" "b\x0C" "c\x1F");
+    t.CellInfo[1][1].Text = QStringLiteral(
+        "a\x01"
+        "b\x0C"
+        "c\x1F");
     TTable back = FreshTable();
     ReadWorkFileBytes(WorkFileBytes(t), back);
     EXPECT_EQ(back.CellInfo[1][1].Text, t.CellInfo[1][1].Text);
@@ -137,10 +138,11 @@ TEST(WorkFileWriter, SaveReplacesAnExistingFileAndAFailedSaveKeepsIt) {
 
     // A directory that cannot be written: the old file stays as it was.
     if (::geteuid() != 0) {
-        ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        ASSERT_TRUE(
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         EXPECT_THROW(WriteWorkFile(WorkedExample(), path), TabulonError);
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         EXPECT_EQ(ReadBytes(path), WorkFileBytes(FreshTable()));
     }
 }

@@ -26,8 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(table.Grid.FixedCols() == 1 && table.Grid.FixedRows() == 1);
     FUZZ_CHECK(table.CellInfo.ColCount() == table.Grid.ColCount());
     FUZZ_CHECK(table.CellInfo.RowCount() == table.Grid.RowCount());
-    for (int c = 0; c < table.Grid.ColCount(); ++c) FUZZ_CHECK(table.CellInfo[c][0] == DefaultCell());
-    for (int r = 0; r < table.Grid.RowCount(); ++r) FUZZ_CHECK(table.CellInfo[0][r] == DefaultCell());
+    for (int c = 0; c < table.Grid.ColCount(); ++c)
+        FUZZ_CHECK(table.CellInfo[c][0] == DefaultCell());
+    for (int r = 0; r < table.Grid.RowCount(); ++r)
+        FUZZ_CHECK(table.CellInfo[0][r] == DefaultCell());
     for (const TCellInfo& cell : table.CellInfo[1])
         FUZZ_CHECK(!cell.Text.contains(u'\r') && !cell.Text.contains(u'\n'));
     return 0;

@@ -1,10 +1,10 @@
 // Page cutting on random shapes: every page is 480 × 272, the split modes number their
 // pages as a permutation of the page grid, and no table pixel is on two page positions.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <array>
 #include <set>
 
 #include "output/PageCutter.h"
@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (size_t n = 0; n < windows.size(); ++n) {
             const PageWindow& w = windows[n];
             FUZZ_CHECK(seen.insert({w.column, w.row}).second);
-            const int expected = order == pgAcrossFirst ? w.row * Q + w.column : w.column * P + w.row;
+            const int expected =
+                order == pgAcrossFirst ? w.row * Q + w.column : w.column * P + w.row;
             FUZZ_CHECK(static_cast<int>(n) == expected);
         }
         // The shown part of each window: within the page and the table image.

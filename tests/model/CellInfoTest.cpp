@@ -1,7 +1,6 @@
-#include "model/CellInfo.h"
-
 #include <gtest/gtest.h>
 
+#include "model/CellInfo.h"
 #include "model/Table.h"
 
 namespace {

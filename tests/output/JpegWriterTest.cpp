@@ -1,7 +1,6 @@
-#include "output/JpegWriter.h"
-
 #include <gtest/gtest.h>
 
+#include "output/JpegWriter.h"
 #include "tests/support/JpegProbe.h"
 
 namespace {

@@ -1,5 +1,3 @@
-#include "output/OutputDlg.h"
-
 #include <gtest/gtest.h>
 
 #include <QButtonGroup>
@@ -13,6 +11,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 
+#include "output/OutputDlg.h"
 #include "output/OutputRun.h"
 #include "output/PreviewDlg.h"
 #include "tests/support/MainWindowFixture.h"
@@ -21,7 +20,7 @@
 namespace {
 
 class OutputDialog : public MainWindowTest {
-protected:
+  protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         for (int i = 0; i < 6; ++i) form->ToolButton11Click();
@@ -29,7 +28,8 @@ protected:
         for (int c = 1; c < form->CellInfo.ColCount(); ++c)
             for (int r = 1; r < form->CellInfo.RowCount(); ++r) {
                 form->CellInfo[c][r].Text = QStringLiteral("%1:%2 表").arg(c).arg(r);
-                form->CellInfo[c][r].BackColor = static_cast<TColor>(0x102030 * ((c + r) % 5) + 0x808080);
+                form->CellInfo[c][r].BackColor =
+                    static_cast<TColor>(0x102030 * ((c + r) % 5) + 0x808080);
             }
         form->Edit1->setText(QStringLiteral(" 出力テスト "));
     }
@@ -66,8 +66,8 @@ TEST_F(OutputDialog, ExportWritesWhatTheCommandLineToolWritesAndCloses) {
     EXPECT_EQ(outputForm->result(), QDialog::Accepted);
     EXPECT_FALSE(outputForm->isVisible());
     QTemporaryDir reference;
-    const TOutputResult expected =
-        ExportPages(form->CurrentTable(), QStringLiteral("出力テスト"), omFrameFirst, pgDownFirst, reference.path());
+    const TOutputResult expected = ExportPages(form->CurrentTable(), QStringLiteral("出力テスト"),
+                                               omFrameFirst, pgDownFirst, reference.path());
     const QStringList written = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
     ASSERT_EQ(static_cast<size_t>(written.size()), expected.written.size());
     EXPECT_GT(written.size(), 1);
@@ -105,7 +105,8 @@ TEST_F(OutputDialog, MissingDirectoryShowsTheErrorAndStaysOpen) {
     outputForm->show();
     const QString missing = dir.filePath(QStringLiteral("none"));
     dialogs->ExpectDirectory(missing);
-    dialogs->ExpectError(QStringLiteral("ファイル %1/出力テスト_0.jpg を作成できません.").arg(missing));
+    dialogs->ExpectError(
+        QStringLiteral("ファイル %1/出力テスト_0.jpg を作成できません.").arg(missing));
     outputForm->BitBtn1->click();
     EXPECT_TRUE(outputForm->isVisible());
     EXPECT_EQ(outputForm->Mode(), omFrameFirst);
@@ -143,7 +144,7 @@ TEST_F(OutputDialog, MainWindowOutputButtonShowsTheDialog) {
 }
 
 class Preview : public MainWindowTest {
-protected:
+  protected:
     void RunPreview(TOutputMode mode) {
         outputForm->ModeButtons->button(mode)->click();
         dialogs->ExpectExec([this](QDialog&) {

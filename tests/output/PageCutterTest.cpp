@@ -1,7 +1,6 @@
-#include "output/PageCutter.h"
-
 #include <gtest/gtest.h>
 
+#include "output/PageCutter.h"
 #include "output/TableRenderer.h"
 #include "platform/Fonts.h"
 #include "tests/support/TableBuilder.h"
@@ -35,14 +34,17 @@ void ExpectPageShowsWindow(const QImage& page, const QImage& table, const PageWi
         for (int x = 0; x < 480; ++x) {
             if (InMark(x, y)) continue;
             const std::int64_t sx = w.left + x, sy = w.top + y;
-            const bool inside = sx < w.right && sy < w.bottom && sx < table.width() && sy < table.height();
-            const QRgb expected = inside ? table.pixel(static_cast<int>(sx), static_cast<int>(sy)) : kWhite;
-            ASSERT_EQ(page.pixel(x, y), expected) << "page (" << w.column << ',' << w.row << ") at " << x << ',' << y;
+            const bool inside =
+                sx < w.right && sy < w.bottom && sx < table.width() && sy < table.height();
+            const QRgb expected =
+                inside ? table.pixel(static_cast<int>(sx), static_cast<int>(sy)) : kWhite;
+            ASSERT_EQ(page.pixel(x, y), expected)
+                << "page (" << w.column << ',' << w.row << ") at " << x << ',' << y;
         }
 }
 
 class PageCutter : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { RegisterFontSubstitutes(); }
 };
 
@@ -74,11 +76,14 @@ TEST_F(PageCutter, FrameFirstCutsAtCellBordersWithMarksAndBothNumberings) {
 
     const auto across = SplitWindows(t, omFrameFirst, pgAcrossFirst);
     ASSERT_EQ(across.size(), 4u);
-    const std::vector<std::array<std::int64_t, 6>> expected = {
-        {0, 0, 0, 0, 455, 252}, {1, 0, 455, 0, 935, 252}, {0, 1, 0, 252, 455, 524}, {1, 1, 455, 252, 935, 524}};
+    const std::vector<std::array<std::int64_t, 6>> expected = {{0, 0, 0, 0, 455, 252},
+                                                               {1, 0, 455, 0, 935, 252},
+                                                               {0, 1, 0, 252, 455, 524},
+                                                               {1, 1, 455, 252, 935, 524}};
     for (size_t i = 0; i < 4; ++i) {
         const PageWindow& w = across[i];
-        EXPECT_EQ((std::array<std::int64_t, 6>{w.column, w.row, w.left, w.top, w.right, w.bottom}), expected[i]);
+        EXPECT_EQ((std::array<std::int64_t, 6>{w.column, w.row, w.left, w.top, w.right, w.bottom}),
+                  expected[i]);
     }
     const auto down = SplitWindows(t, omFrameFirst, pgDownFirst);
     ASSERT_EQ(down.size(), 4u);
@@ -122,15 +127,17 @@ struct BreakCase {
 
 class FrameBreakCases : public ::testing::TestWithParam<BreakCase> {};
 
-TEST_P(FrameBreakCases, Break) { EXPECT_EQ(FrameBreaks(GetParam().widths, 480), GetParam().breaks); }
+TEST_P(FrameBreakCases, Break) {
+    EXPECT_EQ(FrameBreaks(GetParam().widths, 480), GetParam().breaks);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Widths, FrameBreakCases,
     ::testing::Values(BreakCase{{64, 64, 64, 64, 64, 64, 64, 64, 24}, {0}},       // 455 + 25 = 480
                       BreakCase{{64, 64, 64, 64, 64, 64, 64, 64, 25}, {0, 455}},  // 481
-                      BreakCase{{64, 479}, {0}},
-                      BreakCase{{64, 64, 500, 64}, {0, 65, 566}},
-                      BreakCase{{64, 600, 10}, {0, 601}},  // a wide first column opens no empty page column
+                      BreakCase{{64, 479}, {0}}, BreakCase{{64, 64, 500, 64}, {0, 65, 566}},
+                      BreakCase{{64, 600, 10},
+                                {0, 601}},  // a wide first column opens no empty page column
                       BreakCase{{64}, {0}}));
 
 TEST_F(PageCutter, ColumnOf479KeepsTheRightBorderOffThePage) {
@@ -140,7 +147,8 @@ TEST_F(PageCutter, ColumnOf479KeepsTheRightBorderOffThePage) {
     const auto pages = Pages(t, omFrameFirst, pgAcrossFirst);
     ASSERT_EQ(pages.size(), 1u);
     ExpectPageShowsWindow(pages[0].page, table, {0, 0, 0, 0, 480, 272});
-    EXPECT_EQ(pages[0].page.pixel(479, 5), 0xFFFFFFFFu) << "x = 479 is background, the line is at 480";
+    EXPECT_EQ(pages[0].page.pixel(479, 5), 0xFFFFFFFFu)
+        << "x = 479 is background, the line is at 480";
 }
 
 TEST_F(PageCutter, WideColumnShowsItsLeftLineAndFirst479Pixels) {
@@ -162,7 +170,8 @@ TEST_F(PageCutter, SizeFirst481WideShowsTheBorderLineOnTheSecondPageColumn) {
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[1].page.pixel(0, 5), kShadow | 0xFF000000u);
     EXPECT_EQ(pages[1].page.pixel(1, 5), kWhite);
-    EXPECT_EQ(pages[0].page.pixel(476, 136), kShadow | 0xFF000000u) << "right mark on the first page";
+    EXPECT_EQ(pages[0].page.pixel(476, 136), kShadow | 0xFF000000u)
+        << "right mark on the first page";
 }
 
 TEST_F(PageCutter, ShrinkAndsEachTwoByTwoBlock) {
@@ -195,7 +204,8 @@ TEST_F(PageCutter, ShrinkEnlargesASmallTableByRepeatingPixels) {
     ASSERT_EQ(pages.size(), 1u);
     for (int y = 0; y < 272; y += 7)
         for (int x = 0; x < 480; x += 5)
-            ASSERT_EQ(pages[0].page.pixel(x, y), table.pixel(x * 261 / 480, y * 85 / 272)) << x << ',' << y;
+            ASSERT_EQ(pages[0].page.pixel(x, y), table.pixel(x * 261 / 480, y * 85 / 272))
+                << x << ',' << y;
 }
 
 TEST_F(PageCutter, AsIsIsTheTableImageAndUnknownValuesMakeNoPage) {

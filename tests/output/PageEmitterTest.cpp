@@ -1,11 +1,10 @@
-#include "output/PageEmitter.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
 
 #include "output/OutputRun.h"
+#include "output/PageEmitter.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
 #include "tests/support/JpegProbe.h"
@@ -31,14 +30,15 @@ TEST(PageFileName, NamesPagesAndKeepsTheTitleOneComponent) {
 }
 
 class Export : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { RegisterFontSubstitutes(); }
     QTemporaryDir dir;
 };
 
 TEST_F(Export, EmptyTitleWritesUntitledFilesThatDecodeToPages) {
     const TTable t = UniformTable(10, 64, 20, 20);
-    const TOutputResult r = ExportPages(t, QStringLiteral("  "), omFrameFirst, pgAcrossFirst, dir.path());
+    const TOutputResult r =
+        ExportPages(t, QStringLiteral("  "), omFrameFirst, pgAcrossFirst, dir.path());
     ASSERT_EQ(r.written.size(), 4u);
     for (int i = 0; i < 4; ++i) {
         const QString path = dir.path() + QStringLiteral("/無題_%1.jpg").arg(i);
@@ -52,14 +52,16 @@ TEST_F(Export, EmptyTitleWritesUntitledFilesThatDecodeToPages) {
         ASSERT_EQ(one.written.size(), 1u);
         EXPECT_EQ(one.written[0], dir.path() + QStringLiteral("/無題.jpg"));
         const JpegProbe probe = ProbeJpeg(ReadBytes(one.written[0]));
-        EXPECT_EQ(QSize(probe.width, probe.height), mode == omAsIs ? QSize(651, 421) : QSize(480, 272));
+        EXPECT_EQ(QSize(probe.width, probe.height),
+                  mode == omAsIs ? QSize(651, 421) : QSize(480, 272));
     }
 }
 
 TEST_F(Export, TitleWithPathCharactersStaysInsideTheDirectory) {
     QDir(dir.path()).mkdir(QStringLiteral("out"));
     const QString out = dir.filePath(QStringLiteral("out"));
-    const TOutputResult r = ExportPages(FreshTable(), QStringLiteral("../x"), omFrameFirst, pgAcrossFirst, out);
+    const TOutputResult r =
+        ExportPages(FreshTable(), QStringLiteral("../x"), omFrameFirst, pgAcrossFirst, out);
     ASSERT_EQ(r.written.size(), 1u);
     EXPECT_TRUE(QFile::exists(out + QStringLiteral("/..／x_0.jpg")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
@@ -79,7 +81,8 @@ TEST_F(Export, FailureKeepsTheFilesWrittenBefore) {
     // Page 2's name is taken by a directory, so writing it fails after pages 0 and 1.
     QDir(dir.path()).mkdir(QStringLiteral("t_2.jpg"));
     const TTable t = UniformTable(10, 64, 20, 20);
-    EXPECT_THROW(ExportPages(t, QStringLiteral("t"), omFrameFirst, pgAcrossFirst, dir.path()), TabulonError);
+    EXPECT_THROW(ExportPages(t, QStringLiteral("t"), omFrameFirst, pgAcrossFirst, dir.path()),
+                 TabulonError);
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("t_0.jpg"))));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("t_1.jpg"))));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("t_3.jpg"))));
@@ -92,7 +95,8 @@ TEST_F(Export, PreviewWritesNothingAndHoldsThePagesAnExportWrites) {
     PreviewPages(t, omFrameFirst, pgDownFirst, list);
     ASSERT_EQ(list.size(), 4u);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
-    const TOutputResult r = ExportPages(t, QStringLiteral("p"), omFrameFirst, pgDownFirst, dir.path());
+    const TOutputResult r =
+        ExportPages(t, QStringLiteral("p"), omFrameFirst, pgDownFirst, dir.path());
     ASSERT_EQ(r.written.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
         const JpegProbe probe = ProbeJpeg(ReadBytes(r.written[i]));

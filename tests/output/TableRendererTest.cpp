@@ -1,9 +1,8 @@
-#include "output/TableRenderer.h"
-
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
 
+#include "output/TableRenderer.h"
 #include "platform/CellTextDraw.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
@@ -17,13 +16,14 @@ const QRgb kRed = qRgb(255, 0, 0);
 const QRgb kWhite = qRgb(255, 255, 255);
 
 class TableRenderer : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { RegisterFontSubstitutes(); }
 };
 
 // The columns (x) holding a pixel that is neither of the given background colours,
 // within rows [y0, y1).
-std::vector<int> InkColumns(const QImage& img, int y0, int y1, std::initializer_list<QRgb> background) {
+std::vector<int> InkColumns(const QImage& img, int y0, int y1,
+                            std::initializer_list<QRgb> background) {
     std::vector<int> xs;
     for (int x = 0; x < img.width(); ++x)
         for (int y = y0; y < y1; ++y) {
@@ -42,7 +42,8 @@ TEST_F(TableRenderer, OneCellImageHasItsBackgroundAndTwoLines) {
     const QImage img = DrawTableImage(t);
     ASSERT_EQ(img.size(), QSize(66, 22));
     for (int x = 0; x <= 64; ++x)
-        for (int y = 0; y <= 20; ++y) ASSERT_EQ(img.pixel(x, y), kRed | 0xFF000000u) << x << ',' << y;
+        for (int y = 0; y <= 20; ++y)
+            ASSERT_EQ(img.pixel(x, y), kRed | 0xFF000000u) << x << ',' << y;
     for (int x = 0; x < 66; ++x) EXPECT_EQ(img.pixel(x, 21), kLine | 0xFF000000u);
     for (int y = 0; y < 22; ++y) EXPECT_EQ(img.pixel(65, y), kLine | 0xFF000000u);
 }
@@ -67,7 +68,8 @@ TEST_F(TableRenderer, HeaderRowAndColumnNeverAppear) {
     }
     const QImage img = DrawTableImage(t);
     EXPECT_EQ(img.size(), QSize(83, 43));
-    EXPECT_TRUE(InkColumns(img, 0, img.height(), {kWhite | 0xFF000000u, kLine | 0xFF000000u}).empty());
+    EXPECT_TRUE(
+        InkColumns(img, 0, img.height(), {kWhite | 0xFF000000u, kLine | 0xFF000000u}).empty());
 }
 
 TEST_F(TableRenderer, LeftTextIsClippedTwoPixelsPastTheRightLine) {
@@ -135,14 +137,16 @@ TEST_F(TableRenderer, RegionsEqualTheWholeImage) {
     TTable t = TableWithSizes({40, 70, 25, 90}, {18, 30, 12, 25});
     for (int c = 1; c <= 4; ++c)
         for (int r = 1; r <= 4; ++r) {
-            t.CellInfo[c][r].Text = QStringLiteral("W表&x\r\nlong line that overflows %1").arg(c * r);
+            t.CellInfo[c][r].Text =
+                QStringLiteral("W表&x\r\nlong line that overflows %1").arg(c * r);
             t.CellInfo[c][r].WFormat = (c + r) % 3;
             t.CellInfo[c][r].FontSize = 8 + c + r;
             t.CellInfo[c][r].BackColor = static_cast<TColor>(0x203040 * c + 0x10 * r);
         }
     const QImage whole = DrawTableImage(t);
     const TableGeometry g(t.Grid);
-    for (const QRect& region : {QRect(0, 0, 60, 40), QRect(37, 11, 50, 33), QRect(100, 40, 200, 100)}) {
+    for (const QRect& region :
+         {QRect(0, 0, 60, 40), QRect(37, 11, 50, 33), QRect(100, 40, 200, 100)}) {
         QImage part(region.size(), QImage::Format_RGB32);
         part.fill(Qt::white);
         DrawTableRegion(t, g, part, region.x(), region.y());

@@ -1,6 +1,6 @@
-#include "platform/Cp932.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/Cp932.h"
 
 namespace {
 
@@ -25,18 +25,18 @@ TEST_P(Cp932Known, EncodesAndDecodes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, Cp932Known,
-    ::testing::Values(KnownCode{u"\\", Bytes({0x5C})},           // backslash, not yen
-                      KnownCode{u"～", Bytes({0x81, 0x60})},      // full-width tilde
-                      KnownCode{u"①", Bytes({0x87, 0x40})},      // NEC special row
-                      KnownCode{u"髙", Bytes({0xFB, 0xFC})},      // IBM extension
-                      KnownCode{u"∵", Bytes({0x81, 0xE6})},      // JIS row wins over copies
-                      KnownCode{u"ｱ", Bytes({0xB1})},            // half-width katakana
-                      KnownCode{u"ァ", Bytes({0x83, 0x40})},     // trail byte "@"
-                      KnownCode{u"ゼ", Bytes({0x83, 0x5B})},     // trail byte "["
-                      KnownCode{u"ゾ", Bytes({0x83, 0x5D})},     // trail byte "]"
+    ::testing::Values(KnownCode{u"\\", Bytes({0x5C})},        // backslash, not yen
+                      KnownCode{u"～", Bytes({0x81, 0x60})},  // full-width tilde
+                      KnownCode{u"①", Bytes({0x87, 0x40})},   // NEC special row
+                      KnownCode{u"髙", Bytes({0xFB, 0xFC})},  // IBM extension
+                      KnownCode{u"∵", Bytes({0x81, 0xE6})},   // JIS row wins over copies
+                      KnownCode{u"ｱ", Bytes({0xB1})},         // half-width katakana
+                      KnownCode{u"ァ", Bytes({0x83, 0x40})},  // trail byte "@"
+                      KnownCode{u"ゼ", Bytes({0x83, 0x5B})},  // trail byte "["
+                      KnownCode{u"ゾ", Bytes({0x83, 0x5D})},  // trail byte "]"
                       KnownCode{u"ＭＳ Ｐゴシック",
-                                Bytes({0x82, 0x6C, 0x82, 0x72, 0x20, 0x82, 0x6F, 0x83, 0x53,
-                                       0x83, 0x56, 0x83, 0x62, 0x83, 0x4E})}));
+                                Bytes({0x82, 0x6C, 0x82, 0x72, 0x20, 0x82, 0x6F, 0x83, 0x53, 0x83,
+                                       0x56, 0x83, 0x62, 0x83, 0x4E})}));
 
 TEST(Cp932, EveryDoubleByteCodeDecodesAndItsTextEncodesBackToTheSameText) {
     int valid = 0;
@@ -44,8 +44,8 @@ TEST(Cp932, EveryDoubleByteCodeDecodesAndItsTextEncodesBackToTheSameText) {
         if (lead > 0x9F && lead < 0xE0) continue;
         for (int trail = 0x40; trail <= 0xFC; ++trail) {
             if (trail == 0x7F) continue;
-            const QByteArray code = Bytes({static_cast<unsigned char>(lead),
-                                           static_cast<unsigned char>(trail)});
+            const QByteArray code =
+                Bytes({static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)});
             const QString text = Cp932::Decode(code);
             ASSERT_EQ(text.size(), 1);
             if (text[0] == QChar(QChar::ReplacementCharacter)) continue;
@@ -88,7 +88,8 @@ TEST(Cp932, CharacterReferencesKeepUnmappableCharacters) {
 TEST(Cp932, BrokenSequencesDecodeToReplacementCharacter) {
     EXPECT_EQ(Cp932::Decode(Bytes({0x41, 0x82})), QStringLiteral("A\uFFFD"));
     EXPECT_EQ(Cp932::Decode(Bytes({0x82, 0x20})), QStringLiteral("\uFFFD "));
-    EXPECT_EQ(Cp932::Decode(Bytes({0x85, 0x40, 0x41})), QStringLiteral("\uFFFDA"));  // unassigned pair
+    EXPECT_EQ(Cp932::Decode(Bytes({0x85, 0x40, 0x41})),
+              QStringLiteral("\uFFFDA"));  // unassigned pair
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "platform/Errors.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/Errors.h"
 
 namespace {
 

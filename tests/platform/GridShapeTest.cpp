@@ -1,8 +1,7 @@
-#include "platform/GridShape.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
+#include "platform/GridShape.h"
 
 namespace {
 

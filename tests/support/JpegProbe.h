@@ -1,13 +1,13 @@
 // Reads back a JPEG file's headers and pixels for the tests.
 #pragma once
 
+#include <jpeglib.h>
+
 #include <QByteArray>
 #include <QImage>
 #include <csetjmp>
 #include <cstdio>
 #include <utility>
-
-#include <jpeglib.h>
 
 struct JpegProbe {
     bool ok = false;

@@ -15,7 +15,7 @@
 #include "tests/support/ScriptedDialogs.h"
 
 class MainWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RegisterFontSubstitutes();
         form = std::make_unique<TMainForm>();

@@ -7,5 +7,6 @@
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QByteArray& b, std::ostream* os) {
-    *os << "bytes(" << b.size() << ") \"" << b.left(200).toPercentEncoding(" <>=\"/!?:;,.-_").constData() << '"';
+    *os << "bytes(" << b.size() << ") \""
+        << b.left(200).toPercentEncoding(" <>=\"/!?:;,.-_").constData() << '"';
 }

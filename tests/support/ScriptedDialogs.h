@@ -11,7 +11,7 @@
 #include "platform/Dialogs.h"
 
 class TScriptedDialogs : public TDialogs {
-public:
+  public:
     enum class Kind { Warning, Confirm, Error, SaveFile, OpenFile, Color, Directory, Exec };
     struct Step {
         Kind kind = Kind::Warning;
@@ -47,7 +47,8 @@ public:
     void Warning(const QString& text) override { Take(Kind::Warning, text); }
     bool Confirm(const QString& text) override { return Take(Kind::Confirm, text).yes; }
     void Error(const QString& text) override { Take(Kind::Error, text); }
-    std::optional<QString> SaveFileName(const QString&, const QString&, const QString& last) override {
+    std::optional<QString> SaveFileName(const QString&, const QString&,
+                                        const QString& last) override {
         namesOffered.push_back(last);
         return Take(Kind::SaveFile, {}).name;
     }
@@ -65,7 +66,7 @@ public:
         return step.exec ? step.exec(dialog) : QDialog::Rejected;
     }
 
-private:
+  private:
     Step& Push(Kind kind) {
         steps_.push_back(Step());
         steps_.back().kind = kind;
@@ -73,7 +74,8 @@ private:
     }
     Step Take(Kind kind, const QString& text) {
         if (steps_.empty()) {
-            ADD_FAILURE() << "unexpected dialog " << static_cast<int>(kind) << ": " << text.toStdString();
+            ADD_FAILURE() << "unexpected dialog " << static_cast<int>(kind) << ": "
+                          << text.toStdString();
             Step none;
             none.kind = kind;
             none.yes = false;

@@ -11,8 +11,10 @@ inline TTable TableWithSizes(const std::vector<int>& widths, const std::vector<i
     t.Grid.SetColCount(static_cast<int>(widths.size()) + 1);
     t.Grid.SetRowCount(static_cast<int>(heights.size()) + 1);
     t.InitCellInfo();
-    for (size_t i = 0; i < widths.size(); ++i) t.Grid.SetColWidth(static_cast<int>(i) + 1, widths[i]);
-    for (size_t i = 0; i < heights.size(); ++i) t.Grid.SetRowHeight(static_cast<int>(i) + 1, heights[i]);
+    for (size_t i = 0; i < widths.size(); ++i)
+        t.Grid.SetColWidth(static_cast<int>(i) + 1, widths[i]);
+    for (size_t i = 0; i < heights.size(); ++i)
+        t.Grid.SetRowHeight(static_cast<int>(i) + 1, heights[i]);
     return t;
 }
 

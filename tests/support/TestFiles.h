@@ -25,6 +25,7 @@ inline QString TestDataPath(const char* relative) {
 
 // A Shift_JIS work file whose Root holds `body` (given as text, encoded as code page 932).
 inline QByteArray WorkFile(const QString& body) {
-    return Cp932::Encode(QStringLiteral("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<Root>") +
-                         body + QStringLiteral("</Root>\r\n"));
+    return Cp932::Encode(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<Root>") + body +
+        QStringLiteral("</Root>\r\n"));
 }

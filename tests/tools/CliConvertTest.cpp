@@ -53,7 +53,8 @@ TEST(CliConvert, WorkFileConvertsToTheSameBytes) {
 TEST(CliConvert, BrokenInputFailsWithTheMessageAndWritesNothing) {
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("broken.tbn"));
-    ASSERT_TRUE(WriteBytes(in, WorkFile(QStringLiteral("<Grid><Col><Row fontsize=\"big\"/></Col></Grid>"))));
+    ASSERT_TRUE(WriteBytes(
+        in, WorkFile(QStringLiteral("<Grid><Col><Row fontsize=\"big\"/></Col></Grid>"))));
     const QString out = dir.filePath(QStringLiteral("out.tbn"));
     const CliResult r = RunCli({QStringLiteral("convert"), in, out});
     EXPECT_EQ(r.exitCode, 1);

@@ -22,17 +22,19 @@ CliResult RunCli(const QStringList& args, const QString& workingDir = QString())
     if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
     p.start(QStringLiteral(TABULON_CLI), args);
     p.waitForFinished(120000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+    return {p.exitCode(),
+            QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
             QString::fromUtf8(p.readAllStandardError())};
 }
 
 class CliExport : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { RegisterFontSubstitutes(); }
     void SetUp() override {
         QByteArray csv;
         for (int r = 0; r < 30; ++r) {
-            for (int c = 0; c < 12; ++c) csv += "\x95\x5C" + QByteArray::number(r * 12 + c) + " long,";
+            for (int c = 0; c < 12; ++c)
+                csv += "\x95\x5C" + QByteArray::number(r * 12 + c) + " long,";
             csv += "\r\n";
         }
         csvPath = dir.filePath(QStringLiteral("wide.csv"));
@@ -57,8 +59,8 @@ TEST_F(CliExport, WritesExactlyThePagesTheProgramWrites) {
         const QString appDir = dir.filePath(QStringLiteral("app-") + QString::fromUtf8(c.mode));
         QDir().mkpath(cliDir);
         QDir().mkpath(appDir);
-        const CliResult r = RunCli({QStringLiteral("export"), csvPath, QStringLiteral("--out"), cliDir,
-                                    QStringLiteral("--mode"), QString::fromUtf8(c.mode),
+        const CliResult r = RunCli({QStringLiteral("export"), csvPath, QStringLiteral("--out"),
+                                    cliDir, QStringLiteral("--mode"), QString::fromUtf8(c.mode),
                                     QStringLiteral("--order"), QString::fromUtf8(c.order)});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 
@@ -69,15 +71,17 @@ TEST_F(CliExport, WritesExactlyThePagesTheProgramWrites) {
         for (size_t i = 0; i < app.written.size(); ++i) {
             const QString name = QFileInfo(app.written[i]).fileName();
             EXPECT_EQ(r.lines[static_cast<qsizetype>(i)], cliDir + u'/' + name);
-            EXPECT_EQ(ReadBytes(cliDir + u'/' + name), ReadBytes(app.written[i])) << name.toStdString();
+            EXPECT_EQ(ReadBytes(cliDir + u'/' + name), ReadBytes(app.written[i]))
+                << name.toStdString();
         }
     }
 }
 
 TEST_F(CliExport, TitleOptionAndDefaultDirectory) {
-    const CliResult r = RunCli({QStringLiteral("export"), csvPath, QStringLiteral("--title"),
-                                QStringLiteral(" 表 "), QStringLiteral("--mode"), QStringLiteral("shrink")},
-                               dir.path());
+    const CliResult r =
+        RunCli({QStringLiteral("export"), csvPath, QStringLiteral("--title"),
+                QStringLiteral(" 表 "), QStringLiteral("--mode"), QStringLiteral("shrink")},
+               dir.path());
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     ASSERT_EQ(r.lines.size(), 1);
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("表.jpg"))));
@@ -89,7 +93,10 @@ TEST_F(CliExport, FailuresAndUsage) {
     EXPECT_EQ(missingDir.exitCode, 1);
     EXPECT_TRUE(missingDir.err.contains(QStringLiteral("を作成できません")));
     EXPECT_EQ(RunCli({QStringLiteral("export")}).exitCode, 2);
-    EXPECT_EQ(RunCli({QStringLiteral("export"), csvPath, QStringLiteral("--mode"), QStringLiteral("zoom")}).exitCode, 2);
+    EXPECT_EQ(RunCli({QStringLiteral("export"), csvPath, QStringLiteral("--mode"),
+                      QStringLiteral("zoom")})
+                  .exitCode,
+              2);
     EXPECT_EQ(RunCli({QStringLiteral("export"), csvPath, QStringLiteral("--order")}).exitCode, 2);
 }
 
