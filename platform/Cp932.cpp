@@ -14,7 +14,10 @@ namespace {
 constexpr char16_t kInvalid = 0xFFFF;  // marks an unassigned code in the decode table
 
 bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+// Bytes that start no character decode to U+F780…U+F7FF (U+F700 plus the byte) and encode
+// back to themselves.
+constexpr char16_t kByteStandIn = 0xF700;
+bool IsByteStandIn(char16_t c) { return c >= kByteStandIn + 0x80 && c <= kByteStandIn + 0xFF; }
 
 struct Tables {
     std::array<char16_t, 256> single{};             // single-byte codes
@@ -96,7 +99,7 @@ const Tables& GetTables() {
 }
 
 template <typename Sink>
-void EncodeInto(QStringView text, QByteArray& out, Sink onUnmappable) {
+void EncodeInto(QStringView text, QByteArray& out, bool standInsAsBytes, Sink onUnmappable) {
     const Tables& t = GetTables();
     out.reserve(out.size() + text.size() * 2);
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -109,6 +112,10 @@ void EncodeInto(QStringView text, QByteArray& out, Sink onUnmappable) {
             QChar::isLowSurrogate(text[i + 1].unicode())) {
             onUnmappable(QChar::surrogateToUcs4(ch, text[i + 1].unicode()), out);
             ++i;
+            continue;
+        }
+        if (standInsAsBytes && IsByteStandIn(ch)) {
+            out.append(static_cast<char>(ch - kByteStandIn));
             continue;
         }
         const auto it = t.encode.find(ch);
@@ -143,10 +150,9 @@ QString Decode(QByteArrayView bytes) {
             out.append(QChar(t.pairs[(b << 8) | p[i + 1]]));
             ++i;
         } else {
-            // An unassigned pair is one broken character; a lead byte followed by a byte
-            // that cannot be a trail byte is broken alone.
-            out.append(QChar(QChar::ReplacementCharacter));
-            if (i + 1 < n && IsTrailByte(p[i + 1])) ++i;
+            // A lead byte that starts no character keeps its byte as a stand-in, so the
+            // bytes come back unchanged when the text is saved.
+            out.append(QChar(static_cast<char16_t>(kByteStandIn + b)));
         }
     }
     return out;
@@ -154,7 +160,7 @@ QString Decode(QByteArrayView bytes) {
 
 QByteArray Encode(QStringView text, std::vector<char32_t>* unmappable) {
     QByteArray out;
-    EncodeInto(text, out, [unmappable](char32_t cp, QByteArray&) {
+    EncodeInto(text, out, true, [unmappable](char32_t cp, QByteArray&) {
         if (unmappable) unmappable->push_back(cp);
     });
     return out;
@@ -162,7 +168,9 @@ QByteArray Encode(QStringView text, std::vector<char32_t>* unmappable) {
 
 QByteArray EncodeWithCharacterReferences(QStringView text) {
     QByteArray out;
-    EncodeInto(text, out, [](char32_t cp, QByteArray& o) {
+    // Stand-ins are written as references too: as raw bytes they could join the next
+    // character into a different one when the file is read again.
+    EncodeInto(text, out, false, [](char32_t cp, QByteArray& o) {
         o.append("&#x");
         o.append(QByteArray::number(static_cast<uint>(cp), 16).toUpper());
         o.append(';');
@@ -173,6 +181,7 @@ QByteArray EncodeWithCharacterReferences(QStringView text) {
 bool CanEncode(char32_t codePoint) {
     if (codePoint < 0x80) return true;
     if (codePoint > 0xFFFF) return false;
+    if (IsByteStandIn(static_cast<char16_t>(codePoint))) return true;
     return GetTables().encode.count(static_cast<char16_t>(codePoint)) != 0;
 }
 

@@ -8,16 +8,20 @@
 
 namespace Cp932 {
 
-// Decodes bytes to text. A byte sequence that has no meaning in the code page (a lone
-// lead byte, an unassigned pair) becomes U+FFFD.
+// Decodes bytes to text. A lead byte that starts no character (alone, or before a byte
+// that makes no assigned pair) becomes the stand-in U+F700 plus the byte, which Encode
+// turns back into that byte. Bytes therefore survive decoding and encoding, except that
+// a character the code page holds twice (the NEC and IBM copies) comes back as its
+// preferred code.
 QString Decode(QByteArrayView bytes);
 
 // Encodes text to bytes. Characters that have no code page 932 form are left out of the
 // result and reported, in order, through `unmappable` when it is given.
 QByteArray Encode(QStringView text, std::vector<char32_t>* unmappable = nullptr);
 
-// Encodes text for an XML file: a character without a code page 932 form is written as
-// the character reference "&#xHEX;", so that nothing is lost and the file stays readable.
+// Encodes text for an XML file: a character without a code page 932 form, and a byte
+// stand-in, is written as the character reference "&#xHEX;", so that the text reads back
+// exactly and the file stays readable.
 QByteArray EncodeWithCharacterReferences(QStringView text);
 
 // True when the character has a code page 932 form.

@@ -79,9 +79,8 @@ TEST(CsvImport, ShiftJisTextAndByteOrderMarkAreTakenAsTheyAre) {
     TTable t = FreshTable();
     ImportCsvBytes("\xEF\xBB\xBF\x95\x5C,\x83\x5C", QString(), t);  // 表, ソ (trail bytes "\")
     // The mark is not recognised: its bytes stay in front of the first field.
-    EXPECT_EQ(t.CellInfo[1][1].Text, Cp932::Decode("\xEF\xBB\xBF\x95\x5C"));
+    EXPECT_EQ(Cp932::Encode(t.CellInfo[1][1].Text), QByteArray("\xEF\xBB\xBF\x95\x5C"));
     EXPECT_TRUE(t.CellInfo[1][1].Text.endsWith(QStringLiteral("表")));
-    EXPECT_GT(t.CellInfo[1][1].Text.size(), 1);
     EXPECT_EQ(t.CellInfo[2][1].Text, QStringLiteral("ソ"));
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/Cp932.h"
 
 namespace {
@@ -47,8 +49,7 @@ TEST(Cp932, EveryDoubleByteCodeDecodesAndItsTextEncodesBackToTheSameText) {
             const QByteArray code =
                 Bytes({static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)});
             const QString text = Cp932::Decode(code);
-            ASSERT_EQ(text.size(), 1);
-            if (text[0] == QChar(QChar::ReplacementCharacter)) continue;
+            if (text.size() != 1) continue;  // unassigned: a stand-in for the lead byte and the trail
             ++valid;
             std::vector<char32_t> lost;
             const QByteArray back = Cp932::Encode(text, &lost);
@@ -80,16 +81,38 @@ TEST(Cp932, UnmappableCharactersAreReportedNotDropped) {
     EXPECT_TRUE(Cp932::CanEncode(U'髙'));
 }
 
-TEST(Cp932, CharacterReferencesKeepUnmappableCharacters) {
+TEST(Cp932, CharacterReferencesKeepUnmappableCharactersAndStandIns) {
     EXPECT_EQ(Cp932::EncodeWithCharacterReferences(QStringLiteral("a€😀～")),
               QByteArray("a&#x20AC;&#x1F600;\x81\x60"));
+    EXPECT_EQ(Cp932::EncodeWithCharacterReferences(Cp932::Decode("\x82" "A")), QByteArray("&#xF782;A"));
 }
 
-TEST(Cp932, BrokenSequencesDecodeToReplacementCharacter) {
-    EXPECT_EQ(Cp932::Decode(Bytes({0x41, 0x82})), QStringLiteral("A\uFFFD"));
-    EXPECT_EQ(Cp932::Decode(Bytes({0x82, 0x20})), QStringLiteral("\uFFFD "));
-    EXPECT_EQ(Cp932::Decode(Bytes({0x85, 0x40, 0x41})),
-              QStringLiteral("\uFFFDA"));  // unassigned pair
+TEST(Cp932, BrokenSequencesKeepTheirBytes) {
+    EXPECT_EQ(Cp932::Decode(Bytes({0x41, 0x82})), QStringLiteral("A\uF782"));
+    EXPECT_EQ(Cp932::Decode(Bytes({0x82, 0x20})), QStringLiteral("\uF782 "));
+    EXPECT_EQ(Cp932::Decode(Bytes({0x85, 0x40, 0x41})), QStringLiteral("\uF785@A"));  // unassigned pair
+    // A byte-order mark: EF BB is no pair, BB and BF are half-width katakana.
+    EXPECT_EQ(Cp932::Decode(Bytes({0xEF, 0xBB, 0xBF})), QStringLiteral("\uF7EFｻｿ"));
+}
+
+TEST(Cp932, BytesSurviveDecodingAndEncoding) {
+    std::mt19937 random(932);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes;
+        const int size = static_cast<int>(random() % 24);
+        for (int i = 0; i < size; ++i) bytes.append(static_cast<char>(random() & 0xFF));
+        std::vector<char32_t> lost;
+        const QString text = Cp932::Decode(bytes);
+        const QByteArray back = Cp932::Encode(text, &lost);
+        EXPECT_TRUE(lost.empty());
+        // Only codes of the rows that hold copies (NEC 13, NEC-selected and IBM) may change;
+        // every other byte sequence, broken ones included, comes back as it was.
+        const bool copies = bytes.contains('\x87') || bytes.contains('\xED') || bytes.contains('\xEE') ||
+                            bytes.contains('\xFA');
+        if (!copies) {
+            EXPECT_EQ(back, bytes);
+        }
+    }
 }
 
 }  // namespace
