@@ -11,9 +11,12 @@ shift || true
 targets=("$@")
 ((${#targets[@]})) || targets=(workfile csv escape integer_color pages)
 
-bash scripts/setup.sh --fuzz
-CC=clang CXX=clang++ BUILD_TYPE=RelWithDebInfo bash scripts/build.sh build-fuzz \
-    -DTABULON_FUZZ=ON -DTABULON_BUILD_TESTS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+# FUZZ_NO_BUILD=1 runs the programs already built (for several runs side by side).
+if [[ -z "${FUZZ_NO_BUILD:-}" ]]; then
+    bash scripts/setup.sh --fuzz
+    CC=clang CXX=clang++ BUILD_TYPE=RelWithDebInfo bash scripts/build.sh build-fuzz \
+        -DTABULON_FUZZ=ON -DTABULON_BUILD_TESTS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+fi
 mkdir -p build-fuzz/crashes
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
