@@ -60,6 +60,27 @@ int LastFirst(const std::vector<int>& sizes, int fixed, int extent) {
     return std::max(first, fixed);
 }
 
+// The first scrolled item that keeps `first` where possible and shows `target` whole: an
+// item before the view becomes the first; an item past it becomes the last whole one.
+int FirstToShow(const std::vector<int>& sizes, int fixed, int first, int target, int extent) {
+    if (target < fixed) return first;
+    if (target <= first) return target;
+    const int room = extent - FixedExtent(sizes, fixed);
+    int used = 0;
+    for (int i = first; i <= target; ++i) used += std::max(sizes[static_cast<size_t>(i)], 0) + 1;
+    if (used <= room) return first;
+    // Walk back from the target while the items still fit.
+    int start = target;
+    used = std::max(sizes[static_cast<size_t>(target)], 0) + 1;
+    while (start - 1 > first && start - 1 >= fixed) {
+        const int size = std::max(sizes[static_cast<size_t>(start - 1)], 0) + 1;
+        if (used + size > room) break;
+        used += size;
+        --start;
+    }
+    return start;
+}
+
 }  // namespace
 
 TStringGrid::TStringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -203,32 +224,8 @@ void TStringGrid::scrollContentsBy(int, int) {
 }
 
 void TStringGrid::ScrollIntoView(int col, int row) {
-    const int lastLeft = LastLeftCol();
-    if (col >= FixedCols()) {
-        if (col < leftCol_) leftCol_ = col;
-        while (leftCol_ < std::min(col, lastLeft)) {
-            const auto spans =
-                VisibleSpans(shape_.ColWidths(), FixedCols(), leftCol_, viewport()->width());
-            const Span& last = spans.back();
-            if (last.index > col ||
-                (last.index == col && last.pos + last.size <= viewport()->width()))
-                break;
-            ++leftCol_;
-        }
-    }
-    const int lastTop = LastTopRow();
-    if (row >= FixedRows()) {
-        if (row < topRow_) topRow_ = row;
-        while (topRow_ < std::min(row, lastTop)) {
-            const auto spans =
-                VisibleSpans(shape_.RowHeights(), FixedRows(), topRow_, viewport()->height());
-            const Span& last = spans.back();
-            if (last.index > row ||
-                (last.index == row && last.pos + last.size <= viewport()->height()))
-                break;
-            ++topRow_;
-        }
-    }
+    leftCol_ = FirstToShow(shape_.ColWidths(), FixedCols(), leftCol_, col, viewport()->width());
+    topRow_ = FirstToShow(shape_.RowHeights(), FixedRows(), topRow_, row, viewport()->height());
     UpdateScrollBars();
 }
 
