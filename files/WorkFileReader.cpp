@@ -166,7 +166,9 @@ QByteArray ForParser(const QString& text) {
 }
 
 DocPtr Parse(const QByteArray& bytes) {
-    const int options = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
+    // COMPACT keeps short texts inside their nodes: a large table parses with far less memory.
+    const int options =
+        XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_COMPACT;
     xmlResetLastError();
     if (IsShiftJisName(DeclaredEncoding(bytes))) {
         // Decoded here as code page 932 (the parser's own Shift_JIS table differs in the
