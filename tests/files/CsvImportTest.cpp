@@ -123,3 +123,30 @@ TEST(CsvImport, FileGivesItsNameAsTitleAndMissingFileChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CsvImport, TooManyColumnsOrRowsEndWithAMessageAndChangeNothing) {
+    struct Case {
+        QByteArray text;
+        QString message;
+    };
+    const Case cases[] = {
+        {QByteArray(70000, ','), QStringLiteral("列数 70002 は上限 65536 を超えています")},
+        {QByteArray(1100000, '\n'), QStringLiteral("行数 1100001 は上限 1048576 を超えています")},
+    };
+    for (const Case& c : cases) {
+        TTable t = FreshTable();
+        t.CellInfo[1][1].Text = QStringLiteral("kept");
+        const TTable before = t;
+        try {
+            ImportCsvBytes(c.text, QStringLiteral("x"), t);
+            ADD_FAILURE() << "imported";
+        } catch (const TabulonError& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+        EXPECT_EQ(t, before);
+    }
+}
+
+}  // namespace
