@@ -62,13 +62,10 @@ void TMainForm::ToolButton12Click() {
     Memo1->SetText(CellInfo[StringGrid1->Col()][StringGrid1->Row()].Text);
 }
 
-void TMainForm::SetAllColumnWidths(int width) {
-    for (int col = 1; col < StringGrid1->ColCount(); ++col) StringGrid1->SetColWidth(col, width);
-}
+// Every data column (row) from 1 to the last; the header keeps its size.
+void TMainForm::SetAllColumnWidths(int width) { StringGrid1->SetColWidthsFrom(1, width); }
 
-void TMainForm::SetAllRowHeights(int height) {
-    for (int row = 1; row < StringGrid1->RowCount(); ++row) StringGrid1->SetRowHeight(row, height);
-}
+void TMainForm::SetAllRowHeights(int height) { StringGrid1->SetRowHeightsFrom(1, height); }
 
 void TMainForm::N101Click(int tag) { SetAllColumnWidths(tag); }
 

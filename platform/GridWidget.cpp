@@ -142,6 +142,16 @@ void TStringGrid::SetRowHeight(int row, int height) {
     AfterShapeChange();
 }
 
+void TStringGrid::SetColWidthsFrom(int first, int width) {
+    for (int col = first; col < ColCount(); ++col) shape_.SetColWidth(col, width);
+    AfterShapeChange();
+}
+
+void TStringGrid::SetRowHeightsFrom(int first, int height) {
+    for (int row = first; row < RowCount(); ++row) shape_.SetRowHeight(row, height);
+    AfterShapeChange();
+}
+
 void TStringGrid::SetDefaultColWidth(int width) {
     shape_.SetDefaultColWidth(width);
     AfterShapeChange();

@@ -41,6 +41,9 @@ class TStringGrid : public QAbstractScrollArea {
     int RowHeight(int row) const { return shape_.RowHeight(row); }
     void SetColWidth(int col, int width);
     void SetRowHeight(int row, int height);
+    // Sets every column from `first` on to `width` (every row to `height`) in one change.
+    void SetColWidthsFrom(int first, int width);
+    void SetRowHeightsFrom(int first, int height);
     void SetDefaultColWidth(int width);
     void SetDefaultRowHeight(int height);
 
