@@ -282,3 +282,26 @@ TEST_F(MainForm, GridShapeRulesWhenCountsFallToOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TabLeavesTheGridForTheOutputButton) {
+    form->StringGrid1->setFocus();
+    QTest::keyClick(form->StringGrid1, Qt::Key_Tab);
+    EXPECT_TRUE(form->BitBtn1->hasFocus());
+    EXPECT_EQ(form->StringGrid1->Col(), 1) << "Tab does not move inside the grid";
+}
+
+TEST_F(MainWindowTest, ToolBarsCarryTheirHintsAndShowIconsOnly) {
+    EXPECT_EQ(form->ToolButton2->toolTip(), QStringLiteral("太字"));
+    EXPECT_EQ(form->ToolButton8->toolTip(), QStringLiteral("右揃え"));
+    EXPECT_EQ(form->ToolButton14->toolTip(), QStringLiteral("行の削除"));
+    EXPECT_EQ(form->Panel2->toolTip(), QStringLiteral("セルの色"));
+    EXPECT_EQ(form->ComboBox2->toolTip(), QStringLiteral("フォント サイズ"));
+    EXPECT_EQ(form->ToolButton2->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(form->ComboBox2->count(), 13);
+    EXPECT_EQ(form->N1->text(), QStringLiteral("表を開く(&L)..."));
+    EXPECT_EQ(form->N1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+}
+
+}  // namespace
