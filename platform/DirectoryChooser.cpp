@@ -5,6 +5,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -21,9 +22,18 @@ std::optional<QString> ChooseDirectory(QWidget* parent, const QString& startDire
     for (int c = 1; c < model->columnCount(); ++c) tree->hideColumn(c);
     tree->setHeaderHidden(true);
     auto* edit = new QLineEdit(startDirectory, &dialog);
-    const QModelIndex start = model->index(startDirectory);
-    tree->setCurrentIndex(start);
-    tree->scrollTo(start);
+    // The model loads folders in the background: show the start folder once it is there.
+    auto showStart = [model, tree, startDirectory] {
+        const QModelIndex start = model->index(startDirectory);
+        if (!start.isValid()) return;
+        for (QModelIndex parent = start.parent(); parent.isValid(); parent = parent.parent())
+            tree->expand(parent);
+        tree->setCurrentIndex(start);
+        tree->scrollTo(start, QAbstractItemView::PositionAtCenter);
+    };
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, tree,
+                     [tree, showStart] { QTimer::singleShot(0, tree, showStart); });
+    QTimer::singleShot(0, tree, showStart);  // once the dialog has its size
     QObject::connect(
         tree->selectionModel(), &QItemSelectionModel::currentChanged, edit,
         [model, edit](const QModelIndex& index) { edit->setText(model->filePath(index)); });
