@@ -1,5 +1,6 @@
 #include "files/Common.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -43,6 +44,16 @@ QString ReplaceAll(const QString& text, QStringView from, QStringView to) {
 }  // namespace
 
 QString ConvertSpecialChars(const QString& text, bool toFile) {
+    // Most texts hold nothing to convert: every code starts with "@", every step's
+    // character is one of these.
+    const bool nothingToDo = toFile ? std::none_of(text.begin(), text.end(),
+                                                   [](QChar c) {
+                                                       return c == u'&' || c == u'<' || c == u'>' ||
+                                                              c == u'[' || c == u']' || c == u'%' ||
+                                                              c == u'*' || c == u'\t' || c == u'\r';
+                                                   })
+                                    : !text.contains(u'@');
+    if (nothingToDo) return text;
     QString result = text;
     for (const EscapeStep& step : kSteps)
         result = toFile ? ReplaceAll(result, step.plain, step.code)

@@ -5,6 +5,7 @@
 #include <libxml/xmlerror.h>
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <climits>
 #include <memory>
@@ -74,15 +75,62 @@ xmlNode* FirstChildElement(xmlNode* parent, const char* name) {
     return xmlNewChild(parent, nullptr, reinterpret_cast<const xmlChar*>(name), nullptr);
 }
 
-// An attribute's value; the empty text when it is missing (or the node is no element).
-QString Attribute(xmlNode* node, const char* name) {
-    if (node->type != XML_ELEMENT_NODE) return {};
-    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-    if (!value) return {};
-    QString s = FromXml(value);
-    xmlFree(value);
-    return s;
+// The attributes of one element, gathered in one pass; a missing attribute reads as empty.
+class Attributes {
+  public:
+    explicit Attributes(xmlNode* node) {
+        if (node->type != XML_ELEMENT_NODE) return;
+        for (xmlAttr* attr = node->properties; attr; attr = attr->next) {
+            const xmlNode* value = attr->children;
+            if (value && value->type == XML_TEXT_NODE && !value->next) {
+                // The usual case: one text child, read in place.
+                values_.push_back(
+                    {attr->name,
+                     QByteArray::fromRawData(reinterpret_cast<const char*>(value->content),
+                                             static_cast<qsizetype>(xmlStrlen(value->content)))});
+            } else {
+                xmlChar* joined = xmlNodeListGetString(node->doc, attr->children, 1);
+                values_.push_back({attr->name, QByteArray(reinterpret_cast<const char*>(joined))});
+                xmlFree(joined);
+            }
+        }
+    }
+    QByteArray Get(const char* name) const {
+        for (const auto& [n, v] : values_)
+            if (xmlStrcmp(n, reinterpret_cast<const xmlChar*>(name)) == 0) return v;
+        return {};
+    }
+
+  private:
+    std::vector<std::pair<const xmlChar*, QByteArray>> values_;
+};
+
+QString FromUtf8Value(const QByteArray& value) {
+    return FromXml(reinterpret_cast<const xmlChar*>(value.isNull() ? "" : value.constData()));
 }
+
+// Values that repeat across a table (font names, colours) are converted once.
+struct ValueCache {
+    QHash<QByteArray, QString> fontNames;
+    QHash<QByteArray, TColor> colors;
+
+    QString FontName(const QByteArray& value) {
+        if (value.isEmpty()) return {};
+        auto it = fontNames.constFind(value);
+        if (it == fontNames.constEnd())
+            it =
+                fontNames.insert(QByteArray(value.constData(), value.size()), FromUtf8Value(value));
+        return *it;
+    }
+    TColor Color(const QByteArray& value, TColor fallback) {
+        if (value.isEmpty()) return fallback;
+        auto it = colors.constFind(value);
+        if (it != colors.constEnd()) return *it;
+        const TColor color = StringToColor(FromUtf8Value(value));  // throws for a bad text
+        colors.insert(QByteArray(value.constData(), value.size()), color);
+        return color;
+    }
+};
 
 // The text of a node that is nothing but text: empty without children, the text of a
 // lone text child, and a failure for anything else.
@@ -95,25 +143,21 @@ QString SimpleText(xmlNode* node) {
     return FromXml(children[0]->content);
 }
 
-int SizeAttribute(xmlNode* node, const char* name, int fallback) {
-    const QString text = Attribute(node, name);
-    if (text.isEmpty()) return fallback;
-    const int size = ParseIntegerText(text).value_or(fallback);
+int SizeValue(const QByteArray& value, int fallback) {
+    if (value.isEmpty()) return fallback;
+    const int size = ParseIntegerText(FromUtf8Value(value)).value_or(fallback);
     Limits::CheckCellSize(size);
     return size;
 }
 
-std::int32_t IntegerAttribute(xmlNode* node, const char* name, std::int32_t fallback) {
-    const QString text = Attribute(node, name);
-    if (text.isEmpty()) return fallback;
-    if (const auto value = ParseIntegerText(text)) return *value;
+std::int32_t IntegerValue(const QByteArray& value, std::int32_t fallback) {
+    if (value.isEmpty()) return fallback;
+    const QString text = FromUtf8Value(value);
+    if (const auto number = ParseIntegerText(text)) return *number;
     throw TabulonError(NotAnIntegerMessage(text));
 }
 
-TColor ColorAttribute(xmlNode* node, const char* name, TColor fallback) {
-    const QString text = Attribute(node, name);
-    return text.isEmpty() ? fallback : StringToColor(text);
-}
+bool YesValue(const QByteArray& value) { return YesNoToBool(QString::fromUtf8(value)); }
 
 // The parse error as the user sees it: the parser's reason, the line number and the
 // first 40 characters of the faulty line (of the document as the parser read it).
@@ -211,25 +255,28 @@ void ReadWorkFileBytes(const QByteArray& bytes, TTable& table) {
     grid.SetRowCount(static_cast<int>(rowCount));
     table.CellInfo.Resize(grid.ColCount(), grid.RowCount());
 
+    ValueCache cache;
     const std::vector<xmlNode*> columns = ChildNodes(gridNode);
     for (size_t i = 0; i < columns.size(); ++i) {
         const int col = static_cast<int>(i);
-        grid.SetColWidth(col, SizeAttribute(columns[i], "width", TGridShape::kDefaultColWidth));
+        grid.SetColWidth(
+            col, SizeValue(Attributes(columns[i]).Get("width"), TGridShape::kDefaultColWidth));
         const std::vector<xmlNode*> cells = ChildNodes(columns[i]);
         for (size_t j = 0; j < cells.size(); ++j) {
             const int row = static_cast<int>(j);
             xmlNode* node = cells[j];
-            grid.SetRowHeight(row, SizeAttribute(node, "height", TGridShape::kDefaultRowHeight));
+            const Attributes a(node);
+            grid.SetRowHeight(row, SizeValue(a.Get("height"), TGridShape::kDefaultRowHeight));
             TCellInfo& cell = table.CellInfo[col][row];
             cell.Text = ConvertSpecialChars(SimpleText(node), false);
-            cell.FontName = Attribute(node, "fontname");
-            cell.FontSize = IntegerAttribute(node, "fontsize", 9);
-            cell.FontColor = ColorAttribute(node, "fontcolor", 0);
-            cell.BackColor = ColorAttribute(node, "backcolor", 0xFFFFFF);
-            cell.WFormat = IntegerAttribute(node, "wformat", 0);
-            cell.Bold = YesNoToBool(Attribute(node, "f_bold"));
-            cell.Italic = YesNoToBool(Attribute(node, "f_italic"));
-            cell.Underline = YesNoToBool(Attribute(node, "f_underline"));
+            cell.FontName = cache.FontName(a.Get("fontname"));
+            cell.FontSize = IntegerValue(a.Get("fontsize"), 9);
+            cell.FontColor = cache.Color(a.Get("fontcolor"), 0);
+            cell.BackColor = cache.Color(a.Get("backcolor"), 0xFFFFFF);
+            cell.WFormat = IntegerValue(a.Get("wformat"), 0);
+            cell.Bold = YesValue(a.Get("f_bold"));
+            cell.Italic = YesValue(a.Get("f_italic"));
+            cell.Underline = YesValue(a.Get("f_underline"));
         }
     }
 }

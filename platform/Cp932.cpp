@@ -136,25 +136,28 @@ namespace Cp932 {
 
 QString Decode(QByteArrayView bytes) {
     const Tables& t = GetTables();
-    QString out;
-    out.reserve(bytes.size());
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
+    // Never more characters than bytes: write straight into the buffer, then trim.
+    QString out(n, Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    qsizetype k = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const unsigned char b = p[i];
         if (b < 0x80) {
-            out.append(QChar(static_cast<char16_t>(b)));
+            o[k++] = b;
         } else if (!IsLeadByte(b)) {
-            out.append(QChar(t.single[b]));
+            o[k++] = t.single[b];
         } else if (i + 1 < n && t.pairs[(b << 8) | p[i + 1]] != kInvalid) {
-            out.append(QChar(t.pairs[(b << 8) | p[i + 1]]));
+            o[k++] = t.pairs[(b << 8) | p[i + 1]];
             ++i;
         } else {
             // A lead byte that starts no character keeps its byte as a stand-in, so the
             // bytes come back unchanged when the text is saved.
-            out.append(QChar(static_cast<char16_t>(kByteStandIn + b)));
+            o[k++] = static_cast<char16_t>(kByteStandIn + b);
         }
     }
+    out.truncate(k);
     return out;
 }
 
