@@ -374,8 +374,6 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
-bool TStringGrid::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
-
 int TStringGrid::ResizeTargetCol(const QPoint& pos) const {
     if (FixedRows() == 0 || pos.y() >= FixedExtent(shape_.RowHeights(), FixedRows())) return -1;
     for (const Span& s :

@@ -85,7 +85,6 @@ class TStringGrid : public QAbstractScrollArea {
     void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
 
   private:
     bool TrySelect(int col, int row);
