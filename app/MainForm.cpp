@@ -17,7 +17,6 @@
 #include "app/Forms.h"
 #include "app/ToolIcons.h"
 #include "output/OutputDlg.h"
-#include "platform/Errors.h"
 #include "platform/QtDialogs.h"
 #include "platform/SystemColors.h"
 #include "platform/WindowStyle.h"
@@ -118,13 +117,7 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::Run(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const TabulonError& e) {
-        Dialogs().Error(ErrorBoxText(e.Message()));
-    } catch (const std::bad_alloc&) {
-        Dialogs().Error(ErrorBoxText(QStringLiteral("メモリが不足しています")));
-    }
+    RunReportingFailures(Dialogs(), command);
 }
 
 template <typename Handler>

@@ -9,7 +9,6 @@
 #include "output/OutputRun.h"
 #include "output/PreviewDlg.h"
 #include "platform/Dialogs.h"
-#include "platform/Errors.h"
 #include "platform/WindowStyle.h"
 
 namespace {
@@ -96,7 +95,7 @@ void TOutputForm::RadioGroup2Click() {
 
 void TOutputForm::BitBtn1Click(int tag) {
     TDialogs& dialogs = DialogsSource();
-    try {
+    RunReportingFailures(dialogs, [&] {
         if (tag == otFiles) {
             const std::optional<QString> directory = dialogs.Directory();
             if (!directory) return;
@@ -109,9 +108,5 @@ void TOutputForm::BitBtn1Click(int tag) {
         PreviewPages(TableSource(), Mode(), Order(), Preview->ImageList1);
         Preview->EndRun();
         dialogs.Exec(*Preview);
-    } catch (const TabulonError& e) {
-        dialogs.Error(ErrorBoxText(e.Message()));
-    } catch (const std::bad_alloc&) {
-        dialogs.Error(ErrorBoxText(QStringLiteral("メモリが不足しています")));
-    }
+    });
 }

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QDialog;
@@ -31,3 +32,7 @@ class TDialogs {
     // Shows one of the program's own modal windows and returns its result code.
     virtual int Exec(QDialog& dialog) = 0;
 };
+
+// Runs one user command: a failure ends it where it stands and shows the error box, so no
+// exception ever reaches the event loop.
+void RunReportingFailures(TDialogs& dialogs, const std::function<void()>& command);
