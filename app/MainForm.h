@@ -155,6 +155,10 @@ class TMainForm : public QMainWindow {
     void Run(const std::function<void()>& command);
     template <typename Handler>
     void Connect(QAction* action, Handler handler);
+    // Asks for a file with the open dialog's filter and last name, loads it into a copy of
+    // the table and replaces the table only when loading succeeded.
+    void LoadFromChosenFile(const QString& filter, QString& lastName,
+                            void (*load)(const QString& path, TTable& table));
     // Replaces title, shape and cells by a table read in full.
     void ReplaceTable(const TTable& table);
     // Writes one field into every cell of the selection and repaints the grid at once.

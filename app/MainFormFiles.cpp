@@ -16,25 +16,22 @@ void TMainForm::S1Click() {
 }
 
 void TMainForm::N1Click() {
-    StoreEditorText();
-    const std::optional<QString> name =
-        Dialogs().OpenFileName(QStringLiteral("作業ファイル(*.tbn)"), openName_);
-    if (!name) return;
-    openName_ = *name;
-    // Read in full into a copy; the open table changes only when the whole file was read.
-    TTable table = CurrentTable();
-    ReadWorkFile(*name, table);
-    ReplaceTable(table);
+    LoadFromChosenFile(QStringLiteral("作業ファイル(*.tbn)"), openName_, ReadWorkFile);
 }
 
 void TMainForm::CSVcsv1Click() {
+    LoadFromChosenFile(QStringLiteral("CSVファイル(*.csv)"), csvName_, ImportCsvFile);
+}
+
+void TMainForm::LoadFromChosenFile(const QString& filter, QString& lastName,
+                                   void (*load)(const QString& path, TTable& table)) {
     StoreEditorText();
-    const std::optional<QString> name =
-        Dialogs().OpenFileName(QStringLiteral("CSVファイル(*.csv)"), csvName_);
+    const std::optional<QString> name = Dialogs().OpenFileName(filter, lastName);
     if (!name) return;
-    csvName_ = *name;
+    lastName = *name;
+    // Read in full into a copy; the open table changes only when the whole file was read.
     TTable table = CurrentTable();
-    ImportCsvFile(*name, table);
+    load(*name, table);
     ReplaceTable(table);
 }
 
