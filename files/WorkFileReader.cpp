@@ -137,10 +137,13 @@ struct ValueCache {
 QString SimpleText(xmlNode* node) {
     if (node->type == XML_TEXT_NODE) return FromXml(node->content);
     if (node->type != XML_ELEMENT_NODE) ThrowNotSimpleText();
-    const std::vector<xmlNode*> children = ChildNodes(node);
-    if (children.empty()) return {};
-    if (children.size() != 1 || children[0]->type != XML_TEXT_NODE) ThrowNotSimpleText();
-    return FromXml(children[0]->content);
+    const xmlNode* text = nullptr;
+    for (const xmlNode* child = node->children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE && xmlIsBlankNode(child)) continue;
+        if (text || child->type != XML_TEXT_NODE) ThrowNotSimpleText();
+        text = child;
+    }
+    return text ? FromXml(text->content) : QString();
 }
 
 int SizeValue(const QByteArray& value, int fallback) {
