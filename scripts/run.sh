@@ -3,5 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh build -DTABULON_BUILD_TESTS=OFF
-exec build/bin/tabulon "$@"
+# Its own build folder, so that the test command's build always keeps its tests.
+bash scripts/build.sh build-run -DTABULON_BUILD_TESTS=OFF
+exec build-run/bin/tabulon "$@"

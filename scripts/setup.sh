@@ -4,11 +4,11 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev libjpeg62-turbo-dev libxml2-dev libgtest-dev
+    qt6-base-dev qt6-translations-l10n libjpeg62-turbo-dev libxml2-dev libgtest-dev
     fonts-ipafont-gothic
 )
 case "${1:-}" in
-    --tests) packages+=(libxml2-utils libjpeg-turbo-progs) ;;
+    --tests) packages+=(libxml2-utils libjpeg-turbo-progs xvfb openbox xdotool xclip x11-utils) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
 esac
 

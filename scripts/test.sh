@@ -9,9 +9,9 @@ if [[ "${1:-}" == "--sanitize" ]]; then
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    BUILD_TYPE=Debug bash scripts/build.sh build-sanitize -DTABULON_SANITIZE=ON
-    ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
+    BUILD_TYPE=Debug bash scripts/build.sh build-sanitize -DTABULON_SANITIZE=ON -DTABULON_BUILD_TESTS=ON
+    ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$(nproc)"
 else
-    bash scripts/build.sh build
-    ctest --test-dir build --output-on-failure -j "$(nproc)"
+    bash scripts/build.sh build -DTABULON_BUILD_TESTS=ON
+    ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)"
 fi
