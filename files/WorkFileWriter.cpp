@@ -1,5 +1,7 @@
 #include "files/WorkFileWriter.h"
 
+#include <algorithm>
+
 #include "files/ColorText.h"
 #include "files/Common.h"
 #include "platform/AtomicFile.h"
@@ -7,6 +9,33 @@
 #include "platform/Errors.h"
 
 namespace {
+
+// A character XML refuses (a control character) or would change on reading (a CR, which
+// it reads as LF) is written as a character reference. The reader takes such a reference
+// back as the character itself.
+bool NeedsReference(QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n'; }
+
+void AppendReference(QString& out, QChar c) {
+    out += u"&#x";
+    out += QString::number(c.unicode(), 16).toUpper();
+    out += u';';
+}
+
+// A title or cell text: the escape codes first (they take CR LF and tabs), then the
+// references for what is left.
+QString XmlText(const QString& text) {
+    QString escaped = ConvertSpecialChars(text, true);
+    if (std::none_of(escaped.cbegin(), escaped.cend(), NeedsReference)) return escaped;
+    QString out;
+    out.reserve(escaped.size() + 8);
+    for (QChar c : escaped) {
+        if (NeedsReference(c))
+            AppendReference(out, c);
+        else
+            out += c;
+    }
+    return out;
+}
 
 // Font names are not escaped by the escape codes; the standard XML references keep a
 // name holding "&", "<" or a double quote from breaking the line, and keep tabs and line
@@ -27,6 +56,8 @@ QString XmlAttributeText(const QString& value) {
             out += u"&#10;";
         else if (c == u'\r')
             out += u"&#13;";
+        else if (NeedsReference(c))
+            AppendReference(out, c);
         else
             out += c;
     }
@@ -47,7 +78,7 @@ QByteArray WorkFileBytes(const TTable& table) {
     AppendLine(out, u"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>");
     AppendLine(out, u"<Root>");
     AppendLine(out, u"   <Version>0.7</Version>");
-    AppendLine(out, QStringLiteral("   <Title>") + ConvertSpecialChars(table.Title, true) +
+    AppendLine(out, QStringLiteral("   <Title>") + XmlText(table.Title) +
                         QStringLiteral("</Title>"));
     AppendLine(out, u"   <Grid>");
     QString line;
@@ -76,7 +107,7 @@ QByteArray WorkFileBytes(const TTable& table) {
             line += u"\" backcolor=\"";
             line += ColorToString(cell.BackColor);
             line += u"\">";
-            line += ConvertSpecialChars(cell.Text, true);
+            line += XmlText(cell.Text);
             line += u"</Row>";
             AppendLine(out, line);
         }
