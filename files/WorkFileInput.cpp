@@ -74,7 +74,8 @@ WorkFileEncoding DetectWorkFileEncoding(QByteArrayView head) {
     }
     static const QRegularExpression decl(
         QStringLiteral("^<\\?xml[^>]*?encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
-    const QRegularExpressionMatch m = decl.match(QString::fromLatin1(head.first(std::min<qsizetype>(head.size(), 256))));
+    const QRegularExpressionMatch m =
+        decl.match(QString::fromLatin1(head.first(std::min<qsizetype>(head.size(), 256))));
     if (!m.hasMatch()) return WorkFileEncoding::Utf8;
     const QString name = m.captured(1);
     if (IsShiftJisName(name)) return WorkFileEncoding::ShiftJis;

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,7 +47,8 @@ class MemorySource : public ByteSource {
   public:
     explicit MemorySource(QByteArrayView bytes) : bytes_(bytes) {}
     QByteArrayView Next() override {
-        const QByteArrayView piece = bytes_.sliced(pos_, std::min(kPieceSize, bytes_.size() - pos_));
+        const QByteArrayView piece =
+            bytes_.sliced(pos_, std::min(kPieceSize, bytes_.size() - pos_));
         pos_ += piece.size();
         return piece;
     }
@@ -87,8 +89,8 @@ class FileSource : public ByteSource {
     qint64 read_ = 0;
 };
 
-[[noreturn]] void ThrowNotSimpleText() {
-    throw TabulonError(QStringLiteral("要素は単純テキストノードを含んでいません"));
+QString NotSimpleTextMessage() {
+    return QStringLiteral("要素は単純テキストノードを含んでいません");
 }
 
 bool IsBlank(const char* s, int n) {
@@ -286,9 +288,10 @@ void TableBuilder::EndElement() {
     } else if (inTitle_ && depth_ == 2) {
         inTitle_ = false;
         if (titleNotSimple_) {
-            titleError_ = QStringLiteral("要素は単純テキストノードを含んでいません");
+            titleError_ = NotSimpleTextMessage();
             storing_ = false;
-        } else if (!countOnly_ && !IsBlank(titleText_.data(), static_cast<int>(titleText_.size()))) {
+        } else if (!countOnly_ &&
+                   !IsBlank(titleText_.data(), static_cast<int>(titleText_.size()))) {
             title_ = ConvertSpecialChars(Text(titleText_), false);
         }
         titleText_.clear();
@@ -328,8 +331,8 @@ void TableBuilder::StartColumn(bool element, bool isCol, const std::string& widt
     }
     if (columns_ > Limits::kMaxColumns) cellsAllowed_ = false;
     if (!storing_ || !cellsAllowed_) return;
-    const int w = element ? SizeValue(width, TGridShape::kDefaultColWidth)
-                          : TGridShape::kDefaultColWidth;
+    const int w =
+        element ? SizeValue(width, TGridShape::kDefaultColWidth) : TGridShape::kDefaultColWidth;
     if (!storing_) return;
     widths_.push_back(w);
     cellsInColumn_.push_back(0);
@@ -356,7 +359,8 @@ void TableBuilder::EnsureColumn(int col) {
         return;
     }
     // Grown by a quarter at a time: resizing visits every column.
-    const std::int64_t most = std::min<std::int64_t>(Limits::kMaxColumns, Limits::kMaxCells / rows_);
+    const std::int64_t most =
+        std::min<std::int64_t>(Limits::kMaxColumns, Limits::kMaxCells / rows_);
     const std::int64_t cols = std::min<std::int64_t>(
         most, std::max<std::int64_t>(col + 1, cells_.ColCount() + cells_.ColCount() / 4 + 1));
     cells_.Resize(static_cast<int>(cols), rows_);
@@ -418,8 +422,9 @@ void TableBuilder::EndCell() {
     const PendingCell& c = cell_;
     const int height = SizeValue(c.height, TGridShape::kDefaultRowHeight);
     if (!storing_) return;
-    if (!readingFirstCol_ && row >= rows_) return Fail(QStringLiteral("グリッドインデックス が範囲を超えています"));
-    if (c.notSimple) return Fail(QStringLiteral("要素は単純テキストノードを含んでいません"));
+    if (!readingFirstCol_ && row >= rows_)
+        return Fail(QStringLiteral("グリッドインデックス が範囲を超えています"));
+    if (c.notSimple) return Fail(NotSimpleTextMessage());
     TCellInfo cell;
     if (!IsBlank(c.text.data(), static_cast<int>(c.text.size())))
         cell.Text = ConvertSpecialChars(Text(c.text), false);
@@ -471,7 +476,8 @@ std::int32_t TableBuilder::IntegerValue(const std::string& value, std::int32_t f
 
 TColor TableBuilder::ColorValue(const std::string& value, TColor fallback) {
     if (value.empty()) return fallback;
-    const QByteArray key = QByteArray::fromRawData(value.data(), static_cast<qsizetype>(value.size()));
+    const QByteArray key =
+        QByteArray::fromRawData(value.data(), static_cast<qsizetype>(value.size()));
     auto it = cache_.colors.constFind(key);
     if (it != cache_.colors.constEnd()) return *it;
     try {
@@ -486,7 +492,8 @@ TColor TableBuilder::ColorValue(const std::string& value, TColor fallback) {
 
 QString TableBuilder::FontName(const std::string& value) {
     if (value.empty()) return {};
-    const QByteArray key = QByteArray::fromRawData(value.data(), static_cast<qsizetype>(value.size()));
+    const QByteArray key =
+        QByteArray::fromRawData(value.data(), static_cast<qsizetype>(value.size()));
     auto it = cache_.fontNames.constFind(key);
     if (it == cache_.fontNames.constEnd())
         it = cache_.fontNames.insert(QByteArray(value.data(), static_cast<qsizetype>(value.size())),
@@ -514,7 +521,9 @@ void TableBuilder::Finish(TTable& table) {
     cells_.Resize(cols, rowCount);
     const TCellInfoArray& old = table.CellInfo;
     for (int i = 0; i < cols; ++i) {
-        const int reached = i < static_cast<int>(cellsInColumn_.size()) ? cellsInColumn_[static_cast<size_t>(i)] : 0;
+        const int reached = i < static_cast<int>(cellsInColumn_.size())
+                                ? cellsInColumn_[static_cast<size_t>(i)]
+                                : 0;
         if (i >= old.ColCount()) continue;
         for (int j = reached; j < std::min(rowCount, old.RowCount()); ++j) cells_[i][j] = old[i][j];
     }
@@ -545,7 +554,8 @@ PassState& State(void* context) {
 }
 
 void StopWhenRestarting(void* context) {
-    if (State(context).builder->restartNeeded) xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+    if (State(context).builder->restartNeeded)
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
 }
 
 void OnStartElement(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*, int,
@@ -636,49 +646,81 @@ xmlSAXHandler MakeHandler() {
 
 enum class PassOutcome { Done, Restart };
 
+// The parser pulls the file through this, piece by piece, in the form WorkFileInput gives.
+struct PullState {
+    ByteSource* source = nullptr;
+    WorkFileInput* input = nullptr;
+    QByteArray first;  // the piece read to see the encoding, fed first
+    bool firstPending = true;
+    QByteArray fed;
+    qsizetype fedPos = 0;
+    bool ended = false;
+    bool onlyWhiteSpace = true;
+    std::exception_ptr failure;  // a read error, raised again once the parser has returned
+};
+
+int OnRead(void* context, char* buffer, int size) {
+    auto& in = *static_cast<PullState*>(context);
+    try {
+        while (in.fedPos == in.fed.size()) {
+            if (in.ended) return 0;
+            in.fed.clear();
+            in.fedPos = 0;
+            QByteArrayView piece = in.first;
+            if (!in.firstPending) piece = in.source->Next();
+            in.firstPending = false;
+            in.ended = piece.isEmpty();
+            if (in.onlyWhiteSpace)
+                in.onlyWhiteSpace = IsBlank(piece.data(), static_cast<int>(piece.size()));
+            in.input->Convert(piece, in.ended, in.fed);
+        }
+        const auto n = static_cast<int>(std::min<qsizetype>(size, in.fed.size() - in.fedPos));
+        std::memcpy(buffer, in.fed.constData() + in.fedPos, static_cast<size_t>(n));
+        in.fedPos += n;
+        return n;
+    } catch (...) {
+        in.failure = std::current_exception();
+        return -1;
+    }
+}
+
+int OnClose(void*) { return 0; }
+
 // One pass over the file. Throws the parse error as the user sees it: the parser's reason,
 // the line number and the start of that line.
 PassOutcome Parse(ByteSource& source, TableBuilder& builder) {
     source.Rewind();
-    const QByteArray first = source.Next().toByteArray();
-    const WorkFileEncoding encoding = DetectWorkFileEncoding(first);
+    PullState in;
+    in.source = &source;
+    in.first = source.Next().toByteArray();
+    const WorkFileEncoding encoding = DetectWorkFileEncoding(in.first);
     WorkFileInput input(encoding);
+    in.input = &input;
     builder.SetMarks(input.Marks());
     xmlSAXHandler sax = MakeHandler();
     PassState state{&builder, {}, {}};
-    bool onlyWhiteSpace = IsBlank(first.constData(), static_cast<int>(first.size()));
 
-    QByteArray fed;
-    input.Convert(first, false, fed);
-    // The first bytes go in with the context, for the parser to see how the text is encoded.
-    const int head = static_cast<int>(std::min<qsizetype>(4, fed.size()));
-    ContextPtr ctxt(xmlCreatePushParserCtxt(&sax, nullptr, fed.constData(), head, nullptr));
+    // Text decoded here reaches the parser as UTF-8; other files are decoded by the parser.
+    ContextPtr ctxt(xmlCreateIOParserCtxt(
+        &sax, nullptr, OnRead, OnClose, &in,
+        encoding == WorkFileEncoding::Other ? XML_CHAR_ENCODING_NONE : XML_CHAR_ENCODING_UTF8));
     if (!ctxt) throw std::bad_alloc();
     ctxt->_private = &state;
     // Internal entities are expanded (within the parser's limits), external ones are never
     // loaded and the network is never used.
     int options = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
-    if (encoding == WorkFileEncoding::ShiftJis) options |= XML_PARSE_IGNORE_ENC;
+    if (encoding != WorkFileEncoding::Other) options |= XML_PARSE_IGNORE_ENC;
     xmlCtxtUseOptions(ctxt.get(), options);
     ctxt->replaceEntities = 1;
-    if (encoding == WorkFileEncoding::ShiftJis) xmlSwitchEncoding(ctxt.get(), XML_CHAR_ENCODING_UTF8);
 
-    int status = xmlParseChunk(ctxt.get(), fed.constData() + head,
-                               static_cast<int>(fed.size() - head), 0);
-    bool ended = first.isEmpty();
-    while (status == XML_ERR_OK && !ended && !builder.restartNeeded) {
-        const QByteArrayView piece = source.Next();
-        ended = piece.isEmpty();
-        if (onlyWhiteSpace) onlyWhiteSpace = IsBlank(piece.data(), static_cast<int>(piece.size()));
-        fed.clear();
-        input.Convert(piece, ended, fed);
-        status = xmlParseChunk(ctxt.get(), fed.constData(), static_cast<int>(fed.size()), ended);
-    }
+    const int status = xmlParseDocument(ctxt.get());
+    if (in.failure) std::rethrow_exception(in.failure);
     if (builder.restartNeeded) return PassOutcome::Restart;
-    if (status == XML_ERR_OK && ctxt->wellFormed) return PassOutcome::Done;
-
-    if (onlyWhiteSpace && ended)
+    const bool parsed = status == 0 && ctxt->wellFormed;
+    if ((!parsed || !builder.rootSeen) && in.onlyWhiteSpace && in.ended)
         throw TabulonError(QStringLiteral("ファイルに XML 文書がありません"));
+    if (parsed) return PassOutcome::Done;
+
     const std::optional<ParseError>& error = state.firstFatal ? state.firstFatal : state.firstError;
     const ParseError shown =
         error ? *error : ParseError{QStringLiteral("XML document is not well-formed"), 0};

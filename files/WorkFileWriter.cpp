@@ -78,8 +78,8 @@ QByteArray WorkFileBytes(const TTable& table) {
     AppendLine(out, u"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>");
     AppendLine(out, u"<Root>");
     AppendLine(out, u"   <Version>0.7</Version>");
-    AppendLine(out, QStringLiteral("   <Title>") + XmlText(table.Title) +
-                        QStringLiteral("</Title>"));
+    AppendLine(out,
+               QStringLiteral("   <Title>") + XmlText(table.Title) + QStringLiteral("</Title>"));
     AppendLine(out, u"   <Grid>");
     QString line;
     for (int c = 0; c < grid.ColCount(); ++c) {
