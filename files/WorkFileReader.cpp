@@ -122,6 +122,8 @@ done:
     return DecodeLine(text, encoding).left(40);
 }
 
+constexpr qsizetype kCachedColors = 4096;
+
 // Values that repeat across a table (font names, colours) are converted once.
 struct ValueCache {
     QHash<QByteArray, QString> fontNames;
@@ -482,7 +484,11 @@ TColor TableBuilder::ColorValue(const std::string& value, TColor fallback) {
     if (it != cache_.colors.constEnd()) return *it;
     try {
         const TColor color = StringToColor(Text(value));
-        cache_.colors.insert(QByteArray(value.data(), static_cast<qsizetype>(value.size())), color);
+        // Bounded: a table whose every cell has a colour of its own would otherwise keep
+        // one entry per cell.
+        if (cache_.colors.size() < kCachedColors)
+            cache_.colors.insert(QByteArray(value.data(), static_cast<qsizetype>(value.size())),
+                                 color);
         return color;
     } catch (const TabulonError& e) {
         Fail(e.Message());

@@ -64,6 +64,19 @@ QString XmlAttributeText(const QString& value) {
     return out;
 }
 
+// More bytes than the file can take, so the buffer never moves while it is filled (which
+// would hold the old and the new copy at once). Pages of it never written are never used.
+qsizetype SizeBound(const TTable& table) {
+    constexpr qsizetype kLongestReference = 10;  // "&#x10FFFF;"
+    qsizetype size = 512 + kLongestReference * table.Title.size();
+    for (int c = 0; c < table.CellInfo.ColCount(); ++c) {
+        size += 64;
+        for (const TCellInfo& cell : table.CellInfo[c])
+            size += 320 + kLongestReference * (cell.Text.size() + cell.FontName.size());
+    }
+    return size;
+}
+
 void AppendLine(QByteArray& out, QStringView line) {
     out += Cp932::EncodeWithCharacterReferences(line);
     out += "\r\n";
@@ -74,7 +87,7 @@ void AppendLine(QByteArray& out, QStringView line) {
 QByteArray WorkFileBytes(const TTable& table) {
     const TGridShape& grid = table.Grid;
     QByteArray out;
-    out.reserve(200 + static_cast<qsizetype>(grid.ColCount()) * grid.RowCount() * 180);
+    out.reserve(SizeBound(table));
     AppendLine(out, u"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>");
     AppendLine(out, u"<Root>");
     AppendLine(out, u"   <Version>0.7</Version>");
