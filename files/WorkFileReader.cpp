@@ -1,289 +1,764 @@
 #include "files/WorkFileReader.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
-#include <libxml/tree.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
-#include <climits>
+#include <algorithm>
+#include <cstring>
+#include <exception>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "files/ColorText.h"
 #include "files/Common.h"
-#include "files/InputFile.h"
 #include "files/IntegerText.h"
+#include "files/WorkFileInput.h"
 #include "model/Limits.h"
-#include "platform/Cp932.h"
 #include "platform/Errors.h"
+
+// The file is read as a stream of parser events and never held as a document tree: what
+// stays in memory is the table being built and one cell's attributes and text. The events
+// are taken the way the document tree would show them: the first `Title` and `Grid` under
+// the root, every child node of `Grid` a column, every child node of a column a cell,
+// where a child node is an element, a comment, a processing instruction, a CDATA section
+// or a run of text that is not only white space.
 
 namespace {
 
-// Control characters that XML does not allow are written unchanged by the writer (a CSV
-// import can bring them into a cell). Before parsing they become references to these
-// private-use characters, and after parsing they become themselves again, so such a
-// table opens instead of failing.
-constexpr char16_t kControlStandIn = 0xF700;
+constexpr qint64 kPieceSize = 256 * 1024;
 
-bool IsXmlIllegalControl(char16_t c) { return c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; }
-
-bool IsShiftJisName(const QString& name) {
-    static const QStringList aliases = {
-        QStringLiteral("shift_jis"),   QStringLiteral("shift-jis"),  QStringLiteral("sjis"),
-        QStringLiteral("x-sjis"),      QStringLiteral("ms_kanji"),   QStringLiteral("csshiftjis"),
-        QStringLiteral("windows-31j"), QStringLiteral("cp932"),      QStringLiteral("ms932"),
-        QStringLiteral("x-ms-cp932"),  QStringLiteral("windows-932")};
-    return aliases.contains(name.toLower());
-}
-
-struct DocDeleter {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
-using DocPtr = std::unique_ptr<xmlDoc, DocDeleter>;
-
-QString FromXml(const xmlChar* text) {
-    QString s = QString::fromUtf8(reinterpret_cast<const char*>(text));
-    for (QChar& c : s)
-        if (c.unicode() >= kControlStandIn && c.unicode() < kControlStandIn + 0x20)
-            c = QChar(static_cast<char16_t>(c.unicode() - kControlStandIn));
-    return s;
-}
-
-[[noreturn]] void ThrowNotSimpleText() {
-    throw TabulonError(QStringLiteral("要素は単純テキストノードを含んでいません"));
-}
-
-// The child nodes as the program sees them: text made only of white space is dropped.
-std::vector<xmlNode*> ChildNodes(xmlNode* node) {
-    std::vector<xmlNode*> out;
-    for (xmlNode* child = node->children; child; child = child->next) {
-        if (child->type == XML_TEXT_NODE && xmlIsBlankNode(child)) continue;
-        out.push_back(child);
-    }
-    return out;
-}
-
-// The first child element of that name; when there is none, an empty one is appended, so
-// the lookup never fails for want of the element.
-xmlNode* FirstChildElement(xmlNode* parent, const char* name) {
-    for (xmlNode* child = parent->children; child; child = child->next)
-        if (child->type == XML_ELEMENT_NODE &&
-            xmlStrcmp(child->name, reinterpret_cast<const xmlChar*>(name)) == 0)
-            return child;
-    return xmlNewChild(parent, nullptr, reinterpret_cast<const xmlChar*>(name), nullptr);
-}
-
-// The attributes of one element, gathered in one pass; a missing attribute reads as empty.
-class Attributes {
+// Where the bytes come from; read twice at most (again only for an error's line text, or
+// when a column comes before the first `Col`).
+class ByteSource {
   public:
-    explicit Attributes(xmlNode* node) {
-        if (node->type != XML_ELEMENT_NODE) return;
-        for (xmlAttr* attr = node->properties; attr; attr = attr->next) {
-            const xmlNode* value = attr->children;
-            if (value && value->type == XML_TEXT_NODE && !value->next) {
-                // The usual case: one text child, read in place.
-                values_.push_back(
-                    {attr->name,
-                     QByteArray::fromRawData(reinterpret_cast<const char*>(value->content),
-                                             static_cast<qsizetype>(xmlStrlen(value->content)))});
-            } else {
-                xmlChar* joined = xmlNodeListGetString(node->doc, attr->children, 1);
-                values_.push_back({attr->name, QByteArray(reinterpret_cast<const char*>(joined))});
-                xmlFree(joined);
-            }
-        }
+    virtual ~ByteSource() = default;
+    // The next bytes; an empty result at the end. Throws when the file cannot be read.
+    virtual QByteArrayView Next() = 0;
+    virtual void Rewind() = 0;
+};
+
+class MemorySource : public ByteSource {
+  public:
+    explicit MemorySource(QByteArrayView bytes) : bytes_(bytes) {}
+    QByteArrayView Next() override {
+        const QByteArrayView piece =
+            bytes_.sliced(pos_, std::min(kPieceSize, bytes_.size() - pos_));
+        pos_ += piece.size();
+        return piece;
     }
-    QByteArray Get(const char* name) const {
-        for (const auto& [n, v] : values_)
-            if (xmlStrcmp(n, reinterpret_cast<const xmlChar*>(name)) == 0) return v;
-        return {};
+    void Rewind() override { pos_ = 0; }
+
+  private:
+    QByteArrayView bytes_;
+    qsizetype pos_ = 0;
+};
+
+[[noreturn]] void ThrowCannotOpen(const QString& path) {
+    throw TabulonError(QStringLiteral("ファイル %1 は開けません").arg(path));
+}
+
+class FileSource : public ByteSource {
+  public:
+    explicit FileSource(const QString& path) : file_(path), path_(path) {
+        if (!file_.open(QIODevice::ReadOnly)) ThrowCannotOpen(path_);
+        Limits::CheckFileSize(path_, file_.size());
+        buffer_.resize(kPieceSize);
+    }
+    QByteArrayView Next() override {
+        const qint64 n = file_.read(buffer_.data(), kPieceSize);
+        if (n < 0) ThrowCannotOpen(path_);
+        read_ += n;
+        if (read_ > Limits::kMaxFileBytes) Limits::CheckFileSize(path_, read_);
+        return QByteArrayView(buffer_.constData(), n);
+    }
+    void Rewind() override {
+        if (!file_.seek(0)) ThrowCannotOpen(path_);
+        read_ = 0;
     }
 
   private:
-    std::vector<std::pair<const xmlChar*, QByteArray>> values_;
+    QFile file_;
+    QString path_;
+    QByteArray buffer_;
+    qint64 read_ = 0;
 };
 
-QString FromUtf8Value(const QByteArray& value) {
-    return FromXml(reinterpret_cast<const xmlChar*>(value.isNull() ? "" : value.constData()));
+QString NotSimpleTextMessage() {
+    return QStringLiteral("要素は単純テキストノードを含んでいません");
 }
+
+bool IsBlank(const char* s, int n) {
+    for (int i = 0; i < n; ++i)
+        if (s[i] != ' ' && s[i] != '\t' && s[i] != '\n' && s[i] != '\r') return false;
+    return true;
+}
+
+// The line (from 1) of the file for an error message: its first 40 characters.
+QString LineStart(ByteSource& source, WorkFileEncoding encoding, int line) {
+    if (line < 1) return {};
+    source.Rewind();
+    QByteArray text;
+    int current = 1;
+    for (QByteArrayView piece = source.Next(); !piece.isEmpty(); piece = source.Next()) {
+        for (qsizetype i = 0; i < piece.size(); ++i) {
+            const char c = piece[i];
+            if (c == '\n') {
+                if (current == line) goto done;
+                ++current;
+            } else if (current == line) {
+                text.append(c);
+                if (text.size() >= 400) goto done;  // more than 40 characters in any encoding
+            }
+        }
+    }
+done:
+    if (text.endsWith('\r')) text.chop(1);
+    return DecodeLine(text, encoding).left(40);
+}
+
+constexpr qsizetype kCachedColors = 4096;
 
 // Values that repeat across a table (font names, colours) are converted once.
 struct ValueCache {
     QHash<QByteArray, QString> fontNames;
     QHash<QByteArray, TColor> colors;
-
-    QString FontName(const QByteArray& value) {
-        if (value.isEmpty()) return {};
-        auto it = fontNames.constFind(value);
-        if (it == fontNames.constEnd())
-            it =
-                fontNames.insert(QByteArray(value.constData(), value.size()), FromUtf8Value(value));
-        return *it;
-    }
-    TColor Color(const QByteArray& value, TColor fallback) {
-        if (value.isEmpty()) return fallback;
-        auto it = colors.constFind(value);
-        if (it != colors.constEnd()) return *it;
-        const TColor color = StringToColor(FromUtf8Value(value));  // throws for a bad text
-        colors.insert(QByteArray(value.constData(), value.size()), color);
-        return color;
-    }
 };
 
-// The text of a node that is nothing but text: empty without children, the text of a
-// lone text child, and a failure for anything else.
-QString SimpleText(xmlNode* node) {
-    if (node->type == XML_TEXT_NODE) return FromXml(node->content);
-    if (node->type != XML_ELEMENT_NODE) ThrowNotSimpleText();
-    const xmlNode* text = nullptr;
-    for (const xmlNode* child = node->children; child; child = child->next) {
-        if (child->type == XML_TEXT_NODE && xmlIsBlankNode(child)) continue;
-        if (text || child->type != XML_TEXT_NODE) ThrowNotSimpleText();
-        text = child;
+// What one pass over the file finds and builds.
+class TableBuilder {
+  public:
+    TableBuilder(bool countOnly, std::optional<std::int64_t> knownRows)
+        : countOnly_(countOnly), storing_(!countOnly) {
+        if (knownRows) SetRowCount(*knownRows);
     }
-    return text ? FromXml(text->content) : QString();
+
+    // Parser events.
+    void StartElement(const xmlChar* name, int attributeCount, const xmlChar** attributes);
+    void EndElement();
+    void Characters(const xmlChar* text, int size);
+    void OtherNode();
+
+    bool restartNeeded = false;  // a column came before the first `Col` with cells
+    bool rootSeen = false;
+
+    // The checks in the order the table is built, then the table itself.
+    void Finish(TTable& table);
+    std::optional<std::int64_t> FirstColumnRowCount() const { return rowCount_; }
+    // Whether texts carry the marks of refused characters (see WorkFileInput).
+    void SetMarks(bool marks) { marks_ = marks; }
+
+  private:
+    struct PendingCell {
+        bool element = false;
+        bool notSimple = false;
+        std::string text;
+        std::string height, fontName, fontSize, fontColor, backColor, wFormat;
+        bool bold = false, italic = false, underline = false;
+    };
+
+    void FlushText();
+    void StartColumn(bool element, bool isCol, const std::string& width);
+    void EndColumn();
+    void StartCell(bool element, int attributeCount, const xmlChar** attributes);
+    void EndCell();
+    void StoreCell(TCellInfo&& cell, int row, int height);
+    void SetRowCount(std::int64_t rows);
+    void EnsureColumn(int col);
+    void Fail(const QString& message) {
+        if (!cellError_) cellError_ = message;
+        storing_ = false;
+    }
+    QString Text(const std::string& utf8) const {
+        return TextFromParser(utf8.data(), static_cast<qsizetype>(utf8.size()), marks_);
+    }
+    int SizeValue(const std::string& value, int fallback);
+    std::int32_t IntegerValue(const std::string& value, std::int32_t fallback);
+    TColor ColorValue(const std::string& value, TColor fallback);
+    QString FontName(const std::string& value);
+
+    bool marks_ = false;
+    const bool countOnly_;
+    bool storing_;
+
+    int depth_ = 0;
+    bool inTitle_ = false, inGrid_ = false, inColumn_ = false, inCell_ = false;
+    bool titleSeen_ = false, gridSeen_ = false;
+
+    // The text run in progress: the texts that matter are collected, the others only
+    // tested for white space.
+    std::string run_;
+    bool runAny_ = false, runNonBlank_ = false;
+
+    bool titleNotSimple_ = false;
+    std::string titleText_;
+    std::optional<QString> titleError_;
+    QString title_;
+
+    std::int64_t columns_ = 0;  // child nodes of Grid so far
+    bool colFound_ = false, readingFirstCol_ = false;
+    std::optional<std::int64_t> rowCount_;  // child nodes of the first Col
+    int rows_ = 0;                          // the grid's row count, once known
+    std::int64_t cellIndex_ = 0;
+    bool cellsAllowed_ = true;  // false past a limit that the shape checks will refuse
+    PendingCell cell_;
+
+    std::vector<int> widths_;
+    std::vector<int> heights_;  // -1 where no cell set the height
+    std::vector<int> cellsInColumn_;
+    std::vector<TCellInfo> firstColumn_;  // the first Col's cells while its length is unknown
+    TCellInfoArray cells_;
+    std::optional<QString> cellError_;
+    ValueCache cache_;
+};
+
+void TableBuilder::FlushText() {
+    if (!runAny_) return;
+    const bool nonBlank = runNonBlank_;
+    runAny_ = runNonBlank_ = false;
+    if (inCell_ && depth_ == 4) {
+        cell_.text += run_;
+    } else if (inTitle_ && depth_ == 2) {
+        titleText_ += run_;
+    } else if (nonBlank && inColumn_ && depth_ == 3) {
+        StartCell(false, 0, nullptr);
+        cell_.text = run_;
+        EndCell();
+    } else if (nonBlank && inGrid_ && depth_ == 2) {
+        StartColumn(false, false, {});
+        EndColumn();
+    }
+    run_.clear();
 }
 
-int SizeValue(const QByteArray& value, int fallback) {
-    if (value.isEmpty()) return fallback;
-    const int size = ParseIntegerText(FromUtf8Value(value)).value_or(fallback);
-    Limits::CheckCellSize(size);
+void TableBuilder::Characters(const xmlChar* text, int size) {
+    const char* s = reinterpret_cast<const char*>(text);
+    runAny_ = true;
+    if (!runNonBlank_ && !IsBlank(s, size)) runNonBlank_ = true;
+    if (countOnly_) return;
+    if ((inCell_ && depth_ == 4) || (inTitle_ && depth_ == 2) || (inColumn_ && depth_ == 3))
+        run_.append(s, static_cast<size_t>(size));
+}
+
+void TableBuilder::StartElement(const xmlChar* name, int attributeCount,
+                                const xmlChar** attributes) {
+    FlushText();
+    ++depth_;
+    const char* n = reinterpret_cast<const char*>(name);
+    if (depth_ == 1) {
+        rootSeen = true;
+    } else if (depth_ == 2) {
+        if (!titleSeen_ && std::strcmp(n, "Title") == 0) {
+            titleSeen_ = inTitle_ = true;
+        } else if (!gridSeen_ && std::strcmp(n, "Grid") == 0) {
+            gridSeen_ = inGrid_ = true;
+        }
+    } else if (inTitle_ && depth_ == 3) {
+        titleNotSimple_ = true;
+    } else if (inGrid_ && depth_ == 3) {
+        std::string width;
+        for (int i = 0; i < attributeCount; ++i) {
+            const xmlChar** a = attributes + 5 * i;
+            if (std::strcmp(reinterpret_cast<const char*>(a[0]), "width") == 0)
+                width.assign(reinterpret_cast<const char*>(a[3]), static_cast<size_t>(a[4] - a[3]));
+        }
+        StartColumn(true, std::strcmp(n, "Col") == 0, width);
+        inColumn_ = true;
+    } else if (inColumn_ && depth_ == 4) {
+        StartCell(true, attributeCount, attributes);
+        inCell_ = true;
+    } else if (inCell_ && depth_ == 5) {
+        cell_.notSimple = true;
+    }
+}
+
+void TableBuilder::EndElement() {
+    FlushText();
+    if (inCell_ && depth_ == 4) {
+        inCell_ = false;
+        EndCell();
+    } else if (inColumn_ && depth_ == 3) {
+        inColumn_ = false;
+        EndColumn();
+    } else if (inGrid_ && depth_ == 2) {
+        inGrid_ = false;
+    } else if (inTitle_ && depth_ == 2) {
+        inTitle_ = false;
+        if (titleNotSimple_) {
+            titleError_ = NotSimpleTextMessage();
+            storing_ = false;
+        } else if (!countOnly_ &&
+                   !IsBlank(titleText_.data(), static_cast<int>(titleText_.size()))) {
+            title_ = ConvertSpecialChars(Text(titleText_), false);
+        }
+        titleText_.clear();
+    }
+    --depth_;
+}
+
+void TableBuilder::OtherNode() {
+    FlushText();
+    if (inCell_ && depth_ == 4) {
+        cell_.notSimple = true;
+    } else if (inTitle_ && depth_ == 2) {
+        titleNotSimple_ = true;
+    } else if (inColumn_ && depth_ == 3) {
+        StartCell(false, 0, nullptr);
+        cell_.notSimple = true;
+        EndCell();
+    } else if (inGrid_ && depth_ == 2) {
+        StartColumn(false, false, {});
+        EndColumn();
+    }
+}
+
+void TableBuilder::SetRowCount(std::int64_t rows) {
+    rowCount_ = rows;
+    rows_ = static_cast<int>(std::clamp<std::int64_t>(rows, 1, Limits::kMaxRows));
+    if (rows > Limits::kMaxRows) cellsAllowed_ = false;
+}
+
+void TableBuilder::StartColumn(bool element, bool isCol, const std::string& width) {
+    ++columns_;
+    cellIndex_ = 0;
+    readingFirstCol_ = false;
+    if (isCol && !colFound_) {
+        colFound_ = true;
+        readingFirstCol_ = !rowCount_.has_value();
+    }
+    if (columns_ > Limits::kMaxColumns) cellsAllowed_ = false;
+    if (!storing_ || !cellsAllowed_) return;
+    const int w =
+        element ? SizeValue(width, TGridShape::kDefaultColWidth) : TGridShape::kDefaultColWidth;
+    if (!storing_) return;
+    widths_.push_back(w);
+    cellsInColumn_.push_back(0);
+}
+
+void TableBuilder::EndColumn() {
+    if (!readingFirstCol_) return;
+    readingFirstCol_ = false;
+    SetRowCount(cellIndex_);
+    if (!storing_ || !cellsAllowed_) return;
+    const int col = static_cast<int>(columns_ - 1);
+    EnsureColumn(col);
+    if (!cellsAllowed_) return;
+    auto& column = cells_[col];
+    for (size_t j = 0; j < firstColumn_.size(); ++j) column[j] = std::move(firstColumn_[j]);
+    cellsInColumn_[static_cast<size_t>(col)] = static_cast<int>(firstColumn_.size());
+    firstColumn_ = {};
+}
+
+void TableBuilder::EnsureColumn(int col) {
+    if (col < cells_.ColCount()) return;
+    if (static_cast<std::int64_t>(col + 1) * rows_ > Limits::kMaxCells) {
+        cellsAllowed_ = false;  // the shape checks refuse this table
+        return;
+    }
+    // Grown by a quarter at a time: resizing visits every column.
+    const std::int64_t most =
+        std::min<std::int64_t>(Limits::kMaxColumns, Limits::kMaxCells / rows_);
+    const std::int64_t cols = std::min<std::int64_t>(
+        most, std::max<std::int64_t>(col + 1, cells_.ColCount() + cells_.ColCount() / 4 + 1));
+    cells_.Resize(static_cast<int>(cols), rows_);
+}
+
+void TableBuilder::StartCell(bool element, int attributeCount, const xmlChar** attributes) {
+    ++cellIndex_;
+    if (countOnly_) return;
+    if (!rowCount_ && !readingFirstCol_ && storing_) {
+        // A column before the first Col holds cells: the row count is needed to place them,
+        // so the file is read again once it is known.
+        restartNeeded = true;
+        return;
+    }
+    PendingCell& c = cell_;
+    c.element = element;
+    c.notSimple = false;
+    c.text.clear();
+    c.height.clear();
+    c.fontName.clear();
+    c.fontSize.clear();
+    c.fontColor.clear();
+    c.backColor.clear();
+    c.wFormat.clear();
+    c.bold = c.italic = c.underline = false;
+    for (int i = 0; i < attributeCount; ++i) {
+        const xmlChar** a = attributes + 5 * i;
+        const char* name = reinterpret_cast<const char*>(a[0]);
+        const char* value = reinterpret_cast<const char*>(a[3]);
+        const auto size = static_cast<size_t>(a[4] - a[3]);
+        auto yes = [&] { return size == 3 && std::memcmp(value, "yes", 3) == 0; };
+        if (std::strcmp(name, "height") == 0)
+            c.height.assign(value, size);
+        else if (std::strcmp(name, "fontname") == 0)
+            c.fontName.assign(value, size);
+        else if (std::strcmp(name, "fontsize") == 0)
+            c.fontSize.assign(value, size);
+        else if (std::strcmp(name, "fontcolor") == 0)
+            c.fontColor.assign(value, size);
+        else if (std::strcmp(name, "backcolor") == 0)
+            c.backColor.assign(value, size);
+        else if (std::strcmp(name, "wformat") == 0)
+            c.wFormat.assign(value, size);
+        else if (std::strcmp(name, "f_bold") == 0)
+            c.bold = yes();
+        else if (std::strcmp(name, "f_italic") == 0)
+            c.italic = yes();
+        else if (std::strcmp(name, "f_underline") == 0)
+            c.underline = yes();
+    }
+}
+
+// The fields in the order the cell is assigned, so the first failure is the one reported.
+void TableBuilder::EndCell() {
+    if (countOnly_ || restartNeeded || !storing_) return;
+    const std::int64_t row = cellIndex_ - 1;
+    if (readingFirstCol_ && row >= Limits::kMaxRows) cellsAllowed_ = false;
+    if (!cellsAllowed_) return;
+    const PendingCell& c = cell_;
+    const int height = SizeValue(c.height, TGridShape::kDefaultRowHeight);
+    if (!storing_) return;
+    if (!readingFirstCol_ && row >= rows_)
+        return Fail(QStringLiteral("グリッドインデックス が範囲を超えています"));
+    if (c.notSimple) return Fail(NotSimpleTextMessage());
+    TCellInfo cell;
+    if (!IsBlank(c.text.data(), static_cast<int>(c.text.size())))
+        cell.Text = ConvertSpecialChars(Text(c.text), false);
+    cell.FontName = FontName(c.fontName);
+    cell.FontSize = IntegerValue(c.fontSize, 9);
+    if (storing_) cell.FontColor = ColorValue(c.fontColor, 0);
+    if (storing_) cell.BackColor = ColorValue(c.backColor, 0xFFFFFF);
+    if (storing_) cell.WFormat = IntegerValue(c.wFormat, 0);
+    if (!storing_) return;
+    cell.Bold = c.bold;
+    cell.Italic = c.italic;
+    cell.Underline = c.underline;
+    StoreCell(std::move(cell), static_cast<int>(row), height);
+}
+
+void TableBuilder::StoreCell(TCellInfo&& cell, int row, int height) {
+    const auto r = static_cast<size_t>(row);
+    if (heights_.size() <= r) heights_.resize(r + 1, -1);
+    heights_[r] = height;
+    const int col = static_cast<int>(columns_ - 1);
+    if (readingFirstCol_) {
+        firstColumn_.push_back(std::move(cell));
+        return;
+    }
+    EnsureColumn(col);
+    if (!cellsAllowed_) return;
+    cells_[col][r] = std::move(cell);
+    cellsInColumn_[static_cast<size_t>(col)] = row + 1;
+}
+
+int TableBuilder::SizeValue(const std::string& value, int fallback) {
+    if (value.empty()) return fallback;
+    const int size = ParseIntegerText(Text(value)).value_or(fallback);
+    try {
+        Limits::CheckCellSize(size);
+    } catch (const TabulonError& e) {
+        Fail(e.Message());
+    }
     return size;
 }
 
-std::int32_t IntegerValue(const QByteArray& value, std::int32_t fallback) {
-    if (value.isEmpty()) return fallback;
-    const QString text = FromUtf8Value(value);
+std::int32_t TableBuilder::IntegerValue(const std::string& value, std::int32_t fallback) {
+    if (value.empty()) return fallback;
+    const QString text = Text(value);
     if (const auto number = ParseIntegerText(text)) return *number;
-    throw TabulonError(NotAnIntegerMessage(text));
+    Fail(NotAnIntegerMessage(text));
+    return fallback;
 }
 
-bool YesValue(const QByteArray& value) { return YesNoToBool(QString::fromUtf8(value)); }
+TColor TableBuilder::ColorValue(const std::string& value, TColor fallback) {
+    if (value.empty()) return fallback;
+    const QByteArray key =
+        QByteArray::fromRawData(value.data(), static_cast<qsizetype>(value.size()));
+    auto it = cache_.colors.constFind(key);
+    if (it != cache_.colors.constEnd()) return *it;
+    try {
+        const TColor color = StringToColor(Text(value));
+        // Bounded: a table whose every cell has a colour of its own would otherwise keep
+        // one entry per cell.
+        if (cache_.colors.size() < kCachedColors)
+            cache_.colors.insert(QByteArray(value.data(), static_cast<qsizetype>(value.size())),
+                                 color);
+        return color;
+    } catch (const TabulonError& e) {
+        Fail(e.Message());
+        return fallback;
+    }
+}
 
-// The parse error as the user sees it: the parser's reason, the line number and the
-// first 40 characters of the faulty line (of the document as the parser read it).
-[[noreturn]] void ThrowParseError(const QString& documentText) {
-    const xmlError* error = xmlGetLastError();
-    QString reason = error && error->message ? QString::fromUtf8(error->message).trimmed()
-                                             : QStringLiteral("XML document is not well-formed");
-    const int line = error ? error->line : 0;
-    QString lineText;
-    if (line >= 1) {
-        qsizetype start = 0;
-        for (int i = 1; i < line && start >= 0; ++i) {
-            start = documentText.indexOf(u'\n', start);
-            if (start >= 0) ++start;
+QString TableBuilder::FontName(const std::string& value) {
+    if (value.empty()) return {};
+    const QByteArray key =
+        QByteArray::fromRawData(value.data(), static_cast<qsizetype>(value.size()));
+    auto it = cache_.fontNames.constFind(key);
+    if (it == cache_.fontNames.constEnd())
+        it = cache_.fontNames.insert(QByteArray(value.data(), static_cast<qsizetype>(value.size())),
+                                     Text(value));
+    return *it;
+}
+
+void TableBuilder::Finish(TTable& table) {
+    if (!rootSeen) throw TabulonError(QStringLiteral("作業ファイルに要素がありません"));
+    if (titleError_) throw TabulonError(*titleError_);
+    Limits::CheckShape(columns_, 1);
+    const std::int64_t rows = rowCount_.value_or(0);
+    Limits::CheckShape(std::max<std::int64_t>(columns_, 1), rows);
+    if (cellError_) throw TabulonError(*cellError_);
+    // Without a Col the lookup appends one after the other columns, past the grid.
+    if (!colFound_ && columns_ > 0) ThrowGridIndexOutOfRange();
+
+    // Everything is checked: only now is the table changed. Cells the file does not reach
+    // keep what the table held at that position.
+    TGridShape& grid = table.Grid;
+    grid.SetColCount(static_cast<int>(columns_));
+    grid.SetRowCount(static_cast<int>(rows));
+    const int cols = grid.ColCount();
+    const int rowCount = grid.RowCount();
+    cells_.Resize(cols, rowCount);
+    const TCellInfoArray& old = table.CellInfo;
+    for (int i = 0; i < cols; ++i) {
+        const int reached = i < static_cast<int>(cellsInColumn_.size())
+                                ? cellsInColumn_[static_cast<size_t>(i)]
+                                : 0;
+        if (i >= old.ColCount()) continue;
+        for (int j = reached; j < std::min(rowCount, old.RowCount()); ++j) cells_[i][j] = old[i][j];
+    }
+    table.CellInfo = std::move(cells_);
+    table.Title = title_;
+    for (size_t i = 0; i < widths_.size(); ++i) grid.SetColWidth(static_cast<int>(i), widths_[i]);
+    if (!colFound_) grid.SetColWidth(0, TGridShape::kDefaultColWidth);
+    for (size_t j = 0; j < heights_.size() && j < static_cast<size_t>(rowCount); ++j)
+        if (heights_[j] >= 0) grid.SetRowHeight(static_cast<int>(j), heights_[j]);
+}
+
+// --- the parser ---
+
+struct ParseError {
+    QString reason;
+    int line = 0;
+};
+
+// What the parser's callbacks reach through the context.
+struct PassState {
+    TableBuilder* builder;
+    std::optional<ParseError> firstFatal;
+    std::optional<ParseError> firstError;
+};
+
+PassState& State(void* context) {
+    return *static_cast<PassState*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+}
+
+void StopWhenRestarting(void* context) {
+    if (State(context).builder->restartNeeded)
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+}
+
+void OnStartElement(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*, int,
+                    const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
+    State(context).builder->StartElement(localName, attributeCount, attributes);
+    StopWhenRestarting(context);
+}
+
+void OnEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+    State(context).builder->EndElement();
+    StopWhenRestarting(context);
+}
+
+void OnCharacters(void* context, const xmlChar* text, int size) {
+    State(context).builder->Characters(text, size);
+}
+
+void OnOtherNode(void* context) {
+    State(context).builder->OtherNode();
+    StopWhenRestarting(context);
+}
+
+void OnComment(void* context, const xmlChar*) {
+    if (static_cast<xmlParserCtxtPtr>(context)->inSubset == 0) OnOtherNode(context);
+}
+
+void OnProcessingInstruction(void* context, const xmlChar*, const xmlChar*) {
+    if (static_cast<xmlParserCtxtPtr>(context)->inSubset == 0) OnOtherNode(context);
+}
+
+void OnCData(void* context, const xmlChar*, int) { OnOtherNode(context); }
+
+// An entity the parser cannot expand (one not declared where that is allowed) stays a node
+// of its own, as in a document tree.
+void OnReference(void* context, const xmlChar*) { OnOtherNode(context); }
+
+// External entities are declared but never loaded; a reference to one stands as a node.
+xmlEntityPtr OnGetEntity(void* context, const xmlChar* name) {
+    xmlEntityPtr entity = xmlSAX2GetEntity(context, name);
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+    if (entity && entity->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY && ctxt->inSubset == 0 &&
+        ctxt->instate == XML_PARSER_CONTENT)
+        OnOtherNode(context);
+    return entity;
+}
+
+// The parser's first error is the one reported; later ones are often its consequences.
+void OnError(void* context, xmlErrorPtr error) {
+    if (!context || !error || error->level < XML_ERR_ERROR) return;
+    PassState& state = State(context);
+    std::optional<ParseError>& slot =
+        error->level == XML_ERR_FATAL ? state.firstFatal : state.firstError;
+    if (slot) return;
+    slot = ParseError{error->message ? QString::fromUtf8(error->message).trimmed()
+                                     : QStringLiteral("XML document is not well-formed"),
+                      error->line};
+}
+
+struct ContextDeleter {
+    void operator()(xmlParserCtxt* ctxt) const {
+        if (ctxt->myDoc) xmlFreeDoc(ctxt->myDoc);
+        xmlFreeParserCtxt(ctxt);
+    }
+};
+using ContextPtr = std::unique_ptr<xmlParserCtxt, ContextDeleter>;
+
+xmlSAXHandler MakeHandler() {
+    xmlSAXHandler sax;
+    std::memset(&sax, 0, sizeof sax);
+    xmlSAXVersion(&sax, 2);  // the document type, entity and start/end document handlers
+    sax.startElementNs = OnStartElement;
+    sax.endElementNs = OnEndElement;
+    sax.startElement = nullptr;
+    sax.endElement = nullptr;
+    sax.characters = OnCharacters;
+    sax.ignorableWhitespace = OnCharacters;
+    sax.comment = OnComment;
+    sax.processingInstruction = OnProcessingInstruction;
+    sax.cdataBlock = OnCData;
+    sax.reference = OnReference;
+    sax.getEntity = OnGetEntity;
+    sax.serror = OnError;
+    sax.error = nullptr;
+    sax.warning = nullptr;
+    sax.fatalError = nullptr;
+    return sax;
+}
+
+enum class PassOutcome { Done, Restart };
+
+// The parser pulls the file through this, piece by piece, in the form WorkFileInput gives.
+struct PullState {
+    ByteSource* source = nullptr;
+    WorkFileInput* input = nullptr;
+    QByteArray first;  // the piece read to see the encoding, fed first
+    bool firstPending = true;
+    QByteArray fed;
+    qsizetype fedPos = 0;
+    bool ended = false;
+    bool onlyWhiteSpace = true;
+    std::exception_ptr failure;  // a read error, raised again once the parser has returned
+};
+
+int OnRead(void* context, char* buffer, int size) {
+    auto& in = *static_cast<PullState*>(context);
+    try {
+        while (in.fedPos == in.fed.size()) {
+            if (in.ended) return 0;
+            in.fed.clear();
+            in.fedPos = 0;
+            QByteArrayView piece = in.first;
+            if (!in.firstPending) piece = in.source->Next();
+            in.firstPending = false;
+            in.ended = piece.isEmpty();
+            if (in.onlyWhiteSpace)
+                in.onlyWhiteSpace = IsBlank(piece.data(), static_cast<int>(piece.size()));
+            in.input->Convert(piece, in.ended, in.fed);
         }
-        if (start >= 0) {
-            const qsizetype end = documentText.indexOf(u'\n', start);
-            lineText = documentText.mid(start, (end < 0 ? documentText.size() : end) - start);
-            if (lineText.endsWith(u'\r')) lineText.chop(1);
+        const auto n = static_cast<int>(std::min<qsizetype>(size, in.fed.size() - in.fedPos));
+        std::memcpy(buffer, in.fed.constData() + in.fedPos, static_cast<size_t>(n));
+        in.fedPos += n;
+        return n;
+    } catch (...) {
+        in.failure = std::current_exception();
+        return -1;
+    }
+}
+
+int OnClose(void*) { return 0; }
+
+// One pass over the file. Throws the parse error as the user sees it: the parser's reason,
+// the line number and the start of that line.
+PassOutcome Parse(ByteSource& source, TableBuilder& builder) {
+    source.Rewind();
+    PullState in;
+    in.source = &source;
+    in.first = source.Next().toByteArray();
+    const WorkFileEncoding encoding = DetectWorkFileEncoding(in.first);
+    WorkFileInput input(encoding);
+    in.input = &input;
+    builder.SetMarks(input.Marks());
+    xmlSAXHandler sax = MakeHandler();
+    PassState state{&builder, {}, {}};
+
+    // Text decoded here reaches the parser as UTF-8; other files are decoded by the parser.
+    ContextPtr ctxt(xmlCreateIOParserCtxt(
+        &sax, nullptr, OnRead, OnClose, &in,
+        encoding == WorkFileEncoding::Other ? XML_CHAR_ENCODING_NONE : XML_CHAR_ENCODING_UTF8));
+    if (!ctxt) throw std::bad_alloc();
+    ctxt->_private = &state;
+    // Internal entities are expanded (within the parser's limits), external ones are never
+    // loaded and the network is never used.
+    int options = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
+    if (encoding != WorkFileEncoding::Other) options |= XML_PARSE_IGNORE_ENC;
+    xmlCtxtUseOptions(ctxt.get(), options);
+    ctxt->replaceEntities = 1;
+
+    const int status = xmlParseDocument(ctxt.get());
+    if (in.failure) std::rethrow_exception(in.failure);
+    if (builder.restartNeeded) return PassOutcome::Restart;
+    const bool parsed = status == 0 && ctxt->wellFormed;
+    if ((!parsed || !builder.rootSeen) && in.onlyWhiteSpace && in.ended)
+        throw TabulonError(QStringLiteral("ファイルに XML 文書がありません"));
+    if (parsed) return PassOutcome::Done;
+
+    const std::optional<ParseError>& error = state.firstFatal ? state.firstFatal : state.firstError;
+    const ParseError shown =
+        error ? *error : ParseError{QStringLiteral("XML document is not well-formed"), 0};
+    throw TabulonError(shown.reason + u'\n' + QStringLiteral("行: ") + QString::number(shown.line) +
+                       u'\n' + LineStart(source, encoding, shown.line));
+}
+
+void Read(ByteSource& source, TTable& table) {
+    // A non-storing pass finds nothing the main pass would not; a pass is repeated only
+    // when a column before the first Col holds cells.
+    {
+        TableBuilder builder(false, std::nullopt);
+        if (Parse(source, builder) == PassOutcome::Done) {
+            builder.Finish(table);
+            return;
         }
     }
-    throw TabulonError(reason + u'\n' + QStringLiteral("行: ") + QString::number(line) + u'\n' +
-                       lineText.left(40));
-}
-
-// The declared encoding of the XML declaration at the very start, or an empty text.
-QString DeclaredEncoding(const QByteArray& bytes) {
-    const QString head = QString::fromLatin1(bytes.left(256));
-    static const QRegularExpression decl(
-        QStringLiteral("^<\\?xml[^>]*?encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
-    const QRegularExpressionMatch m = decl.match(head);
-    return m.hasMatch() ? m.captured(1) : QString();
-}
-
-// Control characters XML does not allow become references to stand-ins (see above).
-QByteArray ForParser(const QString& text) {
-    QString out;
-    bool any = false;
-    for (QChar c : text)
-        if (IsXmlIllegalControl(c.unicode())) any = true;
-    if (!any) return text.toUtf8();
-    out.reserve(text.size() + 64);
-    for (QChar c : text) {
-        if (IsXmlIllegalControl(c.unicode()))
-            out += QStringLiteral("&#x%1;").arg(kControlStandIn + c.unicode(), 0, 16);
-        else
-            out += c;
-    }
-    return out.toUtf8();
-}
-
-DocPtr Parse(const QByteArray& bytes) {
-    // COMPACT keeps short texts inside their nodes: a large table parses with far less memory.
-    const int options =
-        XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_COMPACT;
-    xmlResetLastError();
-    if (IsShiftJisName(DeclaredEncoding(bytes))) {
-        // Decoded here as code page 932 (the parser's own Shift_JIS table differs in the
-        // backslash and the tilde), then handed over as UTF-8.
-        DocPtr doc;
-        {
-            const QByteArray utf8 = ForParser(Cp932::Decode(bytes));
-            if (utf8.size() > INT_MAX) Limits::CheckFileSize(QString(), utf8.size());
-            doc.reset(xmlReadMemory(utf8.constData(), static_cast<int>(utf8.size()), nullptr,
-                                    "UTF-8", options));
-        }
-        if (!doc) ThrowParseError(Cp932::Decode(bytes));
-        return doc;
-    }
-    if (bytes.size() > INT_MAX) Limits::CheckFileSize(QString(), bytes.size());
-    DocPtr doc(xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                             options));
-    if (!doc) ThrowParseError(QString::fromUtf8(bytes));
-    return doc;
+    TableBuilder counter(true, std::nullopt);
+    Parse(source, counter);
+    TableBuilder builder(false, counter.FirstColumnRowCount().value_or(0));
+    Parse(source, builder);
+    builder.Finish(table);
 }
 
 }  // namespace
 
 void ReadWorkFileBytes(const QByteArray& bytes, TTable& table) {
-    DocPtr doc = Parse(bytes);
-    xmlNode* root = xmlDocGetRootElement(doc.get());
-    if (!root) throw TabulonError(QStringLiteral("作業ファイルに要素がありません"));
-
-    xmlNode* title = FirstChildElement(root, "Title");
-    xmlNode* gridNode = FirstChildElement(root, "Grid");
-    table.Title = ConvertSpecialChars(SimpleText(title), false);
-
-    TGridShape& grid = table.Grid;
-    const auto columnCount = static_cast<std::int64_t>(ChildNodes(gridNode).size());
-    Limits::CheckShape(columnCount, 1);
-    grid.SetColCount(static_cast<int>(columnCount));
-    xmlNode* firstCol = FirstChildElement(gridNode, "Col");
-    const auto rowCount = static_cast<std::int64_t>(ChildNodes(firstCol).size());
-    Limits::CheckShape(grid.ColCount(), rowCount);
-    grid.SetRowCount(static_cast<int>(rowCount));
-    table.CellInfo.Resize(grid.ColCount(), grid.RowCount());
-
-    ValueCache cache;
-    const std::vector<xmlNode*> columns = ChildNodes(gridNode);
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const int col = static_cast<int>(i);
-        grid.SetColWidth(
-            col, SizeValue(Attributes(columns[i]).Get("width"), TGridShape::kDefaultColWidth));
-        const std::vector<xmlNode*> cells = ChildNodes(columns[i]);
-        for (size_t j = 0; j < cells.size(); ++j) {
-            const int row = static_cast<int>(j);
-            xmlNode* node = cells[j];
-            const Attributes a(node);
-            grid.SetRowHeight(row, SizeValue(a.Get("height"), TGridShape::kDefaultRowHeight));
-            TCellInfo& cell = table.CellInfo[col][row];
-            cell.Text = ConvertSpecialChars(SimpleText(node), false);
-            cell.FontName = cache.FontName(a.Get("fontname"));
-            cell.FontSize = IntegerValue(a.Get("fontsize"), 9);
-            cell.FontColor = cache.Color(a.Get("fontcolor"), 0);
-            cell.BackColor = cache.Color(a.Get("backcolor"), 0xFFFFFF);
-            cell.WFormat = IntegerValue(a.Get("wformat"), 0);
-            cell.Bold = YesValue(a.Get("f_bold"));
-            cell.Italic = YesValue(a.Get("f_italic"));
-            cell.Underline = YesValue(a.Get("f_underline"));
-        }
-    }
+    MemorySource source(bytes);
+    Read(source, table);
 }
 
 void ReadWorkFile(const QString& path, TTable& table) {
-    ReadWorkFileBytes(ReadInputFile(path, path), table);
+    FileSource source(path);
+    Read(source, table);
 }

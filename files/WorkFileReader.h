@@ -1,4 +1,4 @@
-// The work file reader: parses a work file with libxml2 and loads it into a table.
+// The work file reader: reads a work file as a stream of XML parser events into a table.
 #pragma once
 
 #include <QByteArray>
@@ -6,10 +6,10 @@
 
 #include "model/Table.h"
 
-// Loads the file's title, shape, sizes and cells into `table`, which the caller passes as
-// a copy of the open table: cells the file does not reach keep what they held. On failure
-// throws TabulonError with the message for the user; `table` is then partly loaded and
-// must be discarded, which is why the caller never passes the open table itself.
+// Loads the file's title, shape, sizes and cells into `table`: cells the file does not
+// reach keep what `table` held at their position. The whole file is read and checked
+// before `table` changes, so on failure (TabulonError with the message for the user)
+// `table` is exactly as it was.
 void ReadWorkFile(const QString& path, TTable& table);
 
 // The same for bytes already in memory.

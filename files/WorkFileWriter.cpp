@@ -1,5 +1,7 @@
 #include "files/WorkFileWriter.h"
 
+#include <algorithm>
+
 #include "files/ColorText.h"
 #include "files/Common.h"
 #include "platform/AtomicFile.h"
@@ -7,6 +9,33 @@
 #include "platform/Errors.h"
 
 namespace {
+
+// A character XML refuses (a control character) or would change on reading (a CR, which
+// it reads as LF) is written as a character reference. The reader takes such a reference
+// back as the character itself.
+bool NeedsReference(QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n'; }
+
+void AppendReference(QString& out, QChar c) {
+    out += u"&#x";
+    out += QString::number(c.unicode(), 16).toUpper();
+    out += u';';
+}
+
+// A title or cell text: the escape codes first (they take CR LF and tabs), then the
+// references for what is left.
+QString XmlText(const QString& text) {
+    QString escaped = ConvertSpecialChars(text, true);
+    if (std::none_of(escaped.cbegin(), escaped.cend(), NeedsReference)) return escaped;
+    QString out;
+    out.reserve(escaped.size() + 8);
+    for (QChar c : escaped) {
+        if (NeedsReference(c))
+            AppendReference(out, c);
+        else
+            out += c;
+    }
+    return out;
+}
 
 // Font names are not escaped by the escape codes; the standard XML references keep a
 // name holding "&", "<" or a double quote from breaking the line, and keep tabs and line
@@ -27,10 +56,25 @@ QString XmlAttributeText(const QString& value) {
             out += u"&#10;";
         else if (c == u'\r')
             out += u"&#13;";
+        else if (NeedsReference(c))
+            AppendReference(out, c);
         else
             out += c;
     }
     return out;
+}
+
+// More bytes than the file can take, so the buffer never moves while it is filled (which
+// would hold the old and the new copy at once). Pages of it never written are never used.
+qsizetype SizeBound(const TTable& table) {
+    constexpr qsizetype kLongestReference = 10;  // "&#x10FFFF;"
+    qsizetype size = 512 + kLongestReference * table.Title.size();
+    for (int c = 0; c < table.CellInfo.ColCount(); ++c) {
+        size += 64;
+        for (const TCellInfo& cell : table.CellInfo[c])
+            size += 320 + kLongestReference * (cell.Text.size() + cell.FontName.size());
+    }
+    return size;
 }
 
 void AppendLine(QByteArray& out, QStringView line) {
@@ -43,12 +87,12 @@ void AppendLine(QByteArray& out, QStringView line) {
 QByteArray WorkFileBytes(const TTable& table) {
     const TGridShape& grid = table.Grid;
     QByteArray out;
-    out.reserve(200 + static_cast<qsizetype>(grid.ColCount()) * grid.RowCount() * 180);
+    out.reserve(SizeBound(table));
     AppendLine(out, u"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>");
     AppendLine(out, u"<Root>");
     AppendLine(out, u"   <Version>0.7</Version>");
-    AppendLine(out, QStringLiteral("   <Title>") + ConvertSpecialChars(table.Title, true) +
-                        QStringLiteral("</Title>"));
+    AppendLine(out,
+               QStringLiteral("   <Title>") + XmlText(table.Title) + QStringLiteral("</Title>"));
     AppendLine(out, u"   <Grid>");
     QString line;
     for (int c = 0; c < grid.ColCount(); ++c) {
@@ -76,7 +120,7 @@ QByteArray WorkFileBytes(const TTable& table) {
             line += u"\" backcolor=\"";
             line += ColorToString(cell.BackColor);
             line += u"\">";
-            line += ConvertSpecialChars(cell.Text, true);
+            line += XmlText(cell.Text);
             line += u"</Row>";
             AppendLine(out, line);
         }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/Errors.h"
+
 // The tables are built once from the C library's converter, the reference for the code
 // page, and then used by plain lookups: converting a million cell texts costs no more
 // than copying them.
@@ -19,13 +21,22 @@ bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0
 constexpr char16_t kByteStandIn = 0xF700;
 bool IsByteStandIn(char16_t c) { return c >= kByteStandIn + 0x80 && c <= kByteStandIn + 0xFF; }
 
+// Without the C library's converter there is no code page table at all: every text would
+// decode to nothing, so the program refuses to read or write instead.
+iconv_t OpenConverter(const char* to, const char* from) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        throw TabulonError(QStringLiteral("コードページ 932 の変換表がありません"));
+    return cd;
+}
+
 struct Tables {
     std::array<char16_t, 256> single{};             // single-byte codes
     std::vector<char16_t> pairs;                    // (lead << 8 | trail) -> character
     std::unordered_map<char16_t, uint16_t> encode;  // character -> code (< 0x100: one byte)
 
     Tables() : pairs(0x10000, kInvalid) {
-        iconv_t cd = iconv_open("UTF-16LE", "CP932");
+        iconv_t cd = OpenConverter("UTF-16LE", "CP932");
         auto decodeOne = [&](const char* in, size_t len) -> char16_t {
             char inbuf[2];
             std::memcpy(inbuf, in, len);
@@ -64,7 +75,7 @@ struct Tables {
 
         // The preferred code of each character is the one the C library chooses when it
         // encodes it (for example the IBM extension rather than the NEC-selected copy).
-        iconv_t ce = iconv_open("CP932", "UTF-16LE");
+        iconv_t ce = OpenConverter("CP932", "UTF-16LE");
         auto encodeOne = [&](char16_t ch) -> int {
             char in[2] = {static_cast<char>(ch & 0xFF), static_cast<char>(ch >> 8)};
             char* inp = in;
@@ -130,9 +141,70 @@ void EncodeInto(QStringView text, QByteArray& out, bool standInsAsBytes, Sink on
     }
 }
 
+void AppendUtf8(char16_t c, QByteArray& out) {
+    if (c < 0x80) {
+        out.append(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.append(static_cast<char>(0xC0 | (c >> 6)));
+        out.append(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.append(static_cast<char>(0xE0 | (c >> 12)));
+        out.append(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.append(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
 }  // namespace
 
 namespace Cp932 {
+
+void Utf8StreamDecoder::Decode(QByteArrayView bytes, bool last, QByteArray& out) {
+    const Tables& t = GetTables();
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    out.reserve(out.size() + n + n / 2 + 4);
+    qsizetype i = 0;
+    if (pendingLead_ >= 0 && n > 0) {
+        const int lead = pendingLead_;
+        pendingLead_ = -1;
+        const char16_t pair = t.pairs[static_cast<size_t>((lead << 8) | p[0])];
+        if (pair != kInvalid) {
+            AppendUtf8(pair, out);
+            i = 1;
+        } else {
+            AppendUtf8(static_cast<char16_t>(kByteStandIn + lead), out);
+        }
+    }
+    while (i < n) {
+        // Runs of ASCII, by far the most of a work file, are copied as they are.
+        qsizetype run = i;
+        while (run < n && p[run] < 0x80) ++run;
+        if (run > i) {
+            out.append(reinterpret_cast<const char*>(p + i), run - i);
+            i = run;
+            if (i == n) break;
+        }
+        const unsigned char b = p[i];
+        if (!IsLeadByte(b)) {
+            AppendUtf8(t.single[b], out);
+            ++i;
+        } else if (i + 1 == n) {
+            pendingLead_ = b;
+            ++i;
+        } else if (const char16_t pair = t.pairs[static_cast<size_t>((b << 8) | p[i + 1])];
+                   pair != kInvalid) {
+            AppendUtf8(pair, out);
+            i += 2;
+        } else {
+            AppendUtf8(static_cast<char16_t>(kByteStandIn + b), out);
+            ++i;
+        }
+    }
+    if (last && pendingLead_ >= 0) {
+        AppendUtf8(static_cast<char16_t>(kByteStandIn + pendingLead_), out);
+        pendingLead_ = -1;
+    }
+}
 
 QString Decode(QByteArrayView bytes) {
     const Tables& t = GetTables();

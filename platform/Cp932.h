@@ -15,6 +15,17 @@ namespace Cp932 {
 // preferred code.
 QString Decode(QByteArrayView bytes);
 
+// Decodes a byte stream piece by piece straight to UTF-8, exactly as Decode would decode
+// the whole: a lead byte that ends one piece is joined with the first byte of the next.
+class Utf8StreamDecoder {
+  public:
+    // Appends the UTF-8 form of `bytes` to `out`; `last` marks the final piece.
+    void Decode(QByteArrayView bytes, bool last, QByteArray& out);
+
+  private:
+    int pendingLead_ = -1;
+};
+
 // Encodes text to bytes. Characters that have no code page 932 form are left out of the
 // result and reported, in order, through `unmappable` when it is given.
 QByteArray Encode(QStringView text, std::vector<char32_t>* unmappable = nullptr);

@@ -84,12 +84,26 @@ TEST(CsvImport, ShiftJisTextAndByteOrderMarkAreTakenAsTheyAre) {
     EXPECT_EQ(t.CellInfo[2][1].Text, QStringLiteral("ソ"));
 }
 
+// One empty data column is kept, and one data row per line (one when there is none).
 TEST(CsvImport, EmptyTextsKeepTheHeaderRowAndColumn) {
-    for (const char* text : {"", "\r\n", " \n\t\n"}) {
+    struct Case {
+        const char* text;
+        int rows;
+    };
+    for (const Case& c : {Case{"", 2}, Case{"\r\n", 2}, Case{" \n\t\n", 3}}) {
+        // A larger table with texts first, so that an import that did nothing shows.
         TTable t = FreshTable();
-        ImportCsvBytes(text, QString(), t);
-        EXPECT_GE(t.Grid.ColCount(), 2) << text;
-        EXPECT_GE(t.Grid.RowCount(), 2) << text;
+        t.Grid.SetColCount(7);
+        t.Grid.SetRowCount(9);
+        t.InitCellInfo();
+        t.CellInfo[1][1].Text = QStringLiteral("old");
+        ImportCsvBytes(c.text, QStringLiteral("new"), t);
+        EXPECT_EQ(t.Grid.ColCount(), 2) << c.text;
+        EXPECT_EQ(t.Grid.RowCount(), c.rows) << c.text;
+        EXPECT_EQ(t.CellInfo.ColCount(), 2);
+        EXPECT_EQ(t.CellInfo.RowCount(), c.rows);
+        EXPECT_EQ(t.CellInfo[1][1], DefaultCell());
+        EXPECT_EQ(t.Title, QStringLiteral("new"));
         EXPECT_EQ(t.Grid.FixedCols(), 1);
         EXPECT_EQ(t.Grid.FixedRows(), 1);
     }

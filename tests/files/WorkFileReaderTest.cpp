@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "files/WorkFileReader.h"
+#include "files/WorkFileWriter.h"
 #include "platform/Errors.h"
 #include "tests/support/TestFiles.h"
 
@@ -107,12 +108,15 @@ class ReaderFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(ReaderFailure, FailsWithItsMessage) {
     TTable t = FreshTable();
+    t.CellInfo[1][1].Text = QStringLiteral("open");
+    const TTable before = t;
     try {
         ReadWorkFileBytes(WorkFile(GetParam().body), t);
         ADD_FAILURE() << "read without error";
     } catch (const TabulonError& e) {
         EXPECT_EQ(e.Message(), GetParam().message);
     }
+    EXPECT_EQ(t, before) << "the table is left as it was";
 }
 
 const QString kGridHead = QStringLiteral("<Grid><Col><Row/><Row/></Col><Col><Row/>");
@@ -141,6 +145,241 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"GridWithoutCol", QStringLiteral("<Grid><Column/></Grid>"),
                     QStringLiteral("グリッドインデックス が範囲を超えています")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Broken files: the parser's first error with its line and that line's first 40
+// characters, or our own message for a file without any XML.
+struct BrokenCase {
+    const char* name;
+    QByteArray bytes;
+    QString message;
+};
+
+class ReaderBroken : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(ReaderBroken, ReportsTheFirstError) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("broken.tbn"));
+    ASSERT_TRUE(WriteBytes(path, GetParam().bytes));
+    for (const bool fromFile : {false, true}) {
+        TTable t = FreshTable();
+        t.Title = QStringLiteral("open");
+        const TTable before = t;
+        try {
+            if (fromFile)
+                ReadWorkFile(path, t);
+            else
+                ReadWorkFileBytes(GetParam().bytes, t);
+            ADD_FAILURE() << "read without error";
+        } catch (const TabulonError& e) {
+            EXPECT_EQ(e.Message(), GetParam().message) << (fromFile ? "file" : "bytes");
+        }
+        EXPECT_EQ(t, before);
+    }
+}
+
+const QByteArray kHead = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<Root>\r\n";
+const QByteArray kTagMismatch = kHead +
+                                "   <Title>t</Title>\r\n   <Grid>\r\n      <Col width=\"64\">\r\n"
+                                "         <Row height=\"20\">abc</Col>\r\n"
+                                "      </Col>\r\n   </Grid>\r\n</Root>\r\n";
+const QByteArray kBadAttribute =
+    kHead + "   <Grid>\r\n      <Col width=\"6<4\">\r\n      </Col>\r\n   </Grid>\r\n</Root>\r\n";
+const QByteArray kJapaneseLine = Cp932::Encode(
+    QStringLiteral("   <Title>日本語のタイトルで四十文字を超える長い行の途中で切れるもの</Titel>"));
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReaderBroken,
+    ::testing::Values(
+        BrokenCase{"TagMismatch", kTagMismatch,
+                   QStringLiteral("Opening and ending tag mismatch: Row line 6 and Col\n行: 6\n"
+                                  "         <Row height=\"20\">abc</Col>")},
+        BrokenCase{"LessThanInAttribute", kBadAttribute,
+                   QStringLiteral("Unescaped '<' not allowed in attributes values\n行: 4\n"
+                                  "      <Col width=\"6<4\">")},
+        BrokenCase{"Truncated", kTagMismatch.left(kTagMismatch.indexOf("<Col")),
+                   QStringLiteral("Premature end of data in tag Grid line 4\n行: 5\n      ")},
+        BrokenCase{
+            "JapaneseLineCutAtFortyCharacters", kHead + kJapaneseLine + "\r\n</Root>\r\n",
+            QStringLiteral("Opening and ending tag mismatch: Title line 3 and Titel\n行: 3\n") +
+                Cp932::Decode(kJapaneseLine).left(40)},
+        BrokenCase{"Empty", QByteArray(), QStringLiteral("ファイルに XML 文書がありません")},
+        BrokenCase{"WhiteSpaceOnly", " \r\n\t\n  ",
+                   QStringLiteral("ファイルに XML 文書がありません")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WorkFileReader, InternalEntitiesAreExpandedInTitleCellsAndAttributes) {
+    const QByteArray bytes = Cp932::Encode(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n"
+                       "<!DOCTYPE Root [<!ENTITY co \"Company\"><!ENTITY jp \"日本@#38;\"><!ENTITY "
+                       "f \"ＭＳ ゴシック\">]>\r\n"
+                       "<Root><Title>&co; &amp; &jp;</Title><Grid><Col><Row/></Col>"
+                       "<Col><Row fontname=\"&f;\">&jp;&co;</Row></Col></Grid></Root>\r\n"));
+    TTable t = FreshTable();
+    ReadWorkFileBytes(bytes, t);
+    EXPECT_EQ(t.Title, QStringLiteral("Company & 日本&"));
+    EXPECT_EQ(t.CellInfo[1][0].Text, QStringLiteral("日本&Company"));
+    EXPECT_EQ(t.CellInfo[1][0].FontName, QStringLiteral("ＭＳ ゴシック"));
+}
+
+TEST(WorkFileReader, EntityHoldingAnElementIsNotASimpleText) {
+    TTable t = FreshTable();
+    const TTable before = t;
+    const QByteArray bytes =
+        "<?xml version=\"1.0\"?><!DOCTYPE Root [<!ENTITY b \"<b>x</b>\">]>"
+        "<Root><Title>&b;</Title></Root>";
+    try {
+        ReadWorkFileBytes(bytes, t);
+        FAIL() << "read without error";
+    } catch (const TabulonError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("要素は単純テキストノードを含んでいません"));
+    }
+    EXPECT_EQ(t, before);
+}
+
+// Every character a text can hold comes back from a save and an open exactly: controls
+// (a CSV import or a reference brings them), a lone CR, CR LF, LF, tabs, the private-use
+// characters near the ones the code page uses for stray bytes, non-characters.
+TEST(WorkFileReader, EveryCharacterRoundTripsThroughSaveAndOpen) {
+    QString all;
+    for (char16_t c = 0; c < 0x20; ++c) all += QChar(c);
+    for (char16_t c = 0xF700; c <= 0xF71F; ++c) all += QChar(c);
+    all += QStringLiteral(
+               "\r\n|\r|\n|\t|@#13;|\xFDD0|\xFDD0"
+               "0041|\xFFFE\xFFFF|") +
+           QChar(0xD800);
+    const QStringList texts = {all,
+                               QStringLiteral("\rx"),
+                               QStringLiteral("a\rb"),
+                               QStringLiteral("x\r\ny\nz\r"),
+                               QString(QChar(0)),
+                               QString(QChar(0xF700)) + u'T',
+                               QStringLiteral(" lead and trail "),
+                               QStringLiteral("&#x1;&amp;")};
+    TTable t = FreshTable();
+    t.Grid.SetRowCount(static_cast<int>(texts.size()) + 1);
+    t.InitCellInfo();
+    t.Title = all;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        t.CellInfo[1][static_cast<int>(i)].Text = texts[i];
+        t.CellInfo[2][static_cast<int>(i)].FontName = texts[i];
+    }
+    TTable back = FreshTable();
+    ReadWorkFileBytes(WorkFileBytes(t), back);
+    EXPECT_EQ(back.Title, t.Title);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(back.CellInfo[1][static_cast<int>(i)].Text, texts[i]) << i;
+        EXPECT_EQ(back.CellInfo[2][static_cast<int>(i)].FontName, texts[i]) << i;
+    }
+    EXPECT_EQ(back, t);
+}
+
+TEST(WorkFileReader, PrivateUseReferenceReadsAsItself) {
+    TTable t = FreshTable();
+    ReadWorkFileBytes(WorkFile(QStringLiteral("<Title>&#xF700;T&#xF71F;</Title>")), t);
+    EXPECT_EQ(t.Title, QString(QChar(0xF700)) + u'T' + QChar(0xF71F));
+    TTable back = FreshTable();
+    ReadWorkFileBytes(WorkFileBytes(t), back);
+    EXPECT_EQ(back.Title, t.Title);
+}
+
+TEST(WorkFileReader, ControlCharactersAreReadFromReferencesAndRawInAnyTextFile) {
+    for (const QByteArray& head :
+         {QByteArray("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>"), QByteArray()}) {
+        TTable t = FreshTable();
+        ReadWorkFileBytes(head +
+                              "<Root><Title>a&#x0;b\x01"
+                              "c&#31;</Title></Root>",
+                          t);
+        EXPECT_EQ(t.Title, QStringLiteral("a") + QChar(0) + u'b' + QChar(1) + u'c' + QChar(31))
+            << head.constData();
+    }
+}
+
+// A long file is read in pieces: double-byte characters and references cut by a piece's
+// end must come out whole.
+TEST(WorkFileReader, LargeFileReadsBackExactly) {
+    TTable t = FreshTable();
+    t.Grid.SetColCount(7);
+    t.Grid.SetRowCount(900);
+    t.InitCellInfo();
+    const QString pieces[] = {QStringLiteral("日本語"), QStringLiteral("\x01"),
+                              QStringLiteral("€"),      QStringLiteral("a\rb"),
+                              QStringLiteral("&<>"),    QStringLiteral("ｱ")};
+    for (int c = 0; c < 7; ++c)
+        for (int r = 0; r < 900; ++r) {
+            QString text;
+            for (int k = 0; k < (c * 7 + r) % 11; ++k) text += pieces[(c + r + k) % 6];
+            t.CellInfo[c][r].Text = text;
+            t.CellInfo[c][r].FontSize = r % 40;
+        }
+    t.Grid.SetRowHeight(899, 33);
+    const QByteArray bytes = WorkFileBytes(t);
+    ASSERT_GT(bytes.size(), 3 * 256 * 1024);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.tbn"));
+    ASSERT_TRUE(WriteBytes(path, bytes));
+    TTable back = FreshTable();
+    ReadWorkFile(path, back);
+    EXPECT_EQ(back, t);
+}
+
+// A column before the first Col is placed by the row count of that Col.
+TEST(WorkFileReader, ColumnBeforeTheFirstColUsesItsRowCount) {
+    TTable t = FreshTable();
+    t.CellInfo[0][2].Text = QStringLiteral("kept");
+    ReadWorkFileBytes(
+        WorkFile(QStringLiteral("<Grid><Other width=\"50\"><Row height=\"30\">a</Row>"
+                                "</Other><Col><Row/><Row/><Row>c</Row></Col></Grid>")),
+        t);
+    EXPECT_EQ(t.Grid.ColCount(), 2);
+    EXPECT_EQ(t.Grid.RowCount(), 3);
+    EXPECT_EQ(t.Grid.ColWidth(0), 50);
+    EXPECT_EQ(t.CellInfo[0][0].Text, QStringLiteral("a"));
+    EXPECT_EQ(t.CellInfo[0][2].Text, QStringLiteral("kept"));
+    EXPECT_EQ(t.CellInfo[1][2].Text, QStringLiteral("c"));
+    EXPECT_EQ(t.Grid.RowHeight(0), 20) << "the last column's height wins";
+
+    TTable longer = FreshTable();
+    const TTable before = longer;
+    try {
+        ReadWorkFileBytes(
+            WorkFile(QStringLiteral("<Grid><Other><Row/><Row/></Other><Col><Row/></Col></Grid>")),
+            longer);
+        FAIL() << "read without error";
+    } catch (const TabulonError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("グリッドインデックス が範囲を超えています"));
+    }
+    EXPECT_EQ(longer, before);
+}
+
+// Comments and texts count as columns and cells where they stand.
+TEST(WorkFileReader, CommentsAndTextsCountAsNodes) {
+    TTable t = FreshTable();
+    ReadWorkFileBytes(
+        WorkFile(QStringLiteral("<Grid>\r\n <!--c--> <Col><Row/>text<Row>x</Row></Col>"
+                                "</Grid>")),
+        t);
+    EXPECT_EQ(t.Grid.ColCount(), 2);
+    EXPECT_EQ(t.Grid.RowCount(), 3);
+    EXPECT_EQ(t.CellInfo[1][1].Text, QStringLiteral("text"));
+    EXPECT_EQ(t.CellInfo[1][1].FontSize, 9);
+    EXPECT_EQ(t.CellInfo[1][2].Text, QStringLiteral("x"));
+}
+
+// A parse error after a cell that cannot be read is still the error reported: the whole
+// file is parsed before any of it counts.
+TEST(WorkFileReader, ParseErrorWinsOverAnEarlierBadCell) {
+    TTable t = FreshTable();
+    try {
+        ReadWorkFileBytes(WorkFile(QStringLiteral("<Grid><Col><Row fontsize=\"x\"/></Col></Grid>"
+                                                  "<Title>a</Title><Oops></Root>")),
+                          t);
+        FAIL() << "read without error";
+    } catch (const TabulonError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Opening and ending tag mismatch")))
+            << e.Message().toStdString();
+    }
+}
 
 TEST(WorkFileReader, ParseErrorGivesReasonLineAndLineText) {
     TTable t = FreshTable();

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -66,10 +65,17 @@ TEST(WorkFileWriter, DefaultTableHasFortyTwoLinesEndingInCrLf) {
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
 }
 
-TEST(WorkFileWriter, LoneCrAndLfAreWrittenUnchanged) {
+// XML reads a raw CR as LF: a lone CR goes in as a reference, a lone LF as it is, and
+// characters XML refuses as references too.
+TEST(WorkFileWriter, LoneCrAndControlsAreWrittenAsReferences) {
     TTable t = FreshTable();
+    t.Title = QStringLiteral("t\r");
     t.CellInfo[1][1].Text = QStringLiteral("a\rb\nc");
-    EXPECT_TRUE(WorkFileBytes(t).contains(">a\rb\nc</Row>"));
+    t.CellInfo[1][2].Text = QStringLiteral("x") + QChar(0) + QChar(0x1F) + QStringLiteral("\r\n");
+    const QByteArray bytes = WorkFileBytes(t);
+    EXPECT_TRUE(bytes.contains("\r\n   <Title>t&#xD;</Title>\r\n"));
+    EXPECT_TRUE(bytes.contains(">a&#xD;b\nc</Row>"));
+    EXPECT_TRUE(bytes.contains(">x&#x0;&#x1F;@#13;@#10;</Row>"));
 }
 
 TEST(WorkFileWriter, FontNamesWithXmlCharactersStayReadable) {
@@ -136,15 +142,22 @@ TEST(WorkFileWriter, SaveReplacesAnExistingFileAndAFailedSaveKeepsIt) {
         EXPECT_EQ(e.Message(), QStringLiteral("ファイル %1 を作成できません").arg(missing));
     }
 
-    // A directory that cannot be written: the old file stays as it was.
-    if (::geteuid() != 0) {
-        ASSERT_TRUE(
-            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        EXPECT_THROW(WriteWorkFile(WorkedExample(), path), TabulonError);
-        QFile::setPermissions(
-            dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        EXPECT_EQ(ReadBytes(path), WorkFileBytes(FreshTable()));
+    // No file can be created beside the target (as in a folder that cannot be written; a
+    // limit of no open files stops root as well): the old file stays as it was.
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    struct rlimit none = old;
+    none.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    QString message;
+    try {
+        WriteWorkFile(WorkedExample(), path);
+    } catch (const TabulonError& e) {
+        message = e.Message();
     }
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_EQ(message, QStringLiteral("ファイル %1 を作成できません").arg(path));
+    EXPECT_EQ(ReadBytes(path), WorkFileBytes(FreshTable()));
 }
 
 TEST(WorkFileWriter, WriteErrorReportsTheStreamErrorAndKeepsTheExistingFile) {

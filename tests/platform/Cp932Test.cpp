@@ -49,7 +49,8 @@ TEST(Cp932, EveryDoubleByteCodeDecodesAndItsTextEncodesBackToTheSameText) {
             const QByteArray code =
                 Bytes({static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)});
             const QString text = Cp932::Decode(code);
-            if (text.size() != 1) continue;  // unassigned: a stand-in for the lead byte and the trail
+            if (text.size() != 1)
+                continue;  // unassigned: a stand-in for the lead byte and the trail
             ++valid;
             std::vector<char32_t> lost;
             const QByteArray back = Cp932::Encode(text, &lost);
@@ -84,13 +85,16 @@ TEST(Cp932, UnmappableCharactersAreReportedNotDropped) {
 TEST(Cp932, CharacterReferencesKeepUnmappableCharactersAndStandIns) {
     EXPECT_EQ(Cp932::EncodeWithCharacterReferences(QStringLiteral("a€😀～")),
               QByteArray("a&#x20AC;&#x1F600;\x81\x60"));
-    EXPECT_EQ(Cp932::EncodeWithCharacterReferences(Cp932::Decode("\x82" "A")), QByteArray("&#xF782;A"));
+    EXPECT_EQ(Cp932::EncodeWithCharacterReferences(Cp932::Decode("\x82"
+                                                                 "A")),
+              QByteArray("&#xF782;A"));
 }
 
 TEST(Cp932, BrokenSequencesKeepTheirBytes) {
     EXPECT_EQ(Cp932::Decode(Bytes({0x41, 0x82})), QStringLiteral("A\uF782"));
     EXPECT_EQ(Cp932::Decode(Bytes({0x82, 0x20})), QStringLiteral("\uF782 "));
-    EXPECT_EQ(Cp932::Decode(Bytes({0x85, 0x40, 0x41})), QStringLiteral("\uF785@A"));  // unassigned pair
+    EXPECT_EQ(Cp932::Decode(Bytes({0x85, 0x40, 0x41})),
+              QStringLiteral("\uF785@A"));  // unassigned pair
     // A byte-order mark: EF BB is no pair, BB and BF are half-width katakana.
     EXPECT_EQ(Cp932::Decode(Bytes({0xEF, 0xBB, 0xBF})), QStringLiteral("\uF7EFｻｿ"));
 }
@@ -107,11 +111,25 @@ TEST(Cp932, BytesSurviveDecodingAndEncoding) {
         EXPECT_TRUE(lost.empty());
         // Only codes of the rows that hold copies (NEC 13, NEC-selected and IBM) may change;
         // every other byte sequence, broken ones included, comes back as it was.
-        const bool copies = bytes.contains('\x87') || bytes.contains('\xED') || bytes.contains('\xEE') ||
-                            bytes.contains('\xFA');
+        const bool copies = bytes.contains('\x87') || bytes.contains('\xED') ||
+                            bytes.contains('\xEE') || bytes.contains('\xFA');
         if (!copies) {
             EXPECT_EQ(back, bytes);
         }
+    }
+}
+
+// Decoding in pieces gives the whole text's decoding wherever the pieces are cut, also
+// between the two bytes of a character and after a lead byte that starts no character.
+TEST(Cp932, StreamDecodingMatchesWholeDecodingAtEveryCut) {
+    const QByteArray bytes("A\x95\x5C\x83\x5C\x81\x60\x87\x40\xFB\xFC\xB1\x81\x20\x82\xA0\x81", 18);
+    const QByteArray whole = Cp932::Decode(bytes).toUtf8();
+    for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
+        Cp932::Utf8StreamDecoder decoder;
+        QByteArray out;
+        decoder.Decode(QByteArrayView(bytes).first(cut), false, out);
+        decoder.Decode(QByteArrayView(bytes).sliced(cut), true, out);
+        EXPECT_EQ(out, whole) << cut;
     }
 }
 
