@@ -19,6 +19,7 @@
 #include "output/OutputDlg.h"
 #include "platform/QtDialogs.h"
 #include "platform/SystemColors.h"
+#include "platform/Version.h"
 #include "platform/WindowStyle.h"
 
 TMainForm* MainForm = nullptr;
@@ -311,7 +312,7 @@ void TMainForm::InitCellInfo() {
 }
 
 void TMainForm::FormCreate() {
-    setWindowTitle(QStringLiteral("Tabulon Ver0.7"));
+    setWindowTitle(QStringLiteral("Tabulon Ver" TABULON_VERSION));
     InitCellInfo();
     // "Default" and every installed family, each once, sorted without regard to case; the
     // Gothic faces the tables name are listed when their substitutes are installed.
