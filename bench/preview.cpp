@@ -45,18 +45,18 @@ class TNoDialogs : public TDialogs {
     }
 };
 
-// 30 data columns 90 pixels wide and `rows` data rows 22 pixels high, short texts on
-// alternating backgrounds: five columns and twelve rows a page, so 5,000 rows make
-// 6 × 417 = 2,502 pages. 0 rows gives the program's fresh 5 × 5 table, one page.
-TTable MakeTable(int rows) {
+// `cols` data columns 90 pixels wide and `rows` data rows 21 pixels high (with their grid
+// lines five columns and twelve rows a page), short texts on alternating backgrounds:
+// 30 × 5,000 cells make 6 × 417 = 2,502 pages, 5 × 12 cells one page that looks like
+// the first page of those.
+TTable MakeTable(int cols, int rows) {
     TTable t = FreshTable();
-    if (rows == 0) return t;
-    t.Grid.SetColCount(31);
+    t.Grid.SetColCount(cols + 1);
     t.Grid.SetRowCount(rows + 1);
     t.Grid.SetDefaultColWidth(90);
-    t.Grid.SetDefaultRowHeight(22);
+    t.Grid.SetDefaultRowHeight(21);
     t.InitCellInfo();
-    for (int c = 1; c <= 30; ++c)
+    for (int c = 1; c <= cols; ++c)
         for (int r = 1; r <= rows; ++r) {
             t.CellInfo[c][r].Text = QStringLiteral("%1行 %2列").arg(r).arg(c);
             t.CellInfo[c][r].BackColor = (r % 2) ? 0xFFFFFF : 0xF0F0F0;
@@ -90,8 +90,8 @@ double PeakMiB() {
 
 // The child: builds the table, then previews it and steps through every page. Prints the
 // peak resident memory before and after the preview.
-int Child(int rows) {
-    const TTable table = MakeTable(rows);
+int Child(int cols, int rows) {
+    const TTable table = MakeTable(cols, rows);
     TNoDialogs dialogs;
     TPreviewForm preview;
     const double before = PeakMiB();
@@ -108,11 +108,13 @@ int Child(int rows) {
     return 0;
 }
 
-int RunChild(const char* self, int rows) {
+int RunChild(const char* self, int cols, int rows) {
+    const std::string colsText = std::to_string(cols);
     const std::string rowsText = std::to_string(rows);
     const pid_t child = fork();
     if (child == 0) {
-        execl(self, self, "--child", rowsText.c_str(), static_cast<char*>(nullptr));
+        execl(self, self, "--child", colsText.c_str(), rowsText.c_str(),
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -129,13 +131,18 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's notes about window raising and the session are not figures.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtDebugMsg && type != QtInfoMsg && type != QtWarningMsg)
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    });
     QApplication app(argc, argv);
     RegisterFontSubstitutes();
-    if (argc == 3 && std::string(argv[1]) == "--child") return Child(std::atoi(argv[2]));
+    if (argc == 4 && std::string(argv[1]) == "--child")
+        return Child(std::atoi(argv[2]), std::atoi(argv[3]));
 
-    constexpr int kRows = 5000;
-    const TTable small = MakeTable(0);
-    const TTable big = MakeTable(kRows);
+    const TTable small = MakeTable(5, 12);
+    const TTable big = MakeTable(30, 5000);
     TNoDialogs dialogs;
     TPreviewForm preview;
     // Warm the fonts and the window once, then alternate the two tables.
@@ -157,7 +164,8 @@ int main(int argc, char** argv) {
         "table %.2f ms; ratio %.2f (goal <= 2)\n",
         static_cast<long long>(bigPages), b, s, b / s);
 
-    int failed = RunChild(argv[0], 0);
-    failed |= RunChild(argv[0], kRows);
+    std::fflush(stdout);
+    int failed = RunChild(argv[0], 5, 12);
+    failed |= RunChild(argv[0], 30, 5000);
     return failed;
 }
