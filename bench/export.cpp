@@ -49,11 +49,17 @@ TTable BigTable(int rows) {
     return t;
 }
 
+double CpuSeconds(const struct rusage& u) {
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 struct ChildRun {
     bool ok = false;
     int pages = 0;
-    double seconds = 0;  // the export call alone
-    double peakMiB = 0;  // the whole child process
+    double seconds = 0;     // the export call alone
+    double peakMiB = 0;     // the whole child process
+    double cpuSeconds = 0;  // user and system time of the export call, all threads
     int threads = 0;
 };
 
@@ -80,10 +86,11 @@ ChildRun ExportInChild(const char* self, int rows, bool oneCore) {
     QFile figures(dir.filePath(QStringLiteral("figures.txt")));
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && figures.open(QIODevice::ReadOnly)) {
         const QList<QByteArray> parts = figures.readAll().trimmed().split(' ');
-        if (parts.size() == 3) {
+        if (parts.size() == 4) {
             run.pages = parts[0].toInt();
             run.seconds = parts[1].toDouble();
             run.threads = parts[2].toInt();
+            run.cpuSeconds = parts[3].toDouble();
             run.ok = true;
         }
     }
@@ -92,23 +99,29 @@ ChildRun ExportInChild(const char* self, int rows, bool oneCore) {
 
 int Child(int rows, const QString& dir) {
     const TTable table = BigTable(rows);
+    struct rusage before {};
+    getrusage(RUSAGE_SELF, &before);
     QElapsedTimer timer;
     timer.start();
     const TOutputResult r =
         ExportPages(table, QStringLiteral("big"), omFrameFirst, pgAcrossFirst, dir);
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    struct rusage after {};
+    getrusage(RUSAGE_SELF, &after);
     QFile figures(dir + QStringLiteral("/figures.txt"));
     if (!figures.open(QIODevice::WriteOnly)) return 1;
     figures.write(QByteArray::number(static_cast<qsizetype>(r.written.size())) + ' ' +
                   QByteArray::number(seconds, 'f', 4) + ' ' +
-                  QByteArray::number(QThread::idealThreadCount()));
+                  QByteArray::number(QThread::idealThreadCount()) + ' ' +
+                  QByteArray::number(CpuSeconds(after) - CpuSeconds(before), 'f', 4));
     return 0;
 }
 
 // cjpeg over the same pages: the pages stacked into tall PPM images, each as tall as
 // libjpeg allows (240 pages, 65,280 rows; the format stops at 65,500), one cjpeg process
-// per image. Only the cjpeg processes are timed. Returns seconds, or -1 on failure.
-double CjpegSeconds(const TTable& table, std::int64_t* pages) {
+// per image. Only the cjpeg processes are timed. Returns seconds, or -1 on failure;
+// `cpu` receives their user and system time.
+double CjpegSeconds(const TTable& table, std::int64_t* pages, double* cpu) {
     const QString cjpeg = QStandardPaths::findExecutable(QStringLiteral("cjpeg"));
     if (cjpeg.isEmpty()) return -1;
     const TPagePlan plan(table, omFrameFirst, pgAcrossFirst);
@@ -130,6 +143,8 @@ double CjpegSeconds(const TTable& table, std::int64_t* pages) {
                 out.write(reinterpret_cast<const char*>(page.constScanLine(y)), 480 * 3);
         }
         out.close();
+        struct rusage before {};
+        getrusage(RUSAGE_CHILDREN, &before);
         QElapsedTimer timer;
         timer.start();
         const int code = QProcess::execute(
@@ -137,6 +152,9 @@ double CjpegSeconds(const TTable& table, std::int64_t* pages) {
                     QStringLiteral("-dct"), QStringLiteral("float"), QStringLiteral("-outfile"),
                     jpg, ppm});
         seconds += static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        struct rusage after {};
+        getrusage(RUSAGE_CHILDREN, &after);
+        *cpu += CpuSeconds(after) - CpuSeconds(before);
         if (code != 0) return -1;
     }
     return seconds;
@@ -163,7 +181,8 @@ int main(int argc, char** argv) {
         kColumns, kRows, all.pages, all.seconds, all.threads, one.seconds);
 
     std::int64_t pages = 0;
-    const double cjpeg = CjpegSeconds(BigTable(kRows), &pages);
+    double cjpegCpu = 0;
+    const double cjpeg = CjpegSeconds(BigTable(kRows), &pages, &cjpegCpu);
     if (cjpeg > 0) {
         std::printf(
             "cjpeg -quality 100 -baseline -dct float, the same %lld pages as tall PPMs "
