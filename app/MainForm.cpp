@@ -21,6 +21,7 @@
 #include "output/OutputDlg.h"
 #include "platform/QtDialogs.h"
 #include "platform/SystemColors.h"
+#include "platform/Version.h"
 #include "platform/WindowStyle.h"
 
 TMainForm* MainForm = nullptr;
@@ -324,7 +325,7 @@ void TMainForm::InitCellInfo() {
 }
 
 void TMainForm::FormCreate() {
-    setWindowTitle(QStringLiteral("Tabulon Ver0.7"));
+    setWindowTitle(QStringLiteral("Tabulon Ver" TABULON_VERSION));
     InitCellInfo();
     // "Default" and every installed family, each once by its family name (a family that
     // several foundries supply is listed as "Name [foundry]"), sorted without regard to

@@ -2,9 +2,9 @@
 
 #include <jpeglib.h>
 
+#include <QSysInfo>
 #include <csetjmp>
-#include <cstdio>
-#include <cstdlib>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -21,14 +21,67 @@ void OnError(j_common_ptr cinfo) {
 
 void OnMessage(j_common_ptr) {}
 
+// A destination that appends to a buffer of our own, grown as the library fills it. The
+// buffer belongs to the encoder, never to the library, so an error at any point leaves
+// nothing to free and nothing freed twice; its capacity is kept for the next image.
+struct BufferDestination {
+    jpeg_destination_mgr pub;
+    std::vector<JOCTET> bytes;
+    size_t used = 0;  // bytes complete before the library's current free space
+
+    static BufferDestination& Of(j_compress_ptr cinfo) {
+        return *reinterpret_cast<BufferDestination*>(cinfo->dest);
+    }
+    void Offer(j_compress_ptr) {
+        pub.next_output_byte = bytes.data() + used;
+        pub.free_in_buffer = bytes.size() - used;
+    }
+    static void Init(j_compress_ptr cinfo) {
+        BufferDestination& d = Of(cinfo);
+        d.used = 0;
+        if (d.bytes.size() < 65536) d.bytes.resize(65536);
+        d.Offer(cinfo);
+    }
+    // Called when the free space is used up: all of it is now complete.
+    static boolean Grow(j_compress_ptr cinfo) {
+        BufferDestination& d = Of(cinfo);
+        d.used = d.bytes.size();
+        d.bytes.resize(d.bytes.size() * 2);
+        d.Offer(cinfo);
+        return TRUE;
+    }
+    static void Term(j_compress_ptr cinfo) {
+        BufferDestination& d = Of(cinfo);
+        d.used = d.bytes.size() - d.pub.free_in_buffer;
+    }
+};
+
+// The libjpeg colour space that reads a row of `format` as it lies in memory, with its
+// bytes per pixel; JCS_UNKNOWN when the format must be converted first.
+std::pair<J_COLOR_SPACE, int> InPlaceColorSpace(QImage::Format format) {
+    switch (format) {
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32:
+            // 0xAARRGGBB in a native 32-bit word.
+            return {QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB, 4};
+        case QImage::Format_RGBX8888:
+        case QImage::Format_RGBA8888:
+            return {JCS_EXT_RGBX, 4};
+        case QImage::Format_RGB888:
+            return {JCS_RGB, 3};
+        default:
+            return {JCS_UNKNOWN, 0};
+    }
+}
+
 }  // namespace
 
 struct TJpegEncoder::State {
     jpeg_compress_struct cinfo{};
     ErrorManager err{};
-    std::vector<JSAMPLE> row;
-    unsigned char* buffer = nullptr;  // the memory destination's buffer
-    unsigned long size = 0;
+    BufferDestination dest{};
+    QImage converted;            // the image in a readable format, when it had to change
+    std::vector<JSAMPROW> rows;  // one pointer per image row, into the image's own memory
 };
 
 TJpegEncoder::TJpegEncoder() : state_(std::make_unique<State>()) {
@@ -36,50 +89,48 @@ TJpegEncoder::TJpegEncoder() : state_(std::make_unique<State>()) {
     state_->err.pub.error_exit = OnError;
     state_->err.pub.output_message = OnMessage;
     jpeg_create_compress(&state_->cinfo);
+    state_->dest.pub.init_destination = BufferDestination::Init;
+    state_->dest.pub.empty_output_buffer = BufferDestination::Grow;
+    state_->dest.pub.term_destination = BufferDestination::Term;
+    state_->cinfo.dest = &state_->dest.pub;
 }
 
 TJpegEncoder::~TJpegEncoder() { jpeg_destroy_compress(&state_->cinfo); }
 
 QByteArray TJpegEncoder::Encode(const QImage& source) {
-    const QImage image =
-        source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32
-            ? source
-            : source.convertToFormat(QImage::Format_RGB32);
-    jpeg_compress_struct& cinfo = state_->cinfo;
+    State& s = *state_;
+    jpeg_compress_struct& cinfo = s.cinfo;
     // Everything the library may jump over lives in the state, outside this frame.
-    state_->row.resize(static_cast<size_t>(image.width()) * 3);
-    state_->buffer = nullptr;
-    state_->size = 0;
-    if (setjmp(state_->err.jump)) {
+    auto [space, components] = InPlaceColorSpace(source.format());
+    const QImage* image = &source;
+    if (space == JCS_UNKNOWN) {
+        s.converted = source.convertToFormat(QImage::Format_RGB32);
+        image = &s.converted;
+        std::tie(space, components) = InPlaceColorSpace(s.converted.format());
+    }
+    if (image->isNull()) return {};
+    s.rows.resize(static_cast<size_t>(image->height()));
+    for (int y = 0; y < image->height(); ++y)
+        // The library only reads the rows it is given.
+        s.rows[static_cast<size_t>(y)] = const_cast<JSAMPROW>(image->constScanLine(y));
+    if (setjmp(s.err.jump)) {
         jpeg_abort_compress(&cinfo);
-        std::free(state_->buffer);
-        state_->buffer = nullptr;
+        s.converted = QImage();
         return {};
     }
-    jpeg_mem_dest(&cinfo, &state_->buffer, &state_->size);
-    cinfo.image_width = static_cast<JDIMENSION>(image.width());
-    cinfo.image_height = static_cast<JDIMENSION>(image.height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    cinfo.image_width = static_cast<JDIMENSION>(image->width());
+    cinfo.image_height = static_cast<JDIMENSION>(image->height());
+    cinfo.input_components = components;
+    cinfo.in_color_space = space;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 100, TRUE);
     cinfo.dct_method = JDCT_FLOAT;
     jpeg_start_compress(&cinfo, TRUE);
-    JSAMPLE* row = state_->row.data();
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const auto* pixels = reinterpret_cast<const QRgb*>(
-            image.constScanLine(static_cast<int>(cinfo.next_scanline)));
-        for (int x = 0; x < image.width(); ++x) {
-            row[3 * x] = static_cast<JSAMPLE>(qRed(pixels[x]));
-            row[3 * x + 1] = static_cast<JSAMPLE>(qGreen(pixels[x]));
-            row[3 * x + 2] = static_cast<JSAMPLE>(qBlue(pixels[x]));
-        }
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
+    while (cinfo.next_scanline < cinfo.image_height)
+        jpeg_write_scanlines(&cinfo, s.rows.data() + cinfo.next_scanline,
+                             cinfo.image_height - cinfo.next_scanline);
     jpeg_finish_compress(&cinfo);
-    QByteArray out(reinterpret_cast<const char*>(state_->buffer),
-                   static_cast<qsizetype>(state_->size));
-    std::free(state_->buffer);
-    state_->buffer = nullptr;
-    return out;
+    s.converted = QImage();
+    return QByteArray(reinterpret_cast<const char*>(s.dest.bytes.data()),
+                      static_cast<qsizetype>(s.dest.used));
 }

@@ -14,7 +14,10 @@ class TJpegEncoder {
     TJpegEncoder(const TJpegEncoder&) = delete;
     TJpegEncoder& operator=(const TJpegEncoder&) = delete;
 
-    // The JPEG file of the image; an empty array when the library fails.
+    // The JPEG file of the image; an empty array when the library fails. Images in 32-bit
+    // RGB (Format_RGB32, ARGB32, RGBX8888, RGBA8888) and Format_RGB888 are read in place,
+    // in their own byte order; others are converted to Format_RGB32 first. Alpha is
+    // ignored. One encoder serves one thread at a time.
     QByteArray Encode(const QImage& image);
 
   private:

@@ -5,9 +5,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 
 #include "output/OutputRun.h"
+#include "output/PagePlan.h"
 #include "output/PreviewDlg.h"
+#include "output/ProgressDlg.h"
 #include "platform/Dialogs.h"
 #include "platform/WindowStyle.h"
 
@@ -68,6 +72,8 @@ TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
         page->setFrameStyle(QFrame::Box | QFrame::Plain);
     }
 
+    Progress = new TProgressForm(this);
+
     connect(ModeButtons, &QButtonGroup::idClicked, this, [this] { RadioGroup2Click(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(0); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn1Click(1); });
@@ -94,19 +100,31 @@ void TOutputForm::RadioGroup2Click() {
 }
 
 void TOutputForm::BitBtn1Click(int tag) {
+    // A click that reached the dialog while its own run is still going starts nothing.
+    if (running_) return;
+    const QScopedValueRollback<bool> running(running_, true);
     TDialogs& dialogs = DialogsSource();
     RunReportingFailures(dialogs, [&] {
         if (tag == otFiles) {
             const std::optional<QString> directory = dialogs.Directory();
             if (!directory) return;
-            const TTable table = TableSource();
-            ExportPages(table, table.Title, Mode(), Order(), *directory);
-            accept();
+            const TTable& table = TableSource();
+            Progress->Start();
+            const auto hideProgress = qScopeGuard([this] { Progress->Finish(); });
+            const TOutputResult result =
+                ExportPages(table, table.Title, Mode(), Order(), *directory,
+                            [this](std::int64_t done, std::int64_t total) {
+                                return Progress->PageDone(done, total);
+                            });
+            // A stopped run keeps the pages it completed and returns to the dialog.
+            if (!result.cancelled) accept();
             return;
         }
-        Preview->BeginRun();
-        PreviewPages(TableSource(), Mode(), Order(), Preview->ImageList1);
-        Preview->EndRun();
+        // The table stays as it is while the preview is open: the main window cannot be
+        // reached past the modal dialogs.
+        const TTable& table = TableSource();
+        const auto endRun = qScopeGuard([this] { Preview->EndRun(); });
+        Preview->BeginRun(table, TPagePlan(table, Mode(), Order()), dialogs);
         dialogs.Exec(*Preview);
     });
 }

@@ -14,6 +14,7 @@ class QPushButton;
 class QFrame;
 class TDialogs;
 class TPreviewForm;
+class TProgressForm;
 
 class TOutputForm : public QDialog {
     Q_OBJECT
@@ -34,6 +35,8 @@ class TOutputForm : public QDialog {
     QPushButton* BitBtn3;  // preview, tag 1
     QPushButton* BitBtn2;  // cancel
     QFrame* Panel1;        // the sample page grid
+    // Shown over the dialog while an export run lasts longer than about half a second.
+    TProgressForm* Progress;
 
     TOutputMode Mode() const;
     TPageOrder Order() const;
@@ -44,4 +47,7 @@ class TOutputForm : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+
+  private:
+    bool running_ = false;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "model/Limits.h"
+#include "output/PagePlan.h"
 #include "output/TableRenderer.h"
 #include "platform/SystemColors.h"
 
@@ -35,39 +36,32 @@ std::vector<std::int64_t> StepBreaks(std::int64_t extent, int step) {
 
 }  // namespace
 
-std::vector<PageWindow> SplitWindows(const TTable& table, TOutputMode mode, TPageOrder order) {
-    const TableGeometry g(table.Grid);
-    std::vector<std::int64_t> cols, rows;
+void SplitBreaks(const TTable& table, TOutputMode mode, std::vector<std::int64_t>& cols,
+                 std::vector<std::int64_t>& rows) {
+    cols.clear();
+    rows.clear();
     if (mode == omFrameFirst) {
         cols = FrameBreaks(table.Grid.ColWidths(), kPageWidth);
         rows = FrameBreaks(table.Grid.RowHeights(), kPageHeight);
     } else if (mode == omSizeFirst) {
+        const TableGeometry g(table.Grid);
         Limits::CheckPageCount(((g.Width() + kPageWidth - 1) / kPageWidth) *
                                ((g.Height() + kPageHeight - 1) / kPageHeight));
         cols = StepBreaks(g.Width(), kPageWidth);
         rows = StepBreaks(g.Height(), kPageHeight);
     } else {
-        return {};
+        return;
     }
     Limits::CheckPageCount(static_cast<std::int64_t>(cols.size()) *
                            static_cast<std::int64_t>(rows.size()));
-    const int Q = static_cast<int>(cols.size());
-    const int P = static_cast<int>(rows.size());
-    auto window = [&](int j, int k) {
-        PageWindow w{j, k, cols[static_cast<size_t>(j)], rows[static_cast<size_t>(k)], 0, 0};
-        w.right = j + 1 < Q ? cols[static_cast<size_t>(j) + 1] : w.left + kPageWidth;
-        w.bottom = k + 1 < P ? rows[static_cast<size_t>(k) + 1] : w.top + kPageHeight;
-        return w;
-    };
+}
+
+std::vector<PageWindow> SplitWindows(const TTable& table, TOutputMode mode, TPageOrder order) {
+    if (mode != omFrameFirst && mode != omSizeFirst) return {};
+    const TPagePlan plan(table, mode, order);
     std::vector<PageWindow> windows;
-    windows.reserve(static_cast<size_t>(P) * static_cast<size_t>(Q));
-    if (order == pgAcrossFirst) {
-        for (int k = 0; k < P; ++k)
-            for (int j = 0; j < Q; ++j) windows.push_back(window(j, k));
-    } else if (order == pgDownFirst) {
-        for (int j = 0; j < Q; ++j)
-            for (int k = 0; k < P; ++k) windows.push_back(window(j, k));
-    }
+    windows.reserve(static_cast<size_t>(plan.Count()));
+    for (std::int64_t n = 0; n < plan.Count(); ++n) windows.push_back(plan.WindowOf(n));
     return windows;
 }
 
@@ -81,11 +75,15 @@ void DrawContinuationMarks(QImage& page, bool down, bool right) {
     if (right) p.drawPolygon(QPolygon({QPoint(479, 136), QPoint(474, 131), QPoint(474, 141)}));
 }
 
+void CheckShrinkSize(std::int64_t width, std::int64_t height) {
+    if (width * height > kMaxTableImagePixels) ThrowImageTooLarge(width, height);
+}
+
 QImage ShrinkTable(const TTable& table) {
     const TableGeometry g(table.Grid);
     const std::int64_t W = g.Width();
     const std::int64_t H = g.Height();
-    if (W * H > kMaxTableImagePixels) ThrowImageTooLarge(W, H);
+    CheckShrinkSize(W, H);
     // The source span of each page column and row: [start, end), never empty.
     auto spans = [](std::int64_t extent, int pages) {
         std::vector<std::int64_t> start(static_cast<size_t>(pages) + 1);
@@ -138,39 +136,10 @@ QImage ShrinkTable(const TTable& table) {
 }
 
 void CutPages(const TTable& table, TOutputMode mode, TPageOrder order, const PageSink& sink) {
-    switch (mode) {
-        case omFrameFirst:
-        case omSizeFirst: {
-            const TableGeometry g(table.Grid);
-            const std::vector<PageWindow> windows = SplitWindows(table, mode, order);
-            if (windows.empty()) return;
-            int lastColumn = 0, lastRow = 0;
-            for (const PageWindow& w : windows) {
-                lastColumn = std::max(lastColumn, w.column);
-                lastRow = std::max(lastRow, w.row);
-            }
-            QImage page(kPageWidth, kPageHeight, QImage::Format_RGB32);
-            int number = 0;
-            for (const PageWindow& w : windows) {
-                page.fill(Qt::white);
-                // The window is copied at 1:1 from its top-left corner; what lies past the
-                // window, the page or the table image stays white.
-                const int width =
-                    static_cast<int>(std::min<std::int64_t>(w.right - w.left, kPageWidth));
-                const int height =
-                    static_cast<int>(std::min<std::int64_t>(w.bottom - w.top, kPageHeight));
-                QImage view(page.bits(), width, height, page.bytesPerLine(), QImage::Format_RGB32);
-                DrawTableRegion(table, g, view, w.left, w.top);
-                DrawContinuationMarks(page, w.row < lastRow, w.column < lastColumn);
-                sink(page, number++);
-            }
-            return;
-        }
-        case omShrink:
-            sink(ShrinkTable(table), 0);
-            return;
-        case omAsIs:
-            sink(DrawTableImage(table), 0);
-            return;
+    const TPagePlan plan(table, mode, order);
+    QImage page;
+    for (std::int64_t n = 0; n < plan.Count(); ++n) {
+        plan.DrawPageInto(table, n, page);
+        sink(page, static_cast<int>(n));
     }
 }

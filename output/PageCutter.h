@@ -26,6 +26,12 @@ struct PageWindow {
     std::int64_t left, top, right, bottom;
 };
 
+// The page column and page row breaks of a split mode (`cols` and `rows` are replaced).
+// Throws TabulonError when the run would pass the page limit; any other mode leaves both
+// lists empty.
+void SplitBreaks(const TTable& table, TOutputMode mode, std::vector<std::int64_t>& cols,
+                 std::vector<std::int64_t>& rows);
+
 // The pages of a split mode, in emission order (the index is the page number).
 std::vector<PageWindow> SplitWindows(const TTable& table, TOutputMode mode, TPageOrder order);
 
@@ -41,3 +47,6 @@ void DrawContinuationMarks(QImage& page, bool down, bool right);
 // The one-page shrink: every page pixel is the bitwise AND of the table pixels that fall
 // onto it (pixels repeat when the table is smaller than a page).
 QImage ShrinkTable(const TTable& table);
+
+// Throws TabulonError when a table image of width × height pixels is too large to shrink.
+void CheckShrinkSize(std::int64_t width, std::int64_t height);

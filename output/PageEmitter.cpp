@@ -20,14 +20,17 @@ QString PageFileName(const QString& title, TOutputMode mode, int number) {
     return safe + QStringLiteral(".jpg");
 }
 
+void WritePageFile(const QString& path, const QByteArray& jpeg) {
+    if (jpeg.isEmpty() || WriteFileAtomically(path, jpeg) != AtomicWriteResult::Ok)
+        throw TabulonError(QStringLiteral("ファイル %1 を作成できません").arg(path));
+}
+
 void EmitPage(const QImage& page, int number, TOutputRun& run) {
     if (run.target == otPreview) {
         if (run.pageList) run.pageList->push_back(page.copy());
         return;
     }
     const QString path = run.directory + u'/' + PageFileName(run.title, run.mode, number);
-    const QByteArray jpeg = run.encoder.Encode(page);
-    if (jpeg.isEmpty() || WriteFileAtomically(path, jpeg) != AtomicWriteResult::Ok)
-        throw TabulonError(QStringLiteral("ファイル %1 を作成できません").arg(path));
+    WritePageFile(path, run.encoder.Encode(page));
     run.written.push_back(path);
 }

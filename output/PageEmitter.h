@@ -29,6 +29,10 @@ struct TOutputRun {
     std::vector<QString> written;             // the files written so far, in order
 };
 
+// Writes one encoded page to `path`, whole or not at all. Throws TabulonError "ファイル %s
+// を作成できません" when the file cannot be written or `jpeg` is empty (the encoder failed).
+void WritePageFile(const QString& path, const QByteArray& jpeg);
+
 // Encodes and writes the page (otFiles) or appends it to the page list (otPreview).
 // Throws TabulonError "ファイル %s を作成できません" when the file cannot be written;
 // files written before stay.

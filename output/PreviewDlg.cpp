@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QSlider>
 
+#include "platform/Dialogs.h"
 #include "platform/WindowStyle.h"
 
 TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
@@ -58,17 +59,26 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 }
 
-void TPreviewForm::BeginRun() {
-    ImageList1.clear();
-    ImageSize = QSize(480, 272);
+void TPreviewForm::BeginRun(const TTable& table, TPagePlan plan, TDialogs& dialogs) {
+    EndRun();
+    shown_ = -1;
+    ImageList1 = std::move(plan);
+    // An as-is run's one page has the table's own size; the preview image takes it.
+    ImageSize = PageCount() > 0 ? ImageList1->PageSize(0) : QSize(480, 272);
+    Image1->setFixedSize(ImageSize);
+    Image1->parentWidget()->resize(ImageSize + QSize(2, 2));
+    Image1->clear();
+    table_ = &table;
+    dialogs_ = &dialogs;
+    ShowPage(0);
 }
 
 void TPreviewForm::EndRun() {
-    // An as-is run's one image has the table's own size; the preview image takes it.
-    if (!ImageList1.empty()) ImageSize = ImageList1.front().size();
-    Image1->setFixedSize(ImageSize);
-    Image1->parentWidget()->resize(ImageSize + QSize(2, 2));
+    table_ = nullptr;
+    dialogs_ = nullptr;
 }
+
+std::int64_t TPreviewForm::PageCount() const { return ImageList1 ? ImageList1->Count() : 0; }
 
 void TPreviewForm::showEvent(QShowEvent* event) {
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -77,26 +87,36 @@ void TPreviewForm::showEvent(QShowEvent* event) {
     FormShow();
 }
 
-void TPreviewForm::ShowPage(int index) {
-    if (index >= 0 && static_cast<size_t>(index) < ImageList1.size())
-        Image1->setPixmap(QPixmap::fromImage(ImageList1[static_cast<size_t>(index)]));
-    else
-        Image1->clear();
+// Draws the page only when it is not the one already shown: opening the window and
+// moving the slider to where it stands cost nothing.
+void TPreviewForm::ShowPage(std::int64_t index) {
+    if (index == shown_ || !table_ || index < 0 || index >= PageCount()) return;
+    Image1->setPixmap(QPixmap::fromImage(ImageList1->DrawPage(*table_, index)));
+    shown_ = index;
+}
+
+void TPreviewForm::SetPageLabel() {
     Panel3->setText(
         QStringLiteral("%1/%2").arg(TrackBar1->value() + 1).arg(TrackBar1->maximum() + 1));
 }
 
 void TPreviewForm::FormShow() {
     ShowPage(0);
-    const QSignalBlocker blocker(TrackBar1);
-    TrackBar1->setMaximum(std::max(0, static_cast<int>(ImageList1.size()) - 1));
-    TrackBar1->setMinimum(0);
-    TrackBar1->setValue(0);
+    {
+        const QSignalBlocker blocker(TrackBar1);
+        // A run has at most Limits::kMaxPages pages, well inside the slider's int range.
+        TrackBar1->setMaximum(static_cast<int>(std::max<std::int64_t>(0, PageCount() - 1)));
+        TrackBar1->setMinimum(0);
+        TrackBar1->setValue(0);
+    }
     ScrollBox1->ensureVisible(0, 0);
     TrackBar1Change();
     TrackBar1->setVisible(TrackBar1->maximum() != 0);
 }
 
-void TPreviewForm::TrackBar1Change() { ShowPage(TrackBar1->value()); }
+void TPreviewForm::TrackBar1Change() {
+    SetPageLabel();
+    if (dialogs_) RunReportingFailures(*dialogs_, [this] { ShowPage(TrackBar1->value()); });
+}
 
 void TPreviewForm::BitBtn1Click() { accept(); }

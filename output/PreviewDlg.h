@@ -1,24 +1,32 @@
 // The preview window: the pages of a preview run, one at a time, with a page slider.
+// It keeps the run's page windows and draws only the page it shows, so its memory does
+// not grow with the number of pages.
 #pragma once
 
 #include <QDialog>
 #include <QImage>
-#include <vector>
+#include <cstdint>
+#include <optional>
+
+#include "model/Table.h"
+#include "output/PagePlan.h"
 
 class QLabel;
 class QPushButton;
 class QScrollArea;
 class QSlider;
 class QFrame;
+class TDialogs;
 
 class TPreviewForm : public QDialog {
     Q_OBJECT
   public:
     explicit TPreviewForm(QWidget* parent = nullptr);
 
-    // The page list: emptied and set to 480 × 272 at the start of every preview run; an
-    // as-is run leaves one image of the table's own size.
-    std::vector<QImage> ImageList1;
+    // The page list: the page windows of the last preview run, each page drawn from the
+    // table when it is shown. Replaced at the start of every preview run.
+    std::optional<TPagePlan> ImageList1;
+    // The preview image's size: 480 × 272, or the table's own size in the as-is mode.
     QSize ImageSize{480, 272};
 
     QScrollArea* ScrollBox1;
@@ -29,8 +37,15 @@ class TPreviewForm : public QDialog {
     QFrame* Panel2;
     QPushButton* BitBtn1;  // close
 
-    void BeginRun();
+    // Takes the pages of a run and draws its first page, so that a page that cannot be
+    // drawn fails here, before the window opens. `table` must stay unchanged until EndRun;
+    // a later page that cannot be drawn is reported through `dialogs`.
+    void BeginRun(const TTable& table, TPagePlan plan, TDialogs& dialogs);
+    // Lets go of the run's table once the window has closed; the shown page stays.
     void EndRun();
+    std::int64_t PageCount() const;
+    // The page Image1 holds, or -1.
+    std::int64_t ShownPage() const { return shown_; }
 
     void FormShow();
     void TrackBar1Change();
@@ -40,5 +55,10 @@ class TPreviewForm : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
-    void ShowPage(int index);
+    void ShowPage(std::int64_t index);
+    void SetPageLabel();
+
+    const TTable* table_ = nullptr;
+    TDialogs* dialogs_ = nullptr;
+    std::int64_t shown_ = -1;
 };

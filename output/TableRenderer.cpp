@@ -44,6 +44,12 @@ void ThrowImageTooLarge(std::int64_t width, std::int64_t height) {
         QStringLiteral("表のイメージ (%1 × %2 ピクセル) を作成できません").arg(width).arg(height));
 }
 
+void CheckTableImageSize(std::int64_t width, std::int64_t height) {
+    if (width > kMaxTableImageSide || height > kMaxTableImageSide ||
+        width * height > kMaxTableImagePixels)
+        ThrowImageTooLarge(width, height);
+}
+
 void DrawTableRegion(const TTable& table, const TableGeometry& g, QImage& target,
                      std::int64_t originX, std::int64_t originY) {
     const std::int64_t W = g.Width();
@@ -110,7 +116,7 @@ QImage DrawTableImage(const TTable& table) {
     const TableGeometry g(table.Grid);
     const std::int64_t W = g.Width();
     const std::int64_t H = g.Height();
-    if (W > 32767 * 2 || H > 32767 * 2 || W * H > kMaxTableImagePixels) ThrowImageTooLarge(W, H);
+    CheckTableImageSize(W, H);
     QImage image(static_cast<int>(W), static_cast<int>(H), QImage::Format_RGB32);
     if (image.isNull()) ThrowImageTooLarge(W, H);
     image.fill(Qt::white);

@@ -27,6 +27,17 @@ struct TableGeometry {
 // The largest table image the program makes, in pixels (1 GiB at four bytes a pixel).
 constexpr std::int64_t kMaxTableImagePixels = std::int64_t{1} << 28;
 
+// The longest side of a whole table image (the as-is mode): twice the largest signed
+// 16-bit coordinate, 32,767. Beside the pixel limit above it keeps a very long and thin
+// table (a single column of a million rows fits the pixel limit) from making an image
+// whose side neither the JPEG format (65,535 at most; libjpeg takes 65,500) nor any
+// viewer of the pages could use. An as-is image between 65,500 and this limit is still
+// drawn, and its export then fails with the file message.
+constexpr std::int64_t kMaxTableImageSide = 2 * 32767;
+
+// Throws TabulonError when a whole table image of width × height pixels cannot be made.
+void CheckTableImageSize(std::int64_t width, std::int64_t height);
+
 // Draws the part of the table image whose top-left corner is `origin` into `target` at
 // (0, 0), as far as the target and the table image reach. Pixels of the target outside
 // the table image are left as they are.

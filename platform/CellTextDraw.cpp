@@ -18,6 +18,8 @@ QStringList SplitCellLines(const QString& text) {
     return lines;
 }
 
+QString UnexpandedTabs(QString line) { return line.replace(u'\t', u' '); }
+
 PrefixedLine ResolvePrefixes(QStringView line) {
     PrefixedLine out;
     out.text.reserve(line.size());
@@ -47,7 +49,8 @@ void DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int
     int top = rect.top();
     for (const QString& raw : SplitCellLines(text)) {
         if (top > rect.bottom()) break;
-        const PrefixedLine line = prefixes ? ResolvePrefixes(raw) : PrefixedLine{raw, {}};
+        PrefixedLine line = prefixes ? ResolvePrefixes(raw) : PrefixedLine{raw, {}};
+        line.text = UnexpandedTabs(std::move(line.text));
         const int width = fm.horizontalAdvance(line.text);
         int x = rect.left();
         if (format & kFormatCenter)

@@ -1,6 +1,7 @@
 // Draws a cell text into a rectangle by the cell text rules the grid and the exported
 // pages share: per-line alignment, lines broken at CR, LF and CR LF, top-aligned, no
-// wrapping, clipped to the rectangle, "&" as a prefix that underlines the next character.
+// wrapping, clipped to the rectangle, "&" as a prefix that underlines the next character,
+// tabs not expanded: a tab takes no tab stop and advances as far as a blank of the font.
 #pragma once
 
 #include <QColor>
@@ -28,6 +29,10 @@ struct PrefixedLine {
     std::vector<int> underlined;
 };
 PrefixedLine ResolvePrefixes(QStringView line);
+
+// The characters of a line as they are drawn: each tab becomes a blank, so that it
+// advances by one character of the font instead of to the painter's next tab stop.
+QString UnexpandedTabs(QString line);
 
 // The lines of a text, cut at CR LF, CR and LF.
 QStringList SplitCellLines(const QString& text);

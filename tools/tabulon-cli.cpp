@@ -1,9 +1,14 @@
 // tabulon-cli: converts and exports tables without a display, with the program's own
 // reading, writing and page-making code.
+#include <unistd.h>
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QStringList>
 #include <cstdio>
-#include <optional>
+#include <exception>
+#include <new>
 
 #include "files/CsvImport.h"
 #include "files/WorkFileReader.h"
@@ -11,122 +16,235 @@
 #include "output/OutputRun.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
+#include "platform/Version.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: tabulon-cli convert INPUT OUTPUT\n"
-    "       tabulon-cli export INPUT [--out DIR] [--mode frame-first|size-first|shrink|as-is]\n"
-    "                                [--order across|down] [--title TEXT]\n"
-    "       tabulon-cli --help\n"
+// Exit codes: the run worked, the run failed, the command line was wrong.
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+const char* const kDescription =
+    "Converts and exports tables without a display.\n"
+    "\n"
+    "  tabulon-cli convert INPUT OUTPUT\n"
+    "      writes the table as a work file to OUTPUT\n"
+    "  tabulon-cli export INPUT [--out DIR] [--mode frame-first|size-first|shrink|as-is]\n"
+    "                           [--order across|down] [--title TEXT] [--verbose]\n"
+    "      writes the table's JPEG pages into DIR (default: the current directory), named\n"
+    "      as the program names them; the title is the table's own unless --title is given\n"
+    "      (default mode frame-first, default order across)\n"
     "\n"
     "INPUT is read as a CSV file when its name ends in .csv (any case), otherwise as a\n"
-    "work file, into a fresh 5 x 5 table.\n"
-    "  convert   writes the table as a work file to OUTPUT\n"
-    "  export    writes the table's JPEG pages into DIR (default: the current directory),\n"
-    "            named as the program names them, and prints each file's path; the title\n"
-    "            is the table's own unless --title is given (default mode frame-first,\n"
-    "            default order across)\n";
+    "work file, into a fresh 5 x 5 table.";
 
-void PrintError(const QString& message) {
-    std::fputs(message.toUtf8().constData(), stderr);
-    std::fputc('\n', stderr);
+void PrintLine(FILE* stream, const QString& text) {
+    std::fputs(text.toUtf8().constData(), stream);
+    std::fputc('\n', stream);
 }
 
-int UsageError(const QString& problem) {
-    PrintError(QStringLiteral("tabulon-cli: ") + problem);
-    std::fputs(kUsage, stderr);
-    return 2;
-}
+void PrintError(const QString& message) { PrintLine(stderr, message); }
 
-// Reads INPUT as the program's CSV import or open command would, into the start state.
-TTable LoadTable(const QString& input) {
-    TTable table = FreshTable();
-    if (input.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
-        ImportCsvFile(input, table);
-    else
-        ReadWorkFile(input, table);
-    return table;
-}
+// Set once the application object is up. The warnings Qt gives while it starts are about
+// the desktop session the tool does not use (a missing runtime directory, for one).
+bool qtStarted = false;
 
-int Convert(const QStringList& args) {
-    if (args.size() != 2) return UsageError(QStringLiteral("convert takes INPUT and OUTPUT"));
-    const TTable table = LoadTable(args[0]);
-    WriteWorkFile(table, args[1]);
-    return 0;
-}
-
-int Export(const QStringList& args) {
-    QString input;
-    QString directory = QStringLiteral(".");
-    TOutputMode mode = omFrameFirst;
-    TPageOrder order = pgAcrossFirst;
-    std::optional<QString> title;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        const bool isOption =
-            arg == u"--out" || arg == u"--mode" || arg == u"--order" || arg == u"--title";
-        if (!isOption) {
-            if (!input.isEmpty())
-                return UsageError(QStringLiteral("unexpected argument '%1'").arg(arg));
-            input = arg;
-            continue;
-        }
-        if (i + 1 >= args.size()) return UsageError(QStringLiteral("%1 needs a value").arg(arg));
-        const QString value = args[++i];
-        if (arg == u"--out") {
-            directory = value;
-        } else if (arg == u"--title") {
-            title = value;
-        } else if (arg == u"--mode") {
-            static const QStringList modes = {QStringLiteral("frame-first"),
-                                              QStringLiteral("size-first"),
-                                              QStringLiteral("shrink"), QStringLiteral("as-is")};
-            const qsizetype index = modes.indexOf(value);
-            if (index < 0) return UsageError(QStringLiteral("unknown mode '%1'").arg(value));
-            mode = static_cast<TOutputMode>(index);
-        } else if (value == u"across") {
-            order = pgAcrossFirst;
-        } else if (value == u"down") {
-            order = pgDownFirst;
-        } else {
-            return UsageError(QStringLiteral("unknown order '%1'").arg(value));
-        }
+// Qt's warnings and critical messages (an image too large to allocate, a font that cannot
+// be loaded) can explain a failure, so they go to stderr; debug and info chatter does not.
+void QtMessagesToStderr(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    switch (type) {
+        case QtWarningMsg:
+            if (qtStarted) PrintError(QStringLiteral("tabulon-cli: warning: ") + message);
+            break;
+        case QtCriticalMsg:
+        case QtFatalMsg:
+            PrintError(QStringLiteral("tabulon-cli: error: ") + message);
+            break;
+        case QtDebugMsg:
+        case QtInfoMsg:
+            break;
     }
-    if (input.isEmpty()) return UsageError(QStringLiteral("export takes INPUT"));
-    const TTable table = LoadTable(input);
-    const TOutputResult result =
-        ExportPages(table, title.value_or(table.Title), mode, order, directory);
-    for (const QString& path : result.written) {
-        std::fputs(path.toUtf8().constData(), stdout);
-        std::fputc('\n', stdout);
-    }
-    return 0;
 }
 
-// Qt's own diagnostics (such as a missing runtime directory) are not the tool's output.
-void DropQtMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+// Progress of an export on a terminal: one line on stderr, rewritten in place a few times
+// a second, ended by a line break when the last page is written or the run fails.
+class TTerminalProgress {
+  public:
+    bool operator()(std::int64_t done, std::int64_t total) {
+        if (done == total || !clock_.isValid() || clock_.elapsed() >= 100) {
+            std::fprintf(stderr, "\rexport: %lld/%lld pages", static_cast<long long>(done),
+                         static_cast<long long>(total));
+            open_ = done != total;
+            if (!open_) std::fputc('\n', stderr);
+            std::fflush(stderr);
+            clock_.start();
+        }
+        return true;
+    }
+    // Ends a line left open by a run that stopped early, so that a message can follow.
+    void EndLine() {
+        if (open_) std::fputc('\n', stderr);
+        open_ = false;
+    }
+
+  private:
+    QElapsedTimer clock_;
+    bool open_ = false;
+};
+
+struct TOptions {
+    QCommandLineOption out{QStringLiteral("out"),
+                           QStringLiteral("export: the directory the pages go to."),
+                           QStringLiteral("DIR"), QStringLiteral(".")};
+    QCommandLineOption mode{
+        QStringLiteral("mode"),
+        QStringLiteral("export: frame-first, size-first, shrink or as-is (default frame-first)."),
+        QStringLiteral("MODE"), QStringLiteral("frame-first")};
+    QCommandLineOption order{QStringLiteral("order"),
+                             QStringLiteral("export: across or down (default across)."),
+                             QStringLiteral("ORDER"), QStringLiteral("across")};
+    QCommandLineOption title{QStringLiteral("title"),
+                             QStringLiteral("export: the title the file names are made from."),
+                             QStringLiteral("TEXT")};
+    QCommandLineOption verbose{QStringLiteral("verbose"),
+                               QStringLiteral("export: print the path of every file written.")};
+};
+
+class TCli {
+  public:
+    TCli() {
+        parser_.setApplicationDescription(QString::fromUtf8(kDescription));
+        parser_.addPositionalArgument(QStringLiteral("command"),
+                                      QStringLiteral("convert or export"),
+                                      QStringLiteral("command"));
+        parser_.addPositionalArgument(QStringLiteral("args"),
+                                      QStringLiteral("the command's arguments"),
+                                      QStringLiteral("[args...]"));
+        parser_.addOptions(
+            {options_.out, options_.mode, options_.order, options_.title, options_.verbose});
+    }
+
+    int Run(const QStringList& arguments) {
+        if (!parser_.parse(arguments)) return UsageError(parser_.errorText());
+        if (parser_.isSet(help_)) {
+            std::fputs(parser_.helpText().toUtf8().constData(), stdout);
+            return kExitOk;
+        }
+        if (parser_.isSet(version_)) {
+            PrintLine(stdout, QCoreApplication::applicationName() + u' ' +
+                                  QCoreApplication::applicationVersion());
+            return kExitOk;
+        }
+        QStringList args = parser_.positionalArguments();
+        if (args.isEmpty()) return UsageError(QStringLiteral("no command given"));
+        const QString command = args.takeFirst();
+        if (command == u"convert") return Convert(args);
+        if (command == u"export") return Export(args);
+        return UsageError(QStringLiteral("unknown command '%1'").arg(command));
+    }
+
+  private:
+    int UsageError(const QString& problem) const {
+        PrintError(QStringLiteral("tabulon-cli: ") + problem);
+        std::fputs(parser_.helpText().toUtf8().constData(), stderr);
+        return kExitUsage;
+    }
+
+    // Reads INPUT as the program's CSV import or open command would, into the start state.
+    static TTable LoadTable(const QString& input) {
+        TTable table = FreshTable();
+        if (input.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+            ImportCsvFile(input, table);
+        else
+            ReadWorkFile(input, table);
+        return table;
+    }
+
+    int Convert(const QStringList& args) {
+        for (const QCommandLineOption* option :
+             {&options_.out, &options_.mode, &options_.order, &options_.title, &options_.verbose})
+            if (parser_.isSet(*option))
+                return UsageError(
+                    QStringLiteral("--%1 is an export option").arg(option->names().first()));
+        if (args.size() != 2) return UsageError(QStringLiteral("convert takes INPUT and OUTPUT"));
+        const TTable table = LoadTable(args[0]);
+        WriteWorkFile(table, args[1]);
+        return kExitOk;
+    }
+
+    int Export(const QStringList& args) {
+        if (args.size() != 1) return UsageError(QStringLiteral("export takes one INPUT"));
+        static const QStringList modes = {QStringLiteral("frame-first"),
+                                          QStringLiteral("size-first"), QStringLiteral("shrink"),
+                                          QStringLiteral("as-is")};
+        static const QStringList orders = {QStringLiteral("across"), QStringLiteral("down")};
+        const QString modeText = parser_.value(options_.mode);
+        const QString orderText = parser_.value(options_.order);
+        const qsizetype mode = modes.indexOf(modeText);
+        const qsizetype order = orders.indexOf(orderText);
+        if (mode < 0) return UsageError(QStringLiteral("unknown mode '%1'").arg(modeText));
+        if (order < 0) return UsageError(QStringLiteral("unknown order '%1'").arg(orderText));
+
+        const TTable table = LoadTable(args[0]);
+        const QString title =
+            parser_.isSet(options_.title) ? parser_.value(options_.title) : table.Title;
+        // Only a person watching a terminal wants to see the pages go by.
+        TTerminalProgress terminal;
+        TRunProgress progress;
+        if (isatty(STDERR_FILENO)) progress = std::ref(terminal);
+        TOutputResult result;
+        try {
+            result =
+                ExportPages(table, title, static_cast<TOutputMode>(mode),
+                            static_cast<TPageOrder>(order), parser_.value(options_.out), progress);
+        } catch (...) {
+            terminal.EndLine();
+            throw;
+        }
+        if (parser_.isSet(options_.verbose))
+            for (const QString& path : result.written) PrintLine(stdout, path);
+        return kExitOk;
+    }
+
+    QCommandLineParser parser_;
+    QCommandLineOption help_ = parser_.addHelpOption();
+    QCommandLineOption version_ = parser_.addVersionOption();
+    TOptions options_;
+};
+
+int RunGuarded(const QStringList& arguments) {
+    try {
+        TCli cli;
+        return cli.Run(arguments);
+    } catch (const TabulonError& e) {
+        PrintError(e.Message());
+    } catch (const std::bad_alloc&) {
+        PrintError(QStringLiteral("tabulon-cli: out of memory"));
+    } catch (const std::exception& e) {
+        PrintError(QStringLiteral("tabulon-cli: ") + QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        PrintError(QStringLiteral("tabulon-cli: unexpected failure"));
+    }
+    return kExitFailure;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    qInstallMessageHandler(DropQtMessages);
+    qInstallMessageHandler(QtMessagesToStderr);
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    RegisterFontSubstitutes();
-    QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty()) return UsageError(QStringLiteral("no command given"));
-    if (args[0] == u"--help" || args[0] == u"-h") {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    const QString command = args.takeFirst();
     try {
-        if (command == u"convert") return Convert(args);
-        if (command == u"export") return Export(args);
-        return UsageError(QStringLiteral("unknown command '%1'").arg(command));
-    } catch (const TabulonError& e) {
-        PrintError(e.Message());
-        return 1;
+        QGuiApplication app(argc, argv);
+        qtStarted = true;
+        QCoreApplication::setApplicationName(QStringLiteral("tabulon-cli"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(TABULON_VERSION));
+        RegisterFontSubstitutes();
+        return RunGuarded(QCoreApplication::arguments());
+    } catch (const std::bad_alloc&) {
+        std::fputs("tabulon-cli: out of memory\n", stderr);
+    } catch (...) {
+        std::fputs("tabulon-cli: unexpected failure\n", stderr);
     }
+    return kExitFailure;
 }

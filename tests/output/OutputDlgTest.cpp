@@ -13,6 +13,7 @@
 
 #include "output/OutputDlg.h"
 #include "output/OutputRun.h"
+#include "output/PagePlan.h"
 #include "output/PreviewDlg.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestFiles.h"
@@ -81,16 +82,26 @@ TEST_F(OutputDialog, ExportWritesWhatTheCommandLineToolWritesAndCloses) {
 TEST_F(OutputDialog, PreviewWritesNothingAndHoldsTheExportedPages) {
     Choose(omSizeFirst, pgAcrossFirst);
     outputForm->show();
-    dialogs->ExpectExec([this](QDialog& dialog) {
+    std::vector<QImage> shown;
+    dialogs->ExpectExec([this, &shown](QDialog& dialog) {
         EXPECT_EQ(&dialog, previewForm.get());
+        previewForm->show();
+        for (int i = 0; i <= previewForm->TrackBar1->maximum(); ++i) {
+            previewForm->TrackBar1->setValue(i);
+            shown.push_back(
+                previewForm->Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32));
+        }
+        previewForm->hide();
         return static_cast<int>(QDialog::Accepted);
     });
     outputForm->BitBtn3->click();
     EXPECT_TRUE(outputForm->isVisible()) << "the dialog stays open after a preview";
     std::vector<QImage> expected;
     PreviewPages(form->CurrentTable(), omSizeFirst, pgAcrossFirst, expected);
-    ASSERT_EQ(previewForm->ImageList1.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(previewForm->ImageList1[i], expected[i]);
+    ASSERT_EQ(static_cast<size_t>(previewForm->PageCount()), expected.size());
+    ASSERT_EQ(shown.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(shown[i], expected[i].convertToFormat(QImage::Format_RGB32)) << i;
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
@@ -145,11 +156,13 @@ TEST_F(OutputDialog, MainWindowOutputButtonShowsTheDialog) {
 
 class Preview : public MainWindowTest {
   protected:
-    void RunPreview(TOutputMode mode) {
+    // `whileOpen` runs while the preview window is up, as the user would use it.
+    void RunPreview(TOutputMode mode, const std::function<void()>& whileOpen = {}) {
         outputForm->ModeButtons->button(mode)->click();
-        dialogs->ExpectExec([this](QDialog&) {
+        dialogs->ExpectExec([this, whileOpen](QDialog&) {
             previewForm->show();
             Settle();
+            if (whileOpen) whileOpen();
             return static_cast<int>(QDialog::Accepted);
         });
         outputForm->BitBtn3->click();
@@ -158,7 +171,7 @@ class Preview : public MainWindowTest {
 
 TEST_F(Preview, OnePageHidesTheSliderAndReadsOneOfOne) {
     RunPreview(omShrink);
-    EXPECT_EQ(previewForm->ImageList1.size(), 1u);
+    EXPECT_EQ(previewForm->PageCount(), 1);
     EXPECT_FALSE(previewForm->TrackBar1->isVisible());
     EXPECT_EQ(previewForm->Panel3->text(), QStringLiteral("1/1"));
     EXPECT_EQ(previewForm->windowTitle(), QStringLiteral("ﾌﾟﾚﾋﾞｭｰ画面"));
@@ -168,16 +181,21 @@ TEST_F(Preview, OnePageHidesTheSliderAndReadsOneOfOne) {
 TEST_F(Preview, FourPagesGiveFourPositionsAndOpenOnPageOne) {
     for (int i = 0; i < 6; ++i) form->ToolButton11Click();
     for (int i = 0; i < 16; ++i) form->ToolButton13Click();
-    RunPreview(omFrameFirst);
-    ASSERT_EQ(previewForm->ImageList1.size(), 4u);
+    QString openingLabel;
+    RunPreview(omFrameFirst, [&] {
+        openingLabel = previewForm->Panel3->text();
+        previewForm->TrackBar1->setValue(3);
+    });
+    ASSERT_EQ(previewForm->PageCount(), 4);
     EXPECT_TRUE(previewForm->TrackBar1->isVisible());
     EXPECT_EQ(previewForm->TrackBar1->minimum(), 0);
     EXPECT_EQ(previewForm->TrackBar1->maximum(), 3);
-    EXPECT_EQ(previewForm->Panel3->text(), QStringLiteral("1/4"));
-    previewForm->TrackBar1->setValue(3);
+    EXPECT_EQ(openingLabel, QStringLiteral("1/4"));
     EXPECT_EQ(previewForm->Panel3->text(), QStringLiteral("4/4"));
     EXPECT_EQ(previewForm->Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
-              previewForm->ImageList1[3].convertToFormat(QImage::Format_RGB32));
+              TPagePlan(form->CurrentTable(), omFrameFirst, pgAcrossFirst)
+                  .DrawPage(form->CurrentTable(), 3)
+                  .convertToFormat(QImage::Format_RGB32));
     previewForm->hide();
     RunPreview(omFrameFirst);
     EXPECT_EQ(previewForm->TrackBar1->value(), 0);
@@ -189,8 +207,8 @@ TEST_F(Preview, LargeAsIsImageScrollsAndASplitPreviewAfterItShowsWholePages) {
     for (int i = 0; i < 10; ++i) form->ToolButton11Click();
     for (int i = 0; i < 20; ++i) form->ToolButton13Click();
     RunPreview(omAsIs);
-    ASSERT_EQ(previewForm->ImageList1.size(), 1u);
-    EXPECT_EQ(previewForm->Image1->size(), previewForm->ImageList1[0].size());
+    ASSERT_EQ(previewForm->PageCount(), 1);
+    EXPECT_EQ(previewForm->Image1->size(), previewForm->ImageList1->PageSize(0));
     EXPECT_GT(previewForm->Image1->width(), 480);
     EXPECT_TRUE(previewForm->ScrollBox1->horizontalScrollBar()->isVisible());
     EXPECT_TRUE(previewForm->ScrollBox1->verticalScrollBar()->isVisible());

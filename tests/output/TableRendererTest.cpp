@@ -2,11 +2,13 @@
 
 #include <QFontMetrics>
 
+#include "output/PagePlan.h"
 #include "output/TableRenderer.h"
 #include "platform/CellTextDraw.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
 #include "platform/SystemColors.h"
+#include "tests/support/InkExtent.h"
 #include "tests/support/TableBuilder.h"
 
 namespace {
@@ -164,6 +166,48 @@ TEST_F(TableRenderer, RegionsEqualTheWholeImage) {
 TEST_F(TableRenderer, TooLargeImageFailsWithAMessage) {
     TTable t = UniformTable(2, 60000, 2, 60000);
     EXPECT_THROW(DrawTableImage(t), TabulonError);
+}
+
+// A tab is drawn unexpanded, on a page as on screen: it advances like a blank, one
+// character of the font, never to a tab stop, whatever the alignment.
+TEST_F(TableRenderer, TabsAdvanceOneCharacterOnAPage) {
+    // Texts in columns 1, 3 and 5, empty columns between them, so that a right-aligned
+    // text reaching past its cell's right line meets only background.
+    TTable t = UniformTable(6, 70, 3, 20);
+    const QString texts[] = {QStringLiteral("A\tB"), QStringLiteral("A B"), QStringLiteral("AB")};
+    for (int format = 0; format < 3; ++format)
+        for (int i = 0; i < 3; ++i) {
+            TCellInfo& cell = t.CellInfo[1 + 2 * i][1 + format];
+            cell.Text = texts[i];
+            cell.WFormat = format;
+        }
+    const QImage page = TPagePlan(t, omFrameFirst, pgAcrossFirst).DrawPage(t, 0);
+    const int space =
+        QFontMetrics(CellFont(QString(), 9, false, false, false)).horizontalAdvance(u' ');
+    ASSERT_GT(space, 0);
+    for (int format = 0; format < 3; ++format) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        auto area = [&](int i) {  // from inside the left line to 3 pixels past the right one
+            return QRect(2 * i * 71 + 1, format * 21 + 1, 73, 20);
+        };
+        const InkSpan tab = InkIn(page, area(0), {kWhite, kLine});
+        const InkSpan ab = InkIn(page, area(2), {kWhite, kLine});
+        ASSERT_FALSE(tab.Empty());
+        ASSERT_FALSE(ab.Empty());
+        EXPECT_TRUE(SamePixels(page, area(0), area(1))) << "a tab draws as a blank";
+        const int tabLeft = tab.left - area(0).left(), tabRight = tab.right - area(0).left();
+        const int abLeft = ab.left - area(2).left(), abRight = ab.right - area(2).left();
+        EXPECT_NEAR((tabRight - tabLeft) - (abRight - abLeft), space, 1);
+        if (format == 0) {
+            EXPECT_EQ(tabLeft, abLeft);
+        }
+        if (format == 2) {
+            EXPECT_EQ(tabRight, abRight);
+        }
+        if (format == 1) {
+            EXPECT_NEAR(tabLeft + tabRight, abLeft + abRight, 2);
+        }
+    }
 }
 
 }  // namespace

@@ -1,26 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
+#include "tests/support/CliRunner.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
-
-struct CliResult {
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliResult RunCli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(TABULON_CLI), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
 
 TEST(CliConvert, CsvBecomesTheWorkFileTheProgramWouldSave) {
     QTemporaryDir dir;

@@ -1,0 +1,52 @@
+#include "output/ProgressDlg.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "platform/WindowStyle.h"
+
+TProgressForm::TProgressForm(QWidget* parent) : QDialog(parent) {
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("出力中"));
+    setFixedSize(300, 106);
+    ApplyWindowStyle(this);
+    // The run goes on below this window: while it is up, only its stop button is live.
+    setWindowModality(Qt::ApplicationModal);
+
+    Label1 = new QLabel(this);
+    Label1->setGeometry(16, 12, 268, 18);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setGeometry(16, 34, 268, 20);
+    ProgressBar1->setTextVisible(false);
+    BitBtn1 = new QPushButton(QStringLiteral("中 止"), this);
+    BitBtn1->setGeometry(113, 64, 75, 33);
+    BitBtn1->setAutoDefault(false);
+    connect(BitBtn1, &QPushButton::clicked, this, &TProgressForm::reject);
+}
+
+void TProgressForm::Start() {
+    cancelled_ = false;
+    clock_.start();
+}
+
+bool TProgressForm::PageDone(std::int64_t done, std::int64_t total) {
+    if (!isVisible()) {
+        // Nothing is left to stop once the last page is written.
+        if (done >= total || clock_.elapsed() < ShowAfterMs) return !cancelled_;
+        if (parentWidget()) move(parentWidget()->geometry().center() - rect().center());
+        show();
+    }
+    Label1->setText(QStringLiteral("%1/%2 ページ").arg(done).arg(total));
+    // A run has at most Limits::kMaxPages pages, well inside the bar's int range.
+    ProgressBar1->setMaximum(static_cast<int>(total));
+    ProgressBar1->setValue(static_cast<int>(done));
+    // The window is modal: the events handled here reach only it and its stop button.
+    QApplication::processEvents();
+    return !cancelled_;
+}
+
+void TProgressForm::Finish() { hide(); }
+
+void TProgressForm::reject() { cancelled_ = true; }

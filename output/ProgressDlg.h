@@ -1,0 +1,41 @@
+// The progress window of a long output run: pages done of pages in all, and a button that
+// stops the run after the page being made.
+#pragma once
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <cstdint>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+class TProgressForm : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TProgressForm(QWidget* parent = nullptr);
+
+    QLabel* Label1;              // "12/2502 ページ"
+    QProgressBar* ProgressBar1;  // pages done of pages in all
+    QPushButton* BitBtn1;        // stop: "中 止"
+
+    // A run shorter than this never shows the window, so quick runs do not flash it.
+    int ShowAfterMs = 500;
+
+    // Starts timing a run; the window stays hidden until the run has lasted ShowAfterMs.
+    void Start();
+    // After each page: shows the window once the run is long, updates it and lets the user
+    // press the stop button. False once the user has asked to stop.
+    bool PageDone(std::int64_t done, std::int64_t total);
+    // Hides the window at the end of the run, however it ended.
+    void Finish();
+    bool Cancelled() const { return cancelled_; }
+
+  public slots:
+    // The stop button, Esc and the close box: the run ends after the current page.
+    void reject() override;
+
+  private:
+    QElapsedTimer clock_;
+    bool cancelled_ = false;
+};

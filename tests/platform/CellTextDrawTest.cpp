@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+
+#include "platform/CellTextDraw.h"
+#include "tests/support/InkExtent.h"
+#include "tests/support/MainWindowFixture.h"
+
+namespace {
+
+using CellTextInGrid = MainWindowTest;
+
+// The grid draws a tab unexpanded, as the pages do: it advances like a blank, one
+// character of the font, never to a tab stop, whatever the alignment.
+TEST_F(CellTextInGrid, TabsAdvanceOneCharacter) {
+    const QString texts[] = {QStringLiteral("A\tB"), QStringLiteral("A B"), QStringLiteral("AB")};
+    // Rows 2 to 4, away from the current cell; one alignment a row.
+    for (int format = 0; format < 3; ++format)
+        for (int col = 1; col <= 3; ++col) {
+            TCellInfo& cell = form->CellInfo[col][2 + format];
+            cell.Text = texts[col - 1];
+            cell.WFormat = format;
+        }
+    form->StringGrid1->viewport()->update();
+    Settle();
+    const QImage grid = form->StringGrid1->viewport()->grab().toImage();
+    const TCellInfo& sample = form->CellInfo[1][2];
+    const int space = QFontMetrics(CellFont(sample.FontName, sample.FontSize, false, false, false))
+                          .horizontalAdvance(u' ');
+    ASSERT_GT(space, 0);
+    for (int format = 0; format < 3; ++format) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        auto area = [&](int col) {
+            return form->StringGrid1->CellRect(col, 2 + format).adjusted(2, 2, -1, -1);
+        };
+        ASSERT_EQ(area(1).size(), area(3).size());
+        const QRgb background = grid.pixel(area(1).topLeft());
+        const InkSpan tab = InkIn(grid, area(1), {background});
+        const InkSpan ab = InkIn(grid, area(3), {background});
+        ASSERT_FALSE(tab.Empty());
+        ASSERT_FALSE(ab.Empty());
+        EXPECT_TRUE(SamePixels(grid, area(1), area(2))) << "a tab draws as a blank";
+        const int tabLeft = tab.left - area(1).left(), tabRight = tab.right - area(1).left();
+        const int abLeft = ab.left - area(3).left(), abRight = ab.right - area(3).left();
+        EXPECT_NEAR((tabRight - tabLeft) - (abRight - abLeft), space, 1);
+        if (format == 0) {
+            EXPECT_EQ(tabLeft, abLeft);
+        }
+        if (format == 2) {
+            EXPECT_EQ(tabRight, abRight);
+        }
+        if (format == 1) {
+            EXPECT_NEAR(tabLeft + tabRight, abLeft + abRight, 2);
+        }
+    }
+}
+
+}  // namespace

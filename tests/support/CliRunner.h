@@ -1,0 +1,33 @@
+// Runs the built tabulon-cli as a user would and collects what it printed.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+struct CliResult {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+
+    QStringList OutLines() const { return QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts); }
+    QString ErrText() const { return QString::fromUtf8(err); }
+};
+
+// Runs tabulon-cli with `args` in `workingDir` (the test's own when empty); `inChild`
+// runs in the child before the tool starts (to set a resource limit, say). A run that
+// does not end in time or crashes gives exit code -1.
+inline CliResult RunCli(const QStringList& args, const QString& workingDir = QString(),
+                        const std::function<void()>& inChild = {}) {
+    QProcess p;
+    if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
+    if (inChild) p.setChildProcessModifier(inChild);
+    p.start(QStringLiteral(TABULON_CLI), args);
+    const bool finished = p.waitForFinished(120000);
+    CliResult r;
+    r.exitCode = finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
