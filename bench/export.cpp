@@ -192,6 +192,12 @@ int main(int argc, char** argv) {
             "ratio export/cjpeg: %.2f on all cores (goal <= 1.0), %.2f on one core "
             "(goal <= 1.5)\n",
             all.seconds / cjpeg, one.seconds / cjpeg);
+        // On a machine shared with other work the wall times follow its load; CPU times
+        // much less so.
+        std::printf(
+            "CPU time (user + system): export %.2f s on all cores, %.2f s on one core; cjpeg "
+            "%.2f s; ratio one-core export/cjpeg %.2f\n",
+            all.cpuSeconds, one.cpuSeconds, cjpegCpu, one.cpuSeconds / cjpegCpu);
     } else {
         std::printf("cjpeg not run (install libjpeg-turbo-progs)\n");
     }
