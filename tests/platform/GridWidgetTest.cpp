@@ -83,6 +83,15 @@ TEST_F(GridWidget, WheelMovesTheCurrentCellOneRow) {
     EXPECT_EQ(grid.Row(), 2);
 }
 
+// Far down a tall grid the rows above the target add up to more than an int holds.
+TEST_F(GridWidget, JumpingFarDownATallGridShowsTheTarget) {
+    grid.SetRowCount(300000);
+    grid.SetRowHeightsFrom(1, 10000);
+    grid.MoveTo(1, 299999);
+    EXPECT_EQ(grid.TopRow(), 299999);
+    EXPECT_FALSE(grid.CellRect(1, 299999).isEmpty());
+}
+
 TEST_F(GridWidget, AHundredThousandRowsDrawOnlyTheRowsInView) {
     grid.viewport()->repaint();
     const int small = grid.CellsDrawnLastPaint();
