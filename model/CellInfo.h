@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/Fonts.h"
 #include "platform/SystemColors.h"
 
 struct TCellInfo {
@@ -23,7 +24,7 @@ struct TCellInfo {
 };
 
 // The proportional Gothic face every new cell is drawn in.
-inline QString DefaultFontName() { return QStringLiteral("ＭＳ Ｐゴシック"); }
+inline QString DefaultFontName() { return ProportionalGothicFace(); }
 
 // Empty text, size 9, proportional Gothic, black on white, left-aligned, no styles.
 TCellInfo DefaultCell();

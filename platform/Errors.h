@@ -20,6 +20,8 @@ class TabulonError : public std::exception {
     mutable QByteArray utf8_;
 };
 
-// The text the error box shows: a "." is appended when the message's last character
-// sorts after ".", as the standard error handler of the original platform did.
+// The text the error box shows: the message with a "." appended when its last character
+// sorts after "." (a letter, a digit, a Japanese character), so that it reads as a
+// sentence; a message ending in "." or in a sign that sorts before it ("!", ")", a blank)
+// and the empty message are shown as they are.
 QString ErrorBoxText(const QString& message);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 void RegisterFontSubstitutes() {
-    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
+    QFont::insertSubstitution(ProportionalGothicFace(), QStringLiteral("IPAPGothic"));
     QFont::insertSubstitution(QStringLiteral("Default"), QStringLiteral("IPAPGothic"));
     QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
 }
@@ -15,7 +15,7 @@ int PointsToPixels(int points) {
 }
 
 QFont CellFont(const QString& faceName, int points, bool bold, bool italic, bool underline) {
-    QFont font(faceName.isEmpty() ? QStringLiteral("ＭＳ Ｐゴシック") : faceName);
+    QFont font(faceName.isEmpty() ? ProportionalGothicFace() : faceName);
     font.setPixelSize(PointsToPixels(points));
     font.setBold(bold);
     font.setItalic(italic);

@@ -5,6 +5,9 @@
 #include <QFont>
 #include <QString>
 
+// The proportional Gothic face: the face of every new cell and of the windows.
+inline QString ProportionalGothicFace() { return QStringLiteral("ＭＳ Ｐゴシック"); }
+
 // Registers the substitutes: "ＭＳ Ｐゴシック" and "Default" → IPAPGothic, "ＭＳ ゴシック" →
 // IPAGothic. Call once before any window or page is drawn.
 void RegisterFontSubstitutes();

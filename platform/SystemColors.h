@@ -13,8 +13,9 @@ constexpr TColor clBtnShadow = kSystemColorBase + 16;
 constexpr TColor clWindow = kSystemColorBase + 5;
 constexpr TColor clWindowText = kSystemColorBase + 8;
 
-// 0x00BBGGRR for a direct colour; a system colour code resolves to its fixed value. Other
-// values (such as clNone) resolve by their low three bytes, as the drawing layer did.
+// 0x00BBGGRR for a direct colour; a system colour code resolves to its fixed value. Any
+// other value (such as clNone, 0x1FFFFFFF) is read by its low three bytes alone, so a
+// colour from a file never fails to draw: clNone draws white.
 QColor ResolveColor(TColor color);
 
 // The direct colour 0x00BBGGRR of an RGB colour.

@@ -2,10 +2,11 @@
 
 #include <QWidget>
 
+#include "platform/Fonts.h"
 #include "platform/SystemColors.h"
 
 void ApplyWindowStyle(QWidget* window) {
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    QFont font(ProportionalGothicFace());
     font.setPixelSize(12);
     window->setFont(font);
     QPalette palette = window->palette();

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+
 #include "files/Common.h"
 
 namespace {
@@ -50,10 +54,42 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{u"@#34;", u"@#34;"}, DecodeCase{u"@@#38;#", u"@&#"},
                       DecodeCase{u"@#13;@#13;@#10;", u"@#13;\r\n"}));
 
-TEST(Escape, ArgumentIsLeftUnchanged) {
-    const QString text = QStringLiteral("a&b");
-    (void)ConvertSpecialChars(text, true);
-    EXPECT_EQ(text, QStringLiteral("a&b"));
+// Control characters spelled out, so that a failure shows where a CR or a TAB went.
+std::string Visible(const QString& text) {
+    QString out;
+    for (QChar c : text)
+        out += c.unicode() < 0x20 ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'))
+                                  : QString(c);
+    return out.toStdString();
+}
+
+// Every text of up to four characters drawn from the special characters, lone line breaks
+// and the characters codes are made of: too short to hold a code itself, so each must come
+// back exactly, and its encoded form must hold none of the characters a file cannot carry
+// raw. Adjacent and overlapping patterns ("\r\r\n", "@#\t", "&&") are where a scanner errs.
+TEST(Escape, EveryShortMixRoundTripsAndLeavesNoSpecialCharacterInTheFile) {
+    const QString alphabet = QStringLiteral("&<>[]%*\t\r\n@#;0139aア");
+    const QString forbidden = QStringLiteral("&<>[]%*\t");
+    int failures = 0;
+    QString text;
+    std::function<void()> visit = [&] {
+        const QString encoded = ConvertSpecialChars(text, true);
+        const bool clean = std::none_of(encoded.begin(), encoded.end(),
+                                        [&](QChar c) { return forbidden.contains(c); }) &&
+                           !encoded.contains(QStringLiteral("\r\n"));
+        const QString decoded = ConvertSpecialChars(encoded, false);
+        if ((!clean || decoded != text) && ++failures <= 5)
+            ADD_FAILURE() << "text " << Visible(text) << " encoded " << Visible(encoded)
+                          << " decoded " << Visible(decoded);
+        if (text.size() == 4) return;
+        for (QChar c : alphabet) {
+            text.append(c);
+            visit();
+            text.chop(1);
+        }
+    };
+    visit();
+    EXPECT_EQ(failures, 0);
 }
 
 TEST(YesNo, OnlyTheExactWordYesIsTrue) {

@@ -1,0 +1,172 @@
+// The output run's directory chooser on a real display: the folder the user clicks is where
+// the pages go, whatever the tree loads after the click.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+#include <string>
+#include <vector>
+
+#include "platform/DirectoryChooser.h"
+#include "tests/display/RealDisplay.h"
+
+namespace {
+
+// Steps run one after another from a timer, so that they go on inside the modal windows
+// the program opens: each waits for its condition, then acts, within the time limit. A
+// step that times out fails the test and closes the modal windows, so nothing hangs.
+class Steps {
+  public:
+    struct Step {
+        std::string name;
+        std::function<bool()> ready;
+        std::function<void()> act = [] {};
+    };
+
+    explicit Steps(std::vector<Step> steps) : steps_(std::move(steps)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+        timer_.start(50);
+        clock_.start();
+    }
+
+    bool Done() const { return next_ == steps_.size() || (failed_ && !timer_.isActive()); }
+
+  private:
+    void Tick() {
+        if (failed_) {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+            else
+                timer_.stop();
+            return;
+        }
+        if (next_ == steps_.size()) {
+            timer_.stop();
+            return;
+        }
+        Step& step = steps_[next_];
+        if (step.ready()) {
+            ++next_;
+            clock_.restart();
+            step.act();
+        } else if (clock_.elapsed() > kWaitMs) {
+            ADD_FAILURE() << "timed out: " << step.name;
+            failed_ = true;
+        }
+    }
+
+    std::vector<Step> steps_;
+    size_t next_ = 0;
+    bool failed_ = false;
+    QTimer timer_;
+    QElapsedTimer clock_;
+};
+
+// Where a folder's row stands on the screen, and whether it has stood there for a while:
+// the tree sorts folders in as their listings arrive, and a click must land on the row it
+// was aimed at.
+class RowWatch {
+  public:
+    bool SettledAt(TDirectoryChooser& chooser, const QString& path) {
+        const QModelIndex index = chooser.Model()->index(path);
+        if (!index.isValid()) return false;
+        const QRect rect = chooser.Tree()->visualRect(index);
+        const QPoint at = chooser.Tree()->viewport()->mapToGlobal(rect.topLeft());
+        if (rect.isEmpty() || !chooser.Tree()->viewport()->rect().contains(rect) || at != last_) {
+            last_ = at;
+            since_.start();
+            return false;
+        }
+        return since_.elapsed() >= 300;
+    }
+
+  private:
+    QPoint last_{-1, -1};
+    QElapsedTimer since_;
+};
+
+// The folder tree lives in the build folder, away from the temporary folder that other
+// programs fill while the test runs.
+class DirectoryChooserOnDisplay : public RealDisplayTest {
+  protected:
+    void SetUp() override {
+        RealDisplayTest::SetUp();
+        ASSERT_TRUE(tree.isValid());
+        base = QDir(tree.path()).canonicalPath();
+        for (const char* folder : {"start", "first", "second/inner"})
+            ASSERT_TRUE(QDir(base).mkpath(QString::fromUtf8(folder)));
+        working = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(Path("start")));
+    }
+    void TearDown() override {
+        QDir::setCurrent(working);
+        RealDisplayTest::TearDown();
+    }
+
+    QString Path(const char* relative) const { return base + u'/' + QString::fromUtf8(relative); }
+    static QStringList Pages(const QString& folder) {
+        return QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+    }
+
+    QTemporaryDir tree{QStringLiteral(TABULON_BUILD_DIR "/chooser-XXXXXX")};
+    QString base;
+    QString working;
+};
+
+TEST_F(DirectoryChooserOnDisplay, PagesGoToTheClickedFolderAfterAnotherIsExpanded) {
+    TDirectoryChooser* chooser = nullptr;
+    RowWatch first;
+    RowWatch second;
+    RowWatch inner;
+    QString editAfterExpanding;
+    Steps steps({
+        {"the output dialog is active", [&] { return outputForm->isActiveWindow(); },
+         [&] { Click(outputForm->BitBtn1); }},
+        {"the chooser opens on the working directory",
+         [&] {
+             chooser = qobject_cast<TDirectoryChooser*>(QApplication::activeModalWidget());
+             return chooser != nullptr && chooser->isActiveWindow() &&
+                    chooser->PathEdit()->text() == Path("start");
+         }},
+        {"the folder \"first\" is listed and still",
+         [&] { return first.SettledAt(*chooser, Path("first")); },
+         [&] {
+             const QModelIndex index = chooser->Model()->index(Path("first"));
+             Click(chooser->Tree()->viewport(), chooser->Tree()->visualRect(index).center());
+         }},
+        {"the click chose \"first\"", [&] { return chooser->PathEdit()->text() == Path("first"); }},
+        {"the folder \"second\" is still",
+         [&] { return second.SettledAt(*chooser, Path("second")); },
+         [&] {
+             // The arrow in front of the folder opens it without choosing it.
+             const QModelIndex index = chooser->Model()->index(Path("second"));
+             const QRect row = chooser->Tree()->visualRect(index);
+             Click(chooser->Tree()->viewport(),
+                   QPoint(row.left() - chooser->Tree()->indentation() / 2, row.center().y()));
+         }},
+        {"\"second\" is open and its folder listed",
+         [&] {
+             const QModelIndex index = chooser->Model()->index(Path("second"));
+             return chooser->Tree()->isExpanded(index) && chooser->Model()->rowCount(index) == 1 &&
+                    inner.SettledAt(*chooser, Path("second/inner"));
+         },
+         [&] {
+             editAfterExpanding = chooser->PathEdit()->text();
+             Screenshot(QStringLiteral("directory-chooser-after-expanding"));
+             for (QPushButton* b : chooser->findChildren<QPushButton*>())
+                 if (b->text() == QStringLiteral("OK")) Click(b);
+         }},
+        {"the export ran and closed the output dialog", [&] { return !outputForm->isVisible(); }},
+    });
+    Click(form->BitBtn1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps.Done(); }, 4 * kWaitMs));
+    EXPECT_EQ(editAfterExpanding, Path("first")) << "expanding a folder kept the choice";
+    EXPECT_EQ(Pages(Path("first")), QStringList{QStringLiteral("無題_0.jpg")});
+    EXPECT_TRUE(Pages(Path("start")).isEmpty()) << "nothing in the start folder";
+    EXPECT_TRUE(Pages(Path("second")).isEmpty());
+}
+
+}  // namespace
