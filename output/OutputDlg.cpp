@@ -99,7 +99,7 @@ void TOutputForm::BitBtn1Click(int tag) {
         if (tag == otFiles) {
             const std::optional<QString> directory = dialogs.Directory();
             if (!directory) return;
-            const TTable table = TableSource();
+            const TTable& table = TableSource();
             ExportPages(table, table.Title, Mode(), Order(), *directory);
             accept();
             return;
