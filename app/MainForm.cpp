@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <algorithm>
 #include <limits>
 
@@ -96,6 +98,9 @@ TMainForm::TMainForm(QWidget* parent)
     Memo1 = new TMemo(client);
     Memo1->hide();
     connect(Memo1, &TMemo::exited, this, [this] { Run([this] { Memo1Exit(); }); });
+    // One notch over the editor moves the current cell as over the grid.
+    connect(Memo1, &TMemo::wheelTurned, this,
+            [this](QWheelEvent* event) { QCoreApplication::sendEvent(StringGrid1->viewport(), event); });
 
     BitBtn1 = new QPushButton(QStringLiteral("出 力..."), client);
     BitBtn1->setGeometry(472, 384, 89, 49);
@@ -196,7 +201,7 @@ void TMainForm::BuildToolBars() {
 
     auto label = [this](const QString& text) {
         auto* l = new QLabel(text, ToolBar1);
-        l->setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 11));
+        l->setFont(PixelFont(DefaultFontName(), 11));
         l->setWordWrap(true);
         l->setFixedSize(22, 22);
         ToolBar1->addWidget(l);
@@ -238,6 +243,8 @@ void TMainForm::BuildToolBars() {
     ComboBox1->setFixedSize(131, 20);
     ComboBox1->setEditable(false);
     ComboBox1->setMaxVisibleItems(20);
+    // A scrolling list of 20 rows, not the style's menu of every face around the current one.
+    ComboBox1->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     ComboBox1->setToolTip(QStringLiteral("フォント"));
     ToolBar1->addWidget(ComboBox1);
     ComboBox2 = new QComboBox(ToolBar1);
@@ -245,6 +252,7 @@ void TMainForm::BuildToolBars() {
     ComboBox2->setEditable(true);
     ComboBox2->setInsertPolicy(QComboBox::NoInsert);
     ComboBox2->setMaxVisibleItems(20);
+    ComboBox2->setCompleter(nullptr);  // the text is what was typed, never completed
     ComboBox2->setToolTip(QStringLiteral("フォント サイズ"));
     for (int size : {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 20, 25})
         ComboBox2->addItem(QString::number(size));
@@ -286,6 +294,10 @@ void TMainForm::BuildToolBars() {
     connect(ComboBox1, &QComboBox::activated, this, [this] { Run([this] { ComboBox1Change(); }); });
     connect(ComboBox2, &QComboBox::editTextChanged, this,
             [this] { Run([this] { ComboBox2Change(); }); });
+    // Picking the entry the box already shows changes no text, but is a pick all the same.
+    connect(ComboBox2, &QComboBox::activated, this, [this] { Run([this] { ComboBox2Change(); }); });
+    connect(ComboBox2->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { Run([this] { ComboBox2Exit(); }); });
     connect(ToolButton2, &QToolButton::clicked, this,
             [this] { Run([this] { ToolButton2Click(); }); });
     connect(ToolButton3, &QToolButton::clicked, this,
@@ -309,12 +321,17 @@ void TMainForm::InitCellInfo() { table_.InitCellInfo(); }
 void TMainForm::FormCreate() {
     setWindowTitle(QStringLiteral("Tabulon Ver0.7"));
     InitCellInfo();
-    // "Default" and every installed family, each once, sorted without regard to case; the
-    // Gothic faces the tables name are listed when their substitutes are installed.
-    QStringList families = QFontDatabase::families();
+    // "Default" and every installed family, each once by its family name (a family that
+    // several foundries supply is listed as "Name [foundry]"), sorted without regard to
+    // case; the Gothic faces the tables name are listed when their substitutes are installed.
+    QStringList families;
+    for (const QString& listed : QFontDatabase::families()) {
+        if (QFontDatabase::isPrivateFamily(listed)) continue;
+        const qsizetype foundry = listed.indexOf(QStringLiteral(" ["));
+        families.append(foundry > 0 && listed.endsWith(u']') ? listed.left(foundry) : listed);
+    }
     families.append(QStringLiteral("Default"));
-    if (families.contains(QStringLiteral("IPAPGothic")))
-        families.append(QStringLiteral("ＭＳ Ｐゴシック"));
+    if (families.contains(QStringLiteral("IPAPGothic"))) families.append(DefaultFontName());
     if (families.contains(QStringLiteral("IPAGothic")))
         families.append(QStringLiteral("ＭＳ ゴシック"));
     families.removeDuplicates();
@@ -335,7 +352,9 @@ void TMainForm::N12Click() {
     StringGrid1->ChangeCounts(StringGrid1->ColCount(), count, [] {});
     StringGrid1->ChangeCounts(count, count, [this] { table_.MakeNew(); });
     // The editor shows the new table's cell, so a later store cannot carry old text into it.
-    Memo1->SetText(CellInfo[StringGrid1->Col()][StringGrid1->Row()].Text);
+    editorCol_ = StringGrid1->Col();
+    editorRow_ = StringGrid1->Row();
+    Memo1->SetText(CellInfo[editorCol_][editorRow_].Text);
 }
 
 void TMainForm::Exit1Click() { close(); }

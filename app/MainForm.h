@@ -23,6 +23,7 @@ class QMenu;
 class QPushButton;
 class QToolBar;
 class QToolButton;
+class QWheelEvent;
 class TIntInputForm;
 class TOutputForm;
 class TPreviewForm;
@@ -45,19 +46,29 @@ class TColorPanel : public QFrame {
     QColor color_;
 };
 
-// The in-place editor; reports when it loses the keyboard focus to another control.
+// The in-place editor; reports when it loses the keyboard focus, for whatever reason, and
+// passes the wheel on to the grid.
 class TMemo : public QTextEdit {
     Q_OBJECT
   public:
     explicit TMemo(QWidget* parent = nullptr);
     // The text with its lines joined by CR LF.
     QString Text() const;
+    // Shows a cell's text; what is shown now counts as stored.
     void SetText(const QString& text);
+    // True when the text differs from what was last shown or stored: the user typed.
+    bool Typed() const { return toPlainText() != stored_; }
+    void MarkStored() { stored_ = toPlainText(); }
   signals:
     void exited();
+    void wheelTurned(QWheelEvent* event);
 
   protected:
     void focusOutEvent(QFocusEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+  private:
+    QString stored_;
 };
 
 class TMainForm : public QMainWindow {
@@ -158,8 +169,8 @@ class TMainForm : public QMainWindow {
     void N13Click();
     void N14Click();
 
-    // Stores the editor's text into its cell when the editor holds the focus, so that
-    // commands that read or replace the table never lose or misplace typed text.
+    // Stores text typed into the editor into the cell it was typed into, once, so that
+    // commands that read, move or replace cells never lose or misplace typed text.
     void StoreEditorText();
 
     // A column's width or a row's height as dragging its header line sets it, within the
@@ -169,6 +180,16 @@ class TMainForm : public QMainWindow {
 
   private:
     void ApplyEditorState();
+    // Lays the editor over the current cell: its rectangle, the cell's look, and the cell's
+    // text unless text typed into that very cell is still being edited.
+    void PlaceEditor(int col, int row, const QRect& rect);
+    // Gives the editor the cell's font, colours and the tool bar's alignment.
+    void ShowFormatInEditor(const TCellInfo& cell);
+    // The editor stays over the current cell while it, the menu bar or a control of the
+    // formatting tool bar is the window's focus control, the window active or not.
+    bool EditorKeptOverCurrentCell() const;
+    // Corrects a typed size outside 5 to 25 once the entry is finished (Enter, focus lost).
+    void ComboBox2Exit();
     void BuildMenus();
     void BuildToolBars();
     // Runs a user command; a failure shows the error box and ends the command there.
@@ -193,4 +214,6 @@ class TMainForm : public QMainWindow {
     QString saveName_, openName_, csvName_;
     bool editorPlaced_ = false;
     bool editorHideRequested_ = false;
+    int editorCol_ = 1, editorRow_ = 1;  // the cell whose text the editor holds
+    bool sizeTyped_ = false;             // the size box's text was typed since it was loaded
 };

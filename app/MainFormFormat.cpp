@@ -34,16 +34,29 @@ void TMainForm::ComboBox1Change() {
     ForEachSelected([&face](TCellInfo& cell) { cell.FontName = face; });
 }
 
+// Sizes 5 to 25 apply as they are typed or picked, and so does text that is not a number
+// (as 9, the text left as typed). A number outside the range is corrected only once the
+// entry is finished, so that 10 to 25 can be typed digit by digit.
 void TMainForm::ComboBox2Change() {
     if (Selecting) return;
-    auto size = [this] { return ParseIntegerText(ComboBox2->currentText()).value_or(9); };
+    sizeTyped_ = true;
+    const std::optional<int> typed = ParseIntegerText(ComboBox2->currentText());
+    if (typed && (*typed < 5 || *typed > 25)) return;
+    const int value = typed.value_or(9);
+    ForEachSelected([value](TCellInfo& cell) { cell.FontSize = value; });
+}
+
+void TMainForm::ComboBox2Exit() {
+    if (Selecting || !sizeTyped_) return;
+    sizeTyped_ = false;
+    const std::optional<int> typed = ParseIntegerText(ComboBox2->currentText());
+    if (!typed || (*typed >= 5 && *typed <= 25)) return;
+    const int value = *typed > 25 ? 25 : 5;
     {
-        // Correcting the text is part of this change, not a new one.
+        // Correcting the text is part of this entry, not a new change.
         const QSignalBlocker blocker(ComboBox2);
-        if (size() > 25) ComboBox2->setEditText(QStringLiteral("25"));
-        if (size() < 5) ComboBox2->setEditText(QStringLiteral("5"));
+        ComboBox2->setEditText(QString::number(value));
     }
-    const int value = size();
     ForEachSelected([value](TCellInfo& cell) { cell.FontSize = value; });
 }
 

@@ -1,8 +1,11 @@
 // The grid's drawing, cell selection and the in-place editor of the main window.
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QMenuBar>
 #include <QPainter>
+#include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "app/MainForm.h"
 #include "platform/CellTextDraw.h"
@@ -24,7 +27,7 @@ TMemo::TMemo(QWidget* parent) : QTextEdit(parent) {
     setLineWrapMode(QTextEdit::WidgetWidth);
     setTabChangesFocus(true);
     document()->setDocumentMargin(0);
-    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+    QFont f(DefaultFontName());
     f.setPixelSize(12);
     setFont(f);
 }
@@ -40,49 +43,31 @@ void TMemo::SetText(const QString& text) {
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     plain.replace(u'\r', u'\n');
     if (plain != toPlainText()) setPlainText(plain);
+    // Compared with what the editor made of it, so that showing a cell and leaving it
+    // untouched never writes it back with other line breaks.
+    MarkStored();
 }
 
 void TMemo::focusOutEvent(QFocusEvent* event) {
     QTextEdit::focusOutEvent(event);
-    // Leaving for another control of the window stores the text; the window losing
-    // activation, or a menu opening, does not.
-    const Qt::FocusReason reason = event->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-        reason != Qt::MenuBarFocusReason)
-        emit exited();
+    // Every way of losing the focus stores, also to a menu, a dialog or another
+    // application: whatever happens while the editor is away must find the text in its cell.
+    emit exited();
 }
+
+void TMemo::wheelEvent(QWheelEvent* event) { emit wheelTurned(event); }
 
 void TMainForm::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
                                     TGridDrawState state) {
     const TGridRect sel = StringGrid1->Selection();
     const bool single = sel.Left == sel.Right && sel.Top == sel.Bottom;
-    if (single && state.focused) {
-        const TCellInfo& cell = CellInfo[col][row];
-        const QPoint origin = StringGrid1->geometry().topLeft() + rect.topLeft() + QPoint(1, 1);
-        Memo1->setGeometry(origin.x(), origin.y(), rect.width() + 1, rect.height() + 1);
-        QFont font = CellFont(cell.FontName, cell.FontSize, cell.Bold, cell.Italic, cell.Underline);
-        Memo1->setFont(font);
-        QTextOption option = Memo1->document()->defaultTextOption();
-        if (ToolButton6->isChecked())
-            option.setAlignment(Qt::AlignLeft);
-        else if (ToolButton7->isChecked())
-            option.setAlignment(Qt::AlignHCenter);
-        else if (ToolButton8->isChecked())
-            option.setAlignment(Qt::AlignRight);
-        Memo1->document()->setDefaultTextOption(option);
-        QPalette pal = Memo1->palette();
-        pal.setColor(QPalette::Base, ResolveColor(cell.BackColor));
-        pal.setColor(QPalette::Text, ResolveColor(cell.FontColor));
-        Memo1->setPalette(pal);
-        Memo1->SetText(cell.Text);
-        editorPlaced_ = true;
+    const bool kept = single && EditorKeptOverCurrentCell();
+    const bool current = col == StringGrid1->Col() && row == StringGrid1->Row();
+    if (single && current && (state.focused || kept)) {
+        PlaceEditor(col, row, rect);
         return;
     }
-    // The cell under an editor that is being typed into is covered by it: it is not drawn,
-    // and drawing it does not take the editor away.
-    const bool editing = Memo1->isVisible() && Memo1->hasFocus();
-    if (editing && single && col == StringGrid1->Col() && row == StringGrid1->Row()) return;
-    if (!editing || !single) editorHideRequested_ = true;
+    if (!kept) editorHideRequested_ = true;
 
     if (state.fixed) {
         if (col == 0 && row == 0) return;
@@ -103,19 +88,64 @@ void TMainForm::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QR
                  ResolveColor(cell.FontColor));
 }
 
+bool TMainForm::EditorKeptOverCurrentCell() const {
+    const QWidget* f = focusWidget();
+    return f && (f == Memo1 || f == menuBar() || ToolBar1->isAncestorOf(f));
+}
+
+void TMainForm::PlaceEditor(int col, int row, const QRect& rect) {
+    const QPoint origin = StringGrid1->geometry().topLeft() + rect.topLeft() + QPoint(1, 1);
+    Memo1->setGeometry(origin.x(), origin.y(), rect.width() + 1, rect.height() + 1);
+    const TCellInfo& cell = CellInfo[col][row];
+    ShowFormatInEditor(cell);
+    if (col != editorCol_ || row != editorRow_) {
+        StoreEditorText();  // into the cell it was typed into, before the editor moves on
+        editorCol_ = col;
+        editorRow_ = row;
+        Memo1->SetText(cell.Text);
+    } else if (!Memo1->Typed()) {
+        Memo1->SetText(cell.Text);
+    }
+    editorPlaced_ = true;
+}
+
+void TMainForm::ShowFormatInEditor(const TCellInfo& cell) {
+    Memo1->setFont(CellFont(cell.FontName, cell.FontSize, cell.Bold, cell.Italic, cell.Underline));
+    QTextOption option = Memo1->document()->defaultTextOption();
+    if (ToolButton6->isChecked())
+        option.setAlignment(Qt::AlignLeft);
+    else if (ToolButton7->isChecked())
+        option.setAlignment(Qt::AlignHCenter);
+    else if (ToolButton8->isChecked())
+        option.setAlignment(Qt::AlignRight);
+    Memo1->document()->setDefaultTextOption(option);
+    QPalette pal = Memo1->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Base, ResolveColor(cell.BackColor));
+        pal.setColor(group, QPalette::Text, ResolveColor(cell.FontColor));
+    }
+    Memo1->setPalette(pal);
+}
+
 // Within one paint the editor ends up shown when the focused current cell was drawn, and
 // hidden when only other cells were: the state the grid settles in after its repaints.
 void TMainForm::ApplyEditorState() {
-    if (editorPlaced_)
+    if (editorPlaced_) {
         Memo1->show();
-    else if (editorHideRequested_ && Memo1->isVisible())
+    } else if (editorHideRequested_ && Memo1->isVisible()) {
+        StoreEditorText();  // hiding never drops typed text
         Memo1->hide();
+    }
     editorPlaced_ = editorHideRequested_ = false;
 }
 
 void TMainForm::StringGrid1SelectCell(int col, int row, bool& canSelect) {
     canSelect = true;
+    // The editor is about to show another cell: what was typed goes to its own cell first.
+    StoreEditorText();
     const TCellInfo& cell = CellInfo[col][row];
+    editorCol_ = col;
+    editorRow_ = row;
     Memo1->SetText(cell.Text);
     Selecting = true;
     ComboBox1->setCurrentIndex(ComboBox1->findText(cell.FontName, Qt::MatchFixedString));
@@ -125,6 +155,7 @@ void TMainForm::StringGrid1SelectCell(int col, int row, bool& canSelect) {
     ToolButton3->setChecked(cell.Italic);
     ToolButton4->setChecked(cell.Underline);
     ComboBox2->setEditText(QString::number(cell.FontSize));
+    sizeTyped_ = false;
     if (cell.WFormat == 0)
         ToolButton6->setChecked(true);
     else if (cell.WFormat == 1)
@@ -134,13 +165,12 @@ void TMainForm::StringGrid1SelectCell(int col, int row, bool& canSelect) {
     Selecting = false;
 }
 
+// Stores only typed text, and only once: a cell shown and left untouched keeps its bytes.
 void TMainForm::Memo1Exit() {
-    const int col = StringGrid1->Col();
-    const int row = StringGrid1->Row();
-    if (col < CellInfo.ColCount() && row < CellInfo.RowCount())
-        CellInfo[col][row].Text = Memo1->Text();
+    if (!Memo1->Typed()) return;
+    if (editorCol_ < CellInfo.ColCount() && editorRow_ < CellInfo.RowCount())
+        CellInfo[editorCol_][editorRow_].Text = Memo1->Text();
+    Memo1->MarkStored();
 }
 
-void TMainForm::StoreEditorText() {
-    if (Memo1->hasFocus()) Memo1Exit();
-}
+void TMainForm::StoreEditorText() { Memo1Exit(); }

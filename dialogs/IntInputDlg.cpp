@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <algorithm>
 
 #include "files/IntegerText.h"
@@ -57,6 +58,19 @@ TIntInputForm::TIntInputForm(QWidget* parent) : QDialog(parent) {
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     setTabOrder(SpinEdit1, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
+}
+
+void TIntInputForm::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+        if (screen) {
+            // Placed before it is shown, so the dialog does not move itself over its owner.
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QDialog::setVisible(visible);
 }
 
 void TIntInputForm::keyPressEvent(QKeyEvent* event) {

@@ -31,8 +31,7 @@ class TSpinEdit : public QAbstractSpinBox {
   private:
     void ClampToRange();
 
-  public:
-  private:
+
     int minimum_, maximum_;
 };
 
@@ -44,6 +43,9 @@ class TIntInputForm : public QDialog {
     TSpinEdit* SpinEdit1;
     QPushButton* BitBtn1;  // "O K"
     QPushButton* BitBtn2;  // "Cancel"
+
+    // Opens centred on the screen, not over the window that owns it.
+    void setVisible(bool visible) override;
 
   protected:
     // Neither Enter nor Esc closes the dialog: only its buttons and its close box do.

@@ -15,6 +15,8 @@ namespace {
 constexpr int kResizeMargin = 2;
 const QColor kHeaderLine(0, 0, 0);
 const QColor kDataLine(0xC0, 0xC0, 0xC0);
+// The system highlight colour: selected cells other than the focused current one.
+constexpr TColor clHighlight = kSystemColorBase + 13;
 
 struct Span {
     int index;
@@ -66,12 +68,14 @@ int FirstToShow(const std::vector<int>& sizes, int fixed, int first, int target,
     if (target < fixed) return first;
     if (target <= first) return target;
     const int room = extent - FixedExtent(sizes, fixed);
-    int used = 0;
-    for (int i = first; i <= target; ++i) used += std::max(sizes[static_cast<size_t>(i)], 0) + 1;
-    if (used <= room) return first;
+    // A jump far down a tall grid sums more sizes than an int holds.
+    long long span = 0;
+    for (int i = first; i <= target && span <= room; ++i)
+        span += std::max(sizes[static_cast<size_t>(i)], 0) + 1;
+    if (span <= room) return first;
     // Walk back from the target while the items still fit.
     int start = target;
-    used = std::max(sizes[static_cast<size_t>(target)], 0) + 1;
+    int used = std::max(sizes[static_cast<size_t>(target)], 0) + 1;
     while (start - 1 > first && start - 1 >= fixed) {
         const int size = std::max(sizes[static_cast<size_t>(start - 1)], 0) + 1;
         if (used + size > room) break;
@@ -112,6 +116,13 @@ void TStringGrid::ShapeChanged() { AfterShapeChange(); }
 TGridRect TStringGrid::Selection() const {
     return {std::min(col_, anchorCol_), std::min(row_, anchorRow_), std::max(col_, anchorCol_),
             std::max(row_, anchorRow_)};
+}
+
+bool TStringGrid::HoldsFocus() const {
+    // The window's focus control, also while another window is active or a menu is open:
+    // losing the activation changes nothing about how the grid is drawn.
+    const QWidget* top = window();
+    return top && top->focusWidget() == this;
 }
 
 void TStringGrid::MoveTo(int col, int row) { MoveCurrent(col, row, false, true); }
@@ -226,7 +237,7 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
     const auto cols = VisibleSpans(shape_.ColWidths(), FixedCols(), leftCol_, viewport()->width());
     const auto rows = VisibleSpans(shape_.RowHeights(), FixedRows(), topRow_, viewport()->height());
     const TGridRect sel = Selection();
-    const bool hasFocus = this->hasFocus();
+    const bool hasFocus = HoldsFocus();
     cellsDrawn_ = 0;
 
     auto drawCell = [&](const Span& c, const Span& r) {
@@ -246,7 +257,7 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
         if (fixed)
             p.fillRect(rect, ResolveColor(clBtnFace));
         else if (state.selected && !state.focused)
-            p.fillRect(rect, ResolveColor(kSystemColorBase + 13));
+            p.fillRect(rect, ResolveColor(clHighlight));
         else
             p.fillRect(rect, ResolveColor(clWindow));
         ++cellsDrawn_;

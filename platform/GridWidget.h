@@ -12,7 +12,7 @@
 
 struct TGridDrawState {
     bool selected = false;  // inside the selection
-    bool focused = false;   // the current cell while the grid holds the keyboard focus
+    bool focused = false;   // the current cell while the grid is the window's focus control
     bool fixed = false;     // a header cell
 };
 
@@ -51,6 +51,8 @@ class TStringGrid : public QAbstractScrollArea {
     // Moves the current cell (raising OnSelectCell) and collapses the selection to it.
     void MoveTo(int col, int row);
     TGridRect Selection() const;
+    // True while the grid is its window's focus control, whether or not the window is active.
+    bool HoldsFocus() const;
 
     // The cell's rectangle in viewport coordinates, without the lines to its right and
     // below; empty when the cell is not in view.

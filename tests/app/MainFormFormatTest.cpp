@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QToolButton>
@@ -92,39 +93,75 @@ TEST_F(Formatting, AlignmentGroupKeepsOneButtonDownAndReappliesIt) {
 
 struct SizeCase {
     const char16_t* typed;
-    const char16_t* shown;
+    const char16_t* whileTyping;  // the box's text before the entry is finished
+    int storedWhileTyping;        // the selection's size then (9: untouched)
+    const char16_t* finished;     // the text after Enter or after the box lost the focus
     int stored;
 };
 
-class SizeBox : public Formatting, public ::testing::WithParamInterface<SizeCase> {};
+class SizeBox : public Formatting,
+                public ::testing::WithParamInterface<std::tuple<SizeCase, bool>> {
+  protected:
+    void ExpectSelectionSize(int size) {
+        for (int c = 1; c <= 2; ++c)
+            for (int r = 1; r <= 3; ++r) EXPECT_EQ(form->CellInfo[c][r].FontSize, size) << c << r;
+        EXPECT_EQ(form->CellInfo[3][3].FontSize, 9) << "outside the selection";
+    }
+};
 
-TEST_P(SizeBox, ChecksEveryChange) {
+// Typed key by key; in-range values and text that is not a number apply at once, a number
+// outside 5 to 25 is corrected only when the entry is finished, by Enter or by focus loss.
+TEST_P(SizeBox, CorrectsOutOfRangeOnlyWhenTheEntryIsFinished) {
+    const auto& [c, byEnter] = GetParam();
     SelectSixCells();
-    form->ComboBox2->lineEdit()->selectAll();
-    form->ComboBox2->setEditText(QString::fromUtf16(GetParam().typed));
-    EXPECT_EQ(form->ComboBox2->currentText(), QString::fromUtf16(GetParam().shown));
-    for (int c = 1; c <= 2; ++c)
-        for (int r = 1; r <= 3; ++r) EXPECT_EQ(form->CellInfo[c][r].FontSize, GetParam().stored);
-    EXPECT_EQ(form->CellInfo[3][3].FontSize, 9);
+    QLineEdit* box = form->ComboBox2->lineEdit();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    ExpectSelectionSize(9);  // an emptied box is not a number
+    QTest::keyClicks(box, QString::fromUtf16(c.typed));
+    EXPECT_EQ(form->ComboBox2->currentText(), QString::fromUtf16(c.whileTyping));
+    ExpectSelectionSize(c.storedWhileTyping);
+    if (byEnter)
+        QTest::keyClick(box, Qt::Key_Return);
+    else
+        form->Edit1->setFocus();
+    EXPECT_EQ(form->ComboBox2->currentText(), QString::fromUtf16(c.finished));
+    ExpectSelectionSize(c.stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SizeBox,
-                         ::testing::Values(SizeCase{u"30", u"25", 25}, SizeCase{u"0", u"5", 5},
-                                           SizeCase{u"-2", u"5", 5}, SizeCase{u"abc", u"abc", 9},
-                                           SizeCase{u"", u"", 9}, SizeCase{u"$10", u"$10", 16},
-                                           SizeCase{u"20", u"20", 20},
-                                           SizeCase{u"12 ", u"12 ", 9}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SizeBox,
+    ::testing::Combine(::testing::Values(SizeCase{u"14", u"14", 14, u"14", 14},
+                                         SizeCase{u"30", u"30", 9, u"25", 25},
+                                         SizeCase{u"0", u"0", 9, u"5", 5},
+                                         SizeCase{u"-2", u"-2", 9, u"5", 5},
+                                         SizeCase{u"abc", u"abc", 9, u"abc", 9},
+                                         SizeCase{u"$10", u"$10", 16, u"$10", 16},
+                                         SizeCase{u"12 ", u"12 ", 9, u"12 ", 9}),
+                       ::testing::Bool()));
 
-TEST_F(Formatting, TwelveTypedKeyByKeyBecomesFiveAtTheFirstDigit) {
-    SelectSixCells();
-    form->ComboBox2->lineEdit()->clear();
+TEST_F(Formatting, PickingTheSizeTheListAlreadyShowsAppliesIt) {
+    form->CellInfo[1][1].FontSize = 12;
+    SelectSixCells();  // the box shows 12, the current cell's size; the others are 9
+    ASSERT_EQ(form->ComboBox2->currentText(), QStringLiteral("12"));
+    const int twelve = form->ComboBox2->findText(QStringLiteral("12"));
+    form->ComboBox2->showPopup();
+    QAbstractItemView* list = form->ComboBox2->view();
+    const QRect item = list->visualRect(list->model()->index(twelve, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    Settle();
+    for (int c = 1; c <= 2; ++c)
+        for (int r = 1; r <= 3; ++r) EXPECT_EQ(form->CellInfo[c][r].FontSize, 12) << c << r;
+}
+
+TEST_F(Formatting, ASizeLoadedFromACellIsNeitherCorrectedNorWrittenBack) {
+    form->CellInfo[2][2].FontSize = 40;
+    ClickCell(2, 2);
     form->ComboBox2->lineEdit()->setFocus();
-    QTest::keyClicks(form->ComboBox2->lineEdit(), QStringLiteral("1"));
-    EXPECT_EQ(form->ComboBox2->currentText(), QStringLiteral("5")) << "the 1 alone is below 5";
-    EXPECT_EQ(form->CellInfo[1][1].FontSize, 5);
-    QTest::keyClicks(form->ComboBox2->lineEdit(), QStringLiteral("2"));
-    EXPECT_EQ(form->ComboBox2->currentText(), QStringLiteral("25")) << "then 52 is above 25";
-    EXPECT_EQ(form->CellInfo[2][3].FontSize, 25);
+    form->Edit1->setFocus();
+    EXPECT_EQ(form->ComboBox2->currentText(), QStringLiteral("40"));
+    EXPECT_EQ(form->CellInfo[2][2].FontSize, 40);
 }
 
 TEST_F(Formatting, CancelledColourDialogChangesNothing) {
@@ -154,15 +191,25 @@ TEST_F(Formatting, ColourDialogOpensOnTheColourLastConfirmedThroughEitherPanel) 
 
 TEST_F(Formatting, CommandsRepaintBeforeReturning) {
     ClickCell(1, 1);
-    ClickCell(2, 2, Qt::ShiftModifier);
-    ClickCell(3, 3);  // single selection again; the editor over (3, 3)
-    form->CellInfo[1][1].Text = QStringLiteral("WWWW");
-    ClickCell(1, 1);
     ClickCell(1, 2, Qt::ShiftModifier);
-    const QImage before = form->StringGrid1->viewport()->grab().toImage();
+    Settle();  // no paint left pending: any paint below comes from the command itself
+    // Count the paints that happen while the command runs and what they draw of (1, 1); a
+    // paint merely scheduled for later would show neither.
+    int paints = 0;
+    bool drewBold = false;
+    form->StringGrid1->OnDrawCell = [&](QPainter& canvas, int col, int row, const QRect& rect,
+                                        TGridDrawState state) {
+        if (col == 1 && row == 1) drewBold = form->CellInfo[1][1].Bold;
+        form->StringGrid1DrawCell(canvas, col, row, rect, state);
+    };
+    const auto paintDone = form->StringGrid1->OnPaintDone;
+    form->StringGrid1->OnPaintDone = [&] {
+        ++paints;
+        paintDone();
+    };
     QTest::mouseClick(form->ToolButton2, Qt::LeftButton);
-    // The grid was repainted by the command itself: grabbing now shows bold text.
-    EXPECT_NE(form->StringGrid1->viewport()->grab().toImage(), before);
+    EXPECT_GE(paints, 1);
+    EXPECT_TRUE(drewBold);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -33,23 +35,82 @@ TEST(IntInputForm, NeitherEnterNorEscCloses) {
     EXPECT_EQ(form.result(), QDialog::Rejected);
 }
 
-TEST(IntInputForm, FieldStepsWithinRangeAndRefusesLetters) {
+// Driven by keys as the user types, so the field's own input handling is what is tested.
+class IntInputField : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.SpinEdit1->setFocus();
+    }
+    void Type(const QString& keys) {
+        form.SpinEdit1->Editor()->selectAll();
+        QTest::keyClick(form.SpinEdit1->Editor(), Qt::Key_Backspace);
+        QTest::keyClicks(form.SpinEdit1->Editor(), keys);
+    }
+    QString Shown() const { return form.SpinEdit1->Editor()->text(); }
     TIntInputForm form;
-    form.SpinEdit1->SetValue(1000);
-    form.SpinEdit1->stepBy(1);
-    EXPECT_EQ(form.SpinEdit1->Value(), 1000);
-    form.SpinEdit1->SetValue(1);
-    form.SpinEdit1->stepBy(-1);
-    EXPECT_EQ(form.SpinEdit1->Value(), 1);
-    form.SpinEdit1->stepBy(5);
-    EXPECT_EQ(form.SpinEdit1->Value(), 6);
-    QString text = QStringLiteral("12a");
-    int pos = 0;
-    EXPECT_EQ(form.SpinEdit1->validate(text, pos), QValidator::Invalid);
-    text = QStringLiteral("-1.5");
-    EXPECT_EQ(form.SpinEdit1->validate(text, pos), QValidator::Acceptable);
-    form.SpinEdit1->Editor()->setText(QStringLiteral("1.5"));
+};
+
+TEST_F(IntInputField, RefusesLettersAndTakesDigitsSignsAndTheSeparator) {
+    Type(QStringLiteral("1a2b"));
+    EXPECT_EQ(Shown(), QStringLiteral("12"));
+    Type(QStringLiteral("-1.5"));
+    EXPECT_EQ(Shown(), QStringLiteral("-1.5"));
     EXPECT_EQ(form.SpinEdit1->Value(), 1) << "text that is not an integer reads as 1";
+    Type(QStringLiteral("+7"));
+    EXPECT_EQ(form.SpinEdit1->Value(), 7);
+}
+
+TEST_F(IntInputField, ArrowKeysStepByOneWithinTheRange) {
+    Type(QStringLiteral("999"));
+    QTest::keyClick(form.SpinEdit1, Qt::Key_Up);
+    EXPECT_EQ(Shown(), QStringLiteral("1000"));
+    QTest::keyClick(form.SpinEdit1, Qt::Key_Up);
+    EXPECT_EQ(Shown(), QStringLiteral("1000"));
+    Type(QStringLiteral("2"));
+    QTest::keyClick(form.SpinEdit1, Qt::Key_Down);
+    QTest::keyClick(form.SpinEdit1, Qt::Key_Down);
+    EXPECT_EQ(Shown(), QStringLiteral("1"));
+}
+
+struct ClampCase {
+    const char16_t* typed;
+    const char16_t* shown;
+};
+
+class IntInputClamp : public IntInputField, public ::testing::WithParamInterface<ClampCase> {};
+
+// Clicking "O K" takes the focus from the field, which puts the value into the range first.
+TEST_P(IntInputClamp, ClickingOkBringsTheValueIntoTheRange) {
+    Type(QString::fromUtf16(GetParam().typed));
+    QString atAccept;  // what the command reads once the dialog closed with OK
+    QObject::connect(&form, &QDialog::accepted, [&] { atAccept = Shown(); });
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(atAccept, QString::fromUtf16(GetParam().shown));
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IntInputClamp,
+                         ::testing::Values(ClampCase{u"0", u"1"}, ClampCase{u"5000", u"1000"},
+                                           ClampCase{u"-3", u"1"}, ClampCase{u"250", u"250"}));
+
+TEST(IntInputForm, OpensCentredOnTheScreenNotOverItsOwner) {
+    QWidget owner;
+    owner.setGeometry(10, 10, 200, 150);
+    owner.show();
+    TIntInputForm form(&owner);
+    form.show();
+    QApplication::processEvents();
+    const QPoint screenCentre = form.screen()->availableGeometry().center();
+    EXPECT_LE((form.frameGeometry().center() - screenCentre).manhattanLength(), 8)
+        << form.frameGeometry().center().x() << ',' << form.frameGeometry().center().y();
+    form.hide();
+    owner.move(300, 300);
+    form.show();
+    EXPECT_LE((form.frameGeometry().center() - screenCentre).manhattanLength(), 8)
+        << "not over the owner, which now stands elsewhere";
 }
 
 }  // namespace

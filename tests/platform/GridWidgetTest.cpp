@@ -97,6 +97,16 @@ TEST_F(GridWidget, WheelMovesTheCurrentCellOneRow) {
     EXPECT_EQ(grid.Row(), 2);
 }
 
+// Far down a tall grid the rows above the target add up to more than an int holds.
+TEST_F(GridWidget, JumpingFarDownATallGridShowsTheTarget) {
+    SetRowCount(300000);
+    for (int row = 1; row < shape.RowCount(); ++row) shape.SetRowHeight(row, 10000);
+    grid.ShapeChanged();
+    grid.MoveTo(1, 299999);
+    EXPECT_EQ(grid.TopRow(), 299999);
+    EXPECT_FALSE(grid.CellRect(1, 299999).isEmpty());
+}
+
 TEST_F(GridWidget, AHundredThousandRowsDrawOnlyTheRowsInView) {
     grid.viewport()->repaint();
     const int small = grid.CellsDrawnLastPaint();

@@ -1,0 +1,169 @@
+// The in-place editor: typed text reaches the cell it was typed into, once, whatever takes
+// the focus or moves the current cell; formats applied while typing show in the editor.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QSet>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include "tests/support/MainWindowFixture.h"
+
+namespace {
+
+class Editor : public MainWindowTest {
+  protected:
+    // The editor's rectangle over a cell, in the main window's client coordinates.
+    QPoint EditorOrigin(int col, int row) const {
+        return form->StringGrid1->geometry().topLeft() +
+               form->StringGrid1->CellRect(col, row).topLeft() + QPoint(1, 1);
+    }
+    void TurnWheelDown(QWidget* over) {
+        QWheelEvent down(QPointF(5, 5), over->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &down);
+        Settle();
+    }
+};
+
+class EditorFocusLoss : public Editor, public ::testing::WithParamInterface<Qt::FocusReason> {};
+
+// A dialog, a menu, a popup or another application taking the focus stores the text, so a
+// repaint while the window is inactive, or anything the command then does, finds it in its cell.
+TEST_P(EditorFocusLoss, StoresTheTypedText) {
+    ClickCell(2, 2);
+    TypeIntoEditor(QStringLiteral("hello"));
+    ASSERT_TRUE(form->CellInfo[2][2].Text.isEmpty()) << "not stored while typing";
+    QFocusEvent out(QEvent::FocusOut, GetParam());
+    QApplication::sendEvent(form->Memo1, &out);
+    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
+    form->CellInfo[2][2].Text = QStringLiteral("changed since");
+    QApplication::sendEvent(form->Memo1, &out);
+    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("changed since"))
+        << "stored once: leaving again without typing writes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, EditorFocusLoss,
+                         ::testing::Values(Qt::ActiveWindowFocusReason, Qt::PopupFocusReason,
+                                           Qt::MenuBarFocusReason, Qt::MouseFocusReason,
+                                           Qt::TabFocusReason, Qt::OtherFocusReason));
+
+class EditorWheel : public Editor, public ::testing::WithParamInterface<bool> {};
+
+// One notch, over the grid or over the editor, stores the text in the cell it was typed into
+// and lays the editor over the next row's cell with that cell's text.
+TEST_P(EditorWheel, StoresFirstThenMovesTheEditorOneRow) {
+    form->CellInfo[2][3].Text = QStringLiteral("below");
+    ClickCell(2, 2);
+    TypeIntoEditor(QStringLiteral("hello"));
+    TurnWheelDown(GetParam() ? form->Memo1->viewport() : form->StringGrid1->viewport());
+    EXPECT_EQ(form->StringGrid1->Row(), 3);
+    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
+    EXPECT_EQ(form->CellInfo[2][3].Text, QStringLiteral("below"));
+    EXPECT_TRUE(form->Memo1->isVisible());
+    EXPECT_EQ(form->Memo1->geometry().topLeft(), EditorOrigin(2, 3));
+    EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("below"));
+    // Typing on goes into the new cell only.
+    QTest::keyClicks(form->Memo1, QStringLiteral("!"));
+    ClickCell(4, 4);
+    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
+    EXPECT_EQ(form->CellInfo[2][3].Text, QStringLiteral("!below"));
+}
+
+INSTANTIATE_TEST_SUITE_P(OverGridOrEditor, EditorWheel, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "OverEditor" : "OverGrid"; });
+
+class EditorLineBreaks : public Editor, public ::testing::WithParamInterface<const char16_t*> {};
+
+TEST_P(EditorLineBreaks, EnteringAndLeavingWithoutTypingKeepsTheBytes) {
+    const QString text = QString::fromUtf16(GetParam());
+    form->CellInfo[2][2].Text = text;
+    ClickCell(2, 2);
+    TypeIntoEditor(QString());  // clicked into, nothing typed
+    ClickCell(3, 3);
+    EXPECT_EQ(form->CellInfo[2][2].Text, text);
+    dialogs->ExpectSaveFile(std::nullopt);
+    ClickCell(2, 2);
+    TypeIntoEditor(QString());
+    form->S1->trigger();  // a command that stores the editor first
+    EXPECT_EQ(form->CellInfo[2][2].Text, text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, EditorLineBreaks,
+                         ::testing::Values(u"a\nb", u"a\rb", u"a\r\nb", u"a\r\r\nb\n"));
+
+TEST_F(Editor, FormatsAppliedWhileTypingShowInTheEditorAndKeepTheText) {
+    ClickCell(2, 2);
+    TypeIntoEditor(QStringLiteral("hello"));
+    QTest::mouseClick(form->ToolButton2, Qt::LeftButton);
+    QTest::mouseClick(form->ToolButton3, Qt::LeftButton);
+    QTest::mouseClick(form->ToolButton4, Qt::LeftButton);
+    QTest::mouseClick(form->ToolButton8, Qt::LeftButton);
+    EXPECT_TRUE(form->Memo1->font().bold());
+    EXPECT_TRUE(form->Memo1->font().italic());
+    EXPECT_TRUE(form->Memo1->font().underline());
+    EXPECT_EQ(form->Memo1->document()->defaultTextOption().alignment(), Qt::AlignRight);
+    EXPECT_TRUE(form->Memo1->hasFocus()) << "tool buttons leave the focus in the editor";
+    EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("hello"));
+
+    dialogs->ExpectColor(QColor(255, 0, 0));
+    QTest::mouseClick(form->Panel1, Qt::LeftButton);
+    dialogs->ExpectColor(QColor(0, 0, 255));
+    QTest::mouseClick(form->Panel2, Qt::LeftButton);
+    EXPECT_EQ(form->Memo1->palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(form->Memo1->palette().color(QPalette::Base), QColor(0, 0, 255));
+
+    // The size and font boxes take the focus, which stores the text; the editor stays over
+    // the cell and shows the new size and face.
+    QLineEdit* size = form->ComboBox2->lineEdit();
+    size->setFocus();
+    size->selectAll();
+    QTest::keyClicks(size, QStringLiteral("20"));
+    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
+    EXPECT_TRUE(form->Memo1->isVisible());
+    EXPECT_EQ(form->Memo1->font().pixelSize(), 27);
+    const int face = form->ComboBox1->findText(QStringLiteral("ＭＳ ゴシック"));
+    ASSERT_GE(face, 0);
+    form->ComboBox1->setFocus();
+    form->ComboBox1->setCurrentIndex(face);
+    emit form->ComboBox1->activated(face);
+    EXPECT_EQ(form->Memo1->font().family(), QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("hello"));
+    EXPECT_EQ(form->Memo1->geometry().topLeft(), EditorOrigin(2, 2));
+}
+
+TEST_F(Editor, ClickingTheTitleFieldStoresAndTheNextRepaintHidesTheEditor) {
+    ClickCell(2, 2);
+    TypeIntoEditor(QStringLiteral("hello"));
+    QTest::mouseClick(form->Edit1, Qt::LeftButton);
+    form->Edit1->setFocus();
+    form->StringGrid1->viewport()->repaint();
+    EXPECT_FALSE(form->Memo1->isVisible());
+    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
+}
+
+TEST_F(Editor, FontBoxListsEachFamilyOnceByNameSortedAndDropsTwentyRows) {
+    QStringList items;
+    for (int i = 0; i < form->ComboBox1->count(); ++i) items << form->ComboBox1->itemText(i);
+    QStringList sorted = items;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    EXPECT_EQ(items, sorted);
+    EXPECT_EQ(items.size(), QSet<QString>(items.begin(), items.end()).size()) << "each once";
+    for (const QString& item : items) EXPECT_FALSE(item.contains(QStringLiteral(" ["))) << item.toStdString();
+    // Enough entries to need scrolling, whatever this machine has installed.
+    for (int i = 0; i < 40; ++i) form->ComboBox1->addItem(QStringLiteral("zz%1").arg(i));
+    form->ComboBox1->showPopup();
+    Settle();
+    QAbstractItemView* list = form->ComboBox1->view();
+    const int rowHeight = list->sizeHintForRow(0);
+    ASSERT_GT(rowHeight, 0);
+    EXPECT_NEAR(list->viewport()->height() / static_cast<double>(rowHeight), 20.0, 1.0);
+    form->ComboBox1->hidePopup();
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+// Typed text on a real display: whatever takes the focus, the activation or the current
+// cell while the editor holds text, the text stays in its cell and a save writes it there.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include "files/WorkFileReader.h"
+#include "tests/display/RealDisplay.h"
+
+namespace {
+
+enum class Path {
+    ColourOk,
+    ColourCancel,
+    MenuByMouse,
+    MenuByAltE,
+    WheelOverGrid,
+    WheelOverEditor,
+    IntInputDialog,
+    MessageBox,
+};
+
+std::string Name(Path path) {
+    switch (path) {
+        case Path::ColourOk: return "ColourDialogOk";
+        case Path::ColourCancel: return "ColourDialogCancel";
+        case Path::MenuByMouse: return "EditMenuByMouseClosedWithEsc";
+        case Path::MenuByAltE: return "EditMenuByAltEClosedWithEsc";
+        case Path::WheelOverGrid: return "WheelOverTheGrid";
+        case Path::WheelOverEditor: return "WheelOverTheEditor";
+        case Path::IntInputDialog: return "IntegerInputDialog";
+        case Path::MessageBox: return "QuestionBox";
+    }
+    return "?";
+}
+
+class TypedText : public RealDisplayTest, public ::testing::WithParamInterface<Path> {
+  protected:
+    // Opens 編集 › 列 › 幅の一括変更 › "..." by the keyboard; the last Enter, which opens the
+    // dialog, is left to the script that answers it.
+    void OpenWidthSubmenuToLastItem() {
+        Key(QStringLiteral("alt+e"));
+        ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        QWidget* edit = QApplication::activePopupWidget();
+        Key(QStringLiteral("Right"));  // 列, the first item, opens
+        ASSERT_TRUE(WaitFor([&] { return QApplication::activePopupWidget() != edit; }));
+        QWidget* column = QApplication::activePopupWidget();
+        Key(QStringLiteral("Down Down Right"));  // past 追加 and 削除 to 幅の一括変更
+        ASSERT_TRUE(WaitFor([&] {
+            return QApplication::activePopupWidget() != column &&
+                   QApplication::activePopupWidget() != edit;
+        }));
+        Key(QStringLiteral("Down Down Down Down Down"));  // from "10" to "..."
+    }
+};
+
+TEST_P(TypedText, StaysInItsCellAndIsSaved) {
+    TypeIntoCell(2, 2, QStringLiteral("hello"));
+    const Path path = GetParam();
+    int expectedRow = 2;
+    switch (path) {
+        case Path::ColourOk:
+        case Path::ColourCancel:
+            Click(form->Panel1);
+            RunScript(QStringLiteral("wait_other_active\nxdotool key %1\nwait_main_active\n")
+                          .arg(path == Path::ColourOk ? QStringLiteral("Return")
+                                                      : QStringLiteral("Escape")));
+            break;
+        case Path::MenuByMouse: {
+            QAction* edit = MenuBarAction(QStringLiteral("編集(&E)"));
+            ASSERT_NE(edit, nullptr);
+            Click(form->menuBar(), form->menuBar()->actionGeometry(edit).center());
+            ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+            Screenshot(QStringLiteral("edit-menu-open"));
+            Key(QStringLiteral("Escape"));
+            ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+            break;
+        }
+        case Path::MenuByAltE:
+            Key(QStringLiteral("alt+e"));
+            ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+            Key(QStringLiteral("Escape"));
+            ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+            break;
+        case Path::WheelOverGrid:
+            WheelDown(form->StringGrid1->viewport(),
+                      form->StringGrid1->CellRect(4, 4).center());
+            expectedRow = 3;
+            break;
+        case Path::WheelOverEditor:
+            WheelDown(form->Memo1, form->Memo1->rect().center());
+            expectedRow = 3;
+            break;
+        case Path::IntInputDialog: {
+            // Where the dialog stands on the screen while it is open.
+            QRect dialogFrame;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (intInputForm->isVisible()) dialogFrame = intInputForm->frameGeometry();
+            });
+            watch.start(50);
+            OpenWidthSubmenuToLastItem();
+            RunScript(QStringLiteral("xdotool key Return\nwait_other_active\n"
+                                     "xdotool key ctrl+a\nxdotool type 80\n"
+                                     "xdotool key Tab space\nwait_main_active\n"));
+            EXPECT_EQ(form->StringGrid1->ColWidth(1), 80);
+            EXPECT_EQ(form->StringGrid1->ColWidth(4), 80);
+            const QPoint screenCentre = form->screen()->availableGeometry().center();
+            EXPECT_LE((dialogFrame.center() - screenCentre).manhattanLength(), 30)
+                << "dialog centre " << dialogFrame.center().x() << ','
+                << dialogFrame.center().y();
+            break;
+        }
+        case Path::MessageBox:
+            // The question before deleting a column, answered No by Esc.
+            Click(form->ToolButton12);
+            RunScript(QStringLiteral("wait_other_active\nxdotool key Escape\n"
+                                     "wait_main_active\n"));
+            EXPECT_EQ(form->StringGrid1->ColCount(), 5);
+            break;
+    }
+    ASSERT_TRUE(WaitFor([this] { return form->isActiveWindow(); }));
+    Screenshot(QStringLiteral("after-") + QString::fromStdString(Name(path)));
+    ASSERT_TRUE(WaitFor([&] { return form->StringGrid1->Row() == expectedRow; }));
+    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
+    if (expectedRow != 2) {
+        // The editor went along to the new current cell, which is not left highlighted.
+        EXPECT_TRUE(form->Memo1->isVisible());
+        EXPECT_EQ(form->Memo1->geometry().topLeft(),
+                  form->StringGrid1->geometry().topLeft() +
+                      form->StringGrid1->CellRect(2, expectedRow).topLeft() + QPoint(1, 1));
+        EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
+    }
+    ClickCell(3, 3);
+    ClickCell(2, 2);
+    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
+    EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("hello"));
+
+    const QString file = SaveThroughTheDialog(QStringLiteral("typed.tbn"));
+    TTable saved;
+    ReadWorkFile(file, saved);
+    for (int c = 1; c < saved.CellInfo.ColCount(); ++c)
+        for (int r = 1; r < saved.CellInfo.RowCount(); ++r)
+            EXPECT_EQ(saved.CellInfo[c][r].Text,
+                      c == 2 && r == 2 ? QStringLiteral("hello") : QString())
+                << c << ',' << r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, TypedText,
+                         ::testing::Values(Path::ColourOk, Path::ColourCancel, Path::MenuByMouse,
+                                           Path::MenuByAltE, Path::WheelOverGrid,
+                                           Path::WheelOverEditor, Path::IntInputDialog,
+                                           Path::MessageBox),
+                         [](const auto& info) { return Name(info.param); });
+
+// Dark pixels of the editor as the X server shows it.
+int InkOnScreen(QWidget* widget) {
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, widget->mapToGlobal(QPoint(0, 0)).x(),
+                                         widget->mapToGlobal(QPoint(0, 0)).y(), widget->width(),
+                                         widget->height())
+                            .toImage();
+    int ink = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) ink += qGray(shot.pixel(x, y)) < 100;
+    return ink;
+}
+
+TEST_F(RealDisplayTest, BoldClickedWhileTypingShowsBoldInTheEditor) {
+    TypeIntoCell(2, 2, QStringLiteral("WWW"));
+    const int plainInk = InkOnScreen(form->Memo1);
+    Screenshot(QStringLiteral("typing-plain"));
+    Click(form->ToolButton2);
+    ASSERT_TRUE(WaitFor([this] { return form->Memo1->font().bold(); }));
+    ASSERT_TRUE(WaitFor([&] { return InkOnScreen(form->Memo1) > plainInk * 5 / 4; }))
+        << "plain " << plainInk << ", now " << InkOnScreen(form->Memo1);
+    Screenshot(QStringLiteral("typing-bold"));
+    EXPECT_TRUE(form->Memo1->hasFocus());
+    Type(QStringLiteral("!"));
+    ASSERT_TRUE(WaitFor([this] { return form->Memo1->toPlainText() == QStringLiteral("WWW!"); }));
+    ClickCell(3, 3);
+    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("WWW!"));
+    EXPECT_TRUE(form->CellInfo[2][2].Bold);
+}
+
+struct SizeCase {
+    const char* typed;
+    const char* shown;
+    int stored;
+};
+
+class SizeBox : public RealDisplayTest,
+                public ::testing::WithParamInterface<std::tuple<SizeCase, bool>> {};
+
+// Typed into the real box, finished by Enter or by clicking another cell.
+TEST_P(SizeBox, CorrectsOutOfRangeWhenTheEntryIsFinished) {
+    const auto& [c, byEnter] = GetParam();
+    ClickCell(2, 2);
+    Click(form->ComboBox2);
+    ASSERT_TRUE(WaitFor([this] { return form->ComboBox2->lineEdit()->hasFocus(); }));
+    Key(QStringLiteral("ctrl+a"));
+    Type(QString::fromLatin1(c.typed));
+    ASSERT_TRUE(WaitFor([&] { return form->ComboBox2->currentText() == QLatin1String(c.typed); }));
+    if (byEnter) {
+        Key(QStringLiteral("Return"));
+        ASSERT_TRUE(
+            WaitFor([&] { return form->ComboBox2->currentText() == QLatin1String(c.shown); }))
+            << form->ComboBox2->currentText().toStdString();
+    } else {
+        ClickCell(3, 3);  // the box loses the focus before the click moves the selection
+    }
+    EXPECT_EQ(form->CellInfo[2][2].FontSize, c.stored);
+    EXPECT_EQ(form->CellInfo[3][3].FontSize, 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SizeBox,
+                         ::testing::Combine(::testing::Values(SizeCase{"14", "14", 14},
+                                                              SizeCase{"30", "25", 25},
+                                                              SizeCase{"0", "5", 5},
+                                                              SizeCase{"abc", "abc", 9}),
+                                            ::testing::Bool()));
+
+TEST_F(RealDisplayTest, FontBoxDropsTwentyRowsOfFamilyNames) {
+    for (int i = 0; i < 40; ++i) form->ComboBox1->addItem(QStringLiteral("zz%1").arg(i));
+    Click(form->ComboBox1);
+    QAbstractItemView* list = form->ComboBox1->view();
+    ASSERT_TRUE(WaitFor([&] { return list->isVisible(); }));
+    Screenshot(QStringLiteral("font-box-open"));
+    const int rowHeight = list->sizeHintForRow(0);
+    ASSERT_GT(rowHeight, 0);
+    EXPECT_NEAR(list->viewport()->height() / static_cast<double>(rowHeight), 20.0, 1.0);
+    Key(QStringLiteral("Escape"));
+    ASSERT_TRUE(WaitFor([&] { return !list->isVisible(); }));
+}
+
+TEST_F(RealDisplayTest, PickingTheSizeTheBoxShowsAppliesIt) {
+    form->CellInfo[2][2].FontSize = 12;
+    ClickCell(1, 1);
+    // Shift with the keys spans (1, 1)–(2, 2) and makes (2, 2) current: the box shows 12,
+    // while the other three cells are 9.
+    Key(QStringLiteral("shift+Down shift+Right"));
+    ASSERT_TRUE(WaitFor([this] {
+        return form->StringGrid1->Selection() == TGridRect{1, 1, 2, 2} &&
+               form->StringGrid1->Col() == 2;
+    }));
+    ASSERT_EQ(form->ComboBox2->currentText(), QStringLiteral("12"));
+    Click(form->ComboBox2, QPoint(form->ComboBox2->width() - 5, form->ComboBox2->height() / 2));
+    QAbstractItemView* list = form->ComboBox2->view();
+    ASSERT_TRUE(WaitFor([&] { return list->isVisible(); }));
+    const QRect item =
+        list->visualRect(list->model()->index(form->ComboBox2->findText(QStringLiteral("12")), 0));
+    Click(list->viewport(), item.center());
+    ASSERT_TRUE(WaitFor([&] { return !list->isVisible(); }));
+    for (int c = 1; c <= 2; ++c)
+        for (int r = 1; r <= 2; ++r) EXPECT_EQ(form->CellInfo[c][r].FontSize, 12) << c << r;
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// The main window with its dialogs and Qt's own choosers on a real X display, driven by
+// real input through xdotool: clicks, keys and the wheel reach it through the X server and
+// the window manager, as a user's would.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "app/FormFactory.h"
+#include "app/MainForm.h"
+#include "dialogs/IntInputDlg.h"
+#include "output/OutputDlg.h"
+#include "output/PreviewDlg.h"
+
+// Generous, for the sanitizer build on a busy machine; every wait ends as soon as its
+// condition holds.
+constexpr int kWaitMs = 30000;
+
+class RealDisplayTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(workDir.isValid());
+        form = CreateForms();
+        outputForm = form->OutputForm;
+        intInputForm = form->IntInputForm;
+        previewForm = form->PreviewForm;
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kWaitMs));
+        ASSERT_TRUE(WaitFor([this] { return form->StringGrid1->hasFocus(); }));
+    }
+    void TearDown() override { form.reset(); }
+
+    static bool WaitFor(const std::function<bool()>& condition) {
+        return QTest::qWaitFor(condition, kWaitMs);
+    }
+
+    // Runs xdotool for input that opens no modal window, and waits for it.
+    static void Xdo(const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral("xdotool"), args);
+        ASSERT_TRUE(p.waitForFinished(kWaitMs)) << args.join(u' ').toStdString();
+        ASSERT_EQ(p.exitCode(), 0) << args.join(u' ').toStdString() << ": "
+                                   << p.readAllStandardError().toStdString();
+    }
+
+    // Runs a shell script of xdotool steps beside the event loop, for input that opens a
+    // modal window: the script answers the window while the program waits in it. The
+    // script sees MAIN (the main window's id) and the helpers wait_other_active (the active
+    // window is no longer the main one) and wait_main_active, each bounded in time.
+    void RunScript(const QString& body) {
+        const QString helpers = QStringLiteral(R"sh(
+set -eu
+wait_other_active() {
+    for i in $(seq 300); do
+        w=$(xdotool getactivewindow 2>/dev/null || true)
+        if [ -n "$w" ] && [ "$w" != "$MAIN" ]; then return 0; fi
+        sleep 0.1
+    done
+    echo "no other window became active" >&2; return 1
+}
+wait_main_active() {
+    for i in $(seq 300); do
+        [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$MAIN" ] && return 0
+        sleep 0.1
+    done
+    echo "the main window did not become active again" >&2; return 1
+}
+)sh");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MAIN"), QString::number(form->winId()));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("timeout"),
+                {QStringLiteral("60"), QStringLiteral("bash"), QStringLiteral("-c"),
+                 helpers + body});
+        ASSERT_TRUE(p.waitForStarted(kWaitMs));
+        // Waiting runs the event loop, and with it the modal window the script answers.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 70000))
+            << body.toStdString();
+        ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(p.exitCode(), 0) << body.toStdString() << ": "
+                                   << p.readAllStandardError().toStdString();
+    }
+
+    static QString At(QWidget* widget, QPoint local) {
+        const QPoint g = widget->mapToGlobal(local);
+        return QStringLiteral("%1 %2").arg(g.x()).arg(g.y());
+    }
+    static QStringList MoveTo(QWidget* widget, QPoint local) {
+        const QPoint g = widget->mapToGlobal(local);
+        return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(g.x()),
+                QString::number(g.y())};
+    }
+    // A left click in the middle of a widget, or at a point of it.
+    static void Click(QWidget* widget, std::optional<QPoint> local = std::nullopt) {
+        Xdo(MoveTo(widget, local.value_or(widget->rect().center())) +
+            QStringList{QStringLiteral("click"), QStringLiteral("1")});
+    }
+    static void Key(const QString& keys) {
+        Xdo({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+    }
+    static void Type(const QString& text) {
+        Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+    }
+    // One notch of the wheel, down, over a point of a widget.
+    static void WheelDown(QWidget* widget, QPoint local) {
+        Xdo(MoveTo(widget, local) + QStringList{QStringLiteral("click"), QStringLiteral("5")});
+    }
+
+    void ClickCell(int col, int row) {
+        const QRect r = form->StringGrid1->CellRect(col, row);
+        ASSERT_FALSE(r.isEmpty());
+        Click(form->StringGrid1->viewport(), r.center());
+        ASSERT_TRUE(WaitFor([&] {
+            return form->StringGrid1->Col() == col && form->StringGrid1->Row() == row &&
+                   form->StringGrid1->hasFocus();
+        })) << "cell " << col << ',' << row;
+    }
+    void TypeIntoCell(int col, int row, const QString& text) {
+        ClickCell(col, row);
+        ASSERT_TRUE(WaitFor([&] { return form->Memo1->isVisible(); }));
+        Click(form->Memo1);
+        ASSERT_TRUE(WaitFor([&] { return form->Memo1->hasFocus(); }));
+        Type(text);
+        ASSERT_TRUE(WaitFor([&] { return form->Memo1->toPlainText() == text; }))
+            << form->Memo1->toPlainText().toStdString();
+    }
+
+    QAction* MenuBarAction(const QString& caption) const {
+        for (QAction* a : form->menuBar()->actions())
+            if (a->text() == caption) return a;
+        return nullptr;
+    }
+
+    // Saves through the real save dialog, answered by typing the file's name, and returns
+    // the path written.
+    QString SaveThroughTheDialog(const QString& name) {
+        const QString path = workDir.filePath(name);
+        Key(QStringLiteral("ctrl+s"));
+        RunScript(QStringLiteral("wait_other_active\nxdotool type --delay 20 '%1'\n"
+                                 "xdotool key Return\nwait_main_active\n")
+                      .arg(path));
+        EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(path); })) << path.toStdString();
+        return path;
+    }
+
+    // The whole screen as the X server shows it, saved for a person to look at.
+    QImage Screenshot(const QString& name) {
+        QApplication::processEvents();
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        QDir().mkpath(QStringLiteral(TABULON_SCREENSHOTS));
+        shot.save(QStringLiteral(TABULON_SCREENSHOTS "/%1.png").arg(name));
+        return shot;
+    }
+
+    QTemporaryDir workDir;
+    std::unique_ptr<TMainForm> form;
+    // The dialogs belong to the main window.
+    QPointer<TOutputForm> outputForm;
+    QPointer<TIntInputForm> intInputForm;
+    QPointer<TPreviewForm> previewForm;
+};

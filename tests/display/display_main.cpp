@@ -1,0 +1,20 @@
+// Entry of the real-display tests: the xcb platform on the X display the test command
+// started (scripts/with-display.sh), never offscreen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstring>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();  // listing needs no display
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fputs("These tests need an X display with a window manager; run them through "
+                   "scripts/with-display.sh (scripts/test.sh does).\n",
+                   stderr);
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
