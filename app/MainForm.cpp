@@ -16,18 +16,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/Forms.h"
 #include "app/ToolIcons.h"
 #include "output/OutputDlg.h"
 #include "platform/QtDialogs.h"
 #include "platform/SystemColors.h"
 #include "platform/Version.h"
 #include "platform/WindowStyle.h"
-
-TMainForm* MainForm = nullptr;
-TOutputForm* OutputForm = nullptr;
-TIntInputForm* IntInputForm = nullptr;
-TPreviewForm* PreviewForm = nullptr;
 
 namespace {
 
@@ -63,8 +57,7 @@ void TColorPanel::paintEvent(QPaintEvent* event) {
 }
 
 TMainForm::TMainForm(QWidget* parent)
-    : QMainWindow(parent), dialogs_(std::make_unique<TQtDialogs>(this)) {
-    MainForm = this;
+    : QMainWindow(parent), CellInfo(table_.CellInfo), dialogs_(std::make_unique<TQtDialogs>(this)) {
     ApplyWindowStyle(this);
     resize(569, 470);
     move(257, 228);
@@ -82,8 +75,10 @@ TMainForm::TMainForm(QWidget* parent)
     Edit1->setGeometry(64, 64, 497, 18);
     Edit1->setFrame(false);
     Edit1->setMaxLength(std::numeric_limits<int>::max());  // the title has no length limit
+    connect(Edit1, &QLineEdit::textChanged, this,
+            [this](const QString& text) { table_.Title = text; });
 
-    StringGrid1 = new TStringGrid(client);
+    StringGrid1 = new TStringGrid(table_.Grid, client);
     StringGrid1->setGeometry(16, 88, 545, 292);
     StringGrid1->OnDrawCell = [this](QPainter& canvas, int col, int row, const QRect& rect,
                                      TGridDrawState state) {
@@ -93,6 +88,12 @@ TMainForm::TMainForm(QWidget* parent)
         StringGrid1SelectCell(col, row, canSelect);
     };
     StringGrid1->OnPaintDone = [this] { ApplyEditorState(); };
+    StringGrid1->OnSizeColumn = [this](int col, int width) {
+        Run([this, col, width] { SizeColumn(col, width); });
+    };
+    StringGrid1->OnSizeRow = [this](int row, int height) {
+        Run([this, row, height] { SizeRow(row, height); });
+    };
 
     // The editor lies above the grid as its sibling; the grid draws no cell text under it.
     Memo1 = new TMemo(client);
@@ -119,9 +120,7 @@ TMainForm::TMainForm(QWidget* parent)
     StringGrid1->setFocus();
 }
 
-TMainForm::~TMainForm() {
-    if (MainForm == this) MainForm = nullptr;
-}
+TMainForm::~TMainForm() = default;
 
 void TMainForm::Run(const std::function<void()>& command) {
     RunReportingFailures(Dialogs(), command);
@@ -319,10 +318,7 @@ void TMainForm::BuildToolBars() {
             [this] { Run([this] { ToolButton14Click(); }); });
 }
 
-void TMainForm::InitCellInfo() {
-    CellInfo.Resize(StringGrid1->ColCount(), StringGrid1->RowCount());
-    CellInfo.ResetToDefault();
-}
+void TMainForm::InitCellInfo() { table_.InitCellInfo(); }
 
 void TMainForm::FormCreate() {
     setWindowTitle(QStringLiteral("Tabulon Ver" TABULON_VERSION));
@@ -350,22 +346,13 @@ void TMainForm::FormCreate() {
     Selecting = false;
 }
 
-TTable TMainForm::CurrentTable() const {
-    TTable t;
-    t.Title = Edit1->text();
-    t.Grid = StringGrid1->Shape();
-    t.CellInfo = CellInfo;
-    return t;
-}
-
 void TMainForm::N12Click() {
     StoreEditorText();
     if (!Dialogs().Confirm(QStringLiteral("新規表を作成しますか？"))) return;
-    StringGrid1->SetRowCount(5);
-    StringGrid1->SetColCount(5);
-    StringGrid1->SetDefaultColWidth(64);
-    StringGrid1->SetDefaultRowHeight(20);
-    InitCellInfo();
+    // Rows first, then columns: each move of the current cell reads the old table.
+    const int count = TGridShape::kInitialCount;
+    StringGrid1->ChangeCounts(StringGrid1->ColCount(), count, [] {});
+    StringGrid1->ChangeCounts(count, count, [this] { table_.MakeNew(); });
     // The editor shows the new table's cell, so a later store cannot carry old text into it.
     editorCol_ = StringGrid1->Col();
     editorRow_ = StringGrid1->Row();

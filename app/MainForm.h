@@ -1,9 +1,11 @@
-// The main window: the grid, the in-place editor, the title field, the cell model, the
-// formatting tool bar and every table command.
+// The main window: the table (title, shape and cells), the grid that shows it, the title
+// field that edits its title, the in-place editor, the formatting tool bar and every table
+// command.
 #pragma once
 
 #include <QMainWindow>
 #include <QTextEdit>
+#include <functional>
 #include <memory>
 
 #include "model/CellInfo.h"
@@ -22,6 +24,9 @@ class QPushButton;
 class QToolBar;
 class QToolButton;
 class QWheelEvent;
+class TIntInputForm;
+class TOutputForm;
+class TPreviewForm;
 
 // A colour swatch that reports clicks.
 class TColorPanel : public QFrame {
@@ -68,6 +73,9 @@ class TMemo : public QTextEdit {
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
+    // First of all members: the grid and CellInfo refer to it.
+    TTable table_;
+
   public:
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
@@ -76,8 +84,13 @@ class TMainForm : public QMainWindow {
     TDialogs& Dialogs() { return *dialogs_; }
     void SetDialogs(std::unique_ptr<TDialogs> dialogs) { dialogs_ = std::move(dialogs); }
 
-    // The table as the file code and the output see it: title, shape and cells.
-    TTable CurrentTable() const;
+    // The table as the file code and the output read it: title, shape and cells.
+    const TTable& CurrentTable() const { return table_; }
+
+    // The three dialogs, created after the window by CreateForms as its children.
+    TOutputForm* OutputForm = nullptr;
+    TIntInputForm* IntInputForm = nullptr;
+    TPreviewForm* PreviewForm = nullptr;
 
     // Controls, by their designer names.
     QFrame* ControlBar1;
@@ -120,7 +133,9 @@ class TMainForm : public QMainWindow {
     std::vector<QAction*> ColumnWidthPresets;  // N101 … N1001, data: tag
     std::vector<QAction*> RowHeightPresets;    // N102 … N1002
 
-    TCellInfoArray CellInfo;
+    // The table's cells, by the name the commands use; their count follows the table's
+    // shape, which only the table's own commands change.
+    TCellInfoArray& CellInfo;
     bool Selecting = false;
 
     void InitCellInfo();
@@ -158,6 +173,11 @@ class TMainForm : public QMainWindow {
     // commands that read, move or replace cells never lose or misplace typed text.
     void StoreEditorText();
 
+    // A column's width or a row's height as dragging its header line sets it, within the
+    // largest size a table may have.
+    void SizeColumn(int col, int width);
+    void SizeRow(int row, int height);
+
   private:
     void ApplyEditorState();
     // Lays the editor over the current cell: its rectangle, the cell's look, and the cell's
@@ -176,12 +196,12 @@ class TMainForm : public QMainWindow {
     void Run(const std::function<void()>& command);
     template <typename Handler>
     void Connect(QAction* action, Handler handler);
-    // Asks for a file with the open dialog's filter and last name, loads it into a copy of
-    // the table and replaces the table only when loading succeeded.
+    // Asks for a file with the open dialog's filter and last name, has `load` build a new
+    // table from it and replaces the table only when loading succeeded.
     void LoadFromChosenFile(const QString& filter, QString& lastName,
-                            void (*load)(const QString& path, TTable& table));
+                            const std::function<TTable(const QString& path)>& load);
     // Replaces title, shape and cells by a table read in full.
-    void ReplaceTable(const TTable& table);
+    void ReplaceTable(TTable&& table);
     // Writes one field into every cell of the selection and repaints the grid at once.
     void ForEachSelected(const std::function<void(TCellInfo&)>& write);
     void ChooseColorFor(TColorPanel* panel, TColor TCellInfo::*field);

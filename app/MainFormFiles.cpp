@@ -12,34 +12,48 @@ void TMainForm::S1Click() {
         QStringLiteral("作業ファイル(*.tbn)"), QStringLiteral("tbn"), saveName_);
     if (!name) return;
     saveName_ = *name;
-    WriteWorkFile(CurrentTable(), *name);
+    WriteWorkFile(table_, *name);
 }
 
 void TMainForm::N1Click() {
-    LoadFromChosenFile(QStringLiteral("作業ファイル(*.tbn)"), openName_, ReadWorkFile);
+    // Cells a work file does not reach keep what they held, so the reader starts from a
+    // copy of the open table.
+    LoadFromChosenFile(QStringLiteral("作業ファイル(*.tbn)"), openName_,
+                       [this](const QString& path) {
+                           TTable table = table_;
+                           ReadWorkFile(path, table);
+                           return table;
+                       });
 }
 
 void TMainForm::CSVcsv1Click() {
-    LoadFromChosenFile(QStringLiteral("CSVファイル(*.csv)"), csvName_, ImportCsvFile);
+    // An import sets title, counts and every cell, and keeps the sizes by position: it
+    // starts from the open table's shape alone.
+    LoadFromChosenFile(QStringLiteral("CSVファイル(*.csv)"), csvName_, [this](const QString& path) {
+        TTable table;
+        table.Grid = table_.Grid;
+        ImportCsvFile(path, table);
+        return table;
+    });
 }
 
 void TMainForm::LoadFromChosenFile(const QString& filter, QString& lastName,
-                                   void (*load)(const QString& path, TTable& table)) {
+                                   const std::function<TTable(const QString& path)>& load) {
     StoreEditorText();
     const std::optional<QString> name = Dialogs().OpenFileName(filter, lastName);
     if (!name) return;
     lastName = *name;
-    // Read in full into a copy; the open table changes only when the whole file was read.
-    TTable table = CurrentTable();
-    load(*name, table);
-    ReplaceTable(table);
+    // Read in full first; the open table changes only when the whole file was read.
+    ReplaceTable(load(*name));
 }
 
-void TMainForm::ReplaceTable(const TTable& table) {
-    Edit1->setText(table.Title);
-    // The grid first: a move of its current cell reads the old model, whose size covers it.
-    StringGrid1->AssignShape(table.Grid);
-    CellInfo = table.CellInfo;
+void TMainForm::ReplaceTable(TTable&& table) {
+    // A move of the grid's current cell reads the old table, whose size covers it.
+    StringGrid1->ChangeCounts(table.Grid.ColCount(), table.Grid.RowCount(),
+                              [this, &table] { table_ = std::move(table); });
+    // The title field shows the new title; from here on its text is the title.
+    Edit1->setText(table_.Title);
+    table_.Title = Edit1->text();
     // Show the new table's cells and the current cell's format at once.
     bool canSelect = true;
     StringGrid1SelectCell(StringGrid1->Col(), StringGrid1->Row(), canSelect);

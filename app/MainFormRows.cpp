@@ -1,27 +1,27 @@
 // Appending and deleting rows and columns, and setting every width or height at once.
-#include "app/Forms.h"
+// The table does the work and keeps its cells matching its shape; the grid is told of
+// every change.
+#include <algorithm>
+
 #include "app/MainForm.h"
 #include "dialogs/IntInputDlg.h"
+#include "model/Limits.h"
 
 void TMainForm::ToolButton13Click() {
     StoreEditorText();
-    StringGrid1->SetRowCount(StringGrid1->RowCount() + 1);
-    CellInfo.Resize(StringGrid1->ColCount(), StringGrid1->RowCount());
-    const int last = StringGrid1->RowCount() - 1;
-    for (int col = 0; col < StringGrid1->ColCount(); ++col) CellInfo[col][last] = DefaultCell();
+    StringGrid1->ChangeCounts(table_.Grid.ColCount(), table_.Grid.RowCount() + 1,
+                              [this] { table_.AddRow(); });
 }
 
 void TMainForm::ToolButton11Click() {
     StoreEditorText();
-    StringGrid1->SetColCount(StringGrid1->ColCount() + 1);
-    CellInfo.Resize(StringGrid1->ColCount(), StringGrid1->RowCount());
-    const int last = StringGrid1->ColCount() - 1;
-    for (int row = 0; row < StringGrid1->RowCount(); ++row) CellInfo[last][row] = DefaultCell();
+    StringGrid1->ChangeCounts(table_.Grid.ColCount() + 1, table_.Grid.RowCount(),
+                              [this] { table_.AddColumn(); });
 }
 
 void TMainForm::ToolButton14Click() {
     StoreEditorText();
-    if (StringGrid1->RowCount() <= 2) {
+    if (!table_.CanDeleteRow()) {
         Dialogs().Warning(QStringLiteral("行を削除出来ません"));
         return;
     }
@@ -32,18 +32,14 @@ void TMainForm::ToolButton14Click() {
     }
     if (!Dialogs().Confirm(QStringLiteral("選択された行を削除してもよろしいですか?"))) return;
     const int r = StringGrid1->Row();
-    const int last = StringGrid1->RowCount() - 1;
-    for (int c = 1; c < StringGrid1->ColCount(); ++c)
-        for (int k = r; k < last; ++k) CellInfo[c][k] = CellInfo[c][k + 1];
-    // The grid first, then the model: a move of the current cell reads the old model.
-    StringGrid1->SetRowCount(StringGrid1->RowCount() - 1);
-    CellInfo.Resize(StringGrid1->ColCount(), StringGrid1->RowCount());
+    StringGrid1->ChangeCounts(table_.Grid.ColCount(), table_.Grid.RowCount() - 1,
+                              [this, r] { table_.DeleteRow(r); });
     Memo1->SetText(CellInfo[StringGrid1->Col()][StringGrid1->Row()].Text);
 }
 
 void TMainForm::ToolButton12Click() {
     StoreEditorText();
-    if (StringGrid1->ColCount() <= 2) {
+    if (!table_.CanDeleteColumn()) {
         Dialogs().Warning(QStringLiteral("列を削除出来ません"));
         return;
     }
@@ -54,29 +50,43 @@ void TMainForm::ToolButton12Click() {
     }
     if (!Dialogs().Confirm(QStringLiteral("選択された列を削除してもよろしいですか?"))) return;
     const int c = StringGrid1->Col();
-    const int last = StringGrid1->ColCount() - 1;
-    for (int j = c; j < last; ++j)
-        for (int k = 1; k < StringGrid1->RowCount(); ++k) CellInfo[j][k] = CellInfo[j + 1][k];
-    StringGrid1->SetColCount(StringGrid1->ColCount() - 1);
-    CellInfo.Resize(StringGrid1->ColCount(), StringGrid1->RowCount());
+    StringGrid1->ChangeCounts(table_.Grid.ColCount() - 1, table_.Grid.RowCount(),
+                              [this, c] { table_.DeleteColumn(c); });
     Memo1->SetText(CellInfo[StringGrid1->Col()][StringGrid1->Row()].Text);
 }
 
-// Every data column (row) from 1 to the last; the header keeps its size.
-void TMainForm::SetAllColumnWidths(int width) { StringGrid1->SetColWidthsFrom(1, width); }
+void TMainForm::SetAllColumnWidths(int width) {
+    table_.SetDataColWidths(width);
+    StringGrid1->ShapeChanged();
+}
 
-void TMainForm::SetAllRowHeights(int height) { StringGrid1->SetRowHeightsFrom(1, height); }
+void TMainForm::SetAllRowHeights(int height) {
+    table_.SetDataRowHeights(height);
+    StringGrid1->ShapeChanged();
+}
+
+void TMainForm::SizeColumn(int col, int width) {
+    table_.SetColWidth(col, std::min(width, Limits::kMaxCellSize));
+    StringGrid1->ShapeChanged();
+}
+
+void TMainForm::SizeRow(int row, int height) {
+    table_.SetRowHeight(row, std::min(height, Limits::kMaxCellSize));
+    StringGrid1->ShapeChanged();
+}
 
 void TMainForm::N101Click(int tag) { SetAllColumnWidths(tag); }
 
 void TMainForm::N102Click(int tag) { SetAllRowHeights(tag); }
 
+// The input dialog exists once the program's forms are all created; a window without it
+// has nothing to ask with.
 void TMainForm::N13Click() {
-    if (Dialogs().Exec(*IntInputForm) != QDialog::Accepted) return;
+    if (!IntInputForm || Dialogs().Exec(*IntInputForm) != QDialog::Accepted) return;
     SetAllColumnWidths(IntInputForm->SpinEdit1->Value());
 }
 
 void TMainForm::N14Click() {
-    if (Dialogs().Exec(*IntInputForm) != QDialog::Accepted) return;
+    if (!IntInputForm || Dialogs().Exec(*IntInputForm) != QDialog::Accepted) return;
     SetAllRowHeights(IntInputForm->SpinEdit1->Value());
 }

@@ -17,10 +17,11 @@ struct Result {
 };
 
 Result Measure(int rows, int scrollTo) {
-    TStringGrid grid;
+    TGridShape shape;
+    shape.SetColCount(10);
+    shape.SetRowCount(rows);
+    TStringGrid grid(shape);
     grid.resize(545, 292);
-    grid.SetColCount(10);
-    grid.SetRowCount(rows);
     const QFont font = CellFont(QString(), 9, false, false, false);
     grid.OnDrawCell = [&font](QPainter& p, int col, int row, const QRect& rect, TGridDrawState) {
         DrawCellText(p, rect.adjusted(2, 2, 0, 0), QStringLiteral("セル %1-%2").arg(col).arg(row),

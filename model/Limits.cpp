@@ -17,6 +17,17 @@ void CheckShape(std::int64_t columns, std::int64_t rows) {
                                .arg(kMaxCells));
 }
 
+void CheckAppend(const QString& refusal, std::int64_t columns, std::int64_t rows) {
+    if (columns > kMaxColumns)
+        throw TabulonError(
+            QStringLiteral("%1: 列数の上限は %2 です").arg(refusal).arg(kMaxColumns));
+    if (rows > kMaxRows)
+        throw TabulonError(QStringLiteral("%1: 行数の上限は %2 です").arg(refusal).arg(kMaxRows));
+    if (columns * rows > kMaxCells)
+        throw TabulonError(
+            QStringLiteral("%1: セル数の上限は %2 です").arg(refusal).arg(kMaxCells));
+}
+
 void CheckCellSize(std::int64_t size) {
     if (size < 0 || size > kMaxCellSize)
         throw TabulonError(

@@ -17,6 +17,9 @@ constexpr std::int64_t kMaxPages = 1000000;
 
 // Throw TabulonError with the message for the user when a limit is passed.
 void CheckShape(std::int64_t columns, std::int64_t rows);
+// The same for a command that grows the table to columns × rows: the message begins with
+// `refusal` (what cannot be done) and names the limit that stops it.
+void CheckAppend(const QString& refusal, std::int64_t columns, std::int64_t rows);
 void CheckCellSize(std::int64_t size);
 void CheckFileSize(const QString& path, std::int64_t bytes);
 void CheckPageCount(std::int64_t pages);

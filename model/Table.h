@@ -1,4 +1,6 @@
-// A whole table as the file code and the renderer see it: title, grid shape and cells.
+// A whole table: title, grid shape and cells, with the commands that change its shape.
+// Every command keeps the cells matching the shape and the table within the limits; a
+// refused command throws TabulonError with the reason and leaves the table as it was.
 #pragma once
 
 #include <QString>
@@ -13,6 +15,32 @@ struct TTable {
 
     // Resizes the cells to the grid and resets every record to the default cell.
     void InitCellInfo();
+
+    // The new table: 5 × 5, every column 64 wide and every row 20 high (individual sizes
+    // are discarded), every cell the default cell. The title stays.
+    void MakeNew();
+
+    // Appends a last row (column) of default cells, header cell included, with the
+    // default height (width).
+    void AddRow();
+    void AddColumn();
+
+    // A table keeps its header row (column) and at least one data row (column).
+    bool CanDeleteRow() const { return Grid.RowCount() > 2; }
+    bool CanDeleteColumn() const { return Grid.ColCount() > 2; }
+    // Moves the records of every data column below `row` up by one and drops the last row.
+    // Sizes stay by position, so the last row's height goes with it; the header column's
+    // records are not moved.
+    void DeleteRow(int row);
+    // The same with the roles swapped; the header row's records are not moved.
+    void DeleteColumn(int col);
+
+    // One column's width or one row's height, 0 … 10,000 pixels.
+    void SetColWidth(int col, int width);
+    void SetRowHeight(int row, int height);
+    // Every data column (row) from 1 to the last; the header keeps its size.
+    void SetDataColWidths(int width);
+    void SetDataRowHeights(int height);
 
     bool operator==(const TTable&) const = default;
 };

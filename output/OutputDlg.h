@@ -23,7 +23,7 @@ class TOutputForm : public QDialog {
 
     // What a run reads and where it reports: the main window's table, its dialogs and the
     // preview window. Set once by the program (or a test).
-    std::function<TTable()> TableSource;
+    std::function<const TTable&()> TableSource;
     std::function<TDialogs&()> DialogsSource;
     TPreviewForm* Preview = nullptr;
 

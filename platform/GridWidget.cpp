@@ -87,7 +87,8 @@ int FirstToShow(const std::vector<int>& sizes, int fixed, int first, int target,
 
 }  // namespace
 
-TStringGrid::TStringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
+TStringGrid::TStringGrid(const TGridShape& shape, QWidget* parent)
+    : QAbstractScrollArea(parent), shape_(shape) {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setFocusPolicy(Qt::StrongFocus);
@@ -97,74 +98,20 @@ TStringGrid::TStringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     AfterShapeChange();
 }
 
-void TStringGrid::SetColCount(int count) {
-    count = std::max(count, 1);
-    const int newCol = std::min(col_, count - 1);
-    if (newCol != col_ && OnSelectCell) {
-        bool canSelect = true;
-        OnSelectCell(newCol, row_, canSelect);
-    }
-    shape_.SetColCount(count);
-    col_ = anchorCol_ = newCol;
-    anchorRow_ = row_;
-    AfterShapeChange();
-}
-
-void TStringGrid::SetRowCount(int count) {
-    count = std::max(count, 1);
-    const int newRow = std::min(row_, count - 1);
-    if (newRow != row_ && OnSelectCell) {
-        bool canSelect = true;
-        OnSelectCell(col_, newRow, canSelect);
-    }
-    shape_.SetRowCount(count);
-    row_ = anchorRow_ = newRow;
-    anchorCol_ = col_;
-    AfterShapeChange();
-}
-
-void TStringGrid::AssignShape(const TGridShape& shape) {
-    const int newCol = std::min(col_, shape.ColCount() - 1);
-    const int newRow = std::min(row_, shape.RowCount() - 1);
+void TStringGrid::ChangeCounts(int cols, int rows, const std::function<void()>& change) {
+    const int newCol = std::min(col_, std::max(cols, 1) - 1);
+    const int newRow = std::min(row_, std::max(rows, 1) - 1);
     if ((newCol != col_ || newRow != row_) && OnSelectCell) {
         bool canSelect = true;
         OnSelectCell(newCol, newRow, canSelect);
     }
-    shape_ = shape;
+    change();
     col_ = anchorCol_ = newCol;
     row_ = anchorRow_ = newRow;
     AfterShapeChange();
 }
 
-void TStringGrid::SetColWidth(int col, int width) {
-    shape_.SetColWidth(col, width);
-    AfterShapeChange();
-}
-
-void TStringGrid::SetRowHeight(int row, int height) {
-    shape_.SetRowHeight(row, height);
-    AfterShapeChange();
-}
-
-void TStringGrid::SetColWidthsFrom(int first, int width) {
-    for (int col = first; col < ColCount(); ++col) shape_.SetColWidth(col, width);
-    AfterShapeChange();
-}
-
-void TStringGrid::SetRowHeightsFrom(int first, int height) {
-    for (int row = first; row < RowCount(); ++row) shape_.SetRowHeight(row, height);
-    AfterShapeChange();
-}
-
-void TStringGrid::SetDefaultColWidth(int width) {
-    shape_.SetDefaultColWidth(width);
-    AfterShapeChange();
-}
-
-void TStringGrid::SetDefaultRowHeight(int height) {
-    shape_.SetDefaultRowHeight(height);
-    AfterShapeChange();
-}
+void TStringGrid::ShapeChanged() { AfterShapeChange(); }
 
 TGridRect TStringGrid::Selection() const {
     return {std::min(col_, anchorCol_), std::min(row_, anchorRow_), std::max(col_, anchorCol_),
@@ -434,10 +381,10 @@ void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     switch (drag_) {
         case Drag::ColSize:
-            SetColWidth(dragIndex_, std::max(0, pos.x() - dragOrigin_));
+            if (OnSizeColumn) OnSizeColumn(dragIndex_, std::max(0, pos.x() - dragOrigin_));
             return;
         case Drag::RowSize:
-            SetRowHeight(dragIndex_, std::max(0, pos.y() - dragOrigin_));
+            if (OnSizeRow) OnSizeRow(dragIndex_, std::max(0, pos.y() - dragOrigin_));
             return;
         case Drag::Select: {
             const QPoint cell = CellAt(pos);

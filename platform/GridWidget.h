@@ -1,7 +1,8 @@
-// The grid control: shows a TGridShape with a fixed header row and column that stay in
-// view, a current cell and an anchor that span the selection, sizing by dragging header
-// lines, and callbacks to draw each visible cell and to approve every move of the
-// current cell. Cell contents are the owner's: the grid draws only lines and fills.
+// The grid control: shows a TGridShape owned by someone else, with a fixed header row and
+// column that stay in view, a current cell and an anchor that span the selection, and
+// callbacks to draw each visible cell, to approve every move of the current cell and to
+// ask for a new size when a header line is dragged. Shape and cell contents are the
+// owner's: the grid never changes them and draws only lines and fills.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -24,32 +25,26 @@ struct TGridRect {
 class TStringGrid : public QAbstractScrollArea {
     Q_OBJECT
   public:
-    explicit TStringGrid(QWidget* parent = nullptr);
+    // `shape` must outlive the grid; its owner tells the grid of every change.
+    explicit TStringGrid(const TGridShape& shape, QWidget* parent = nullptr);
 
     const TGridShape& Shape() const { return shape_; }
 
     int ColCount() const { return shape_.ColCount(); }
     int RowCount() const { return shape_.RowCount(); }
-    // Changing a count collapses the selection to the current cell; when the current cell
-    // falls outside, it moves to the nearest cell inside, raising OnSelectCell first.
-    void SetColCount(int count);
-    void SetRowCount(int count);
     int FixedCols() const { return shape_.FixedCols(); }
     int FixedRows() const { return shape_.FixedRows(); }
-
     int ColWidth(int col) const { return shape_.ColWidth(col); }
     int RowHeight(int row) const { return shape_.RowHeight(row); }
-    void SetColWidth(int col, int width);
-    void SetRowHeight(int row, int height);
-    // Sets every column from `first` on to `width` (every row to `height`) in one change.
-    void SetColWidthsFrom(int first, int width);
-    void SetRowHeightsFrom(int first, int height);
-    void SetDefaultColWidth(int width);
-    void SetDefaultRowHeight(int height);
 
-    // Replaces counts and sizes at once (opening a file): counts first, as SetColCount and
-    // SetRowCount do, then every size.
-    void AssignShape(const TGridShape& shape);
+    // The owner changes the counts of the shape to `cols` × `rows` (a count below 1 being 1)
+    // by running `change`. When the current cell falls outside, it first moves to the
+    // nearest cell inside, raising OnSelectCell while shape and cells are still the old
+    // ones, so the cell it reads exists in both. After `change` the selection is the
+    // current cell alone. When `change` throws, the grid keeps its current cell.
+    void ChangeCounts(int cols, int rows, const std::function<void()>& change);
+    // The owner changed sizes of the shape it shows.
+    void ShapeChanged();
 
     int Col() const { return col_; }
     int Row() const { return row_; }
@@ -72,6 +67,10 @@ class TStringGrid : public QAbstractScrollArea {
     std::function<void(int col, int row, bool& canSelect)> OnSelectCell;
     // Called once after every paint, when all cells of it have been drawn.
     std::function<void()> OnPaintDone;
+    // Dragging a header line asks for a column's new width or a row's new height; the
+    // owner changes the shape and calls ShapeChanged.
+    std::function<void(int col, int width)> OnSizeColumn;
+    std::function<void(int row, int height)> OnSizeRow;
 
     // The number of cells drawn by the last paint (for the benchmark and tests).
     int CellsDrawnLastPaint() const { return cellsDrawn_; }
@@ -102,7 +101,7 @@ class TStringGrid : public QAbstractScrollArea {
     int ResizeTargetCol(const QPoint& pos) const;
     int ResizeTargetRow(const QPoint& pos) const;
 
-    TGridShape shape_;
+    const TGridShape& shape_;
     int col_ = 1, row_ = 1;  // current cell
     int anchorCol_ = 1, anchorRow_ = 1;
     int leftCol_ = 1, topRow_ = 1;  // first data column and row in view

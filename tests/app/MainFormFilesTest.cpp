@@ -22,7 +22,7 @@ class FileCommands : public MainWindowTest {
         form->ToolButton13Click();
         form->CellInfo[2][3].Text = QStringLiteral("keep me");
         form->CellInfo[2][3].Bold = true;
-        form->StringGrid1->SetColWidth(2, 123);
+        form->SizeColumn(2, 123);
     }
     QString Write(const char* name, const QByteArray& bytes) {
         const QString path = dir.filePath(QString::fromUtf8(name));
@@ -150,8 +150,8 @@ TEST_F(FileCommands, MissingCsvShowsTheMessageAndKeepsTheTable) {
 }
 
 TEST_F(FileCommands, TooLargeAsIsImageShowsAMessageAndTheDialogStays) {
-    for (int c = 1; c < 5; ++c) form->StringGrid1->SetColWidth(c, 10000);
-    for (int r = 1; r < 6; ++r) form->StringGrid1->SetRowHeight(r, 10000);
+    for (int c = 1; c < 5; ++c) form->SizeColumn(c, 10000);
+    for (int r = 1; r < 6; ++r) form->SizeRow(r, 10000);
     outputForm->ModeButtons->button(omAsIs)->click();
     outputForm->show();
     dialogs->ExpectDirectory(dir.path());

@@ -62,7 +62,7 @@ TEST_F(RowsAndColumns, SeveralRowsOrColumnsCannotBeDeleted) {
 
 TEST_F(RowsAndColumns, AnsweringNoChangesNothing) {
     form->CellInfo[2][2].Text = QStringLiteral("x");
-    form->StringGrid1->SetRowHeight(2, 33);
+    form->SizeRow(2, 33);
     ClickCell(2, 2);
     const TTable before = form->CurrentTable();
     dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), false);
@@ -78,7 +78,7 @@ TEST_F(RowsAndColumns, DeletingTheMiddleRowMovesTextsAndFormatsButNotSizes) {
     form->ToolButton14Click();
     ASSERT_EQ(form->StringGrid1->RowCount(), 4);
     const int heights[] = {64, 100, 30};
-    for (int r = 1; r <= 3; ++r) form->StringGrid1->SetRowHeight(r, heights[r - 1]);
+    for (int r = 1; r <= 3; ++r) form->SizeRow(r, heights[r - 1]);
     for (int c = 1; c < 5; ++c) {
         form->CellInfo[c][3].Text = QStringLiteral("third %1").arg(c);
         form->CellInfo[c][3].Italic = true;
@@ -102,7 +102,7 @@ TEST_F(RowsAndColumns, DeletingTheMiddleColumnMovesTextsAndFormatsButNotSizes) {
     dialogs->ExpectConfirm(QStringLiteral("選択された列を削除してもよろしいですか?"), true);
     form->ToolButton12Click();
     const int widths[] = {64, 100, 30};
-    for (int c = 1; c <= 3; ++c) form->StringGrid1->SetColWidth(c, widths[c - 1]);
+    for (int c = 1; c <= 3; ++c) form->SizeColumn(c, widths[c - 1]);
     for (int r = 1; r < 5; ++r) {
         form->CellInfo[3][r].Text = QStringLiteral("third %1").arg(r);
         form->CellInfo[3][r].BackColor = 0x123456;
@@ -130,7 +130,7 @@ TEST_F(RowsAndColumns, DeletingTheLastRowMovesTheCurrentCellAndReloadsTheToolBar
 TEST_F(RowsAndColumns, AppendedRowsAndColumnsGetDefaultCellsAndSizes) {
     for (int c = 0; c < 5; ++c)
         for (int r = 0; r < 5; ++r) form->CellInfo[c][r].Bold = true;
-    form->StringGrid1->SetRowHeight(4, 50);
+    form->SizeRow(4, 50);
     form->N4->trigger();
     form->N3->trigger();
     EXPECT_EQ(form->StringGrid1->RowHeight(5), 20);

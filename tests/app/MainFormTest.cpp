@@ -47,7 +47,7 @@ using MainForm = MainWindowTest;
 TEST_F(MainForm, NewTableAnsweredNoChangesNothing) {
     form->ToolButton13Click();
     form->CellInfo[2][2].Text = QStringLiteral("keep");
-    form->StringGrid1->SetColWidth(2, 99);
+    form->SizeColumn(2, 99);
     const TTable before = form->CurrentTable();
     dialogs->ExpectConfirm(QStringLiteral("新規表を作成しますか？"), false);
     form->N12->trigger();
@@ -58,9 +58,9 @@ TEST_F(MainForm, NewTableAnsweredYesResetsShapeSizesAndCellsButNotTheTitle) {
     form->Edit1->setText(QStringLiteral("タイトル"));
     for (int i = 0; i < 5; ++i) form->ToolButton11Click();
     for (int i = 0; i < 3; ++i) form->ToolButton13Click();
-    form->StringGrid1->SetColWidth(0, 10);
-    form->StringGrid1->SetColWidth(7, 300);
-    form->StringGrid1->SetRowHeight(6, 44);
+    form->SizeColumn(0, 10);
+    form->SizeColumn(7, 300);
+    form->SizeRow(6, 44);
     form->StringGrid1->MoveTo(8, 6);
     form->CellInfo[8][6].Bold = true;
     form->CellInfo[1][1].Text = QStringLiteral("gone");
@@ -263,22 +263,6 @@ TEST_F(MainFormDrawing, AmpersandUnderlinesTheNextCharacter) {
     const CellInk twice = DrawAndMeasure(1, 3, QStringLiteral("A&&B"), 0);
     EXPECT_GT(twice.right, plain.right) << "an ampersand is drawn between A and B";
     EXPECT_EQ(twice.bottom, plain.bottom);
-}
-
-TEST_F(MainForm, GridShapeRulesWhenCountsFallToOne) {
-    form->StringGrid1->MoveTo(3, 3);
-    form->StringGrid1->SetColCount(1);
-    form->CellInfo.Resize(1, 5);
-    EXPECT_EQ(form->StringGrid1->FixedCols(), 0);
-    EXPECT_EQ(form->StringGrid1->Col(), 0);
-    form->StringGrid1->SetColCount(3);
-    form->CellInfo.Resize(3, 5);
-    EXPECT_EQ(form->StringGrid1->FixedCols(), 0) << "never raised again";
-    form->StringGrid1->SetRowCount(0);
-    form->CellInfo.Resize(3, 1);
-    EXPECT_EQ(form->StringGrid1->RowCount(), 1);
-    EXPECT_EQ(form->StringGrid1->FixedRows(), 0);
-    Settle();
 }
 
 }  // namespace

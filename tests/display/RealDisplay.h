@@ -9,18 +9,18 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
-#include "app/Forms.h"
+#include "app/FormFactory.h"
 #include "app/MainForm.h"
 #include "dialogs/IntInputDlg.h"
 #include "output/OutputDlg.h"
 #include "output/PreviewDlg.h"
-#include "platform/Fonts.h"
 
 // Generous, for the sanitizer build on a busy machine; every wait ends as soon as its
 // condition holds.
@@ -30,31 +30,16 @@ class RealDisplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(workDir.isValid());
-        RegisterFontSubstitutes();
-        form = std::make_unique<TMainForm>();
-        outputForm = std::make_unique<TOutputForm>(form.get());
-        intInputForm = std::make_unique<TIntInputForm>(form.get());
-        previewForm = std::make_unique<TPreviewForm>(form.get());
-        outputForm->TableSource = [this] { return form->CurrentTable(); };
-        outputForm->DialogsSource = [this]() -> TDialogs& { return form->Dialogs(); };
-        outputForm->Preview = previewForm.get();
-        OutputForm = outputForm.get();
-        IntInputForm = intInputForm.get();
-        PreviewForm = previewForm.get();
+        form = CreateForms();
+        outputForm = form->OutputForm;
+        intInputForm = form->IntInputForm;
+        previewForm = form->PreviewForm;
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kWaitMs));
         ASSERT_TRUE(WaitFor([this] { return form->StringGrid1->hasFocus(); }));
     }
-    void TearDown() override {
-        previewForm.reset();
-        intInputForm.reset();
-        outputForm.reset();
-        form.reset();
-        OutputForm = nullptr;
-        IntInputForm = nullptr;
-        PreviewForm = nullptr;
-    }
+    void TearDown() override { form.reset(); }
 
     static bool WaitFor(const std::function<bool()>& condition) {
         return QTest::qWaitFor(condition, kWaitMs);
@@ -191,7 +176,8 @@ wait_main_active() {
 
     QTemporaryDir workDir;
     std::unique_ptr<TMainForm> form;
-    std::unique_ptr<TOutputForm> outputForm;
-    std::unique_ptr<TIntInputForm> intInputForm;
-    std::unique_ptr<TPreviewForm> previewForm;
+    // The dialogs belong to the main window.
+    QPointer<TOutputForm> outputForm;
+    QPointer<TIntInputForm> intInputForm;
+    QPointer<TPreviewForm> previewForm;
 };

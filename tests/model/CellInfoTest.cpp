@@ -35,14 +35,6 @@ TEST(CellInfo, ResizeKeepsCommonRecordsAndAddsAllZeroRecords) {
     EXPECT_EQ(cells.RowCount(), 1);
 }
 
-TEST(CellInfo, CopyingARecordCopiesItsStrings) {
-    TCellInfo a = DefaultCell();
-    a.Text = QStringLiteral("x");
-    TCellInfo b = a;
-    b.Text.append(u'y');
-    EXPECT_EQ(a.Text, QStringLiteral("x"));
-}
-
 TEST(Table, InitCellInfoFollowsTheGridAndResetsEveryRecordHeadersIncluded) {
     TTable t = FreshTable();
     t.CellInfo[0][0].Text = QStringLiteral("header");

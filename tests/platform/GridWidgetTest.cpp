@@ -7,17 +7,31 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <array>
+#include <stdexcept>
 
 namespace {
 
 class GridWidget : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The owner's side of a drag: it changes the shape and tells the grid.
+        grid.OnSizeColumn = [this](int col, int width) {
+            shape.SetColWidth(col, width);
+            grid.ShapeChanged();
+        };
         grid.resize(545, 292);
         grid.show();
         QApplication::processEvents();
     }
-    TStringGrid grid;
+    // The owner's side of a count change.
+    void SetColCount(int count) {
+        grid.ChangeCounts(count, shape.RowCount(), [&] { shape.SetColCount(count); });
+    }
+    void SetRowCount(int count) {
+        grid.ChangeCounts(shape.ColCount(), count, [&] { shape.SetRowCount(count); });
+    }
+    TGridShape shape;
+    TStringGrid grid{shape};
 };
 
 TEST_F(GridWidget, DrawsCornerHeaderRowHeaderColumnThenDataRowByRow) {
@@ -39,17 +53,17 @@ TEST_F(GridWidget, ShrinkingMovesTheCurrentCellBeforeTheCountChanges) {
     grid.MoveTo(4, 4);
     std::vector<std::array<int, 3>> events;
     grid.OnSelectCell = [&](int col, int row, bool&) { events.push_back({col, row, grid.RowCount()}); };
-    grid.SetRowCount(3);
+    SetRowCount(3);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0], (std::array<int, 3>{4, 2, 5})) << "raised while the grid still had 5 rows";
     EXPECT_EQ(grid.Row(), 2);
-    grid.SetRowCount(10);
+    SetRowCount(10);
     EXPECT_EQ(events.size(), 1u) << "growing raises nothing";
 }
 
 TEST_F(GridWidget, KeysMoveAndScrollWhileHeadersStayInView) {
-    grid.SetColCount(100);
-    grid.SetRowCount(100000);
+    SetColCount(100);
+    SetRowCount(100000);
     grid.setFocus();
     QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(grid.Col(), 99);
@@ -85,8 +99,9 @@ TEST_F(GridWidget, WheelMovesTheCurrentCellOneRow) {
 
 // Far down a tall grid the rows above the target add up to more than an int holds.
 TEST_F(GridWidget, JumpingFarDownATallGridShowsTheTarget) {
-    grid.SetRowCount(300000);
-    grid.SetRowHeightsFrom(1, 10000);
+    SetRowCount(300000);
+    for (int row = 1; row < shape.RowCount(); ++row) shape.SetRowHeight(row, 10000);
+    grid.ShapeChanged();
     grid.MoveTo(1, 299999);
     EXPECT_EQ(grid.TopRow(), 299999);
     EXPECT_FALSE(grid.CellRect(1, 299999).isEmpty());
@@ -95,11 +110,37 @@ TEST_F(GridWidget, JumpingFarDownATallGridShowsTheTarget) {
 TEST_F(GridWidget, AHundredThousandRowsDrawOnlyTheRowsInView) {
     grid.viewport()->repaint();
     const int small = grid.CellsDrawnLastPaint();
-    grid.SetRowCount(100000);
+    SetRowCount(100000);
     grid.MoveTo(1, 50000);
     grid.viewport()->repaint();
     EXPECT_LE(grid.CellsDrawnLastPaint(), 5 * 15) << "only the rows in view";
     EXPECT_GE(grid.CellsDrawnLastPaint(), small);
+}
+
+TEST_F(GridWidget, ShapeRulesWhenCountsFallToOne) {
+    grid.MoveTo(3, 3);
+    SetColCount(1);
+    EXPECT_EQ(grid.FixedCols(), 0);
+    EXPECT_EQ(grid.Col(), 0);
+    SetColCount(3);
+    EXPECT_EQ(grid.FixedCols(), 0) << "never raised again";
+    SetRowCount(0);
+    EXPECT_EQ(grid.RowCount(), 1);
+    EXPECT_EQ(grid.FixedRows(), 0);
+    grid.viewport()->repaint();
+}
+
+TEST_F(GridWidget, ARefusedCountChangeKeepsTheCurrentCellAndTheSelection) {
+    grid.MoveTo(2, 2);
+    QTest::keyClick(&grid, Qt::Key_Down, Qt::ShiftModifier);
+    const TGridRect selection = grid.Selection();
+    EXPECT_THROW(grid.ChangeCounts(6, 5, [] { throw std::runtime_error("refused"); }),
+                 std::runtime_error);
+    EXPECT_EQ(grid.Col(), 2);
+    EXPECT_EQ(grid.Row(), 3);
+    EXPECT_EQ(grid.Selection(), selection);
+    SetColCount(6);
+    EXPECT_EQ(grid.Selection(), (TGridRect{2, 3, 2, 3})) << "a change collapses the selection";
 }
 
 }  // namespace

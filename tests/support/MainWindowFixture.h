@@ -1,33 +1,26 @@
-// A main window with its three dialogs and scripted dialog answers, shown offscreen.
+// The program's windows as it creates them, with scripted dialog answers, shown offscreen.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 
-#include "app/Forms.h"
+#include "app/FormFactory.h"
 #include "app/MainForm.h"
 #include "dialogs/IntInputDlg.h"
 #include "output/OutputDlg.h"
 #include "output/PreviewDlg.h"
-#include "platform/Fonts.h"
 #include "tests/support/ScriptedDialogs.h"
 
 class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        RegisterFontSubstitutes();
-        form = std::make_unique<TMainForm>();
-        outputForm = std::make_unique<TOutputForm>(form.get());
-        intInputForm = std::make_unique<TIntInputForm>(form.get());
-        previewForm = std::make_unique<TPreviewForm>(form.get());
-        outputForm->TableSource = [this] { return form->CurrentTable(); };
-        outputForm->DialogsSource = [this]() -> TDialogs& { return form->Dialogs(); };
-        outputForm->Preview = previewForm.get();
-        OutputForm = outputForm.get();
-        IntInputForm = intInputForm.get();
-        PreviewForm = previewForm.get();
+        form = CreateForms();
+        outputForm = form->OutputForm;
+        intInputForm = form->IntInputForm;
+        previewForm = form->PreviewForm;
         auto scripted = std::make_unique<TScriptedDialogs>();
         dialogs = scripted.get();
         form->SetDialogs(std::move(scripted));
@@ -38,13 +31,9 @@ class MainWindowTest : public ::testing::Test {
     }
     void TearDown() override {
         form->SetDialogs(nullptr);  // checks that every expected dialog appeared
-        previewForm.reset();
-        intInputForm.reset();
-        outputForm.reset();
         form.reset();
-        OutputForm = nullptr;
-        IntInputForm = nullptr;
-        PreviewForm = nullptr;
+        EXPECT_TRUE(outputForm.isNull() && intInputForm.isNull() && previewForm.isNull())
+            << "the dialogs go with the main window";
     }
     static void Settle() {
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
@@ -71,8 +60,9 @@ class MainWindowTest : public ::testing::Test {
     }
 
     std::unique_ptr<TMainForm> form;
-    std::unique_ptr<TOutputForm> outputForm;
-    std::unique_ptr<TIntInputForm> intInputForm;
-    std::unique_ptr<TPreviewForm> previewForm;
+    // The dialogs belong to the main window.
+    QPointer<TOutputForm> outputForm;
+    QPointer<TIntInputForm> intInputForm;
+    QPointer<TPreviewForm> previewForm;
     TScriptedDialogs* dialogs = nullptr;
 };

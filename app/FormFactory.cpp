@@ -1,0 +1,22 @@
+#include "app/FormFactory.h"
+
+#include "app/MainForm.h"
+#include "dialogs/IntInputDlg.h"
+#include "output/OutputDlg.h"
+#include "output/PreviewDlg.h"
+#include "platform/Fonts.h"
+
+std::unique_ptr<TMainForm> CreateForms() {
+    // The substitutes must be known before the main window lists the installed fonts.
+    RegisterFontSubstitutes();
+    auto owner = std::make_unique<TMainForm>();
+    TMainForm* window = owner.get();
+    window->OutputForm = new TOutputForm(window);
+    window->IntInputForm = new TIntInputForm(window);
+    window->PreviewForm = new TPreviewForm(window);
+    TOutputForm* output = window->OutputForm;
+    output->TableSource = [window]() -> const TTable& { return window->CurrentTable(); };
+    output->DialogsSource = [window]() -> TDialogs& { return window->Dialogs(); };
+    output->Preview = window->PreviewForm;
+    return owner;
+}

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include "files/WorkFileWriter.h"
+#include "model/Limits.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+class WindowTable : public MainWindowTest {
+  protected:
+    // Opens `bytes` as a work file through the open command.
+    void Open(const QByteArray& bytes) {
+        const QString path = dir.filePath(QStringLiteral("t.tbn"));
+        ASSERT_TRUE(WriteBytes(path, bytes));
+        dialogs->ExpectOpenFile(path);
+        form->N1->trigger();
+    }
+    QTemporaryDir dir;
+};
+
+// A table one column short of the largest column count takes one more column; the next is
+// refused with the reason, and the table stays as it was.
+TEST_F(WindowTable, AppendingPastTheLimitSaysWhyAndKeepsTheTable) {
+    QString columns;
+    columns.reserve(24 * Limits::kMaxColumns);
+    for (int c = 0; c < Limits::kMaxColumns - 1; ++c)
+        columns += QStringLiteral("<Col><Row/><Row/></Col>");
+    Open(WorkFile(QStringLiteral("<Grid>") + columns + QStringLiteral("</Grid>")));
+    ASSERT_EQ(form->StringGrid1->ColCount(), Limits::kMaxColumns - 1);
+    form->N3->trigger();
+    ASSERT_EQ(form->StringGrid1->ColCount(), Limits::kMaxColumns);
+    EXPECT_EQ(form->CellInfo[Limits::kMaxColumns - 1][1], DefaultCell());
+    form->StringGrid1->MoveTo(3, 1);
+    const TTable before = form->CurrentTable();
+    dialogs->ExpectError(QStringLiteral("列を追加出来ません: 列数の上限は 65536 です."));
+    form->ToolButton11->click();
+    EXPECT_EQ(form->CurrentTable(), before);
+    EXPECT_EQ(form->StringGrid1->ColCount(), Limits::kMaxColumns);
+    EXPECT_EQ(form->StringGrid1->Col(), 3);
+}
+
+TEST_F(WindowTable, TheTitleFieldEditsTheTablesTitle) {
+    form->Edit1->setFocus();
+    QTest::keyClicks(form->Edit1, QStringLiteral("Q3 "));
+    QKeyEvent kanji(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("売上"));
+    QApplication::sendEvent(form->Edit1, &kanji);
+    EXPECT_EQ(form->CurrentTable().Title, QStringLiteral("Q3 売上"));
+    form->Edit1->clear();
+    EXPECT_TRUE(form->CurrentTable().Title.isEmpty());
+    TTable other = FreshTable();
+    other.Title = QStringLiteral("別の表");
+    Open(WorkFileBytes(other));
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("別の表"));
+    EXPECT_EQ(form->CurrentTable().Title, QStringLiteral("別の表"));
+}
+
+TEST_F(WindowTable, DraggingAHeaderLineSizesTheTablesColumn) {
+    const QRect header = form->StringGrid1->CellRect(2, 0);
+    const QPoint line(header.right() + 1, header.center().y());
+    QWidget* viewport = form->StringGrid1->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, line);
+    QTest::mouseMove(viewport, line + QPoint(25, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, line + QPoint(25, 0));
+    EXPECT_EQ(form->CurrentTable().Grid.ColWidth(2), 64 + 25);
+}
+
+// The program creates the window with its dialogs; a window made alone has none, and the
+// commands that show one do nothing instead of failing.
+TEST(MainWindowAlone, CommandsThatShowADialogDoNothingWithoutIt) {
+    TMainForm alone;
+    auto scripted = std::make_unique<TScriptedDialogs>();
+    alone.SetDialogs(std::move(scripted));  // any dialog shown fails the test
+    const TTable before = alone.CurrentTable();
+    alone.N13->trigger();
+    alone.N14->trigger();
+    alone.BitBtn1->click();
+    EXPECT_EQ(alone.CurrentTable(), before);
+    alone.SetDialogs(nullptr);
+}
+
+}  // namespace

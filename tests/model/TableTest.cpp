@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "model/Limits.h"
+#include "model/Table.h"
+#include "platform/Errors.h"
+
+namespace {
+
+// The message of the TabulonError `command` throws, or an empty text when it throws none.
+QString Refusal(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const TabulonError& e) {
+        return e.Message();
+    }
+    return {};
+}
+
+// A record in which every field differs from the default cell and from the all-zero record.
+TCellInfo Marked(int n) {
+    TCellInfo c;
+    c.Text = QStringLiteral("text %1\r\nline 2").arg(n);
+    c.FontSize = 10 + n;
+    c.FontName = QStringLiteral("face %1").arg(n);
+    c.FontColor = static_cast<TColor>(0x010203 * (n + 1));
+    c.BackColor = static_cast<TColor>(0x102030 + n);
+    c.WFormat = 2;
+    c.Bold = c.Italic = c.Underline = true;
+    return c;
+}
+
+// The row commands and the column commands are the same with the roles swapped; each case
+// runs once along rows and once along columns. `along` is the index the command works on,
+// `across` the other one.
+struct Axis {
+    const char* name;
+    std::function<int(const TTable&)> count;
+    std::function<void(TTable&)> add;
+    std::function<void(TTable&, int)> remove;
+    std::function<bool(const TTable&)> canRemove;
+    std::function<int(const TTable&, int)> size;
+    std::function<void(TTable&, int, int)> setSize;
+    std::function<void(TTable&, int)> setDataSizes;
+    std::function<TCellInfo&(TTable&, int along, int across)> cell;
+    int defaultSize;
+    QString cannotRemove;
+};
+
+const Axis kRows{
+    "Rows",
+    [](const TTable& t) { return t.Grid.RowCount(); },
+    [](TTable& t) { t.AddRow(); },
+    [](TTable& t, int i) { t.DeleteRow(i); },
+    [](const TTable& t) { return t.CanDeleteRow(); },
+    [](const TTable& t, int i) { return t.Grid.RowHeight(i); },
+    [](TTable& t, int i, int v) { t.SetRowHeight(i, v); },
+    [](TTable& t, int v) { t.SetDataRowHeights(v); },
+    [](TTable& t, int along, int across) -> TCellInfo& { return t.CellInfo[across][along]; },
+    20,
+    QStringLiteral("行を削除出来ません"),
+};
+
+const Axis kColumns{
+    "Columns",
+    [](const TTable& t) { return t.Grid.ColCount(); },
+    [](TTable& t) { t.AddColumn(); },
+    [](TTable& t, int i) { t.DeleteColumn(i); },
+    [](const TTable& t) { return t.CanDeleteColumn(); },
+    [](const TTable& t, int i) { return t.Grid.ColWidth(i); },
+    [](TTable& t, int i, int v) { t.SetColWidth(i, v); },
+    [](TTable& t, int v) { t.SetDataColWidths(v); },
+    [](TTable& t, int along, int across) -> TCellInfo& { return t.CellInfo[along][across]; },
+    64,
+    QStringLiteral("列を削除出来ません"),
+};
+
+class TableShape : public ::testing::TestWithParam<Axis> {
+  protected:
+    const Axis& axis = GetParam();
+};
+
+TEST_P(TableShape, AddingGivesEveryCellOfTheNewLineTheDefaultCellAndTheDefaultSize) {
+    TTable t = FreshTable();
+    for (int along = 0; along < 5; ++along)
+        for (int across = 0; across < 5; ++across) axis.cell(t, along, across) = Marked(along);
+    axis.setSize(t, 4, 50);
+    axis.add(t);
+    ASSERT_EQ(axis.count(t), 6);
+    ASSERT_EQ(t.CellInfo.ColCount(), t.Grid.ColCount());
+    ASSERT_EQ(t.CellInfo.RowCount(), t.Grid.RowCount());
+    for (int across = 0; across < 5; ++across) {
+        EXPECT_EQ(axis.cell(t, 5, across), DefaultCell()) << "header cell included: " << across;
+        EXPECT_EQ(axis.cell(t, 4, across), Marked(4)) << "not a copy of the line before";
+    }
+    EXPECT_EQ(axis.size(t, 5), axis.defaultSize);
+    EXPECT_EQ(axis.size(t, 4), 50);
+}
+
+TEST_P(TableShape, DeletingTheMiddleLineMovesWholeRecordsButNotSizes) {
+    TTable t = FreshTable();  // data lines 1 … 4
+    for (int along = 0; along < 5; ++along) {
+        axis.setSize(t, along, 10 * (along + 1));
+        for (int across = 0; across < 5; ++across)
+            axis.cell(t, along, across) = Marked(10 * along + across);
+    }
+    axis.remove(t, 2);
+    ASSERT_EQ(axis.count(t), 4);
+    EXPECT_EQ(t.CellInfo.ColCount(), t.Grid.ColCount());
+    EXPECT_EQ(t.CellInfo.RowCount(), t.Grid.RowCount());
+    for (int across = 1; across < 5; ++across) {
+        EXPECT_EQ(axis.cell(t, 1, across), Marked(10 + across));
+        EXPECT_EQ(axis.cell(t, 2, across), Marked(30 + across)) << "every field moves";
+        EXPECT_EQ(axis.cell(t, 3, across), Marked(40 + across));
+    }
+    // The header line across is not moved: its cell at the deleted position stays.
+    EXPECT_EQ(axis.cell(t, 2, 0), Marked(20));
+    EXPECT_EQ(axis.cell(t, 3, 0), Marked(30));
+    for (int along = 0; along < 4; ++along)
+        EXPECT_EQ(axis.size(t, along), 10 * (along + 1)) << "sizes stay by position";
+}
+
+TEST_P(TableShape, DeletingTheLastLineDropsItAndKeepsTheRest) {
+    TTable t = FreshTable();
+    axis.cell(t, 3, 1) = Marked(3);
+    axis.cell(t, 4, 1) = Marked(4);
+    axis.remove(t, 4);
+    ASSERT_EQ(axis.count(t), 4);
+    EXPECT_EQ(axis.cell(t, 3, 1), Marked(3));
+}
+
+TEST_P(TableShape, ARefusedDeleteSaysWhyAndChangesNothing) {
+    TTable t = FreshTable();
+    axis.cell(t, 1, 1) = Marked(1);
+    const TTable fresh = t;
+    EXPECT_EQ(Refusal([&] { axis.remove(t, 5); }),
+              QStringLiteral("グリッドインデックス が範囲を超えています"));
+    EXPECT_EQ(Refusal([&] { axis.remove(t, -1); }),
+              QStringLiteral("グリッドインデックス が範囲を超えています"));
+    EXPECT_EQ(t, fresh);
+    // Five lines allow three deletions: the header and one data line always stay.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(axis.canRemove(t));
+        axis.remove(t, 1);
+    }
+    ASSERT_EQ(axis.count(t), 2);
+    EXPECT_FALSE(axis.canRemove(t));
+    const TTable two = t;
+    EXPECT_EQ(Refusal([&] { axis.remove(t, 1); }), axis.cannotRemove);
+    EXPECT_EQ(t, two);
+}
+
+TEST_P(TableShape, SizesAreCheckedAgainstTheLimits) {
+    TTable t = FreshTable();
+    axis.setSize(t, 1, 0);
+    axis.setSize(t, 2, Limits::kMaxCellSize);
+    EXPECT_EQ(axis.size(t, 1), 0);
+    EXPECT_EQ(axis.size(t, 2), Limits::kMaxCellSize);
+    const TTable before = t;
+    EXPECT_EQ(Refusal([&] { axis.setSize(t, 3, Limits::kMaxCellSize + 1); }),
+              QStringLiteral("幅または高さ 10001 は範囲 0～10000 の外です"));
+    EXPECT_EQ(Refusal([&] { axis.setSize(t, 3, -1); }),
+              QStringLiteral("幅または高さ -1 は範囲 0～10000 の外です"));
+    EXPECT_EQ(Refusal([&] { axis.setDataSizes(t, 20000); }),
+              QStringLiteral("幅または高さ 20000 は範囲 0～10000 の外です"));
+    EXPECT_EQ(Refusal([&] { axis.setSize(t, 5, 1); }),
+              QStringLiteral("グリッドインデックス が範囲を超えています"));
+    EXPECT_EQ(t, before);
+    axis.setDataSizes(t, 77);
+    EXPECT_EQ(axis.size(t, 0), axis.defaultSize) << "the header keeps its size";
+    for (int i = 1; i < 5; ++i) EXPECT_EQ(axis.size(t, i), 77);
+}
+
+INSTANTIATE_TEST_SUITE_P(Along, TableShape, ::testing::Values(kRows, kColumns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Growing up to a limit works; one more line is refused with the reason, and the table
+// stays exactly as it was.
+struct LimitCase {
+    const char* name;
+    int cols, rows;  // one line below the limit
+    bool addRow;
+    QString message;
+};
+
+class TableLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(TableLimits, TheLastLineFitsAndTheNextIsRefused) {
+    const LimitCase& c = GetParam();
+    TTable t;
+    t.Grid.SetColCount(c.cols);
+    t.Grid.SetRowCount(c.rows);
+    t.InitCellInfo();
+    t.Grid.SetColWidth(c.cols - 1, 33);
+    t.CellInfo[c.cols - 1][c.rows - 1].Text = QStringLiteral("last");
+    const auto add = [&] { c.addRow ? t.AddRow() : t.AddColumn(); };
+    add();
+    const TGridShape grid = t.Grid;
+    ASSERT_LE(std::int64_t{grid.ColCount()} * grid.RowCount(), Limits::kMaxCells);
+    EXPECT_EQ(Refusal(add), c.message);
+    EXPECT_EQ(t.Grid, grid);
+    EXPECT_EQ(t.CellInfo.ColCount(), grid.ColCount());
+    EXPECT_EQ(t.CellInfo.RowCount(), grid.RowCount());
+    EXPECT_EQ(t.CellInfo[c.cols - 1][c.rows - 1].Text, QStringLiteral("last"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TableLimits,
+    ::testing::Values(LimitCase{"Columns", Limits::kMaxColumns - 1, 2, false,
+                                QStringLiteral("列を追加出来ません: 列数の上限は 65536 です")},
+                      LimitCase{"Rows", 1, Limits::kMaxRows - 1, true,
+                                QStringLiteral("行を追加出来ません: 行数の上限は 1048576 です")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Which limit a grown table passes, at each edge; the cell count is checked here rather
+// than on a table of four million cells.
+TEST(Limits, AppendNamesTheLimitThatStopsIt) {
+    const QString refusal = QStringLiteral("行を追加出来ません");
+    const struct {
+        std::int64_t cols, rows;
+        QString message;  // empty: fits
+    } cases[] = {
+        {65536, 2, {}},
+        {65537, 2, QStringLiteral("行を追加出来ません: 列数の上限は 65536 です")},
+        {2, 1048576, {}},
+        {2, 1048577, QStringLiteral("行を追加出来ません: 行数の上限は 1048576 です")},
+        {2048, 2048, {}},
+        {2048, 2049, QStringLiteral("行を追加出来ません: セル数の上限は 4194304 です")},
+        {65536, 64, {}},
+        {65536, 65, QStringLiteral("行を追加出来ません: セル数の上限は 4194304 です")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Refusal([&] { Limits::CheckAppend(refusal, c.cols, c.rows); }), c.message)
+            << c.cols << " x " << c.rows;
+}
+
+TEST(Table, MakeNewGivesTheStartStateAndKeepsTheTitle) {
+    TTable t = FreshTable();
+    t.Title = QStringLiteral("タイトル");
+    for (int i = 0; i < 5; ++i) t.AddColumn();
+    for (int i = 0; i < 3; ++i) t.AddRow();
+    t.SetColWidth(0, 10);
+    t.SetColWidth(7, 300);
+    t.SetRowHeight(6, 44);
+    t.CellInfo[0][0] = Marked(0);
+    t.CellInfo[2][3] = Marked(1);
+    t.MakeNew();
+    TTable expected = FreshTable();
+    expected.Title = QStringLiteral("タイトル");
+    EXPECT_EQ(t, expected);
+}
+
+}  // namespace
