@@ -131,7 +131,6 @@ TEST_P(TypedText, StaysInItsCellAndIsSaved) {
             break;
     }
     ASSERT_TRUE(WaitFor([this] { return form->isActiveWindow(); }));
-    Screenshot(QStringLiteral("after-") + QString::fromStdString(Name(path)));
     ASSERT_TRUE(WaitFor([&] { return form->StringGrid1->Row() == expectedRow; }));
     EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
     if (expectedRow != 2) {
@@ -139,6 +138,7 @@ TEST_P(TypedText, StaysInItsCellAndIsSaved) {
         EXPECT_TRUE(WaitFor([&] { return EditorOver(2, expectedRow); }));
         EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
     }
+    Screenshot(QStringLiteral("after-") + QString::fromStdString(Name(path)));
     ClickCell(3, 3);
     ClickCell(2, 2);
     EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
