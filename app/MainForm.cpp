@@ -99,8 +99,9 @@ TMainForm::TMainForm(QWidget* parent)
     Memo1->hide();
     connect(Memo1, &TMemo::exited, this, [this] { Run([this] { Memo1Exit(); }); });
     // One notch over the editor moves the current cell as over the grid.
-    connect(Memo1, &TMemo::wheelTurned, this,
-            [this](QWheelEvent* event) { QCoreApplication::sendEvent(StringGrid1->viewport(), event); });
+    connect(Memo1, &TMemo::wheelTurned, this, [this](QWheelEvent* event) {
+        QCoreApplication::sendEvent(StringGrid1->viewport(), event);
+    });
 
     BitBtn1 = new QPushButton(QStringLiteral("出 力..."), client);
     BitBtn1->setGeometry(472, 384, 89, 49);

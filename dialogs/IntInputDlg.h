@@ -31,7 +31,6 @@ class TSpinEdit : public QAbstractSpinBox {
   private:
     void ClampToRange();
 
-
     int minimum_, maximum_;
 };
 

@@ -4,9 +4,9 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QSet>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QSet>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -154,7 +154,8 @@ TEST_F(Editor, FontBoxListsEachFamilyOnceByNameSortedAndDropsTwentyRows) {
     });
     EXPECT_EQ(items, sorted);
     EXPECT_EQ(items.size(), QSet<QString>(items.begin(), items.end()).size()) << "each once";
-    for (const QString& item : items) EXPECT_FALSE(item.contains(QStringLiteral(" ["))) << item.toStdString();
+    for (const QString& item : items)
+        EXPECT_FALSE(item.contains(QStringLiteral(" ["))) << item.toStdString();
     // Enough entries to need scrolling, whatever this machine has installed.
     for (int i = 0; i < 40; ++i) form->ComboBox1->addItem(QStringLiteral("zz%1").arg(i));
     form->ComboBox1->showPopup();

@@ -25,14 +25,22 @@ enum class Path {
 
 std::string Name(Path path) {
     switch (path) {
-        case Path::ColourOk: return "ColourDialogOk";
-        case Path::ColourCancel: return "ColourDialogCancel";
-        case Path::MenuByMouse: return "EditMenuByMouseClosedWithEsc";
-        case Path::MenuByAltE: return "EditMenuByAltEClosedWithEsc";
-        case Path::WheelOverGrid: return "WheelOverTheGrid";
-        case Path::WheelOverEditor: return "WheelOverTheEditor";
-        case Path::IntInputDialog: return "IntegerInputDialog";
-        case Path::MessageBox: return "QuestionBox";
+        case Path::ColourOk:
+            return "ColourDialogOk";
+        case Path::ColourCancel:
+            return "ColourDialogCancel";
+        case Path::MenuByMouse:
+            return "EditMenuByMouseClosedWithEsc";
+        case Path::MenuByAltE:
+            return "EditMenuByAltEClosedWithEsc";
+        case Path::WheelOverGrid:
+            return "WheelOverTheGrid";
+        case Path::WheelOverEditor:
+            return "WheelOverTheEditor";
+        case Path::IntInputDialog:
+            return "IntegerInputDialog";
+        case Path::MessageBox:
+            return "QuestionBox";
     }
     return "?";
 }
@@ -86,8 +94,7 @@ TEST_P(TypedText, StaysInItsCellAndIsSaved) {
             ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
             break;
         case Path::WheelOverGrid:
-            WheelDown(form->StringGrid1->viewport(),
-                      form->StringGrid1->CellRect(4, 4).center());
+            WheelDown(form->StringGrid1->viewport(), form->StringGrid1->CellRect(4, 4).center());
             expectedRow = 3;
             break;
         case Path::WheelOverEditor:
@@ -103,37 +110,35 @@ TEST_P(TypedText, StaysInItsCellAndIsSaved) {
             });
             watch.start(50);
             OpenWidthSubmenuToLastItem();
-            RunScript(QStringLiteral("xdotool key Return\nwait_other_active\n"
-                                     "xdotool key ctrl+a\nxdotool type 80\n"
-                                     "xdotool key Tab space\nwait_main_active\n"));
+            RunScript(
+                QStringLiteral("xdotool key Return\nwait_other_active\n"
+                               "xdotool key ctrl+a\nxdotool type 80\n"
+                               "xdotool key Tab space\nwait_main_active\n"));
             EXPECT_EQ(form->StringGrid1->ColWidth(1), 80);
             EXPECT_EQ(form->StringGrid1->ColWidth(4), 80);
             const QPoint screenCentre = form->screen()->availableGeometry().center();
             EXPECT_LE((dialogFrame.center() - screenCentre).manhattanLength(), 30)
-                << "dialog centre " << dialogFrame.center().x() << ','
-                << dialogFrame.center().y();
+                << "dialog centre " << dialogFrame.center().x() << ',' << dialogFrame.center().y();
             break;
         }
         case Path::MessageBox:
             // The question before deleting a column, answered No by Esc.
             Click(form->ToolButton12);
-            RunScript(QStringLiteral("wait_other_active\nxdotool key Escape\n"
-                                     "wait_main_active\n"));
+            RunScript(
+                QStringLiteral("wait_other_active\nxdotool key Escape\n"
+                               "wait_main_active\n"));
             EXPECT_EQ(form->StringGrid1->ColCount(), 5);
             break;
     }
     ASSERT_TRUE(WaitFor([this] { return form->isActiveWindow(); }));
-    Screenshot(QStringLiteral("after-") + QString::fromStdString(Name(path)));
     ASSERT_TRUE(WaitFor([&] { return form->StringGrid1->Row() == expectedRow; }));
     EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
     if (expectedRow != 2) {
         // The editor went along to the new current cell, which is not left highlighted.
-        EXPECT_TRUE(form->Memo1->isVisible());
-        EXPECT_EQ(form->Memo1->geometry().topLeft(),
-                  form->StringGrid1->geometry().topLeft() +
-                      form->StringGrid1->CellRect(2, expectedRow).topLeft() + QPoint(1, 1));
+        EXPECT_TRUE(WaitFor([&] { return EditorOver(2, expectedRow); }));
         EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
     }
+    Screenshot(QStringLiteral("after-") + QString::fromStdString(Name(path)));
     ClickCell(3, 3);
     ClickCell(2, 2);
     EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
@@ -158,11 +163,11 @@ INSTANTIATE_TEST_SUITE_P(Paths, TypedText,
 
 // Dark pixels of the editor as the X server shows it.
 int InkOnScreen(QWidget* widget) {
-    const QImage shot = QGuiApplication::primaryScreen()
-                            ->grabWindow(0, widget->mapToGlobal(QPoint(0, 0)).x(),
-                                         widget->mapToGlobal(QPoint(0, 0)).y(), widget->width(),
-                                         widget->height())
-                            .toImage();
+    const QImage shot =
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, widget->mapToGlobal(QPoint(0, 0)).x(),
+                         widget->mapToGlobal(QPoint(0, 0)).y(), widget->width(), widget->height())
+            .toImage();
     int ink = 0;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x) ink += qGray(shot.pixel(x, y)) < 100;
@@ -206,9 +211,9 @@ TEST_P(SizeBox, CorrectsOutOfRangeWhenTheEntryIsFinished) {
     ASSERT_TRUE(WaitFor([&] { return form->ComboBox2->currentText() == QLatin1String(c.typed); }));
     if (byEnter) {
         Key(QStringLiteral("Return"));
-        ASSERT_TRUE(
-            WaitFor([&] { return form->ComboBox2->currentText() == QLatin1String(c.shown); }))
-            << form->ComboBox2->currentText().toStdString();
+        ASSERT_TRUE(WaitFor([&] {
+            return form->ComboBox2->currentText() == QLatin1String(c.shown);
+        })) << form->ComboBox2->currentText().toStdString();
     } else {
         ClickCell(3, 3);  // the box loses the focus before the click moves the selection
     }
@@ -216,12 +221,11 @@ TEST_P(SizeBox, CorrectsOutOfRangeWhenTheEntryIsFinished) {
     EXPECT_EQ(form->CellInfo[3][3].FontSize, 9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SizeBox,
-                         ::testing::Combine(::testing::Values(SizeCase{"14", "14", 14},
-                                                              SizeCase{"30", "25", 25},
-                                                              SizeCase{"0", "5", 5},
-                                                              SizeCase{"abc", "abc", 9}),
-                                            ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SizeBox,
+    ::testing::Combine(::testing::Values(SizeCase{"14", "14", 14}, SizeCase{"30", "25", 25},
+                                         SizeCase{"0", "5", 5}, SizeCase{"abc", "abc", 9}),
+                       ::testing::Bool()));
 
 TEST_F(RealDisplayTest, FontBoxDropsTwentyRowsOfFamilyNames) {
     for (int i = 0; i < 40; ++i) form->ComboBox1->addItem(QStringLiteral("zz%1").arg(i));
@@ -237,17 +241,22 @@ TEST_F(RealDisplayTest, FontBoxDropsTwentyRowsOfFamilyNames) {
 }
 
 TEST_F(RealDisplayTest, PickingTheSizeTheBoxShowsAppliesIt) {
-    form->CellInfo[2][2].FontSize = 12;
+    form->CellInfo[1][1].FontSize = 12;
+    ClickCell(3, 3);  // the editor covers (1, 1) at start: a click there would go into it
     ClickCell(1, 1);
-    // Shift with the keys spans (1, 1)–(2, 2) and makes (2, 2) current: the box shows 12,
-    // while the other three cells are 9.
-    Key(QStringLiteral("shift+Down shift+Right"));
+    // A Shift-click spans (1, 1)–(2, 2); the box keeps showing the current cell's 12, while
+    // the other three cells are 9.
+    const QRect far = form->StringGrid1->CellRect(2, 2);
+    Xdo(MoveTo(form->StringGrid1->viewport(), far.center()) +
+        QStringList{QStringLiteral("keydown"), QStringLiteral("shift"), QStringLiteral("click"),
+                    QStringLiteral("1"), QStringLiteral("keyup"), QStringLiteral("shift")});
     ASSERT_TRUE(WaitFor([this] {
-        return form->StringGrid1->Selection() == TGridRect{1, 1, 2, 2} &&
-               form->StringGrid1->Col() == 2;
+        return form->StringGrid1->Selection() == TGridRect{1, 1, 2, 2};
     }));
     ASSERT_EQ(form->ComboBox2->currentText(), QStringLiteral("12"));
-    Click(form->ComboBox2, QPoint(form->ComboBox2->width() - 5, form->ComboBox2->height() / 2));
+    Click(form->ComboBox2);
+    ASSERT_TRUE(WaitFor([this] { return form->ComboBox2->lineEdit()->hasFocus(); }));
+    Key(QStringLiteral("F4"));  // drops the list
     QAbstractItemView* list = form->ComboBox2->view();
     ASSERT_TRUE(WaitFor([&] { return list->isVisible(); }));
     const QRect item =

@@ -50,8 +50,8 @@ class RealDisplayTest : public ::testing::Test {
         QProcess p;
         p.start(QStringLiteral("xdotool"), args);
         ASSERT_TRUE(p.waitForFinished(kWaitMs)) << args.join(u' ').toStdString();
-        ASSERT_EQ(p.exitCode(), 0) << args.join(u' ').toStdString() << ": "
-                                   << p.readAllStandardError().toStdString();
+        ASSERT_EQ(p.exitCode(), 0)
+            << args.join(u' ').toStdString() << ": " << p.readAllStandardError().toStdString();
     }
 
     // Runs a shell script of xdotool steps beside the event loop, for input that opens a
@@ -81,16 +81,15 @@ wait_main_active() {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("MAIN"), QString::number(form->winId()));
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral("timeout"),
-                {QStringLiteral("60"), QStringLiteral("bash"), QStringLiteral("-c"),
-                 helpers + body});
+        p.start(QStringLiteral("timeout"), {QStringLiteral("60"), QStringLiteral("bash"),
+                                            QStringLiteral("-c"), helpers + body});
         ASSERT_TRUE(p.waitForStarted(kWaitMs));
         // Waiting runs the event loop, and with it the modal window the script answers.
         ASSERT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 70000))
             << body.toStdString();
         ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
-        ASSERT_EQ(p.exitCode(), 0) << body.toStdString() << ": "
-                                   << p.readAllStandardError().toStdString();
+        ASSERT_EQ(p.exitCode(), 0)
+            << body.toStdString() << ": " << p.readAllStandardError().toStdString();
     }
 
     static QString At(QWidget* widget, QPoint local) {
@@ -99,16 +98,19 @@ wait_main_active() {
     }
     static QStringList MoveTo(QWidget* widget, QPoint local) {
         const QPoint g = widget->mapToGlobal(local);
-        return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(g.x()),
-                QString::number(g.y())};
+        // The X server takes the move and the click in order; --sync would wait forever
+        // for a move when the pointer already stands there.
+        return {QStringLiteral("mousemove"), QString::number(g.x()), QString::number(g.y())};
     }
     // A left click in the middle of a widget, or at a point of it.
     static void Click(QWidget* widget, std::optional<QPoint> local = std::nullopt) {
         Xdo(MoveTo(widget, local.value_or(widget->rect().center())) +
             QStringList{QStringLiteral("click"), QStringLiteral("1")});
     }
+    // Keys by their X names, several separated by spaces: "ctrl+a", "Down Down Right".
     static void Key(const QString& keys) {
-        Xdo({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+        Xdo(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")} +
+            keys.split(u' '));
     }
     static void Type(const QString& text) {
         Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
@@ -125,11 +127,19 @@ wait_main_active() {
         ASSERT_TRUE(WaitFor([&] {
             return form->StringGrid1->Col() == col && form->StringGrid1->Row() == row &&
                    form->StringGrid1->hasFocus();
-        })) << "cell " << col << ',' << row;
+        })) << "cell "
+            << col << ',' << row;
+    }
+    // The editor lies over the cell once the grid has been painted.
+    bool EditorOver(int col, int row) const {
+        return form->Memo1->isVisible() && form->Memo1->geometry().topLeft() ==
+                                               form->StringGrid1->geometry().topLeft() +
+                                                   form->StringGrid1->CellRect(col, row).topLeft() +
+                                                   QPoint(1, 1);
     }
     void TypeIntoCell(int col, int row, const QString& text) {
         ClickCell(col, row);
-        ASSERT_TRUE(WaitFor([&] { return form->Memo1->isVisible(); }));
+        ASSERT_TRUE(WaitFor([&] { return EditorOver(col, row); }));
         Click(form->Memo1);
         ASSERT_TRUE(WaitFor([&] { return form->Memo1->hasFocus(); }));
         Type(text);

@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <cstring>
+#include <cstdio>
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();  // listing needs no display
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::fputs("These tests need an X display with a window manager; run them through "
-                   "scripts/with-display.sh (scripts/test.sh does).\n",
-                   stderr);
+        std::fputs(
+            "These tests need an X display with a window manager; run them through "
+            "scripts/with-display.sh (scripts/test.sh does).\n",
+            stderr);
         return 1;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
