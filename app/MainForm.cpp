@@ -120,6 +120,9 @@ TMainForm::TMainForm(QWidget* parent)
 
 TMainForm::~TMainForm() {
     if (MainForm == this) MainForm = nullptr;
+    // Closing the window takes the focus from its controls while they are destroyed; that
+    // must not run handlers of a window that is already gone.
+    for (QObject* control : findChildren<QObject*>()) disconnect(control, nullptr, this, nullptr);
 }
 
 void TMainForm::Run(const std::function<void()>& command) {
