@@ -120,7 +120,11 @@ TMainForm::TMainForm(QWidget* parent)
     StringGrid1->setFocus();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+    // Closing the window takes the focus from its controls while they are destroyed; that
+    // must not run handlers of a window that is already gone.
+    for (QObject* control : findChildren<QObject*>()) disconnect(control, nullptr, this, nullptr);
+}
 
 void TMainForm::Run(const std::function<void()>& command) {
     RunReportingFailures(Dialogs(), command);
