@@ -15,30 +15,17 @@
 #include "output/OutputRun.h"
 #include "output/PagePlan.h"
 #include "output/PreviewDlg.h"
-#include "tests/support/MainWindowFixture.h"
+#include "tests/support/OutputFixture.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
 
-class OutputDialog : public MainWindowTest {
+class OutputDialog : public OutputWindowTest {
   protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
-        for (int i = 0; i < 6; ++i) form->ToolButton11Click();
-        for (int i = 0; i < 16; ++i) form->ToolButton13Click();
-        for (int c = 1; c < form->CellInfo.ColCount(); ++c)
-            for (int r = 1; r < form->CellInfo.RowCount(); ++r) {
-                form->CellInfo[c][r].Text = QStringLiteral("%1:%2 表").arg(c).arg(r);
-                form->CellInfo[c][r].BackColor =
-                    static_cast<TColor>(0x102030 * ((c + r) % 5) + 0x808080);
-            }
-        form->Edit1->setText(QStringLiteral(" 出力テスト "));
+        OutputWindowTest::SetUp();
+        FillTable(16, QStringLiteral(" 出力テスト "));
     }
-    void Choose(TOutputMode mode, TPageOrder order) {
-        outputForm->OrderButtons->button(order)->click();
-        outputForm->ModeButtons->button(mode)->click();
-    }
-    QTemporaryDir dir;
 };
 
 TEST_F(OutputDialog, Layout) {

@@ -16,29 +16,17 @@
 #include "output/PreviewDlg.h"
 #include "output/ProgressDlg.h"
 #include "tests/support/JpegProbe.h"
-#include "tests/support/MainWindowFixture.h"
+#include "tests/support/OutputFixture.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
 
 // A table of 18 frame-first pages with coloured cells and text on every page.
-class OutputRuns : public MainWindowTest {
+class OutputRuns : public OutputWindowTest {
   protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
-        for (int i = 0; i < 6; ++i) form->ToolButton11Click();
-        for (int i = 0; i < 100; ++i) form->ToolButton13Click();
-        for (int c = 1; c < form->CellInfo.ColCount(); ++c)
-            for (int r = 1; r < form->CellInfo.RowCount(); ++r) {
-                form->CellInfo[c][r].Text = QStringLiteral("%1:%2 表").arg(c).arg(r);
-                form->CellInfo[c][r].BackColor =
-                    static_cast<TColor>(0x102030 * ((c + r) % 5) + 0x808080);
-            }
-        form->Edit1->setText(QStringLiteral("進行"));
-    }
-    void Choose(TOutputMode mode, TPageOrder order) {
-        outputForm->OrderButtons->button(order)->click();
-        outputForm->ModeButtons->button(mode)->click();
+        OutputWindowTest::SetUp();
+        FillTable(100, QStringLiteral("進行"));
     }
     // Every page the preview window shows, stepping its slider from the top to the bottom.
     std::vector<QImage> PreviewedPages() {
@@ -60,7 +48,6 @@ class OutputRuns : public MainWindowTest {
     QStringList FilesIn(const QString& path) const {
         return QDir(path).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
-    QTemporaryDir dir;
 };
 
 // The mean absolute difference in brightness of two images of one size. JPEG keeps

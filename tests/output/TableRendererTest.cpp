@@ -190,23 +190,8 @@ TEST_F(TableRenderer, TabsAdvanceOneCharacterOnAPage) {
         auto area = [&](int i) {  // from inside the left line to 3 pixels past the right one
             return QRect(2 * i * 71 + 1, format * 21 + 1, 73, 20);
         };
-        const InkSpan tab = InkIn(page, area(0), {kWhite, kLine});
-        const InkSpan ab = InkIn(page, area(2), {kWhite, kLine});
-        ASSERT_FALSE(tab.Empty());
-        ASSERT_FALSE(ab.Empty());
-        EXPECT_TRUE(SamePixels(page, area(0), area(1))) << "a tab draws as a blank";
-        const int tabLeft = tab.left - area(0).left(), tabRight = tab.right - area(0).left();
-        const int abLeft = ab.left - area(2).left(), abRight = ab.right - area(2).left();
-        EXPECT_NEAR((tabRight - tabLeft) - (abRight - abLeft), space, 1);
-        if (format == 0) {
-            EXPECT_EQ(tabLeft, abLeft);
-        }
-        if (format == 2) {
-            EXPECT_EQ(tabRight, abRight);
-        }
-        if (format == 1) {
-            EXPECT_NEAR(tabLeft + tabRight, abLeft + abRight, 2);
-        }
+        ExpectTabDrawnAsOneBlank(page, area(0), area(1), area(2), {kWhite, kLine}, space,
+                                 format);
     }
 }
 

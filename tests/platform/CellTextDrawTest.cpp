@@ -35,23 +35,7 @@ TEST_F(CellTextInGrid, TabsAdvanceOneCharacter) {
         };
         ASSERT_EQ(area(1).size(), area(3).size());
         const QRgb background = grid.pixel(area(1).topLeft());
-        const InkSpan tab = InkIn(grid, area(1), {background});
-        const InkSpan ab = InkIn(grid, area(3), {background});
-        ASSERT_FALSE(tab.Empty());
-        ASSERT_FALSE(ab.Empty());
-        EXPECT_TRUE(SamePixels(grid, area(1), area(2))) << "a tab draws as a blank";
-        const int tabLeft = tab.left - area(1).left(), tabRight = tab.right - area(1).left();
-        const int abLeft = ab.left - area(3).left(), abRight = ab.right - area(3).left();
-        EXPECT_NEAR((tabRight - tabLeft) - (abRight - abLeft), space, 1);
-        if (format == 0) {
-            EXPECT_EQ(tabLeft, abLeft);
-        }
-        if (format == 2) {
-            EXPECT_EQ(tabRight, abRight);
-        }
-        if (format == 1) {
-            EXPECT_NEAR(tabLeft + tabRight, abLeft + abRight, 2);
-        }
+        ExpectTabDrawnAsOneBlank(grid, area(1), area(2), area(3), {background}, space, format);
     }
 }
 

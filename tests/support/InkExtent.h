@@ -33,3 +33,26 @@ inline InkSpan InkIn(const QImage& image, const QRect& area,
 inline bool SamePixels(const QImage& image, const QRect& a, const QRect& b) {
     return image.copy(a) == image.copy(b);
 }
+
+// Checks that "A\tB" (in `tab`) drew as "A B" (in `blank`) and one blank wider than "AB"
+// (in `joined`), placed by the alignment `format` (0 left, 1 centred, 2 right): a tab
+// advances one character of the font, never to a tab stop. Call with gtest included.
+inline void ExpectTabDrawnAsOneBlank(const QImage& image, const QRect& tab, const QRect& blank,
+                                     const QRect& joined, std::initializer_list<QRgb> background,
+                                     int space, int format) {
+    const InkSpan t = InkIn(image, tab, background);
+    const InkSpan j = InkIn(image, joined, background);
+    ASSERT_FALSE(t.Empty());
+    ASSERT_FALSE(j.Empty());
+    EXPECT_TRUE(SamePixels(image, tab, blank)) << "a tab draws as a blank";
+    const int tabLeft = t.left - tab.left(), tabRight = t.right - tab.left();
+    const int joinedLeft = j.left - joined.left(), joinedRight = j.right - joined.left();
+    EXPECT_NEAR((tabRight - tabLeft) - (joinedRight - joinedLeft), space, 1);
+    if (format == 0) {
+        EXPECT_EQ(tabLeft, joinedLeft);
+    } else if (format == 1) {
+        EXPECT_NEAR(tabLeft + tabRight, joinedLeft + joinedRight, 2);
+    } else {
+        EXPECT_EQ(tabRight, joinedRight);
+    }
+}

@@ -1,0 +1,31 @@
+// The main window with a filled table and its output dialog, for the output dialog tests.
+#pragma once
+
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "output/OutputDlg.h"
+#include "tests/support/MainWindowFixture.h"
+
+class OutputWindowTest : public MainWindowTest {
+  protected:
+    // Adds 6 columns and `addedRows` rows and gives every data cell a text and a colour.
+    void FillTable(int addedRows, const QString& title) {
+        for (int i = 0; i < 6; ++i) form->ToolButton11Click();
+        for (int i = 0; i < addedRows; ++i) form->ToolButton13Click();
+        for (int c = 1; c < form->CellInfo.ColCount(); ++c)
+            for (int r = 1; r < form->CellInfo.RowCount(); ++r) {
+                form->CellInfo[c][r].Text = QStringLiteral("%1:%2 表").arg(c).arg(r);
+                form->CellInfo[c][r].BackColor =
+                    static_cast<TColor>(0x102030 * ((c + r) % 5) + 0x808080);
+            }
+        form->Edit1->setText(title);
+    }
+    void Choose(TOutputMode mode, TPageOrder order) {
+        outputForm->OrderButtons->button(order)->click();
+        outputForm->ModeButtons->button(mode)->click();
+    }
+    QTemporaryDir dir;
+};
