@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -59,11 +60,12 @@ void TColorPanel::paintEvent(QPaintEvent* event) {
 TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent), CellInfo(table_.CellInfo), dialogs_(std::make_unique<TQtDialogs>(this)) {
     ApplyWindowStyle(this);
-    resize(569, 470);
+    resize(kStartSize);
     move(257, 228);
 
     auto* client = new QWidget(this);
     setCentralWidget(client);
+    client->installEventFilter(this);
 
     ControlBar1 = new QFrame(client);
     ControlBar1->setGeometry(0, 0, 569, 56);
@@ -75,8 +77,10 @@ TMainForm::TMainForm(QWidget* parent)
     Edit1->setGeometry(64, 64, 497, 18);
     Edit1->setFrame(false);
     Edit1->setMaxLength(std::numeric_limits<int>::max());  // the title has no length limit
-    connect(Edit1, &QLineEdit::textChanged, this,
-            [this](const QString& text) { table_.Title = text; });
+    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& text) {
+        table_.Title = text;
+        table_.MarkChanged();
+    });
 
     StringGrid1 = new TStringGrid(table_.Grid, client);
     StringGrid1->setGeometry(16, 88, 545, 292);
@@ -117,7 +121,45 @@ TMainForm::TMainForm(QWidget* parent)
     setTabOrder(ComboBox1, ComboBox2);
 
     FormCreate();
+    table_.MarkSaved();  // every run starts with an unchanged table
+    // Small enough for a small screen, large enough that the tool bars, the title field, a
+    // few rows of the grid and the output button all stay whole and apart.
+    client->setMinimumSize(ToolBar1->geometry().right() + 8, 88 + 100 + 4 + 49 + 17);
     StringGrid1->setFocus();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() && event->type() == QEvent::Resize) LayOutControls();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::LayOutControls() {
+    // The menu bar keeps its height, so the client area grows by what the window grows by.
+    const QSize grow = size() - kStartSize;
+    ControlBar1->setGeometry(0, 0, centralWidget()->width(), 56);
+    Edit1->setGeometry(64, 64, 497 + grow.width(), 18);
+    StringGrid1->setGeometry(16, 88, 545 + grow.width(), 292 + grow.height());
+    BitBtn1->setGeometry(472 + grow.width(), 384 + grow.height(), 89, 49);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    bool mayClose = false;
+    Run([this, &mayClose] { mayClose = MayDiscardTable(); });
+    event->setAccepted(mayClose);
+}
+
+bool TMainForm::MayDiscardTable() {
+    StoreEditorText();  // typed text is part of the table that may be saved
+    if (!table_.Modified()) return true;
+    switch (Dialogs().ConfirmOrCancel(QStringLiteral("変更を保存しますか？"))) {
+        case TAnswer::Yes:
+            return SaveTable();
+        case TAnswer::No:
+            return true;
+        case TAnswer::Cancel:
+            break;
+    }
+    return false;
 }
 
 TMainForm::~TMainForm() {
@@ -352,6 +394,7 @@ void TMainForm::FormCreate() {
 
 void TMainForm::N12Click() {
     StoreEditorText();
+    if (!MayDiscardTable()) return;
     if (!Dialogs().Confirm(QStringLiteral("新規表を作成しますか？"))) return;
     // Rows first, then columns: each move of the current cell reads the old table.
     const int count = TGridShape::kInitialCount;
@@ -361,8 +404,10 @@ void TMainForm::N12Click() {
     editorCol_ = StringGrid1->Col();
     editorRow_ = StringGrid1->Row();
     Memo1->SetText(CellInfo[editorCol_][editorRow_].Text);
+    table_.MarkSaved();
 }
 
+// Closing asks about unsaved changes (closeEvent), as the close box does.
 void TMainForm::Exit1Click() { close(); }
 
 void TMainForm::BitBtn1Click() {

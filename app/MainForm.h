@@ -86,6 +86,8 @@ class TMainForm : public QMainWindow {
 
     // The table as the file code and the output read it: title, shape and cells.
     const TTable& CurrentTable() const { return table_; }
+    // The table changed since it was last saved, opened, imported or made new.
+    bool Modified() const { return table_.Modified(); }
 
     // The three dialogs, created after the window by CreateForms as its children.
     TOutputForm* OutputForm = nullptr;
@@ -178,7 +180,25 @@ class TMainForm : public QMainWindow {
     void SizeColumn(int col, int width);
     void SizeRow(int row, int height);
 
+    // The window's size at start (menu bar and client area), where every control stands
+    // at its designed place.
+    static constexpr QSize kStartSize{569, 470};
+
+  protected:
+    // Closing a changed table asks first whether to save it; the answer may keep it open.
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    // Before a command closes or replaces the table: true when it may go on, because the
+    // table is unchanged, the user saved it or chose to discard it.
+    bool MayDiscardTable();
+    // Saves through the save dialog; false when the user cancelled it. A failed write
+    // throws, which ends the command that saves.
+    bool SaveTable();
+    // Places the controls for the client area's size: the grid and the title field take
+    // what the window grows by, the output button keeps its distance from the corner.
+    void LayOutControls();
     void ApplyEditorState();
     // Lays the editor over the current cell: its rectangle, the cell's look, and the cell's
     // text unless text typed into that very cell is still being edited.

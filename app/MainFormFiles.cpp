@@ -6,13 +6,17 @@
 #include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
 
-void TMainForm::S1Click() {
+void TMainForm::S1Click() { SaveTable(); }
+
+bool TMainForm::SaveTable() {
     StoreEditorText();
     const std::optional<QString> name = Dialogs().SaveFileName(
         QStringLiteral("作業ファイル(*.tbn)"), QStringLiteral("tbn"), saveName_);
-    if (!name) return;
+    if (!name) return false;
     saveName_ = *name;
     WriteWorkFile(table_, *name);
+    table_.MarkSaved();
+    return true;
 }
 
 void TMainForm::N1Click() {
@@ -40,6 +44,7 @@ void TMainForm::CSVcsv1Click() {
 void TMainForm::LoadFromChosenFile(const QString& filter, QString& lastName,
                                    const std::function<TTable(const QString& path)>& load) {
     StoreEditorText();
+    if (!MayDiscardTable()) return;
     const std::optional<QString> name = Dialogs().OpenFileName(filter, lastName);
     if (!name) return;
     lastName = *name;
@@ -58,4 +63,6 @@ void TMainForm::ReplaceTable(TTable&& table) {
     bool canSelect = true;
     StringGrid1SelectCell(StringGrid1->Col(), StringGrid1->Row(), canSelect);
     StringGrid1->viewport()->update();
+    // The table is what the file holds.
+    table_.MarkSaved();
 }

@@ -11,6 +11,7 @@ void TMainForm::ForEachSelected(const std::function<void(TCellInfo&)>& write) {
     const TGridRect sel = StringGrid1->Selection();
     for (int row = sel.Top; row <= sel.Bottom; ++row)
         for (int col = sel.Left; col <= sel.Right; ++col) write(CellInfo[col][row]);
+    table_.MarkChanged();
     StringGrid1->viewport()->repaint();
 }
 

@@ -168,8 +168,10 @@ void TMainForm::StringGrid1SelectCell(int col, int row, bool& canSelect) {
 // Stores only typed text, and only once: a cell shown and left untouched keeps its bytes.
 void TMainForm::Memo1Exit() {
     if (!Memo1->Typed()) return;
-    if (editorCol_ < CellInfo.ColCount() && editorRow_ < CellInfo.RowCount())
+    if (editorCol_ < CellInfo.ColCount() && editorRow_ < CellInfo.RowCount()) {
         CellInfo[editorCol_][editorRow_].Text = Memo1->Text();
+        table_.MarkChanged();
+    }
     Memo1->MarkStored();
 }
 

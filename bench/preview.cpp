@@ -27,6 +27,7 @@ class TNoDialogs : public TDialogs {
   public:
     void Warning(const QString& text) override { Fail(text); }
     bool Confirm(const QString& text) override { return Fail(text), false; }
+    TAnswer ConfirmOrCancel(const QString& text) override { return Fail(text), TAnswer::Cancel; }
     void Error(const QString& text) override { Fail(text); }
     std::optional<QString> SaveFileName(const QString&, const QString&, const QString&) override {
         return std::nullopt;

@@ -8,6 +8,7 @@
 void TTable::InitCellInfo() {
     CellInfo.Resize(Grid.ColCount(), Grid.RowCount());
     CellInfo.ResetToDefault();
+    MarkChanged();
 }
 
 void TTable::MakeNew() {
@@ -26,6 +27,7 @@ void TTable::AddRow() {
     const int last = Grid.RowCount() - 1;
     const TCellInfo def = DefaultCell();
     for (int col = 0; col < Grid.ColCount(); ++col) CellInfo[col][last] = def;
+    MarkChanged();
 }
 
 void TTable::AddColumn() {
@@ -36,6 +38,7 @@ void TTable::AddColumn() {
     const int last = Grid.ColCount() - 1;
     const TCellInfo def = DefaultCell();
     for (int row = 0; row < Grid.RowCount(); ++row) CellInfo[last][row] = def;
+    MarkChanged();
 }
 
 void TTable::DeleteRow(int row) {
@@ -46,6 +49,7 @@ void TTable::DeleteRow(int row) {
         for (int k = row; k < last; ++k) CellInfo[c][k] = std::move(CellInfo[c][k + 1]);
     Grid.SetRowCount(last);
     CellInfo.Resize(Grid.ColCount(), Grid.RowCount());
+    MarkChanged();
 }
 
 void TTable::DeleteColumn(int col) {
@@ -56,32 +60,38 @@ void TTable::DeleteColumn(int col) {
         for (int k = 1; k < Grid.RowCount(); ++k) CellInfo[j][k] = std::move(CellInfo[j + 1][k]);
     Grid.SetColCount(last);
     CellInfo.Resize(Grid.ColCount(), Grid.RowCount());
+    MarkChanged();
 }
 
 void TTable::SetColWidth(int col, int width) {
     if (col < 0 || col >= Grid.ColCount()) ThrowGridIndexOutOfRange();
     Limits::CheckCellSize(width);
     Grid.SetColWidth(col, width);
+    MarkChanged();
 }
 
 void TTable::SetRowHeight(int row, int height) {
     if (row < 0 || row >= Grid.RowCount()) ThrowGridIndexOutOfRange();
     Limits::CheckCellSize(height);
     Grid.SetRowHeight(row, height);
+    MarkChanged();
 }
 
 void TTable::SetDataColWidths(int width) {
     Limits::CheckCellSize(width);
     for (int col = 1; col < Grid.ColCount(); ++col) Grid.SetColWidth(col, width);
+    MarkChanged();
 }
 
 void TTable::SetDataRowHeights(int height) {
     Limits::CheckCellSize(height);
     for (int row = 1; row < Grid.RowCount(); ++row) Grid.SetRowHeight(row, height);
+    MarkChanged();
 }
 
 TTable FreshTable() {
     TTable table;
     table.InitCellInfo();
+    table.MarkSaved();
     return table;
 }

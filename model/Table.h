@@ -1,9 +1,11 @@
 // A whole table: title, grid shape and cells, with the commands that change its shape.
 // Every command keeps the cells matching the shape and the table within the limits; a
 // refused command throws TabulonError with the reason and leaves the table as it was.
+// The table also records whether it changed since it was last saved, opened or made new.
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 #include "model/CellInfo.h"
 #include "platform/GridShape.h"
@@ -42,7 +44,26 @@ struct TTable {
     void SetDataColWidths(int width);
     void SetDataRowHeights(int height);
 
-    bool operator==(const TTable&) const = default;
+    // The record of changes. Every change gives the table a revision number never used
+    // before, so a number names one state of the table: returning to the saved state's
+    // number (as a step back through the changes will) makes the table unchanged again.
+    // The commands above mark their own changes; whoever writes cells or the title
+    // directly marks them with MarkChanged.
+    void MarkChanged() { revision_ = ++lastRevision_; }
+    // The table as it is now is what the last save, open, import or New left.
+    void MarkSaved() { savedRevision_ = revision_; }
+    bool Modified() const { return revision_ != savedRevision_; }
+    std::uint64_t Revision() const { return revision_; }
+
+    // Equal contents: title, shape, sizes and cells, whatever their history.
+    bool operator==(const TTable& other) const {
+        return Title == other.Title && Grid == other.Grid && CellInfo == other.CellInfo;
+    }
+
+  private:
+    std::uint64_t revision_ = 0;
+    std::uint64_t savedRevision_ = 0;
+    std::uint64_t lastRevision_ = 0;
 };
 
 // The program's start state: an empty title, 5 × 5 cells (one header column and row),

@@ -9,6 +9,9 @@
 
 class QDialog;
 
+// The answers of a question that can also call the whole command off.
+enum class TAnswer { Yes, No, Cancel };
+
 class TDialogs {
   public:
     virtual ~TDialogs() = default;
@@ -18,6 +21,9 @@ class TDialogs {
     // "確認" with "はい(&Y)" (the default) and "いいえ(&N)"; Esc and the close box answer
     // No. True only for Yes.
     virtual bool Confirm(const QString& text) = 0;
+    // "確認" with "はい(&Y)" (the default), "いいえ(&N)" and "キャンセル"; Esc and the close
+    // box answer Cancel.
+    virtual TAnswer ConfirmOrCancel(const QString& text) = 0;
     // The error box: the application's title as caption, an error icon and OK.
     virtual void Error(const QString& text) = 0;
 

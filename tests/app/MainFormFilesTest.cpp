@@ -29,9 +29,14 @@ class FileCommands : public MainWindowTest {
         EXPECT_TRUE(WriteBytes(path, bytes));
         return path;
     }
+    // The fixture's table is changed: opening or importing first asks, answered No.
+    void ExpectDiscard() {
+        dialogs->ExpectConfirmOrCancel(QStringLiteral("変更を保存しますか？"), TAnswer::No);
+    }
     // Opening `path` fails with `message`; the open table stays exactly as it was.
     void ExpectOpenFails(const QString& path, const QString& message) {
         const TTable before = form->CurrentTable();
+        ExpectDiscard();
         dialogs->ExpectOpenFile(path);
         dialogs->ExpectError(message);
         form->N1->trigger();
@@ -70,6 +75,7 @@ TEST_F(FileCommands, OpenReplacesTitleShapeSizesAndCells) {
     other.CellInfo[2][1].FontColor = 0xFF;
     const QString path = Write("other.tbn", WorkFileBytes(other));
     form->StringGrid1->MoveTo(4, 4);
+    ExpectDiscard();
     dialogs->ExpectOpenFile(path);
     form->N1->trigger();
     EXPECT_EQ(form->CurrentTable(), other);
@@ -120,6 +126,7 @@ TEST_F(FileCommands, BillionLaughsIsRefused) {
     doc += "]><Root><Title>&j;</Title><Grid><Col><Row fontname=\"&j;\"/></Col></Grid></Root>";
     const QString path = Write("laughs.tbn", doc);
     const TTable before = form->CurrentTable();
+    ExpectDiscard();
     dialogs->ExpectOpenFile(path);
     // The parser refuses the expansion: its reason, the line and the line's start.
     dialogs->ExpectError(QStringLiteral("Detected an entity reference loop\n行: 1\n") +
@@ -130,6 +137,7 @@ TEST_F(FileCommands, BillionLaughsIsRefused) {
 
 TEST_F(FileCommands, CsvImportReplacesTheTableAndSetsTheTitle) {
     const QString path = Write("data.2024.csv", "a,b,c\r\n1\r\n");
+    ExpectDiscard();
     dialogs->ExpectOpenFile(path);
     form->CSVcsv1->trigger();
     EXPECT_EQ(form->Edit1->text(), QStringLiteral("data.2024"));
@@ -143,6 +151,7 @@ TEST_F(FileCommands, CsvImportReplacesTheTableAndSetsTheTitle) {
 TEST_F(FileCommands, MissingCsvShowsTheMessageAndKeepsTheTable) {
     const QString path = dir.filePath(QStringLiteral("gone.csv"));
     const TTable before = form->CurrentTable();
+    ExpectDiscard();
     dialogs->ExpectOpenFile(path);
     dialogs->ExpectError(QStringLiteral("ファイル %1 は開けません.").arg(path));
     form->CSVcsv1->trigger();

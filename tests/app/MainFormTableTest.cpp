@@ -56,6 +56,8 @@ TEST_F(WindowTable, TheTitleFieldEditsTheTablesTitle) {
     EXPECT_TRUE(form->CurrentTable().Title.isEmpty());
     TTable other = FreshTable();
     other.Title = QStringLiteral("別の表");
+    // The typed title is a change: opening asks first.
+    dialogs->ExpectConfirmOrCancel(QStringLiteral("変更を保存しますか？"), TAnswer::No);
     Open(WorkFileBytes(other));
     EXPECT_EQ(form->Edit1->text(), QStringLiteral("別の表"));
     EXPECT_EQ(form->CurrentTable().Title, QStringLiteral("別の表"));

@@ -49,6 +49,7 @@ TEST_F(MainForm, NewTableAnsweredNoChangesNothing) {
     form->CellInfo[2][2].Text = QStringLiteral("keep");
     form->SizeColumn(2, 99);
     const TTable before = form->CurrentTable();
+    dialogs->ExpectConfirmOrCancel(QStringLiteral("変更を保存しますか？"), TAnswer::No);
     dialogs->ExpectConfirm(QStringLiteral("新規表を作成しますか？"), false);
     form->N12->trigger();
     EXPECT_EQ(form->CurrentTable(), before);
@@ -66,6 +67,7 @@ TEST_F(MainForm, NewTableAnsweredYesResetsShapeSizesAndCellsButNotTheTitle) {
     form->CellInfo[1][1].Text = QStringLiteral("gone");
     ASSERT_EQ(form->StringGrid1->ColCount(), 10);
     ASSERT_EQ(form->StringGrid1->RowCount(), 8);
+    dialogs->ExpectConfirmOrCancel(QStringLiteral("変更を保存しますか？"), TAnswer::No);
     dialogs->ExpectConfirm(QStringLiteral("新規表を作成しますか？"), true);
     QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
     Settle();
@@ -116,6 +118,7 @@ TEST_F(MainForm, EditorStoresItsTextWhenTheUserClicksAnotherCell) {
 TEST_F(MainForm, TypedTextNeverLandsInACellOfAReplacedTable) {
     ClickCell(1, 1);
     TypeIntoEditor(QStringLiteral("typed"));
+    dialogs->ExpectConfirmOrCancel(QStringLiteral("変更を保存しますか？"), TAnswer::No);
     dialogs->ExpectConfirm(QStringLiteral("新規表を作成しますか？"), true);
     form->N12->trigger();
     Settle();

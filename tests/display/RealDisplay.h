@@ -57,7 +57,8 @@ class RealDisplayTest : public ::testing::Test {
     // Runs a shell script of xdotool steps beside the event loop, for input that opens a
     // modal window: the script answers the window while the program waits in it. The
     // script sees MAIN (the main window's id) and the helpers wait_other_active (the active
-    // window is no longer the main one) and wait_main_active, each bounded in time.
+    // window is no longer the main one), wait_active_not ID (a window other than ID and the
+    // main one is active), wait_file PATH and wait_main_active, each bounded in time.
     void RunScript(const QString& body) {
         const QString helpers = QStringLiteral(R"sh(
 set -eu
@@ -68,6 +69,18 @@ wait_other_active() {
         sleep 0.1
     done
     echo "no other window became active" >&2; return 1
+}
+wait_active_not() {
+    for i in $(seq 300); do
+        w=$(xdotool getactivewindow 2>/dev/null || true)
+        if [ -n "$w" ] && [ "$w" != "$1" ] && [ "$w" != "$MAIN" ]; then return 0; fi
+        sleep 0.1
+    done
+    echo "no window other than $1 and the main one became active" >&2; return 1
+}
+wait_file() {
+    for i in $(seq 300); do [ -e "$1" ] && return 0; sleep 0.1; done
+    echo "$1 did not appear" >&2; return 1
 }
 wait_main_active() {
     for i in $(seq 300); do

@@ -252,3 +252,59 @@ TEST(Table, MakeNewGivesTheStartStateAndKeepsTheTitle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every command that changes the table marks it; a save (or open, import, New) clears the
+// mark; a refused command changes nothing and marks nothing.
+TEST(TableChanges, EveryCommandMarksTheTable) {
+    const std::pair<const char*, std::function<void(TTable&)>> commands[] = {
+        {"InitCellInfo", [](TTable& t) { t.InitCellInfo(); }},
+        {"MakeNew", [](TTable& t) { t.MakeNew(); }},
+        {"AddRow", [](TTable& t) { t.AddRow(); }},
+        {"AddColumn", [](TTable& t) { t.AddColumn(); }},
+        {"DeleteRow", [](TTable& t) { t.DeleteRow(2); }},
+        {"DeleteColumn", [](TTable& t) { t.DeleteColumn(2); }},
+        {"SetColWidth", [](TTable& t) { t.SetColWidth(1, 80); }},
+        {"SetRowHeight", [](TTable& t) { t.SetRowHeight(1, 30); }},
+        {"SetDataColWidths", [](TTable& t) { t.SetDataColWidths(80); }},
+        {"SetDataRowHeights", [](TTable& t) { t.SetDataRowHeights(30); }},
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        TTable table = FreshTable();
+        EXPECT_FALSE(table.Modified());
+        const std::uint64_t before = table.Revision();
+        command(table);
+        EXPECT_TRUE(table.Modified());
+        EXPECT_NE(table.Revision(), before);
+        table.MarkSaved();
+        EXPECT_FALSE(table.Modified());
+    }
+}
+
+TEST(TableChanges, RefusedCommandMarksNothing) {
+    TTable table = FreshTable();
+    table.DeleteRow(1);
+    table.DeleteRow(1);
+    table.DeleteRow(1);
+    table.MarkSaved();
+    EXPECT_FALSE(Refusal([&] { table.DeleteRow(1); }).isEmpty());
+    EXPECT_FALSE(Refusal([&] { table.SetColWidth(1, Limits::kMaxCellSize + 1); }).isEmpty());
+    EXPECT_FALSE(table.Modified());
+}
+
+// A revision names one state: a later change never takes a number used before, so a state
+// reached again by other changes is not mistaken for the saved one.
+TEST(TableChanges, EveryChangeTakesANewRevision) {
+    TTable table = FreshTable();
+    table.MarkChanged();
+    const std::uint64_t first = table.Revision();
+    table.MarkSaved();
+    table.MarkChanged();
+    EXPECT_NE(table.Revision(), first);
+    EXPECT_TRUE(table.Modified());
+    EXPECT_EQ(table, FreshTable()) << "equal contents, whatever their history";
+}
+
+}  // namespace

@@ -12,11 +12,22 @@
 
 class TScriptedDialogs : public TDialogs {
   public:
-    enum class Kind { Warning, Confirm, Error, SaveFile, OpenFile, Color, Directory, Exec };
+    enum class Kind {
+        Warning,
+        Confirm,
+        ConfirmOrCancel,
+        Error,
+        SaveFile,
+        OpenFile,
+        Color,
+        Directory,
+        Exec
+    };
     struct Step {
         Kind kind = Kind::Warning;
         QString text;                       // the message expected (Warning, Confirm, Error)
         bool yes = true;                    // Confirm
+        TAnswer answer = TAnswer::Cancel;   // ConfirmOrCancel
         std::optional<QString> name;        // SaveFile, OpenFile, Directory
         std::optional<QColor> color;        // Color
         std::function<int(QDialog&)> exec;  // Exec
@@ -32,6 +43,11 @@ class TScriptedDialogs : public TDialogs {
         s.text = text;
         s.yes = yes;
     }
+    void ExpectConfirmOrCancel(const QString& text, TAnswer answer) {
+        Step& s = Push(Kind::ConfirmOrCancel);
+        s.text = text;
+        s.answer = answer;
+    }
     void ExpectError(const QString& text) { Push(Kind::Error).text = text; }
     void ExpectSaveFile(std::optional<QString> name) { Push(Kind::SaveFile).name = name; }
     void ExpectOpenFile(std::optional<QString> name) { Push(Kind::OpenFile).name = name; }
@@ -46,6 +62,9 @@ class TScriptedDialogs : public TDialogs {
 
     void Warning(const QString& text) override { Take(Kind::Warning, text); }
     bool Confirm(const QString& text) override { return Take(Kind::Confirm, text).yes; }
+    TAnswer ConfirmOrCancel(const QString& text) override {
+        return Take(Kind::ConfirmOrCancel, text).answer;
+    }
     void Error(const QString& text) override { Take(Kind::Error, text); }
     std::optional<QString> SaveFileName(const QString&, const QString&,
                                         const QString& last) override {
@@ -84,7 +103,8 @@ class TScriptedDialogs : public TDialogs {
         Step step = steps_.front();
         steps_.pop_front();
         EXPECT_EQ(static_cast<int>(step.kind), static_cast<int>(kind)) << text.toStdString();
-        if (kind == Kind::Warning || kind == Kind::Confirm || kind == Kind::Error) {
+        if (kind == Kind::Warning || kind == Kind::Confirm || kind == Kind::ConfirmOrCancel ||
+            kind == Kind::Error) {
             EXPECT_EQ(text, step.text);
         }
         return step;
