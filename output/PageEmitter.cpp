@@ -21,7 +21,10 @@ QString PageFileName(const QString& title, TOutputMode mode, int number) {
 }
 
 void WritePageFile(const QString& path, const QByteArray& jpeg) {
-    if (jpeg.isEmpty() || WriteFileAtomically(path, jpeg) != AtomicWriteResult::Ok)
+    // Pages can always be exported again: waiting for the disk after each of them would
+    // make the disk, not the drawing and encoding, the measure of an export.
+    if (jpeg.isEmpty() ||
+        WriteFileAtomically(path, jpeg, AtomicDurability::Unsynced) != AtomicWriteResult::Ok)
         throw TabulonError(QStringLiteral("ファイル %1 を作成できません").arg(path));
 }
 

@@ -8,4 +8,12 @@
 
 enum class AtomicWriteResult { Ok, CannotCreate, WriteFailed };
 
-AtomicWriteResult WriteFileAtomically(const QString& path, const QByteArray& bytes);
+// How far a written file is taken: Synced waits until the bytes are on the disk before
+// the file takes the target's name, so that even a power failure leaves the old or the
+// new file; Unsynced leaves that to the system, for files that can be made again (after a
+// power failure the file may be empty, but a failing write still never leaves a partial
+// file under the target's name).
+enum class AtomicDurability { Synced, Unsynced };
+
+AtomicWriteResult WriteFileAtomically(const QString& path, const QByteArray& bytes,
+                                      AtomicDurability durability = AtomicDurability::Synced);

@@ -36,36 +36,74 @@ PrefixedLine ResolvePrefixes(QStringView line) {
     return out;
 }
 
+CellTextFont::CellTextFont(const QFont& f)
+    : font(f), metrics(f), ascent(metrics.ascent()), lineHeight(metrics.height()) {}
+
+namespace {
+
+// True when the text is one line drawn as it stands: no line break, no tab, and no
+// prefix mark where prefixes count.
+bool IsPlainLine(const QString& text, bool prefixes) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\r' || u == u'\n' || u == u'\t' || (prefixes && u == u'&')) return false;
+    }
+    return true;
+}
+
+// Draws one line with its baseline at `baseline`; the painter has the font and the pen.
+void DrawLine(QPainter& painter, const QRect& rect, const PrefixedLine& line, int format,
+              const CellTextFont& font, const QColor& color, int baseline) {
+    const QFontMetrics& fm = font.metrics;
+    int x = rect.left();
+    // A left-aligned line without underlined characters needs no measuring: laying out a
+    // text is the dearest part of drawing it.
+    const bool aligned = (format & (kFormatCenter | kFormatRight)) != 0;
+    if (aligned) {
+        const int width = fm.horizontalAdvance(line.text);
+        if (format & kFormatCenter)
+            x = rect.left() + (rect.width() - width) / 2;
+        else
+            x = rect.left() + rect.width() - width;
+    }
+    painter.drawText(QPoint(x, baseline), line.text);
+    for (int index : line.underlined) {
+        const int from = x + fm.horizontalAdvance(line.text.left(index));
+        const int w = fm.horizontalAdvance(line.text.mid(index, 1));
+        painter.fillRect(QRect(from, baseline + fm.underlinePos(), w, std::max(1, fm.lineWidth())),
+                         color);
+    }
+}
+
+}  // namespace
+
 void DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int format,
                   const QFont& font, const QColor& color) {
     if (text.isEmpty() || rect.isEmpty()) return;
+    DrawCellText(painter, rect, text, format, CellTextFont(font), color);
+}
+
+void DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int format,
+                  const CellTextFont& font, const QColor& color) {
+    if (text.isEmpty() || rect.isEmpty()) return;
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
-    painter.setFont(font);
+    painter.setFont(font.font);
     painter.setPen(color);
-    const QFontMetrics fm(font);
-    const int lineHeight = fm.height();
     const bool prefixes = (format & kFormatNoPrefix) == 0;
+    if (IsPlainLine(text, prefixes)) {
+        DrawLine(painter, rect, PrefixedLine{text, {}}, format, font, color,
+                 rect.top() + font.ascent);
+        painter.restore();
+        return;
+    }
     int top = rect.top();
     for (const QString& raw : SplitCellLines(text)) {
         if (top > rect.bottom()) break;
         PrefixedLine line = prefixes ? ResolvePrefixes(raw) : PrefixedLine{raw, {}};
         line.text = UnexpandedTabs(std::move(line.text));
-        const int width = fm.horizontalAdvance(line.text);
-        int x = rect.left();
-        if (format & kFormatCenter)
-            x = rect.left() + (rect.width() - width) / 2;
-        else if (format & kFormatRight)
-            x = rect.left() + rect.width() - width;
-        const int baseline = top + fm.ascent();
-        painter.drawText(QPoint(x, baseline), line.text);
-        for (int index : line.underlined) {
-            const int from = x + fm.horizontalAdvance(line.text.left(index));
-            const int w = fm.horizontalAdvance(line.text.mid(index, 1));
-            painter.fillRect(
-                QRect(from, baseline + fm.underlinePos(), w, std::max(1, fm.lineWidth())), color);
-        }
-        top += lineHeight;
+        DrawLine(painter, rect, line, format, font, color, top + font.ascent);
+        top += font.lineHeight;
     }
     painter.restore();
 }

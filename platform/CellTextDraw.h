@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,21 @@ constexpr int kFormatNoPrefix = 0x800;
 
 void DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int format,
                   const QFont& font, const QColor& color);
+
+// A font ready for cell texts: the font with its metrics and the figures every line needs.
+// Resolving a font and its metrics costs far more than drawing a short text, so whoever
+// draws many cells makes one of these per distinct font and draws with it.
+struct CellTextFont {
+    explicit CellTextFont(const QFont& font);
+    QFont font;
+    QFontMetrics metrics;
+    int ascent;
+    int lineHeight;
+};
+
+// The same as above with a prepared font; the pixels are the same.
+void DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int format,
+                  const CellTextFont& font, const QColor& color);
 
 // One line with its prefix marks resolved: the characters drawn and the positions (in
 // the drawn text) of the characters to underline.

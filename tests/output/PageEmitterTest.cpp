@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "output/OutputRun.h"
@@ -86,6 +87,35 @@ TEST_F(Export, FailureKeepsTheFilesWrittenBefore) {
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("t_0.jpg"))));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("t_1.jpg"))));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("t_3.jpg"))));
+}
+
+// A page file is written whole under its name: it replaces an older file of that name with
+// its permissions kept, a failure leaves the name as it was, and no work file stays behind.
+TEST_F(Export, PageFilesReplaceWholeAndLeaveNoWorkFiles) {
+    const QString page = dir.filePath(QStringLiteral("p_0.jpg"));
+    {
+        QFile old(page);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(100000, 'x'));
+    }
+    const QFile::Permissions kept = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(page, kept));
+    WritePageFile(page, QByteArrayLiteral("new bytes"));
+    EXPECT_EQ(ReadBytes(page), QByteArrayLiteral("new bytes"));
+    // Owner, group and others; the "user" bits only repeat the owner's for our own file.
+    EXPECT_EQ(QFile::permissions(page) & QFile::Permissions(0x7077), kept);
+
+    const QString fresh = dir.filePath(QStringLiteral("p_1.jpg"));
+    WritePageFile(fresh, QByteArrayLiteral("first"));
+    EXPECT_EQ(ReadBytes(fresh), QByteArrayLiteral("first"));
+    EXPECT_TRUE(QFileInfo(fresh).isReadable());
+
+    QDir(dir.path()).mkdir(QStringLiteral("p_2.jpg"));
+    EXPECT_THROW(WritePageFile(dir.filePath(QStringLiteral("p_2.jpg")), "x"), TabulonError);
+    EXPECT_THROW(WritePageFile(page, QByteArray()), TabulonError);
+    EXPECT_EQ(ReadBytes(page), QByteArrayLiteral("new bytes"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("p_0.jpg"), QStringLiteral("p_1.jpg")}));
 }
 
 TEST_F(Export, PreviewWritesNothingAndHoldsThePagesAnExportWrites) {
