@@ -166,6 +166,10 @@ TMainForm::~TMainForm() {
     // Closing the window takes the focus from its controls while they are destroyed; that
     // must not run handlers of a window that is already gone.
     for (QObject* control : findChildren<QObject*>()) disconnect(control, nullptr, this, nullptr);
+    // The grid and the editor show the table, which as a member goes before the widgets
+    // that Qt deletes last; taking them down may move the focus and repaint, so it happens
+    // here, while the table is still there.
+    delete takeCentralWidget();
 }
 
 void TMainForm::Run(const std::function<void()>& command) {
