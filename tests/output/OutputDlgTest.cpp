@@ -69,19 +69,7 @@ TEST_F(OutputDialog, ExportWritesWhatTheCommandLineToolWritesAndCloses) {
 TEST_F(OutputDialog, PreviewWritesNothingAndHoldsTheExportedPages) {
     Choose(omSizeFirst, pgAcrossFirst);
     outputForm->show();
-    std::vector<QImage> shown;
-    dialogs->ExpectExec([this, &shown](QDialog& dialog) {
-        EXPECT_EQ(&dialog, previewForm.get());
-        previewForm->show();
-        for (int i = 0; i <= previewForm->TrackBar1->maximum(); ++i) {
-            previewForm->TrackBar1->setValue(i);
-            shown.push_back(
-                previewForm->Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32));
-        }
-        previewForm->hide();
-        return static_cast<int>(QDialog::Accepted);
-    });
-    outputForm->BitBtn3->click();
+    const std::vector<QImage> shown = PreviewedPages();
     EXPECT_TRUE(outputForm->isVisible()) << "the dialog stays open after a preview";
     std::vector<QImage> expected;
     PreviewPages(form->CurrentTable(), omSizeFirst, pgAcrossFirst, expected);

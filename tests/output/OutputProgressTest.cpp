@@ -28,23 +28,6 @@ class OutputRuns : public OutputWindowTest {
         OutputWindowTest::SetUp();
         FillTable(100, QStringLiteral("進行"));
     }
-    // Every page the preview window shows, stepping its slider from the top to the bottom.
-    std::vector<QImage> PreviewedPages() {
-        std::vector<QImage> shown;
-        dialogs->ExpectExec([this, &shown](QDialog&) {
-            previewForm->show();
-            Settle();
-            for (int i = 0; i <= previewForm->TrackBar1->maximum(); ++i) {
-                previewForm->TrackBar1->setValue(i);
-                shown.push_back(
-                    previewForm->Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32));
-            }
-            previewForm->hide();
-            return static_cast<int>(QDialog::Accepted);
-        });
-        outputForm->BitBtn3->click();
-        return shown;
-    }
     QStringList FilesIn(const QString& path) const {
         return QDir(path).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }

@@ -1,12 +1,18 @@
 // The main window with a filled table and its output dialog, for the output dialog tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QButtonGroup>
 #include <QLineEdit>
+#include <QLabel>
 #include <QPushButton>
+#include <QSlider>
+#include <vector>
 #include <QTemporaryDir>
 
 #include "output/OutputDlg.h"
+#include "output/PreviewDlg.h"
 #include "tests/support/MainWindowFixture.h"
 
 class OutputWindowTest : public MainWindowTest {
@@ -26,6 +32,24 @@ class OutputWindowTest : public MainWindowTest {
     void Choose(TOutputMode mode, TPageOrder order) {
         outputForm->OrderButtons->button(order)->click();
         outputForm->ModeButtons->button(mode)->click();
+    }
+    // Every page the preview window shows, stepping its slider from the top to the bottom.
+    std::vector<QImage> PreviewedPages() {
+        std::vector<QImage> shown;
+        dialogs->ExpectExec([this, &shown](QDialog& dialog) {
+            EXPECT_EQ(&dialog, previewForm.get());
+            previewForm->show();
+            Settle();
+            for (int i = 0; i <= previewForm->TrackBar1->maximum(); ++i) {
+                previewForm->TrackBar1->setValue(i);
+                shown.push_back(
+                    previewForm->Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32));
+            }
+            previewForm->hide();
+            return static_cast<int>(QDialog::Accepted);
+        });
+        outputForm->BitBtn3->click();
+        return shown;
     }
     QTemporaryDir dir;
 };
