@@ -77,10 +77,13 @@ TMainForm::TMainForm(QWidget* parent)
     Edit1->setGeometry(64, 64, 497, 18);
     Edit1->setFrame(false);
     Edit1->setMaxLength(std::numeric_limits<int>::max());  // the title has no length limit
+    // A title typed letter by letter is one step, up to the end of the entry.
     connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& text) {
-        table_.Title = text;
-        table_.MarkChanged();
+        TEditStep step(QStringLiteral("タイトルの変更"), table_);
+        step.SetTitle(table_, text);
+        Record(std::move(step), QStringLiteral("title"));
     });
+    connect(Edit1, &QLineEdit::editingFinished, this, [this] { history_.EndMerge(); });
 
     StringGrid1 = new TStringGrid(table_.Grid, client);
     StringGrid1->setGeometry(16, 88, 545, 292);
@@ -113,6 +116,10 @@ TMainForm::TMainForm(QWidget* parent)
     connect(BitBtn1, &QPushButton::clicked, this, [this] { Run([this] { BitBtn1Click(); }); });
 
     BuildMenus();
+    StringGrid1->installEventFilter(this);
+    for (QObject* field : {static_cast<QObject*>(Memo1), static_cast<QObject*>(Edit1),
+                           static_cast<QObject*>(ComboBox2->lineEdit())})
+        field->installEventFilter(this);
 
     setTabOrder(StringGrid1, BitBtn1);
     setTabOrder(BitBtn1, Edit1);
@@ -122,6 +129,7 @@ TMainForm::TMainForm(QWidget* parent)
 
     FormCreate();
     table_.MarkSaved();  // every run starts with an unchanged table
+    ClearHistory();
     // Small enough for a small screen, large enough that the tool bars, the title field, a
     // few rows of the grid and the output button all stay whole and apart.
     client->setMinimumSize(ToolBar1->geometry().right() + 8, 88 + 100 + 4 + 49 + 17);
@@ -130,6 +138,13 @@ TMainForm::TMainForm(QWidget* parent)
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == centralWidget() && event->type() == QEvent::Resize) LayOutControls();
+    if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
+        bool handled = false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        Run([this, key, &handled] { handled = StringGrid1KeyPress(key); });
+        if (handled) return true;
+    }
+    if (HandleTextFieldRedo(watched, event)) return true;
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -198,6 +213,22 @@ void TMainForm::BuildMenus() {
     Exit1 = file->addAction(QStringLiteral("終了(&X)"));
 
     QMenu* edit = bar->addMenu(QStringLiteral("編集(&E)"));
+    Undo1 = edit->addAction(QStringLiteral("元に戻す(&U)"));
+    Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Redo1 = edit->addAction(QStringLiteral("やり直し(&R)"));
+    Redo1->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    edit->addSeparator();
+    Cut1 = edit->addAction(QStringLiteral("切り取り(&T)"));
+    Cut1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    Copy1 = edit->addAction(QStringLiteral("コピー(&C)"));
+    Copy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    Paste1 = edit->addAction(QStringLiteral("貼り付け(&P)"));
+    Paste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    // Delete works on the grid only (the text fields keep their own Delete key), so it is
+    // named here rather than made a shortcut of the window.
+    Clear1 = edit->addAction(QStringLiteral("クリア(&A)\tDel"));
+    edit->addSeparator();
     QMenu* column = edit->addMenu(QStringLiteral("列"));
     N3 = column->addAction(QStringLiteral("追加"));
     Delete1 = column->addAction(QStringLiteral("削除"));
@@ -234,6 +265,21 @@ void TMainForm::BuildMenus() {
     Connect(Delete2, &TMainForm::ToolButton14Click);
     Connect(N13, &TMainForm::N13Click);
     Connect(N14, &TMainForm::N14Click);
+    Connect(Undo1, &TMainForm::Undo1Click);
+    Connect(Redo1, &TMainForm::Redo1Click);
+    Connect(Cut1, &TMainForm::Cut1Click);
+    Connect(Copy1, &TMainForm::Copy1Click);
+    Connect(Paste1, &TMainForm::Paste1Click);
+    Connect(Clear1, &TMainForm::Clear1Click);
+
+    // The same commands on the grid's own menu.
+    gridMenu_ = new QMenu(this);
+    gridMenu_->addActions({Undo1, Redo1});
+    gridMenu_->addSeparator();
+    gridMenu_->addActions({Cut1, Copy1, Paste1, Clear1});
+    StringGrid1->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(StringGrid1->viewport(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { Run([this, pos] { ShowGridMenu(pos); }); });
 }
 
 void TMainForm::BuildToolBars() {
@@ -409,6 +455,7 @@ void TMainForm::N12Click() {
     editorRow_ = StringGrid1->Row();
     Memo1->SetText(CellInfo[editorCol_][editorRow_].Text);
     table_.MarkSaved();
+    ClearHistory();
 }
 
 // Closing asks about unsaved changes (closeEvent), as the close box does.

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "model/CellInfo.h"
+#include "model/EditHistory.h"
 #include "model/Table.h"
 #include "platform/Dialogs.h"
 #include "platform/GridWidget.h"
@@ -22,6 +23,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QToolBar;
+class QKeyEvent;
 class QToolButton;
 class QWheelEvent;
 class TIntInputForm;
@@ -126,6 +128,12 @@ class TMainForm : public QMainWindow {
     QAction* S1;   // save table
     QAction* CSVcsv1;
     QAction* Exit1;
+    QAction* Undo1;                            // edit › undo, naming the step it takes back
+    QAction* Redo1;                            // edit › redo
+    QAction* Cut1;                             // edit › cut
+    QAction* Copy1;                            // edit › copy
+    QAction* Paste1;                           // edit › paste
+    QAction* Clear1;                           // edit › clear the selected cells' texts
     QAction* N3;                               // column › add
     QAction* Delete1;                          // column › delete
     QAction* N13;                              // column › widths › ...
@@ -170,6 +178,15 @@ class TMainForm : public QMainWindow {
     void N102Click(int tag);
     void N13Click();
     void N14Click();
+    void Undo1Click();
+    void Redo1Click();
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void Clear1Click();
+    // Keys typed on the grid: Delete clears, Enter moves down, F2 edits the current cell and
+    // a printable key starts editing it with that text. False for keys the grid handles.
+    bool StringGrid1KeyPress(QKeyEvent* event);
 
     // Stores text typed into the editor into the cell it was typed into, once, so that
     // commands that read, move or replace cells never lose or misplace typed text.
@@ -222,13 +239,37 @@ class TMainForm : public QMainWindow {
                             const std::function<TTable(const QString& path)>& load);
     // Replaces title, shape and cells by a table read in full.
     void ReplaceTable(TTable&& table);
-    // Writes one field into every cell of the selection and repaints the grid at once.
-    void ForEachSelected(const std::function<void(TCellInfo&)>& write);
-    void ChooseColorFor(TColorPanel* panel, TColor TCellInfo::*field);
+    // Writes one field into every cell of the selection as one step and repaints the grid
+    // at once.
+    template <typename T>
+    void WriteSelected(const QString& label, T TCellInfo::*field, const T& value,
+                       const QString& mergeKey = {});
+    // Keeps a step made on the table for undo and shows its name in the edit menu.
+    void Record(TEditStep&& step, const QString& mergeKey = {});
+    // The history starts anew: the table was replaced.
+    void ClearHistory();
+    void UpdateEditActions();
+    // Shows the table after a step was undone or redone: shape, title, the cells it wrote.
+    void ShowStep(const TEditStep& step);
+    // The title field, the size box or the editor when it is the window's focus control:
+    // clipboard commands then act on its text.
+    QWidget* FocusedTextField() const;
+    // Puts the selection on the clipboard as tab-separated text and as an HTML table.
+    void CopySelection();
+    // Opens the editor over the current cell with the focus; `text` replaces the cell's
+    // text unless `keep` is set, and the caret goes to the end.
+    void StartEditing(const QString& text, bool keep);
+    void ShowGridMenu(const QPoint& pos);
+    // Ctrl+Y and Ctrl+Shift+Z typed into a text field redo its own typing there, as Ctrl+Z
+    // undoes it, rather than redoing a step of the table.
+    bool HandleTextFieldRedo(QObject* watched, QEvent* event);
+    void ChooseColorFor(TColorPanel* panel, TColor TCellInfo::*field, const QString& label);
     void SetAllColumnWidths(int width);
     void SetAllRowHeights(int height);
 
     std::unique_ptr<TDialogs> dialogs_;
+    TEditHistory history_;
+    QMenu* gridMenu_ = nullptr;
     QButtonGroup* alignGroup_ = nullptr;
     QColor lastDialogColor_{0, 0, 0};
     QString saveName_, openName_, csvName_;

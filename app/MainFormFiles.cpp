@@ -65,4 +65,5 @@ void TMainForm::ReplaceTable(TTable&& table) {
     StringGrid1->viewport()->update();
     // The table is what the file holds.
     table_.MarkSaved();
+    ClearHistory();
 }

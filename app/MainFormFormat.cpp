@@ -1,5 +1,5 @@
 // The formatting commands of the main window: each writes one field of the tool bar into
-// every cell of the selection and repaints the grid.
+// every cell of the selection, as one step that can be undone, and repaints the grid.
 #include <QComboBox>
 #include <QToolButton>
 
@@ -7,32 +7,48 @@
 #include "files/IntegerText.h"
 #include "platform/SystemColors.h"
 
-void TMainForm::ForEachSelected(const std::function<void(TCellInfo&)>& write) {
+template <typename T>
+void TMainForm::WriteSelected(const QString& label, T TCellInfo::*field, const T& value,
+                              const QString& mergeKey) {
     const TGridRect sel = StringGrid1->Selection();
-    for (int row = sel.Top; row <= sel.Bottom; ++row)
-        for (int col = sel.Left; col <= sel.Right; ++col) write(CellInfo[col][row]);
-    table_.MarkChanged();
+    TEditStep step(label, table_);
+    step.WriteField(table_, TCellRange{sel.Left, sel.Top, sel.Right, sel.Bottom}, field, value);
+    // Only writes into the same cells join one step.
+    Record(std::move(step), mergeKey.isEmpty() ? mergeKey
+                                               : QStringLiteral("%1 %2 %3 %4 %5")
+                                                     .arg(mergeKey)
+                                                     .arg(sel.Left)
+                                                     .arg(sel.Top)
+                                                     .arg(sel.Right)
+                                                     .arg(sel.Bottom));
     StringGrid1->viewport()->repaint();
 }
 
+template void TMainForm::WriteSelected<QString>(const QString&, QString TCellInfo::*,
+                                                const QString&, const QString&);
+
 // The shared colour dialog opens on the colour last confirmed in it, whichever panel that was.
-void TMainForm::ChooseColorFor(TColorPanel* panel, TColor TCellInfo::*field) {
+void TMainForm::ChooseColorFor(TColorPanel* panel, TColor TCellInfo::*field, const QString& label) {
     const std::optional<QColor> color = Dialogs().Color(lastDialogColor_);
     if (!color) return;
     lastDialogColor_ = *color;
     panel->SetColor(*color);
     const TColor value = ToTColor(*color);
-    ForEachSelected([value, field](TCellInfo& cell) { cell.*field = value; });
+    WriteSelected(label, field, value);
 }
 
-void TMainForm::Panel1Click() { ChooseColorFor(Panel1, &TCellInfo::FontColor); }
+void TMainForm::Panel1Click() {
+    ChooseColorFor(Panel1, &TCellInfo::FontColor, QStringLiteral("文字色"));
+}
 
-void TMainForm::Panel2Click() { ChooseColorFor(Panel2, &TCellInfo::BackColor); }
+void TMainForm::Panel2Click() {
+    ChooseColorFor(Panel2, &TCellInfo::BackColor, QStringLiteral("背景色"));
+}
 
 void TMainForm::ComboBox1Change() {
     if (Selecting) return;
     const QString face = ComboBox1->currentText();
-    ForEachSelected([&face](TCellInfo& cell) { cell.FontName = face; });
+    WriteSelected(QStringLiteral("フォント"), &TCellInfo::FontName, face);
 }
 
 // Sizes 5 to 25 apply as they are typed or picked, and so does text that is not a number
@@ -44,43 +60,52 @@ void TMainForm::ComboBox2Change() {
     const std::optional<int> typed = ParseIntegerText(ComboBox2->currentText());
     if (typed && (*typed < 5 || *typed > 25)) return;
     const int value = typed.value_or(9);
-    ForEachSelected([value](TCellInfo& cell) { cell.FontSize = value; });
+    // A size typed digit by digit is one step.
+    WriteSelected(QStringLiteral("フォント サイズ"), &TCellInfo::FontSize, value,
+                  QStringLiteral("size"));
 }
 
 void TMainForm::ComboBox2Exit() {
     if (Selecting || !sizeTyped_) return;
     sizeTyped_ = false;
     const std::optional<int> typed = ParseIntegerText(ComboBox2->currentText());
-    if (!typed || (*typed >= 5 && *typed <= 25)) return;
-    const int value = *typed > 25 ? 25 : 5;
-    {
-        // Correcting the text is part of this entry, not a new change.
-        const QSignalBlocker blocker(ComboBox2);
-        ComboBox2->setEditText(QString::number(value));
+    if (typed && (*typed < 5 || *typed > 25)) {
+        const int value = *typed > 25 ? 25 : 5;
+        {
+            // Correcting the text is part of this entry, not a new change.
+            const QSignalBlocker blocker(ComboBox2);
+            ComboBox2->setEditText(QString::number(value));
+        }
+        WriteSelected(QStringLiteral("フォント サイズ"), &TCellInfo::FontSize, value,
+                      QStringLiteral("size"));
     }
-    ForEachSelected([value](TCellInfo& cell) { cell.FontSize = value; });
+    // The entry is finished: the next size typed is a step of its own.
+    history_.EndMerge();
 }
 
 void TMainForm::ToolButton2Click() {
     if (Selecting) return;
     const bool down = ToolButton2->isChecked();
-    ForEachSelected([down](TCellInfo& cell) { cell.Bold = down; });
+    WriteSelected(QStringLiteral("太字"), &TCellInfo::Bold, down);
 }
 
 void TMainForm::ToolButton3Click() {
     if (Selecting) return;
     const bool down = ToolButton3->isChecked();
-    ForEachSelected([down](TCellInfo& cell) { cell.Italic = down; });
+    WriteSelected(QStringLiteral("斜体"), &TCellInfo::Italic, down);
 }
 
 void TMainForm::ToolButton4Click() {
     if (Selecting) return;
     const bool down = ToolButton4->isChecked();
-    ForEachSelected([down](TCellInfo& cell) { cell.Underline = down; });
+    WriteSelected(QStringLiteral("下線"), &TCellInfo::Underline, down);
 }
 
 void TMainForm::ToolButton6Click(int tag) {
     if (Selecting) return;
     const int format = tag == 1 ? 0 : tag == 2 ? 1 : 2;
-    ForEachSelected([format](TCellInfo& cell) { cell.WFormat = format; });
+    const QString label = tag == 1   ? QStringLiteral("左揃え")
+                          : tag == 2 ? QStringLiteral("中央揃え")
+                                     : QStringLiteral("右揃え");
+    WriteSelected(label, &TCellInfo::WFormat, format);
 }

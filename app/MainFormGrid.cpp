@@ -169,8 +169,14 @@ void TMainForm::StringGrid1SelectCell(int col, int row, bool& canSelect) {
 void TMainForm::Memo1Exit() {
     if (!Memo1->Typed()) return;
     if (editorCol_ < CellInfo.ColCount() && editorRow_ < CellInfo.RowCount()) {
-        CellInfo[editorCol_][editorRow_].Text = Memo1->Text();
-        table_.MarkChanged();
+        // Marked stored before the step is kept, so nothing it sets off stores it twice.
+        const QString text = Memo1->Text();
+        Memo1->MarkStored();
+        TEditStep step(QStringLiteral("入力"), table_);
+        step.WriteField(table_, TCellRange{editorCol_, editorRow_, editorCol_, editorRow_},
+                        &TCellInfo::Text, text);
+        Record(std::move(step));
+        return;
     }
     Memo1->MarkStored();
 }

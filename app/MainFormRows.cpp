@@ -1,6 +1,6 @@
 // Appending and deleting rows and columns, and setting every width or height at once.
-// The table does the work and keeps its cells matching its shape; the grid is told of
-// every change.
+// The table does the work and keeps its cells matching its shape; each command is one step
+// that can be undone, and the grid is told of every change.
 #include <algorithm>
 
 #include "app/MainForm.h"
@@ -9,14 +9,22 @@
 
 void TMainForm::ToolButton13Click() {
     StoreEditorText();
-    StringGrid1->ChangeCounts(table_.Grid.ColCount(), table_.Grid.RowCount() + 1,
-                              [this] { table_.AddRow(); });
+    TEditStep step(QStringLiteral("行の追加"), table_);
+    StringGrid1->ChangeCounts(table_.Grid.ColCount(), table_.Grid.RowCount() + 1, [&] {
+        step.GrowTo(table_, table_.Grid.ColCount(), table_.Grid.RowCount() + 1,
+                    QStringLiteral("行を追加出来ません"));
+    });
+    Record(std::move(step));
 }
 
 void TMainForm::ToolButton11Click() {
     StoreEditorText();
-    StringGrid1->ChangeCounts(table_.Grid.ColCount() + 1, table_.Grid.RowCount(),
-                              [this] { table_.AddColumn(); });
+    TEditStep step(QStringLiteral("列の追加"), table_);
+    StringGrid1->ChangeCounts(table_.Grid.ColCount() + 1, table_.Grid.RowCount(), [&] {
+        step.GrowTo(table_, table_.Grid.ColCount() + 1, table_.Grid.RowCount(),
+                    QStringLiteral("列を追加出来ません"));
+    });
+    Record(std::move(step));
 }
 
 void TMainForm::ToolButton14Click() {
@@ -32,8 +40,10 @@ void TMainForm::ToolButton14Click() {
     }
     if (!Dialogs().Confirm(QStringLiteral("選択された行を削除してもよろしいですか?"))) return;
     const int r = StringGrid1->Row();
+    TEditStep step(QStringLiteral("行の削除"), table_);
     StringGrid1->ChangeCounts(table_.Grid.ColCount(), table_.Grid.RowCount() - 1,
-                              [this, r] { table_.DeleteRow(r); });
+                              [&] { step.DeleteRow(table_, r); });
+    Record(std::move(step));
     Memo1->SetText(CellInfo[StringGrid1->Col()][StringGrid1->Row()].Text);
 }
 
@@ -50,28 +60,39 @@ void TMainForm::ToolButton12Click() {
     }
     if (!Dialogs().Confirm(QStringLiteral("選択された列を削除してもよろしいですか?"))) return;
     const int c = StringGrid1->Col();
+    TEditStep step(QStringLiteral("列の削除"), table_);
     StringGrid1->ChangeCounts(table_.Grid.ColCount() - 1, table_.Grid.RowCount(),
-                              [this, c] { table_.DeleteColumn(c); });
+                              [&] { step.DeleteColumn(table_, c); });
+    Record(std::move(step));
     Memo1->SetText(CellInfo[StringGrid1->Col()][StringGrid1->Row()].Text);
 }
 
 void TMainForm::SetAllColumnWidths(int width) {
-    table_.SetDataColWidths(width);
+    TEditStep step(QStringLiteral("列幅の一括変更"), table_);
+    step.SetDataColWidths(table_, width);
+    Record(std::move(step));
     StringGrid1->ShapeChanged();
 }
 
 void TMainForm::SetAllRowHeights(int height) {
-    table_.SetDataRowHeights(height);
+    TEditStep step(QStringLiteral("行の高さの一括変更"), table_);
+    step.SetDataRowHeights(table_, height);
+    Record(std::move(step));
     StringGrid1->ShapeChanged();
 }
 
+// Every move of one drag sets the size again; the whole drag is one step.
 void TMainForm::SizeColumn(int col, int width) {
-    table_.SetColWidth(col, std::min(width, Limits::kMaxCellSize));
+    TEditStep step(QStringLiteral("列幅の変更"), table_);
+    step.SetColWidth(table_, col, std::min(width, Limits::kMaxCellSize));
+    Record(std::move(step), QStringLiteral("drag %1").arg(StringGrid1->SizeDragNumber()));
     StringGrid1->ShapeChanged();
 }
 
 void TMainForm::SizeRow(int row, int height) {
-    table_.SetRowHeight(row, std::min(height, Limits::kMaxCellSize));
+    TEditStep step(QStringLiteral("行の高さの変更"), table_);
+    step.SetRowHeight(table_, row, std::min(height, Limits::kMaxCellSize));
+    Record(std::move(step), QStringLiteral("drag %1").arg(StringGrid1->SizeDragNumber()));
     StringGrid1->ShapeChanged();
 }
 

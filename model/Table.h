@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 #include "model/CellInfo.h"
 #include "platform/GridShape.h"
@@ -27,15 +28,34 @@ struct TTable {
     void AddRow();
     void AddColumn();
 
+    // Grows the table to `cols` × `rows` (neither below the present count) with default
+    // cells of default size, as appending rows and columns one by one would. A table past the
+    // limits is refused with a message that begins with `refusal`.
+    void GrowTo(int cols, int rows, const QString& refusal);
+    // Drops the last columns and rows down to `cols` × `rows`: the way back from GrowTo.
+    void ShrinkTo(int cols, int rows);
+
+    // What deleting a row (column) drops from the table, enough to put it back exactly:
+    // the data cells of the deleted line, the header cell and the size of the last line.
+    struct TRemovedLine {
+        int Index = 0;
+        std::vector<TCellInfo> Cells;  // data columns (rows) 1 … last, in order
+        TCellInfo LastHeader;
+        int LastSize = 0;
+    };
+
     // A table keeps its header row (column) and at least one data row (column).
     bool CanDeleteRow() const { return Grid.RowCount() > 2; }
     bool CanDeleteColumn() const { return Grid.ColCount() > 2; }
     // Moves the records of every data column below `row` up by one and drops the last row.
     // Sizes stay by position, so the last row's height goes with it; the header column's
     // records are not moved.
-    void DeleteRow(int row);
+    TRemovedLine DeleteRow(int row);
     // The same with the roles swapped; the header row's records are not moved.
-    void DeleteColumn(int col);
+    TRemovedLine DeleteColumn(int col);
+    // Put back what DeleteRow (DeleteColumn) dropped, in the table it left.
+    void RestoreRow(const TRemovedLine& line);
+    void RestoreColumn(const TRemovedLine& line);
 
     // One column's width or one row's height, 0 … 10,000 pixels.
     void SetColWidth(int col, int width);
@@ -54,6 +74,8 @@ struct TTable {
     void MarkSaved() { savedRevision_ = revision_; }
     bool Modified() const { return revision_ != savedRevision_; }
     std::uint64_t Revision() const { return revision_; }
+    // Steps back or forth through recorded changes give the table the number it had then.
+    void ReturnToRevision(std::uint64_t revision) { revision_ = revision; }
 
     // Equal contents: title, shape, sizes and cells, whatever their history.
     bool operator==(const TTable& other) const {

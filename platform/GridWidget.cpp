@@ -127,6 +127,13 @@ bool TStringGrid::HoldsFocus() const {
 
 void TStringGrid::MoveTo(int col, int row) { MoveCurrent(col, row, false, true); }
 
+void TStringGrid::Select(const TGridRect& range) {
+    MoveCurrent(range.Left, range.Top, false, true);
+    anchorCol_ = std::clamp(range.Right, FixedCols(), ColCount() - 1);
+    anchorRow_ = std::clamp(range.Bottom, FixedRows(), RowCount() - 1);
+    viewport()->update();
+}
+
 bool TStringGrid::TrySelect(int col, int row) {
     bool canSelect = true;
     if (OnSelectCell) OnSelectCell(col, row, canSelect);
@@ -353,12 +360,14 @@ void TStringGrid::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     if (const int col = ResizeTargetCol(pos); col >= 0) {
         drag_ = Drag::ColSize;
+        ++sizeDrags_;
         dragIndex_ = col;
         dragOrigin_ = ColX(col);
         return;
     }
     if (const int row = ResizeTargetRow(pos); row >= 0) {
         drag_ = Drag::RowSize;
+        ++sizeDrags_;
         dragIndex_ = row;
         dragOrigin_ = RowY(row);
         return;

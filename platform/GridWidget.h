@@ -72,6 +72,12 @@ class TStringGrid : public QAbstractScrollArea {
     std::function<void(int col, int width)> OnSizeColumn;
     std::function<void(int row, int height)> OnSizeRow;
 
+    // Counts the drags of header lines: the sizes one drag asks for share its number.
+    int SizeDragNumber() const { return sizeDrags_; }
+    // Makes the range's top left cell the current cell (raising OnSelectCell) and its
+    // bottom right cell the other corner of the selection; both are kept inside the data cells.
+    void Select(const TGridRect& range);
+
     // The number of cells drawn by the last paint (for the benchmark and tests).
     int CellsDrawnLastPaint() const { return cellsDrawn_; }
 
@@ -109,4 +115,5 @@ class TStringGrid : public QAbstractScrollArea {
     int dragIndex_ = -1;
     int dragOrigin_ = 0;
     int cellsDrawn_ = 0;
+    int sizeDrags_ = 0;
 };

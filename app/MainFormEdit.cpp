@@ -1,0 +1,300 @@
+// Everyday editing on the main window: the clipboard with spreadsheets and word processors,
+// clearing cells, undo and redo, and starting the editor from the keyboard.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <algorithm>
+
+#include "app/MainForm.h"
+#include "files/TabText.h"
+#include "model/Limits.h"
+
+namespace {
+
+// Past this many cells the clipboard gets the tab-separated text alone: an HTML table of
+// that size would take far more memory than any program that reads it can use.
+constexpr std::int64_t kMaxHtmlCells = 100000;
+
+TCellRange RangeOf(const TGridRect& rect) { return {rect.Left, rect.Top, rect.Right, rect.Bottom}; }
+
+bool IsRedoKey(const QKeyEvent* key) {
+    const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                           Qt::AltModifier | Qt::MetaModifier);
+    return (key->key() == Qt::Key_Y && mods == Qt::ControlModifier) ||
+           (key->key() == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier));
+}
+
+}  // namespace
+
+void TMainForm::Record(TEditStep&& step, const QString& mergeKey) {
+    history_.Add(std::move(step), mergeKey);
+    UpdateEditActions();
+}
+
+void TMainForm::ClearHistory() {
+    history_.Clear();
+    UpdateEditActions();
+}
+
+void TMainForm::UpdateEditActions() {
+    const auto caption = [](const QString& command, const QString& step, const QString& key) {
+        return step.isEmpty() ? QStringLiteral("%1(&%2)").arg(command, key)
+                              : QStringLiteral("%1「%2」(&%3)").arg(command, step, key);
+    };
+    Undo1->setEnabled(history_.CanUndo());
+    Undo1->setText(caption(QStringLiteral("元に戻す"),
+                           history_.CanUndo() ? history_.NextUndo().Label() : QString(),
+                           QStringLiteral("U")));
+    Redo1->setEnabled(history_.CanRedo());
+    Redo1->setText(caption(QStringLiteral("やり直し"),
+                           history_.CanRedo() ? history_.NextRedo().Label() : QString(),
+                           QStringLiteral("R")));
+}
+
+void TMainForm::Undo1Click() {
+    StoreEditorText();
+    if (!history_.CanUndo()) return;
+    const TEditStep& step = history_.NextUndo();
+    StringGrid1->ChangeCounts(step.ColsBefore(), step.RowsBefore(),
+                              [this] { history_.Undo(table_); });
+    ShowStep(step);
+}
+
+void TMainForm::Redo1Click() {
+    StoreEditorText();
+    if (!history_.CanRedo()) return;
+    const TEditStep& step = history_.NextRedo();
+    StringGrid1->ChangeCounts(step.ColsAfter(), step.RowsAfter(),
+                              [this] { history_.Redo(table_); });
+    ShowStep(step);
+}
+
+void TMainForm::ShowStep(const TEditStep& step) {
+    if (Edit1->text() != table_.Title) {
+        const QSignalBlocker blocker(Edit1);
+        Edit1->setText(table_.Title);
+    }
+    if (!step.Ranges().empty()) {
+        // The cells the step wrote become the selection, so the user sees what changed.
+        const TCellRange& r = step.Ranges().front();
+        StringGrid1->Select(TGridRect{r.Left, r.Top, r.Right, r.Bottom});
+    } else {
+        bool canSelect = true;
+        StringGrid1SelectCell(StringGrid1->Col(), StringGrid1->Row(), canSelect);
+    }
+    StringGrid1->viewport()->update();
+    UpdateEditActions();
+}
+
+QWidget* TMainForm::FocusedTextField() const {
+    QWidget* focus = focusWidget();
+    if (focus == Memo1 || focus == Edit1 || focus == ComboBox2->lineEdit()) return focus;
+    return nullptr;
+}
+
+void TMainForm::CopySelection() {
+    const TGridRect sel = StringGrid1->Selection();
+    TTextRows texts;
+    texts.reserve(static_cast<size_t>(sel.Bottom - sel.Top + 1));
+    for (int row = sel.Top; row <= sel.Bottom; ++row) {
+        std::vector<QString>& line = texts.emplace_back();
+        line.reserve(static_cast<size_t>(sel.Right - sel.Left + 1));
+        for (int col = sel.Left; col <= sel.Right; ++col) line.push_back(CellInfo[col][row].Text);
+    }
+    auto data = std::make_unique<QMimeData>();
+    data->setText(ToTabText(texts));
+    if (RangeOf(sel).CellCount() <= kMaxHtmlCells) {
+        std::vector<std::vector<TCellInfo>> cells;
+        for (int row = sel.Top; row <= sel.Bottom; ++row) {
+            std::vector<TCellInfo>& line = cells.emplace_back();
+            for (int col = sel.Left; col <= sel.Right; ++col) line.push_back(CellInfo[col][row]);
+        }
+        data->setHtml(ToHtmlTable(cells));
+    }
+    QApplication::clipboard()->setMimeData(data.release());
+}
+
+void TMainForm::Copy1Click() {
+    if (QWidget* field = FocusedTextField()) {
+        if (auto* line = qobject_cast<QLineEdit*>(field))
+            line->copy();
+        else
+            Memo1->copy();
+        return;
+    }
+    StoreEditorText();
+    CopySelection();
+}
+
+void TMainForm::Cut1Click() {
+    if (QWidget* field = FocusedTextField()) {
+        if (auto* line = qobject_cast<QLineEdit*>(field))
+            line->cut();
+        else
+            Memo1->cut();
+        return;
+    }
+    StoreEditorText();
+    CopySelection();
+    const TGridRect sel = StringGrid1->Selection();
+    TEditStep step(QStringLiteral("切り取り"), table_);
+    step.WriteField(table_, RangeOf(sel), &TCellInfo::Text, QString());
+    Record(std::move(step));
+    bool canSelect = true;
+    StringGrid1SelectCell(StringGrid1->Col(), StringGrid1->Row(), canSelect);
+    StringGrid1->viewport()->update();
+}
+
+void TMainForm::Clear1Click() {
+    if (QWidget* field = FocusedTextField()) {
+        if (auto* line = qobject_cast<QLineEdit*>(field)) {
+            line->del();
+        } else {
+            QTextCursor cursor = Memo1->textCursor();
+            if (cursor.hasSelection())
+                cursor.removeSelectedText();
+            else
+                cursor.deleteChar();
+            Memo1->setTextCursor(cursor);
+        }
+        return;
+    }
+    StoreEditorText();
+    const TGridRect sel = StringGrid1->Selection();
+    TEditStep step(QStringLiteral("クリア"), table_);
+    step.WriteField(table_, RangeOf(sel), &TCellInfo::Text, QString());
+    Record(std::move(step));
+    bool canSelect = true;
+    StringGrid1SelectCell(StringGrid1->Col(), StringGrid1->Row(), canSelect);
+    StringGrid1->viewport()->update();
+}
+
+// Texts only: the cells pasted into keep their formats. A block goes to the selection's top
+// left cell and the table grows to take it; one text pasted into several selected cells
+// fills them all.
+void TMainForm::Paste1Click() {
+    if (QWidget* field = FocusedTextField()) {
+        if (auto* line = qobject_cast<QLineEdit*>(field))
+            line->paste();
+        else
+            Memo1->paste();
+        return;
+    }
+    StoreEditorText();
+    TTextRows rows = ParseTabText(QApplication::clipboard()->text());
+    if (rows.empty()) return;
+    const TGridRect sel = StringGrid1->Selection();
+    TEditStep step(QStringLiteral("貼り付け"), table_);
+    if (rows.size() == 1 && rows[0].size() == 1 &&
+        !(sel.Left == sel.Right && sel.Top == sel.Bottom)) {
+        step.WriteField(table_, RangeOf(sel), &TCellInfo::Text, rows[0][0]);
+        Record(std::move(step));
+        StringGrid1->Select(sel);
+        StringGrid1->viewport()->update();
+        return;
+    }
+    // A ragged block is made square with empty texts, as spreadsheets paste it.
+    size_t width = 0;
+    for (const auto& row : rows) width = std::max(width, row.size());
+    for (auto& row : rows) row.resize(width);
+    const std::int64_t needCols = std::int64_t{sel.Left} + static_cast<std::int64_t>(width);
+    const std::int64_t needRows = std::int64_t{sel.Top} + static_cast<std::int64_t>(rows.size());
+    const int cols = table_.Grid.ColCount();
+    const int rowCount = table_.Grid.RowCount();
+    if (needCols > cols || needRows > rowCount) {
+        const QString refusal = QStringLiteral("貼り付け出来ません");
+        // Checked before the counts are narrowed to the grid's int.
+        Limits::CheckAppend(refusal, std::max<std::int64_t>(needCols, cols),
+                            std::max<std::int64_t>(needRows, rowCount));
+        const int newCols = static_cast<int>(std::max<std::int64_t>(needCols, cols));
+        const int newRows = static_cast<int>(std::max<std::int64_t>(needRows, rowCount));
+        StringGrid1->ChangeCounts(newCols, newRows,
+                                  [&] { step.GrowTo(table_, newCols, newRows, refusal); });
+    }
+    const int height = static_cast<int>(rows.size());
+    step.WriteTexts(table_, sel.Left, sel.Top, std::move(rows));
+    Record(std::move(step));
+    StringGrid1->Select(
+        TGridRect{sel.Left, sel.Top, sel.Left + static_cast<int>(width) - 1, sel.Top + height - 1});
+    StringGrid1->viewport()->update();
+}
+
+void TMainForm::ShowGridMenu(const QPoint& pos) {
+    const QPoint cell = StringGrid1->CellAt(pos);
+    const TGridRect sel = StringGrid1->Selection();
+    const bool inside = cell.x() >= sel.Left && cell.x() <= sel.Right && cell.y() >= sel.Top &&
+                        cell.y() <= sel.Bottom;
+    // A click outside the selection selects the cell clicked, as the left button would.
+    if (!inside && cell.x() >= StringGrid1->FixedCols() && cell.y() >= StringGrid1->FixedRows())
+        StringGrid1->MoveTo(cell.x(), cell.y());
+    gridMenu_->popup(StringGrid1->viewport()->mapToGlobal(pos));
+}
+
+void TMainForm::StartEditing(const QString& text, bool keep) {
+    const TGridRect sel = StringGrid1->Selection();
+    if (sel.Left != sel.Right || sel.Top != sel.Bottom)
+        StringGrid1->MoveTo(StringGrid1->Col(), StringGrid1->Row());
+    // Drawing the focused current cell lays the editor over it.
+    StringGrid1->viewport()->repaint();
+    if (!Memo1->isVisible()) return;
+    Memo1->setFocus(Qt::OtherFocusReason);
+    if (!keep) Memo1->setPlainText(text);
+    Memo1->moveCursor(QTextCursor::End);
+}
+
+bool TMainForm::StringGrid1KeyPress(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = mods == Qt::NoModifier;
+    switch (event->key()) {
+        case Qt::Key_Delete:
+            if (!plain) return false;
+            Clear1Click();
+            return true;
+        case Qt::Key_Backspace:
+            if (!plain) return false;
+            StartEditing(QString(), false);
+            return true;
+        case Qt::Key_F2:
+            if (!plain) return false;
+            StartEditing(QString(), true);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!plain && mods != Qt::ShiftModifier) return false;
+            StringGrid1->MoveTo(StringGrid1->Col(), mods == Qt::ShiftModifier
+                                                        ? StringGrid1->Row() - 1
+                                                        : StringGrid1->Row() + 1);
+            return true;
+        default:
+            break;
+    }
+    // A printable character, typed alone or with Shift (as capitals and most symbols are).
+    if (mods & ~Qt::ShiftModifier) return false;
+    const QString text = event->text();
+    if (text.isEmpty() || !text.at(0).isPrint()) return false;
+    StartEditing(text, false);
+    return true;
+}
+
+bool TMainForm::HandleTextFieldRedo(QObject* watched, QEvent* event) {
+    if (watched != Memo1 && watched != Edit1 && watched != ComboBox2->lineEdit()) return false;
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!IsRedoKey(key)) return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();  // the field takes the key instead of the window's redo
+        return true;
+    }
+    if (watched == Memo1)
+        Memo1->redo();
+    else
+        static_cast<QLineEdit*>(watched)->redo();
+    return true;
+}

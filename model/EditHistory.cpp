@@ -1,0 +1,49 @@
+#include "model/EditHistory.h"
+
+#include <utility>
+
+void TEditHistory::Add(TEditStep&& step, const QString& mergeKey) {
+    if (step.Empty()) return;
+    while (undone_ > 0) {
+        bytes_ -= steps_.back().Bytes();
+        steps_.pop_back();
+        --undone_;
+    }
+    if (!mergeKey.isEmpty() && mergeKey == mergeKey_ && !steps_.empty()) {
+        bytes_ -= steps_.back().Bytes();
+        steps_.back().Merge(std::move(step));
+        bytes_ += steps_.back().Bytes();
+    } else {
+        bytes_ += step.Bytes();
+        steps_.push_back(std::move(step));
+    }
+    mergeKey_ = mergeKey;
+    // The newest step stays even when it alone is past the budget.
+    while (steps_.size() > 1 && (steps_.size() > kMaxSteps || bytes_ > kMaxBytes)) {
+        bytes_ -= steps_.front().Bytes();
+        steps_.pop_front();
+    }
+}
+
+void TEditHistory::Clear() {
+    steps_.clear();
+    undone_ = 0;
+    bytes_ = 0;
+    mergeKey_.clear();
+}
+
+const TEditStep& TEditHistory::Undo(TTable& table) {
+    const TEditStep& step = NextUndo();
+    step.Undo(table);
+    ++undone_;
+    mergeKey_.clear();
+    return step;
+}
+
+const TEditStep& TEditHistory::Redo(TTable& table) {
+    const TEditStep& step = NextRedo();
+    step.Redo(table);
+    --undone_;
+    mergeKey_.clear();
+    return step;
+}

@@ -1,0 +1,337 @@
+#include "model/EditStep.h"
+
+#include <utility>
+
+#include "platform/GridShape.h"
+
+namespace {
+
+void CheckRange(const TTable& table, const TCellRange& range) {
+    if (range.Left < 0 || range.Top < 0 || range.Left > range.Right || range.Top > range.Bottom ||
+        range.Right >= table.Grid.ColCount() || range.Bottom >= table.Grid.RowCount())
+        ThrowGridIndexOutOfRange();
+}
+
+template <typename Visit>
+void ForEachCell(TTable& table, const TCellRange& range, Visit visit) {
+    for (int col = range.Left; col <= range.Right; ++col) {
+        std::vector<TCellInfo>& column = table.CellInfo[col];
+        for (int row = range.Top; row <= range.Bottom; ++row)
+            visit(column[static_cast<size_t>(row)]);
+    }
+}
+
+// One field written into a range; only that field's old values are kept.
+template <typename T>
+class FieldChange final : public TTableChange {
+  public:
+    FieldChange(const TCellRange& range, T TCellInfo::*field, T after)
+        : range_(range), field_(field), after_(std::move(after)) {}
+
+    void Apply(TTable& table) {
+        before_.reserve(static_cast<size_t>(range_.CellCount()));
+        ForEachCell(table, range_, [this](TCellInfo& cell) {
+            before_.push_back(std::exchange(cell.*field_, after_));
+        });
+        table.MarkChanged();
+    }
+    void Undo(TTable& table) const override {
+        size_t i = 0;
+        ForEachCell(table, range_, [this, &i](TCellInfo& cell) { cell.*field_ = before_[i++]; });
+    }
+    void Redo(TTable& table) const override {
+        ForEachCell(table, range_, [this](TCellInfo& cell) { cell.*field_ = after_; });
+    }
+    std::size_t Bytes() const override { return before_.size() * sizeof(T) + sizeof(*this); }
+    // Picking sizes or faces one after another in the same cells is one change.
+    bool Absorb(const TTableChange& next) override {
+        const auto* same = dynamic_cast<const FieldChange*>(&next);
+        if (!same || same->range_ != range_ || same->field_ != field_) return false;
+        after_ = same->after_;
+        return true;
+    }
+
+  private:
+    TCellRange range_;
+    T TCellInfo::*field_;
+    T after_;
+    std::vector<T> before_;
+};
+
+// A block of texts, as a paste writes it.
+class TextsChange final : public TTableChange {
+  public:
+    TextsChange(int left, int top, std::vector<std::vector<QString>> texts)
+        : left_(left), top_(top), after_(std::move(texts)) {}
+
+    TCellRange Range() const {
+        const int rows = static_cast<int>(after_.size());
+        const int cols = rows ? static_cast<int>(after_[0].size()) : 0;
+        return {left_, top_, left_ + cols - 1, top_ + rows - 1};
+    }
+    void Apply(TTable& table) {
+        const TCellRange range = Range();
+        before_.reserve(static_cast<size_t>(range.CellCount()));
+        ForEachCell(table, range, [this](TCellInfo& cell) { before_.push_back(cell.Text); });
+        Redo(table);
+        table.MarkChanged();
+    }
+    void Undo(TTable& table) const override {
+        size_t i = 0;
+        ForEachCell(table, Range(), [this, &i](TCellInfo& cell) { cell.Text = before_[i++]; });
+    }
+    void Redo(TTable& table) const override {
+        for (size_t r = 0; r < after_.size(); ++r)
+            for (size_t c = 0; c < after_[r].size(); ++c)
+                table.CellInfo[left_ + static_cast<int>(c)][static_cast<size_t>(top_) + r].Text =
+                    after_[r][c];
+    }
+    std::size_t Bytes() const override {
+        std::size_t bytes = sizeof(*this) + 2 * before_.size() * sizeof(QString);
+        for (const QString& text : before_) bytes += static_cast<size_t>(text.size()) * 2;
+        for (const auto& row : after_)
+            for (const QString& text : row) bytes += static_cast<size_t>(text.size()) * 2;
+        return bytes;
+    }
+
+  private:
+    int left_, top_;
+    std::vector<std::vector<QString>> after_;
+    std::vector<QString> before_;  // column by column, as ForEachCell visits
+};
+
+class GrowChange final : public TTableChange {
+  public:
+    GrowChange(const TTable& before, int cols, int rows, QString refusal)
+        : colsBefore_(before.Grid.ColCount()),
+          rowsBefore_(before.Grid.RowCount()),
+          cols_(cols),
+          rows_(rows),
+          refusal_(std::move(refusal)) {}
+    void Undo(TTable& table) const override { table.ShrinkTo(colsBefore_, rowsBefore_); }
+    void Redo(TTable& table) const override { table.GrowTo(cols_, rows_, refusal_); }
+    std::size_t Bytes() const override { return sizeof(*this); }
+
+  private:
+    int colsBefore_, rowsBefore_, cols_, rows_;
+    QString refusal_;
+};
+
+// A deleted row or column, kept whole so that it can come back.
+class RemovedLineChange final : public TTableChange {
+  public:
+    RemovedLineChange(bool row, TTable::TRemovedLine line) : row_(row), line_(std::move(line)) {}
+    void Undo(TTable& table) const override {
+        if (row_)
+            table.RestoreRow(line_);
+        else
+            table.RestoreColumn(line_);
+    }
+    void Redo(TTable& table) const override {
+        if (row_)
+            table.DeleteRow(line_.Index);
+        else
+            table.DeleteColumn(line_.Index);
+    }
+    std::size_t Bytes() const override {
+        return sizeof(*this) + (line_.Cells.size() + 1) * sizeof(TCellInfo);
+    }
+
+  private:
+    bool row_;
+    TTable::TRemovedLine line_;
+};
+
+void SetSize(TTable& table, bool column, int index, int size) {
+    if (column)
+        table.Grid.SetColWidth(index, size);
+    else
+        table.Grid.SetRowHeight(index, size);
+}
+
+// One column's width or one row's height.
+class SizeChange final : public TTableChange {
+  public:
+    SizeChange(bool column, int index, int before, int after)
+        : column_(column), index_(index), before_(before), after_(after) {}
+    void Undo(TTable& table) const override { SetSize(table, column_, index_, before_); }
+    void Redo(TTable& table) const override { SetSize(table, column_, index_, after_); }
+    std::size_t Bytes() const override { return sizeof(*this); }
+    // A line dragged wider move by move is one change.
+    bool Absorb(const TTableChange& next) override {
+        const auto* same = dynamic_cast<const SizeChange*>(&next);
+        if (!same || same->column_ != column_ || same->index_ != index_) return false;
+        after_ = same->after_;
+        return true;
+    }
+
+  private:
+    bool column_;
+    int index_, before_, after_;
+};
+
+// Every data column's width (every data row's height) at once.
+class AllSizesChange final : public TTableChange {
+  public:
+    AllSizesChange(const TTable& table, bool column, int after) : column_(column), after_(after) {
+        const std::vector<int>& sizes = column ? table.Grid.ColWidths() : table.Grid.RowHeights();
+        if (sizes.size() > 1) before_.assign(sizes.begin() + 1, sizes.end());
+    }
+    void Undo(TTable& table) const override {
+        for (size_t i = 0; i < before_.size(); ++i)
+            SetSize(table, column_, static_cast<int>(i) + 1, before_[i]);
+    }
+    void Redo(TTable& table) const override {
+        for (size_t i = 0; i < before_.size(); ++i)
+            SetSize(table, column_, static_cast<int>(i) + 1, after_);
+    }
+    std::size_t Bytes() const override { return sizeof(*this) + before_.size() * sizeof(int); }
+
+  private:
+    bool column_;
+    int after_;
+    std::vector<int> before_;
+};
+
+class TitleChange final : public TTableChange {
+  public:
+    TitleChange(QString before, QString after)
+        : before_(std::move(before)), after_(std::move(after)) {}
+    void Undo(TTable& table) const override { table.Title = before_; }
+    void Redo(TTable& table) const override { table.Title = after_; }
+    std::size_t Bytes() const override {
+        return sizeof(*this) + static_cast<size_t>(before_.size() + after_.size()) * 2;
+    }
+    // A title typed letter by letter is one change.
+    bool Absorb(const TTableChange& next) override {
+        const auto* same = dynamic_cast<const TitleChange*>(&next);
+        if (!same) return false;
+        after_ = same->after_;
+        return true;
+    }
+
+  private:
+    QString before_, after_;
+};
+
+}  // namespace
+
+TEditStep::TEditStep(QString label, const TTable& table)
+    : label_(std::move(label)),
+      revisionBefore_(table.Revision()),
+      revisionAfter_(table.Revision()),
+      colsBefore_(table.Grid.ColCount()),
+      rowsBefore_(table.Grid.RowCount()),
+      colsAfter_(colsBefore_),
+      rowsAfter_(rowsBefore_) {}
+
+TEditStep::TEditStep(TEditStep&&) noexcept = default;
+TEditStep& TEditStep::operator=(TEditStep&&) noexcept = default;
+TEditStep::~TEditStep() = default;
+
+void TEditStep::Add(std::unique_ptr<TTableChange> change, const TTable& table) {
+    revisionAfter_ = table.Revision();
+    colsAfter_ = table.Grid.ColCount();
+    rowsAfter_ = table.Grid.RowCount();
+    if (!changes_.empty() && changes_.back()->Absorb(*change)) return;
+    bytes_ += change->Bytes();
+    changes_.push_back(std::move(change));
+}
+
+template <typename T>
+void TEditStep::WriteField(TTable& table, const TCellRange& range, T TCellInfo::*field,
+                           const T& value) {
+    CheckRange(table, range);
+    auto change = std::make_unique<FieldChange<T>>(range, field, value);
+    change->Apply(table);
+    ranges_.push_back(range);
+    Add(std::move(change), table);
+}
+
+template void TEditStep::WriteField<QString>(TTable&, const TCellRange&, QString TCellInfo::*,
+                                             const QString&);
+template void TEditStep::WriteField<std::int32_t>(TTable&, const TCellRange&,
+                                                  std::int32_t TCellInfo::*, const std::int32_t&);
+template void TEditStep::WriteField<bool>(TTable&, const TCellRange&, bool TCellInfo::*,
+                                          const bool&);
+
+void TEditStep::WriteTexts(TTable& table, int left, int top,
+                           std::vector<std::vector<QString>> texts) {
+    if (texts.empty() || texts[0].empty()) return;
+    for (const auto& row : texts)
+        if (row.size() != texts[0].size()) ThrowGridIndexOutOfRange();
+    auto change = std::make_unique<TextsChange>(left, top, std::move(texts));
+    CheckRange(table, change->Range());
+    change->Apply(table);
+    ranges_.push_back(change->Range());
+    Add(std::move(change), table);
+}
+
+void TEditStep::GrowTo(TTable& table, int cols, int rows, const QString& refusal) {
+    auto change = std::make_unique<GrowChange>(table, cols, rows, refusal);
+    table.GrowTo(cols, rows, refusal);
+    Add(std::move(change), table);
+}
+
+void TEditStep::DeleteRow(TTable& table, int row) {
+    Add(std::make_unique<RemovedLineChange>(true, table.DeleteRow(row)), table);
+}
+
+void TEditStep::DeleteColumn(TTable& table, int col) {
+    Add(std::make_unique<RemovedLineChange>(false, table.DeleteColumn(col)), table);
+}
+
+void TEditStep::SetColWidth(TTable& table, int col, int width) {
+    const int before = table.Grid.ColWidth(col);
+    table.SetColWidth(col, width);
+    Add(std::make_unique<SizeChange>(true, col, before, width), table);
+}
+
+void TEditStep::SetRowHeight(TTable& table, int row, int height) {
+    const int before = table.Grid.RowHeight(row);
+    table.SetRowHeight(row, height);
+    Add(std::make_unique<SizeChange>(false, row, before, height), table);
+}
+
+void TEditStep::SetDataColWidths(TTable& table, int width) {
+    auto change = std::make_unique<AllSizesChange>(table, true, width);
+    table.SetDataColWidths(width);
+    Add(std::move(change), table);
+}
+
+void TEditStep::SetDataRowHeights(TTable& table, int height) {
+    auto change = std::make_unique<AllSizesChange>(table, false, height);
+    table.SetDataRowHeights(height);
+    Add(std::move(change), table);
+}
+
+void TEditStep::SetTitle(TTable& table, const QString& title) {
+    auto change = std::make_unique<TitleChange>(table.Title, title);
+    table.Title = title;
+    table.MarkChanged();
+    Add(std::move(change), table);
+}
+
+void TEditStep::Merge(TEditStep&& next) {
+    for (auto& change : next.changes_) {
+        if (!changes_.empty() && changes_.back()->Absorb(*change)) continue;
+        bytes_ += change->Bytes();
+        changes_.push_back(std::move(change));
+    }
+    for (const TCellRange& range : next.ranges_)
+        if (ranges_.empty() || ranges_.back() != range) ranges_.push_back(range);
+    revisionAfter_ = next.revisionAfter_;
+    colsAfter_ = next.colsAfter_;
+    rowsAfter_ = next.rowsAfter_;
+    next.changes_.clear();
+}
+
+void TEditStep::Undo(TTable& table) const {
+    for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) (*it)->Undo(table);
+    table.ReturnToRevision(revisionBefore_);
+}
+
+void TEditStep::Redo(TTable& table) const {
+    for (const auto& change : changes_) change->Redo(table);
+    table.ReturnToRevision(revisionAfter_);
+}

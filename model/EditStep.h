@@ -1,0 +1,89 @@
+// One step of the user's changes to a table, made through the step so that it can be taken
+// back and made again exactly: cells, shape, sizes and title, and the record of changes with
+// them. A step keeps only what its changes touched, never a copy of the whole table.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/Table.h"
+
+// A rectangle of cells, bounds inclusive.
+struct TCellRange {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool operator==(const TCellRange&) const = default;
+    std::int64_t CellCount() const {
+        return std::int64_t{Right - Left + 1} * std::int64_t{Bottom - Top + 1};
+    }
+};
+
+// One change of a step, with what it needs to go both ways.
+class TTableChange {
+  public:
+    virtual ~TTableChange() = default;
+    virtual void Undo(TTable& table) const = 0;
+    virtual void Redo(TTable& table) const = 0;
+    // Roughly what it holds in memory, for the history's budget.
+    virtual std::size_t Bytes() const = 0;
+    // Takes in the next change of the same kind at the same place (a title typed letter by
+    // letter, a column dragged wider move by move) when it can; false when it cannot.
+    virtual bool Absorb(const TTableChange& next) {
+        (void)next;
+        return false;
+    }
+};
+
+class TEditStep {
+  public:
+    // `label` says what the step does, as the edit menu shows it.
+    TEditStep(QString label, const TTable& table);
+    TEditStep(TEditStep&&) noexcept;
+    TEditStep& operator=(TEditStep&&) noexcept;
+    ~TEditStep();
+
+    const QString& Label() const { return label_; }
+    bool Empty() const { return changes_.empty(); }
+    // The cells the step wrote, for showing them after an undo or redo; empty for a step that
+    // only changed the shape, sizes or title.
+    const std::vector<TCellRange>& Ranges() const { return ranges_; }
+    int ColsBefore() const { return colsBefore_; }
+    int RowsBefore() const { return rowsBefore_; }
+    int ColsAfter() const { return colsAfter_; }
+    int RowsAfter() const { return rowsAfter_; }
+    std::size_t Bytes() const { return bytes_; }
+
+    // Writes one field of every cell in `range` (which must lie in the table).
+    template <typename T>
+    void WriteField(TTable& table, const TCellRange& range, T TCellInfo::*field, const T& value);
+    // Writes the texts of a block whose top left cell is (left, top): texts[r][c], every row
+    // as long as the first; formats stay.
+    void WriteTexts(TTable& table, int left, int top, std::vector<std::vector<QString>> texts);
+    // Shape: each as the table's command of the same name.
+    void GrowTo(TTable& table, int cols, int rows, const QString& refusal);
+    void DeleteRow(TTable& table, int row);
+    void DeleteColumn(TTable& table, int col);
+    void SetColWidth(TTable& table, int col, int width);
+    void SetRowHeight(TTable& table, int row, int height);
+    void SetDataColWidths(TTable& table, int width);
+    void SetDataRowHeights(TTable& table, int height);
+    void SetTitle(TTable& table, const QString& title);
+
+    // Appends the changes of `next`, made right after this step's, to this step, so that the
+    // two are undone as one.
+    void Merge(TEditStep&& next);
+
+    void Undo(TTable& table) const;
+    void Redo(TTable& table) const;
+
+  private:
+    void Add(std::unique_ptr<TTableChange> change, const TTable& table);
+
+    QString label_;
+    std::vector<std::unique_ptr<TTableChange>> changes_;
+    std::vector<TCellRange> ranges_;
+    std::uint64_t revisionBefore_ = 0, revisionAfter_ = 0;
+    int colsBefore_ = 0, rowsBefore_ = 0, colsAfter_ = 0, rowsAfter_ = 0;
+    std::size_t bytes_ = 0;
+};

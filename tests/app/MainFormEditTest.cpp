@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QToolButton>
+#include <functional>
+
+#include "model/Limits.h"
+#include "tests/support/MainWindowFixture.h"
+
+namespace {
+
+class Editing : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        // Texts "c,r" in every data cell, so that each cell is told apart.
+        for (int col = 1; col < 5; ++col)
+            for (int row = 1; row < 5; ++row)
+                form->CellInfo[col][row].Text = QStringLiteral("%1,%2").arg(col).arg(row);
+        form->CellInfo[3][2].Bold = true;
+        form->CellInfo[3][2].FontColor = 0x0000FF;
+    }
+
+  public:
+    void Select(int left, int top, int right, int bottom) {
+        ClickCell(left, top);
+        if (right != left || bottom != top) ClickCell(right, bottom, Qt::ShiftModifier);
+    }
+
+  protected:
+    static void SetClipboardText(const QString& text) {
+        QApplication::clipboard()->setText(text);
+        Settle();
+    }
+    QString Text(int col, int row) const { return form->CurrentTable().CellInfo[col][row].Text; }
+};
+
+TEST_F(Editing, CopyPutsTheBlockAsTabSeparatedTextAndAsAnHtmlTable) {
+    form->CellInfo[2][3].Text = QStringLiteral("two\r\nlines");
+    form->CellInfo[3][3].Text = QStringLiteral("say \"hi\"\tthere");
+    Select(1, 2, 3, 3);
+    form->Copy1->trigger();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), QStringLiteral("1,2\t2,2\t3,2\r\n"
+                                           "1,3\t\"two\r\nlines\"\t\"say \"\"hi\"\"\tthere\"\r\n"));
+    ASSERT_TRUE(data->hasHtml());
+    const QString html = data->html();
+    EXPECT_EQ(html.count(QStringLiteral("<tr")), 2);
+    EXPECT_EQ(html.count(QStringLiteral("<td")), 6);
+    EXPECT_LT(html.indexOf(QStringLiteral(">3,2<")), html.indexOf(QStringLiteral(">1,3<")));
+    EXPECT_TRUE(html.contains(QStringLiteral("two<br>lines"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("font-weight:bold"))) << "the bold cell's look";
+    EXPECT_FALSE(form->Modified()) << "copying changes nothing";
+}
+
+TEST_F(Editing, PasteOfASpreadsheetBlockWritesTextsOnlyAndSelectsTheBlock) {
+    // A quoted field with a line break, empty fields, a ragged row, CR LF and LF mixed.
+    SetClipboardText(QStringLiteral("a\t\"b\r\nc\"\r\n\td\ne\r\n"));
+    Select(2, 2, 2, 2);
+    form->Paste1->trigger();
+    const TTable& t = form->CurrentTable();
+    EXPECT_EQ(t.Grid.ColCount(), 5);
+    EXPECT_EQ(t.Grid.RowCount(), 5);
+    EXPECT_EQ(Text(2, 2), QStringLiteral("a"));
+    EXPECT_EQ(Text(3, 2), QStringLiteral("b\r\nc"));
+    EXPECT_EQ(Text(2, 3), QString());
+    EXPECT_EQ(Text(3, 3), QStringLiteral("d"));
+    EXPECT_EQ(Text(2, 4), QStringLiteral("e"));
+    EXPECT_EQ(Text(3, 4), QString()) << "a short row is filled with empty texts";
+    EXPECT_EQ(Text(4, 2), QStringLiteral("4,2")) << "outside the block";
+    EXPECT_EQ(Text(1, 3), QStringLiteral("1,3"));
+    EXPECT_TRUE(t.CellInfo[3][2].Bold) << "formats stay";
+    EXPECT_EQ(t.CellInfo[3][2].FontColor, 0x0000FF);
+    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{2, 2, 3, 4}));
+    EXPECT_TRUE(form->Modified());
+}
+
+TEST_F(Editing, PastePastTheEdgeGrowsTheTableWithDefaultCells) {
+    form->SizeColumn(4, 99);
+    SetClipboardText(QStringLiteral("x\ty\tz\n1\t2\t3\n"));
+    Select(4, 4, 4, 4);
+    form->Paste1->trigger();
+    const TTable& t = form->CurrentTable();
+    ASSERT_EQ(t.Grid.ColCount(), 7);
+    ASSERT_EQ(t.Grid.RowCount(), 6);
+    EXPECT_EQ(Text(4, 4), QStringLiteral("x"));
+    EXPECT_EQ(Text(6, 5), QStringLiteral("3"));
+    EXPECT_EQ(t.Grid.ColWidth(4), 99);
+    EXPECT_EQ(t.Grid.ColWidth(6), 64);
+    EXPECT_EQ(t.Grid.RowHeight(5), 20);
+    TCellInfo expected = DefaultCell();
+    EXPECT_EQ(t.CellInfo[1][5], expected) << "a grown cell outside the block";
+    EXPECT_EQ(t.CellInfo[0][5], expected) << "the header cell of a grown row";
+    expected.Text = QStringLiteral("2");
+    EXPECT_EQ(t.CellInfo[5][5], expected);
+    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{4, 4, 6, 5}));
+    // One undo takes back the growth with the texts.
+    form->Undo1->trigger();
+    EXPECT_EQ(t.Grid.ColCount(), 5);
+    EXPECT_EQ(t.Grid.RowCount(), 5);
+    EXPECT_EQ(Text(4, 4), QStringLiteral("4,4"));
+}
+
+TEST_F(Editing, APastePastTheLimitsIsRefusedAndChangesNothing) {
+    SetClipboardText(QString(Limits::kMaxColumns, u'\t') + QStringLiteral("end"));
+    Select(2, 2, 2, 2);
+    const TTable before = form->CurrentTable();
+    dialogs->ExpectError(
+        QStringLiteral("貼り付け出来ません: 列数の上限は %1 です.").arg(Limits::kMaxColumns));
+    form->Paste1->trigger();
+    EXPECT_EQ(form->CurrentTable(), before);
+    EXPECT_FALSE(form->Modified());
+    EXPECT_FALSE(form->Undo1->isEnabled()) << "no step was kept";
+    EXPECT_EQ(form->StringGrid1->ColCount(), 5);
+}
+
+TEST_F(Editing, OneTextPastedIntoASelectionFillsEveryCell) {
+    SetClipboardText(QStringLiteral("same\r\n"));
+    Select(1, 1, 2, 3);
+    form->Paste1->trigger();
+    for (int col = 1; col <= 2; ++col)
+        for (int row = 1; row <= 3; ++row) EXPECT_EQ(Text(col, row), QStringLiteral("same"));
+    EXPECT_EQ(Text(3, 1), QStringLiteral("3,1"));
+    EXPECT_EQ(form->CurrentTable().Grid.ColCount(), 5);
+}
+
+TEST_F(Editing, CutCopiesThenClearsAsOneStep) {
+    Select(2, 1, 3, 2);
+    form->Cut1->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("2,1\t3,1\r\n2,2\t3,2\r\n"));
+    EXPECT_EQ(Text(2, 1), QString());
+    EXPECT_EQ(Text(3, 2), QString());
+    EXPECT_TRUE(form->CurrentTable().CellInfo[3][2].Bold);
+    EXPECT_EQ(form->Undo1->text(), QStringLiteral("元に戻す「切り取り」(&U)"));
+    form->Undo1->trigger();
+    EXPECT_EQ(Text(2, 1), QStringLiteral("2,1"));
+    EXPECT_EQ(Text(3, 2), QStringLiteral("3,2"));
+    EXPECT_FALSE(form->Modified());
+}
+
+TEST_F(Editing, DeleteOnTheGridClearsTheSelectedTextsAndKeepsFormats) {
+    Select(3, 2, 4, 3);
+    form->StringGrid1->setFocus();
+    QTest::keyClick(form->StringGrid1, Qt::Key_Delete);
+    Settle();
+    EXPECT_EQ(Text(3, 2), QString());
+    EXPECT_EQ(Text(4, 3), QString());
+    EXPECT_EQ(Text(2, 2), QStringLiteral("2,2"));
+    EXPECT_TRUE(form->CurrentTable().CellInfo[3][2].Bold);
+    EXPECT_EQ(form->CurrentTable().CellInfo[3][2].FontColor, 0x0000FF);
+}
+
+// Each user command, undone and redone through the edit menu: the table comes back exactly,
+// shape and sizes included, and undoing to the saved state leaves it unchanged.
+struct CommandCase {
+    const char* name;
+    const char* label;
+    std::function<void(Editing&, TMainForm&, TScriptedDialogs&)> run;
+};
+
+class UndoRedo : public Editing, public ::testing::WithParamInterface<CommandCase> {};
+
+const CommandCase kCommands[] = {
+    {"TypedText", "入力",
+     [](Editing&, TMainForm& f, TScriptedDialogs&) {
+         f.Memo1->setFocus();
+         f.Memo1->setPlainText(QStringLiteral("typed"));
+         f.StringGrid1->setFocus();
+     }},
+    {"Bold", "太字", [](Editing&, TMainForm& f, TScriptedDialogs&) { f.ToolButton2->click(); }},
+    {"Alignment", "右揃え",
+     [](Editing&, TMainForm& f, TScriptedDialogs&) { f.ToolButton8->click(); }},
+    {"FontSize", "フォント サイズ",
+     [](Editing&, TMainForm& f, TScriptedDialogs&) {
+         f.ComboBox2->setFocus();
+         f.ComboBox2->lineEdit()->selectAll();
+         QTest::keyClicks(f.ComboBox2->lineEdit(), QStringLiteral("14"));
+         f.StringGrid1->setFocus();
+     }},
+    {"BackColor", "背景色",
+     [](Editing&, TMainForm& f, TScriptedDialogs& d) {
+         d.ExpectColor(QColor(10, 20, 30));
+         f.Panel2Click();
+     }},
+    {"Paste", "貼り付け",
+     [](Editing&, TMainForm& f, TScriptedDialogs&) {
+         QApplication::clipboard()->setText(QStringLiteral("p\tq\r\nr\ts\r\n"));
+         f.Paste1->trigger();
+     }},
+    {"Clear", "クリア", [](Editing&, TMainForm& f, TScriptedDialogs&) { f.Clear1->trigger(); }},
+    {"AddRow", "行の追加", [](Editing&, TMainForm& f, TScriptedDialogs&) { f.N4->trigger(); }},
+    {"AddColumn", "列の追加", [](Editing&, TMainForm& f, TScriptedDialogs&) { f.N3->trigger(); }},
+    {"DeleteRow", "行の削除",
+     [](Editing&, TMainForm& f, TScriptedDialogs& d) {
+         d.ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), true);
+         f.Delete2->trigger();
+     }},
+    {"DeleteLastColumn", "列の削除",
+     [](Editing& e, TMainForm& f, TScriptedDialogs& d) {
+         e.Select(4, 3, 4, 3);
+         d.ExpectConfirm(QStringLiteral("選択された列を削除してもよろしいですか?"), true);
+         f.Delete1->trigger();
+     }},
+    {"AllWidths", "列幅の一括変更",
+     [](Editing&, TMainForm& f, TScriptedDialogs&) { f.ColumnWidthPresets[1]->trigger(); }},
+    {"AllHeights", "行の高さの一括変更",
+     [](Editing&, TMainForm& f, TScriptedDialogs&) { f.RowHeightPresets[4]->trigger(); }},
+    {"DraggedWidth", "列幅の変更",
+     [](Editing&, TMainForm& f, TScriptedDialogs&) {
+         // The moves of one drag.
+         for (int width : {70, 90, 120}) f.SizeColumn(2, width);
+     }},
+    {"Title", "タイトルの変更",
+     [](Editing&, TMainForm& f, TScriptedDialogs&) {
+         f.Edit1->setFocus();
+         QTest::keyClicks(f.Edit1, QStringLiteral("abc"));
+         f.StringGrid1->setFocus();
+     }},
+};
+
+TEST_P(UndoRedo, RestoresTheTableExactly) {
+    Select(3, 2, 3, 2);
+    form->StringGrid1->setFocus();
+    Settle();
+    const TTable before = form->CurrentTable();
+    ASSERT_FALSE(form->Modified());
+    GetParam().run(*this, *form, *dialogs);
+    Settle();
+    const TTable after = form->CurrentTable();
+    ASSERT_FALSE(after == before) << "the command changed nothing";
+    ASSERT_TRUE(form->Undo1->isEnabled());
+    EXPECT_EQ(form->Undo1->text(),
+              QStringLiteral("元に戻す「%1」(&U)").arg(QString::fromUtf8(GetParam().label)));
+    EXPECT_FALSE(form->Redo1->isEnabled());
+
+    for (int round = 0; round < 2; ++round) {
+        form->Undo1->trigger();
+        Settle();
+        EXPECT_TRUE(form->CurrentTable() == before) << "round " << round;
+        EXPECT_FALSE(form->Modified());
+        EXPECT_FALSE(form->Undo1->isEnabled()) << "one step";
+        EXPECT_EQ(form->Edit1->text(), before.Title);
+        EXPECT_EQ(form->StringGrid1->ColCount(), before.Grid.ColCount());
+        EXPECT_EQ(form->StringGrid1->RowCount(), before.Grid.RowCount());
+        EXPECT_EQ(form->Redo1->text(),
+                  QStringLiteral("やり直し「%1」(&R)").arg(QString::fromUtf8(GetParam().label)));
+
+        form->Redo1->trigger();
+        Settle();
+        EXPECT_TRUE(form->CurrentTable() == after) << "round " << round;
+        EXPECT_TRUE(form->Modified());
+        EXPECT_EQ(form->Edit1->text(), after.Title);
+        EXPECT_FALSE(form->Redo1->isEnabled());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, UndoRedo, ::testing::ValuesIn(kCommands),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Editing, UndoShowsTheCellsItRestoredInTheEditorAndTheToolBar) {
+    Select(3, 2, 3, 2);
+    form->ToolButton2->click();  // bold off in (3, 2)
+    Select(1, 1, 1, 1);
+    form->Undo1->trigger();
+    Settle();
+    EXPECT_EQ(form->StringGrid1->Col(), 3);
+    EXPECT_EQ(form->StringGrid1->Row(), 2);
+    EXPECT_TRUE(form->ToolButton2->isChecked()) << "the tool bar shows the restored cell";
+}
+
+TEST_F(Editing, NewOpenAndImportStartTheHistoryAnew) {
+    form->ToolButton2->click();
+    ASSERT_TRUE(form->Undo1->isEnabled());
+    dialogs->ExpectConfirmOrCancel(QStringLiteral("変更を保存しますか？"), TAnswer::No);
+    dialogs->ExpectConfirm(QStringLiteral("新規表を作成しますか？"), true);
+    form->N12->trigger();
+    EXPECT_FALSE(form->Undo1->isEnabled());
+    EXPECT_FALSE(form->Redo1->isEnabled());
+    EXPECT_EQ(form->Undo1->text(), QStringLiteral("元に戻す(&U)"));
+}
+
+TEST_F(Editing, APrintableKeyOnTheGridStartsTheEditorWithThatCharacter) {
+    Select(2, 3, 2, 3);
+    form->StringGrid1->setFocus();
+    Settle();
+    QTest::keyClicks(form->StringGrid1, QStringLiteral("Z"));
+    Settle();
+    ASSERT_EQ(form->focusWidget(), form->Memo1);
+    QTest::keyClicks(form->Memo1, QStringLiteral("ed"));
+    EXPECT_EQ(form->Memo1->Text(), QStringLiteral("Zed"));
+    ClickCell(1, 1);
+    EXPECT_EQ(Text(2, 3), QStringLiteral("Zed")) << "the typed character replaced the text";
+}
+
+TEST_F(Editing, F2StartsTheEditorKeepingTheTextWithTheCaretAtTheEnd) {
+    Select(2, 3, 2, 3);
+    form->StringGrid1->setFocus();
+    Settle();
+    QTest::keyClick(form->StringGrid1, Qt::Key_F2);
+    Settle();
+    ASSERT_EQ(form->focusWidget(), form->Memo1);
+    QTest::keyClicks(form->Memo1, QStringLiteral("!"));
+    ClickCell(1, 1);
+    EXPECT_EQ(Text(2, 3), QStringLiteral("2,3!"));
+}
+
+TEST_F(Editing, TypingOnASelectionEditsOnlyTheCurrentCell) {
+    Select(2, 2, 3, 3);
+    form->StringGrid1->setFocus();
+    Settle();
+    QTest::keyClicks(form->StringGrid1, QStringLiteral("q"));
+    Settle();
+    ASSERT_EQ(form->focusWidget(), form->Memo1);
+    ClickCell(1, 1);
+    EXPECT_EQ(Text(2, 2), QStringLiteral("q"));
+    EXPECT_EQ(Text(3, 3), QStringLiteral("3,3"));
+}
+
+TEST_F(Editing, EnterOnTheGridMovesOneRowDownAndInTheEditorBreaksTheLine) {
+    Select(2, 3, 2, 3);
+    form->StringGrid1->setFocus();
+    Settle();
+    QTest::keyClick(form->StringGrid1, Qt::Key_Return);
+    EXPECT_EQ(form->StringGrid1->Row(), 4);
+    QTest::keyClick(form->StringGrid1, Qt::Key_Return);
+    EXPECT_EQ(form->StringGrid1->Row(), 4) << "the last row stays";
+    EXPECT_FALSE(form->Modified());
+    TypeIntoEditor(QStringLiteral("a"));
+    QTest::keyClick(form->Memo1, Qt::Key_Return);
+    QTest::keyClicks(form->Memo1, QStringLiteral("b"));
+    ClickCell(1, 1);
+    EXPECT_EQ(Text(2, 4), QStringLiteral("a\r\nb2,4"));
+}
+
+TEST_F(Editing, ClipboardCommandsActOnTheTextFieldThatHasTheFocus) {
+    form->Edit1->setFocus();
+    form->Edit1->setText(QStringLiteral("title"));
+    form->Edit1->selectAll();
+    form->Copy1->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("title"));
+    form->Edit1->end(false);
+    form->Paste1->trigger();
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("titletitle"));
+    EXPECT_EQ(Text(1, 1), QStringLiteral("1,1")) << "the grid is untouched";
+}
+
+}  // namespace

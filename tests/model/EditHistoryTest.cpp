@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "model/EditHistory.h"
+#include "model/Limits.h"
+#include "platform/Errors.h"
+
+namespace {
+
+// A record in which every field differs from the default cell and from its neighbours.
+TCellInfo Marked(int n) {
+    TCellInfo c;
+    c.Text = QStringLiteral("text %1\r\nline 2").arg(n);
+    c.FontSize = 10 + n % 7;
+    c.FontName = QStringLiteral("face %1").arg(n);
+    c.FontColor = static_cast<TColor>(0x010203 * (n + 1));
+    c.BackColor = static_cast<TColor>(0x102030 + n);
+    c.WFormat = n % 3;
+    c.Bold = n % 2 == 0;
+    c.Italic = n % 3 == 0;
+    c.Underline = n % 5 == 0;
+    return c;
+}
+
+// 6 × 5 cells, every record and every size its own, a title, saved.
+TTable MarkedTable() {
+    TTable t = FreshTable();
+    t.AddColumn();
+    for (int col = 0; col < t.Grid.ColCount(); ++col) {
+        t.SetColWidth(col, 30 + col);
+        for (int row = 0; row < t.Grid.RowCount(); ++row)
+            t.CellInfo[col][row] = Marked(col * 10 + row);
+    }
+    for (int row = 0; row < t.Grid.RowCount(); ++row) t.SetRowHeight(row, 15 + row);
+    t.Title = QStringLiteral("表題");
+    t.MarkSaved();
+    return t;
+}
+
+struct StepCase {
+    const char* name;
+    std::function<void(TEditStep&, TTable&)> make;
+};
+
+const StepCase kSteps[] = {
+    {"TypedText",
+     [](TEditStep& s, TTable& t) {
+         s.WriteField(t, {2, 3, 2, 3}, &TCellInfo::Text, QStringLiteral("typed"));
+     }},
+    {"ClearedBlock",
+     [](TEditStep& s, TTable& t) {
+         s.WriteField(t, {1, 1, 4, 3}, &TCellInfo::Text, QString());
+     }},
+    {"FontName",
+     [](TEditStep& s, TTable& t) {
+         s.WriteField(t, {1, 2, 5, 4}, &TCellInfo::FontName, QStringLiteral("Other"));
+     }},
+    {"FontSize",
+     [](TEditStep& s, TTable& t) {
+         s.WriteField(t, {1, 1, 5, 4}, &TCellInfo::FontSize, 25);
+     }},
+    {"FontColor",
+     [](TEditStep& s, TTable& t) {
+         s.WriteField(t, {3, 1, 3, 4}, &TCellInfo::FontColor, 0xFF);
+     }},
+    {"BackColor",
+     [](TEditStep& s, TTable& t) {
+         s.WriteField(t, {1, 4, 5, 4}, &TCellInfo::BackColor, 0);
+     }},
+    {"Alignment",
+     [](TEditStep& s, TTable& t) {
+         s.WriteField(t, {2, 2, 4, 3}, &TCellInfo::WFormat, 1);
+     }},
+    {"Bold",
+     [](TEditStep& s, TTable& t) {
+         s.WriteField(t, {1, 1, 5, 4}, &TCellInfo::Bold, true);
+     }},
+    {"Italic",
+     [](TEditStep& s, TTable& t) {
+         s.WriteField(t, {1, 1, 2, 2}, &TCellInfo::Italic, false);
+     }},
+    {"Underline",
+     [](TEditStep& s, TTable& t) {
+         s.WriteField(t, {4, 1, 5, 2}, &TCellInfo::Underline, true);
+     }},
+    {"PasteInside",
+     [](TEditStep& s, TTable& t) {
+         s.WriteTexts(
+             t, 2, 2,
+             {{QStringLiteral("a"), QString()}, {QStringLiteral("b\r\nc"), QStringLiteral("d")}});
+     }},
+    {"PastePastTheEdge",
+     [](TEditStep& s, TTable& t) {
+         s.GrowTo(t, 7, 8, QStringLiteral("貼り付け出来ません"));
+         s.WriteTexts(t, 5, 3,
+                      {{QStringLiteral("x"), QStringLiteral("y")},
+                       {QString(), QStringLiteral("z")},
+                       {QStringLiteral("1"), QStringLiteral("2")},
+                       {QStringLiteral("3"), QString()},
+                       {QStringLiteral("4"), QStringLiteral("5")}});
+     }},
+    {"AddRow",
+     [](TEditStep& s, TTable& t) { s.GrowTo(t, 6, 6, QStringLiteral("行を追加出来ません")); }},
+    {"AddColumn",
+     [](TEditStep& s, TTable& t) { s.GrowTo(t, 7, 5, QStringLiteral("列を追加出来ません")); }},
+    {"DeleteFirstRow", [](TEditStep& s, TTable& t) { s.DeleteRow(t, 1); }},
+    {"DeleteMiddleRow", [](TEditStep& s, TTable& t) { s.DeleteRow(t, 2); }},
+    {"DeleteLastRow", [](TEditStep& s, TTable& t) { s.DeleteRow(t, 4); }},
+    {"DeleteFirstColumn", [](TEditStep& s, TTable& t) { s.DeleteColumn(t, 1); }},
+    {"DeleteMiddleColumn", [](TEditStep& s, TTable& t) { s.DeleteColumn(t, 3); }},
+    {"DeleteLastColumn", [](TEditStep& s, TTable& t) { s.DeleteColumn(t, 5); }},
+    {"TwoRowsDeleted",
+     [](TEditStep& s, TTable& t) {
+         s.DeleteRow(t, 3);
+         s.DeleteRow(t, 1);
+     }},
+    {"ColumnWidth", [](TEditStep& s, TTable& t) { s.SetColWidth(t, 2, 200); }},
+    {"RowHeight", [](TEditStep& s, TTable& t) { s.SetRowHeight(t, 0, 3); }},
+    {"AllWidths", [](TEditStep& s, TTable& t) { s.SetDataColWidths(t, 100); }},
+    {"AllHeights", [](TEditStep& s, TTable& t) { s.SetDataRowHeights(t, 10); }},
+    {"Title", [](TEditStep& s, TTable& t) { s.SetTitle(t, QStringLiteral("新しい表題")); }},
+    {"MixedAfterGrowth",
+     [](TEditStep& s, TTable& t) {
+         s.GrowTo(t, 6, 7, QStringLiteral("行を追加出来ません"));
+         s.SetRowHeight(t, 6, 44);
+         s.WriteField(t, {1, 5, 5, 6}, &TCellInfo::Bold, true);
+         s.DeleteColumn(t, 2);
+     }},
+};
+
+class EditStepKinds : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(EditStepKinds, UndoRestoresExactlyAndRedoMakesTheSameTableAgain) {
+    TTable t = MarkedTable();
+    const TTable before = t;
+    TEditHistory history;
+    TEditStep step(QStringLiteral("step"), t);
+    GetParam().make(step, t);
+    const TTable after = t;
+    ASSERT_FALSE(after == before) << "the case changes nothing";
+    ASSERT_TRUE(t.Modified());
+    history.Add(std::move(step));
+
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(history.CanUndo());
+        const TEditStep& undone = history.Undo(t);
+        EXPECT_EQ(undone.ColsBefore(), before.Grid.ColCount());
+        EXPECT_EQ(undone.RowsBefore(), before.Grid.RowCount());
+        EXPECT_TRUE(t == before) << "round " << round;
+        EXPECT_EQ(t.Grid.FixedCols(), before.Grid.FixedCols());
+        EXPECT_EQ(t.CellInfo.ColCount(), t.Grid.ColCount());
+        EXPECT_EQ(t.CellInfo.RowCount(), t.Grid.RowCount());
+        EXPECT_FALSE(t.Modified()) << "back at the saved state";
+        EXPECT_FALSE(history.CanUndo());
+
+        ASSERT_TRUE(history.CanRedo());
+        const TEditStep& redone = history.Redo(t);
+        EXPECT_EQ(redone.ColsAfter(), after.Grid.ColCount());
+        EXPECT_EQ(redone.RowsAfter(), after.Grid.RowCount());
+        EXPECT_TRUE(t == after) << "round " << round;
+        EXPECT_TRUE(t.Modified());
+        EXPECT_FALSE(history.CanRedo());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, EditStepKinds, ::testing::ValuesIn(kSteps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EditHistory, StepsUndoInReverseOrderAndANewStepDropsWhatWasUndone) {
+    TTable t = MarkedTable();
+    TEditHistory history;
+    std::vector<TTable> states{t};
+    for (int i = 0; i < 3; ++i) {
+        TEditStep step(QStringLiteral("step %1").arg(i), t);
+        step.WriteField(t, {1, 1, 1, 1}, &TCellInfo::Text, QStringLiteral("v%1").arg(i));
+        step.DeleteRow(t, 1);
+        history.Add(std::move(step));
+        states.push_back(t);
+    }
+    EXPECT_EQ(history.NextUndo().Label(), QStringLiteral("step 2"));
+    history.Undo(t);
+    history.Undo(t);
+    EXPECT_TRUE(t == states[1]);
+    EXPECT_EQ(history.NextRedo().Label(), QStringLiteral("step 1"));
+    history.Redo(t);
+    EXPECT_TRUE(t == states[2]);
+
+    TEditStep other(QStringLiteral("other"), t);
+    other.SetTitle(t, QStringLiteral("x"));
+    history.Add(std::move(other));
+    EXPECT_FALSE(history.CanRedo()) << "step 2 is gone";
+    history.Undo(t);
+    EXPECT_TRUE(t == states[2]);
+    history.Undo(t);
+    history.Undo(t);
+    EXPECT_TRUE(t == states[0]);
+    EXPECT_FALSE(history.CanUndo());
+}
+
+TEST(EditHistory, TheRecordOfChangesFollowsUndoAndRedo) {
+    TTable t = MarkedTable();
+    TEditHistory history;
+    auto change = [&](const QString& text) {
+        TEditStep step(QStringLiteral("input"), t);
+        step.WriteField(t, {1, 1, 1, 1}, &TCellInfo::Text, text);
+        history.Add(std::move(step));
+    };
+    change(QStringLiteral("a"));
+    change(QStringLiteral("b"));
+    t.MarkSaved();  // saved with "b"
+    EXPECT_FALSE(t.Modified());
+    history.Undo(t);
+    EXPECT_TRUE(t.Modified()) << "the saved table had b";
+    history.Redo(t);
+    EXPECT_FALSE(t.Modified()) << "redone back to the saved state";
+    history.Undo(t);
+    change(QStringLiteral("b"));  // the same contents, made again
+    EXPECT_TRUE(t.Modified()) << "a new change is never the saved state";
+}
+
+TEST(EditHistory, MergedStepsUndoAsOne) {
+    TTable t = MarkedTable();
+    const TTable before = t;
+    TEditHistory history;
+    for (const QString& title :
+         {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc")}) {
+        TEditStep step(QStringLiteral("title"), t);
+        step.SetTitle(t, title);
+        history.Add(std::move(step), QStringLiteral("title"));
+    }
+    for (int width : {70, 80, 90}) {
+        TEditStep step(QStringLiteral("drag"), t);
+        step.SetColWidth(t, 2, width);
+        history.Add(std::move(step), QStringLiteral("drag 1"));
+    }
+    TEditStep secondDrag(QStringLiteral("drag"), t);
+    secondDrag.SetColWidth(t, 2, 120);
+    history.Add(std::move(secondDrag), QStringLiteral("drag 2"));
+
+    history.Undo(t);
+    EXPECT_EQ(t.Grid.ColWidth(2), 90) << "another drag is another step";
+    history.Undo(t);
+    EXPECT_EQ(t.Grid.ColWidth(2), before.Grid.ColWidth(2)) << "one drag is one step";
+    EXPECT_EQ(t.Title, QStringLiteral("abc"));
+    history.Undo(t);
+    EXPECT_TRUE(t == before);
+    EXPECT_FALSE(history.CanUndo());
+
+    // After an undo nothing merges into the step below.
+    history.Redo(t);
+    TEditStep more(QStringLiteral("title"), t);
+    more.SetTitle(t, QStringLiteral("abcd"));
+    history.Add(std::move(more), QStringLiteral("title"));
+    history.Undo(t);
+    EXPECT_EQ(t.Title, QStringLiteral("abc"));
+}
+
+TEST(EditHistory, EndMergeStartsANewStep) {
+    TTable t = MarkedTable();
+    TEditHistory history;
+    for (const QString& title : {QStringLiteral("a"), QStringLiteral("b")}) {
+        TEditStep step(QStringLiteral("title"), t);
+        step.SetTitle(t, title);
+        history.Add(std::move(step), QStringLiteral("title"));
+        history.EndMerge();
+    }
+    history.Undo(t);
+    EXPECT_EQ(t.Title, QStringLiteral("a"));
+}
+
+TEST(EditHistory, KeepsAtMostItsStepCountDroppingTheOldest) {
+    TTable t = MarkedTable();
+    TEditHistory history;
+    const int total = static_cast<int>(TEditHistory::kMaxSteps) + 5;
+    for (int i = 0; i < total; ++i) {
+        TEditStep step(QStringLiteral("s"), t);
+        step.WriteField(t, {1, 1, 1, 1}, &TCellInfo::FontSize, i);
+        history.Add(std::move(step));
+    }
+    int undone = 0;
+    while (history.CanUndo()) {
+        history.Undo(t);
+        ++undone;
+    }
+    EXPECT_EQ(undone, static_cast<int>(TEditHistory::kMaxSteps));
+    EXPECT_EQ(t.CellInfo[1][1].FontSize, 4) << "the state before the oldest step kept";
+}
+
+TEST(EditHistory, AStepPastTheByteBudgetStaysAloneAndTheOlderOnesGo) {
+    TTable t = FreshTable();
+    TEditHistory history;
+    TEditStep small(QStringLiteral("small"), t);
+    small.SetTitle(t, QStringLiteral("x"));
+    history.Add(std::move(small));
+    // Texts long enough that their bytes pass the budget.
+    TEditStep large(QStringLiteral("large"), t);
+    const QString text(static_cast<qsizetype>(TEditHistory::kMaxBytes / 2 / 8 + 1), u'x');
+    large.WriteTexts(t, 1, 1, {{text, text, text, text}, {text, text, text, text}});
+    history.Add(std::move(large));
+    EXPECT_GT(history.Bytes(), TEditHistory::kMaxBytes);
+    ASSERT_TRUE(history.CanUndo());
+    EXPECT_EQ(history.NextUndo().Label(), QStringLiteral("large"));
+    history.Undo(t);
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_EQ(t.CellInfo[1][1].Text, QString());
+}
+
+TEST(EditStep, ARefusedGrowthChangesNothingAndRecordsNothing) {
+    TTable t = MarkedTable();
+    const TTable before = t;
+    TEditStep step(QStringLiteral("paste"), t);
+    try {
+        step.GrowTo(t, Limits::kMaxColumns + 1, 5, QStringLiteral("貼り付け出来ません"));
+        FAIL() << "no refusal";
+    } catch (const TabulonError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("貼り付け出来ません"))) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(t == before);
+    EXPECT_FALSE(t.Modified());
+    EXPECT_TRUE(step.Empty());
+}
+
+TEST(EditStep, WritesOutsideTheTableAreRefusedBeforeAnyChange) {
+    TTable t = MarkedTable();
+    const TTable before = t;
+    TEditStep step(QStringLiteral("x"), t);
+    EXPECT_THROW(step.WriteField(t, {1, 1, 6, 1}, &TCellInfo::Bold, true), TabulonError);
+    EXPECT_THROW(step.WriteTexts(t, 5, 4, {{QStringLiteral("a"), QStringLiteral("b")}}),
+                 TabulonError);
+    EXPECT_TRUE(t == before);
+    EXPECT_TRUE(step.Empty());
+}
+
+}  // namespace
