@@ -32,6 +32,8 @@ struct WriteCase {
     const char16_t* text;
 };
 
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
 class TabTextWrite : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(TabTextWrite, GivesExactText) {
@@ -66,6 +68,8 @@ struct ParseCase {
     const char16_t* text;
     TTextRows rows;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class TabTextParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -217,6 +221,8 @@ TCellInfo Styled(void (*change)(TCellInfo&)) {
     change(cell);
     return cell;
 }
+
+void PrintTo(const StyleCase& c, std::ostream* os) { *os << c.name; }
 
 class TabTextHtmlStyle : public ::testing::TestWithParam<StyleCase> {};
 
