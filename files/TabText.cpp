@@ -1,0 +1,219 @@
+#include "files/TabText.h"
+
+#include <QColor>
+#include <QStringView>
+
+#include "platform/SystemColors.h"
+
+namespace {
+
+bool IsLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+
+bool EndsField(QChar c) { return c == u'\t' || IsLineBreak(c); }
+
+bool NeedsQuotes(const QString& field) {
+    for (const QChar c : field)
+        if (c == u'"' || EndsField(c)) return true;
+    return false;
+}
+
+// Appends the field in double quotes, each quote inside doubled.
+void AppendQuoted(QString& out, const QString& field) {
+    out += u'"';
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] != u'"') continue;
+        out += QStringView(field).sliced(start, i + 1 - start);
+        out += u'"';
+        start = i + 1;
+    }
+    out += QStringView(field).sliced(start);
+    out += u'"';
+}
+
+// Moves past the line break at i: CR LF, a lone CR or an LF.
+qsizetype SkipLineBreak(QStringView text, qsizetype i) {
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') return i + 2;
+    return i + 1;
+}
+
+qsizetype FieldEnd(QStringView text, qsizetype i) {
+    while (i < text.size() && !EndsField(text[i])) ++i;
+    return i;
+}
+
+// Reads the quoted field whose opening quote is at `open`. On success stores its text (line
+// breaks as CR LF, pairs of quotes as one, then whatever follows the closing quote up to the
+// next tab or line break) and returns where the field ends; returns -1 when no quote closes it.
+//
+// A failed search runs to the end of the text, but it happens at most once per text: it
+// means every run of quotes after the opening one has an even length, so any later field
+// that opens with a quote is closed by the last quote of its own run.
+qsizetype ReadQuotedField(QStringView text, qsizetype open, QString& field) {
+    const qsizetype n = text.size();
+    qsizetype i = open + 1;
+    qsizetype plain = i;  // start of the ordinary characters not yet copied
+    while (i < n) {
+        const QChar c = text[i];
+        if (c != u'"' && !IsLineBreak(c)) {
+            ++i;
+            continue;
+        }
+        field += text.sliced(plain, i - plain);
+        if (c == u'"') {
+            if (i + 1 < n && text[i + 1] == u'"') {
+                field += u'"';
+                i += 2;
+            } else {
+                const qsizetype rest = i + 1;
+                const qsizetype end = FieldEnd(text, rest);
+                field += text.sliced(rest, end - rest);
+                return end;
+            }
+        } else {
+            field += u"\r\n";
+            i = SkipLineBreak(text, i);
+        }
+        plain = i;
+    }
+    return -1;
+}
+
+// The CSS string form of a font name: quoted, with quotes, backslashes and control
+// characters escaped so that no name can end the declaration early.
+void AppendCssString(QString& out, const QString& value) {
+    out += u'\'';
+    for (const QChar c : value) {
+        if (c == u'\'' || c == u'\\') {
+            out += u'\\';
+            out += c;
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            out += u'\\';
+            out += QString::number(c.unicode(), 16);
+            out += u' ';
+        } else {
+            out += c;
+        }
+    }
+    out += u'\'';
+}
+
+// Escapes the characters that HTML gives a meaning in text and in attribute values.
+// With `lineBreaks`, CR LF, a lone CR and an LF each become <br>.
+void AppendHtmlEscaped(QString& out, QStringView text, bool lineBreaks) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'&')
+            out += u"&amp;";
+        else if (c == u'<')
+            out += u"&lt;";
+        else if (c == u'>')
+            out += u"&gt;";
+        else if (c == u'"')
+            out += u"&quot;";
+        else if (lineBreaks && IsLineBreak(c)) {
+            out += u"<br>";
+            i = SkipLineBreak(text, i) - 1;
+        } else
+            out += c;
+    }
+}
+
+QString CellStyle(const TCellInfo& cell) {
+    QString style = QStringLiteral("font-family:");
+    AppendCssString(style, cell.FontName.isEmpty() ? DefaultFontName() : cell.FontName);
+    style += u";font-size:";
+    style += QString::number(cell.FontSize);
+    style += u"pt;color:";
+    style += ResolveColor(cell.FontColor).name();
+    style += u";background-color:";
+    style += ResolveColor(cell.BackColor).name();
+    switch (cell.WFormat) {
+        case 0:
+            style += u";text-align:left";
+            break;
+        case 1:
+            style += u";text-align:center";
+            break;
+        case 2:
+            style += u";text-align:right";
+            break;
+        default:
+            break;
+    }
+    if (cell.Bold) style += u";font-weight:bold";
+    if (cell.Italic) style += u";font-style:italic";
+    if (cell.Underline) style += u";text-decoration:underline";
+    return style;
+}
+
+}  // namespace
+
+QString ToTabText(const TTextRows& rows) {
+    qsizetype size = 0;
+    for (const auto& row : rows) {
+        size += 2 + static_cast<qsizetype>(row.size());
+        for (const QString& field : row) size += field.size();
+    }
+    QString out;
+    out.reserve(size);
+    for (const auto& row : rows) {
+        for (size_t c = 0; c < row.size(); ++c) {
+            if (c > 0) out += u'\t';
+            if (NeedsQuotes(row[c]))
+                AppendQuoted(out, row[c]);
+            else
+                out += row[c];
+        }
+        out += u"\r\n";
+    }
+    return out;
+}
+
+TTextRows ParseTabText(const QString& source) {
+    const QStringView text(source);
+    const qsizetype n = text.size();
+    TTextRows rows;
+    if (n == 0) return rows;
+    std::vector<QString> row;
+    qsizetype i = 0;
+    for (;;) {
+        QString field;
+        qsizetype end = -1;
+        if (i < n && text[i] == u'"') end = ReadQuotedField(text, i, field);
+        if (end < 0) {
+            // Unquoted, or a quote that nothing closes: literal up to the next tab or break.
+            end = FieldEnd(text, i);
+            field = text.sliced(i, end - i).toString();
+        }
+        row.push_back(std::move(field));
+        i = end;
+        if (i < n && text[i] == u'\t') {
+            ++i;
+            continue;
+        }
+        rows.push_back(std::move(row));
+        row.clear();
+        if (i >= n) break;
+        i = SkipLineBreak(text, i);
+        if (i >= n) break;  // a final line break does not begin another row
+    }
+    return rows;
+}
+
+QString ToHtmlTable(const std::vector<std::vector<TCellInfo>>& cells) {
+    QString out = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><table>");
+    for (const auto& row : cells) {
+        out += u"<tr>";
+        for (const TCellInfo& cell : row) {
+            out += u"<td style=\"";
+            AppendHtmlEscaped(out, CellStyle(cell), false);
+            out += u"\">";
+            AppendHtmlEscaped(out, cell.Text, true);
+            out += u"</td>";
+        }
+        out += u"</tr>";
+    }
+    out += u"</table></body></html>";
+    return out;
+}

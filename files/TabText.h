@@ -1,0 +1,39 @@
+// The text forms of a block of cells that go to and come from the clipboard: the
+// tab-separated text spreadsheets exchange, and an HTML table for word processors.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "model/CellInfo.h"
+
+// A block of cell texts, row by row: Rows[r][c]. Rows may differ in length (ragged) when parsed.
+using TTextRows = std::vector<std::vector<QString>>;
+
+// The tab-separated text a spreadsheet copies and takes: fields separated by a tab, every row
+// (the last one included) ended by CR LF. A field holding a tab, a CR, an LF or a double quote
+// is written in double quotes with each quote doubled; other fields are written as they are.
+// Cell texts hold their line breaks as CR LF and keep them inside the quotes.
+QString ToTabText(const TTextRows& rows);
+
+// Reads tab-separated text as spreadsheets put it on the clipboard. Rows end at CR LF, LF or a
+// lone CR; a line break at the very end of the text ends the last row and does not begin an
+// empty one; an empty text gives no rows. A field that begins with a double quote is quoted: a
+// pair of quotes inside stands for one, and the first quote that is not one of a pair closes
+// it (normally followed by a tab, a line break or the end of the text); the field may hold
+// tabs and line breaks. Text between that closing quote and the next tab or line break, if
+// any, is kept literally after the field. A quote inside a field that did not begin with one
+// is an ordinary character. A field whose opening quote is never closed is taken literally,
+// quote included, as far as the next tab or line break. Line breaks inside a field (CR LF, LF
+// or lone CR) become CR LF, the way cell texts hold them.
+// Rows keep their own lengths (the caller decides how to fill a ragged block).
+TTextRows ParseTabText(const QString& text);
+
+// An HTML document fragment a word processor or spreadsheet takes from the clipboard: one
+// <table> with a <tr> per row and a <td> per cell, each cell's text escaped (&, <, >, ") with
+// its line breaks as <br>, and its look as inline CSS: font-family, font-size in pt, color,
+// background-color, text-align (left/center/right for WFormat 0/1/2; other values none),
+// font-weight:bold, font-style:italic, text-decoration:underline when set. `cells[r][c]` is
+// the block row by row. The document is "<html><head><meta charset="utf-8"></head><body>",
+// the table, then "</body></html>".
+QString ToHtmlTable(const std::vector<std::vector<TCellInfo>>& cells);
