@@ -117,9 +117,7 @@ TMainForm::TMainForm(QWidget* parent)
 
     BuildMenus();
     StringGrid1->installEventFilter(this);
-    for (QObject* field : {static_cast<QObject*>(Memo1), static_cast<QObject*>(Edit1),
-                           static_cast<QObject*>(ComboBox2->lineEdit())})
-        field->installEventFilter(this);
+    KeepRedoKeysInTextFields();
 
     setTabOrder(StringGrid1, BitBtn1);
     setTabOrder(BitBtn1, Edit1);
@@ -144,7 +142,6 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         Run([this, key, &handled] { handled = StringGrid1KeyPress(key); });
         if (handled) return true;
     }
-    if (HandleTextFieldRedo(watched, event)) return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

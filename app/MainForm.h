@@ -101,9 +101,9 @@ class TMainForm : public QMainWindow {
     QToolBar* ToolBar1;
     QToolBar* ToolBar2;
     QLabel* Label1;
-    QLineEdit* Edit1;
-    TStringGrid* StringGrid1;
-    TMemo* Memo1;
+    QLineEdit* Edit1 = nullptr;
+    TStringGrid* StringGrid1 = nullptr;
+    TMemo* Memo1 = nullptr;
     QPushButton* BitBtn1;
     QLabel* Label2;
     QLabel* Label3;
@@ -260,9 +260,9 @@ class TMainForm : public QMainWindow {
     // text unless `keep` is set, and the caret goes to the end.
     void StartEditing(const QString& text, bool keep);
     void ShowGridMenu(const QPoint& pos);
-    // Ctrl+Y and Ctrl+Shift+Z typed into a text field redo its own typing there, as Ctrl+Z
-    // undoes it, rather than redoing a step of the table.
-    bool HandleTextFieldRedo(QObject* watched, QEvent* event);
+    // Ctrl+Y and Ctrl+Shift+Z typed into the editor, the title field or the size box redo
+    // the typing there, as Ctrl+Z undoes it, rather than a step of the table.
+    void KeepRedoKeysInTextFields();
     void ChooseColorFor(TColorPanel* panel, TColor TCellInfo::*field, const QString& label);
     void SetAllColumnWidths(int width);
     void SetAllRowHeights(int height);

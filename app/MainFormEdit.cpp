@@ -282,19 +282,35 @@ bool TMainForm::StringGrid1KeyPress(QKeyEvent* event) {
     return true;
 }
 
-bool TMainForm::HandleTextFieldRedo(QObject* watched, QEvent* event) {
-    if (watched != Memo1 && watched != Edit1 && watched != ComboBox2->lineEdit()) return false;
-    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (!IsRedoKey(key)) return false;
-    if (event->type() == QEvent::ShortcutOverride) {
-        event->accept();  // the field takes the key instead of the window's redo
+namespace {
+
+// Takes the redo keys in a text field before the window's shortcuts see them.
+class TextFieldRedoKeys : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        if (!IsRedoKey(static_cast<QKeyEvent*>(event))) return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();  // the field takes the key instead of the window's redo
+            return true;
+        }
+        if (auto* line = qobject_cast<QLineEdit*>(watched))
+            line->redo();
+        else if (auto* text = qobject_cast<QTextEdit*>(watched))
+            text->redo();
         return true;
     }
-    if (watched == Memo1)
-        Memo1->redo();
-    else
-        static_cast<QLineEdit*>(watched)->redo();
-    return true;
+};
+
+}  // namespace
+
+void TMainForm::KeepRedoKeysInTextFields() {
+    auto* filter = new TextFieldRedoKeys(this);
+    Memo1->installEventFilter(filter);
+    Edit1->installEventFilter(filter);
+    ComboBox2->lineEdit()->installEventFilter(filter);
 }
