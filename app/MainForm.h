@@ -249,8 +249,9 @@ class TMainForm : public QMainWindow {
     // The history starts anew: the table was replaced.
     void ClearHistory();
     void UpdateEditActions();
-    // Shows the table after a step was undone or redone: shape, title, the cells it wrote.
-    void ShowStep(const TEditStep& step);
+    // Shows the table after a step was undone or redone: its title, and the cells the step
+    // wrote as the selection.
+    void ShowStep(const std::vector<TCellRange>& ranges);
     // The title field, the size box or the editor when it is the window's focus control:
     // clipboard commands then act on its text.
     QWidget* FocusedTextField() const;

@@ -61,28 +61,30 @@ void TMainForm::Undo1Click() {
     StoreEditorText();
     if (!history_.CanUndo()) return;
     const TEditStep& step = history_.NextUndo();
+    const std::vector<TCellRange> ranges = step.Ranges();
     StringGrid1->ChangeCounts(step.ColsBefore(), step.RowsBefore(),
                               [this] { history_.Undo(table_); });
-    ShowStep(step);
+    ShowStep(ranges);
 }
 
 void TMainForm::Redo1Click() {
     StoreEditorText();
     if (!history_.CanRedo()) return;
     const TEditStep& step = history_.NextRedo();
+    const std::vector<TCellRange> ranges = step.Ranges();
     StringGrid1->ChangeCounts(step.ColsAfter(), step.RowsAfter(),
                               [this] { history_.Redo(table_); });
-    ShowStep(step);
+    ShowStep(ranges);
 }
 
-void TMainForm::ShowStep(const TEditStep& step) {
+void TMainForm::ShowStep(const std::vector<TCellRange>& ranges) {
     if (Edit1->text() != table_.Title) {
         const QSignalBlocker blocker(Edit1);
         Edit1->setText(table_.Title);
     }
-    if (!step.Ranges().empty()) {
+    if (!ranges.empty()) {
         // The cells the step wrote become the selection, so the user sees what changed.
-        const TCellRange& r = step.Ranges().front();
+        const TCellRange& r = ranges.front();
         StringGrid1->Select(TGridRect{r.Left, r.Top, r.Right, r.Bottom});
     } else {
         bool canSelect = true;

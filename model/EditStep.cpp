@@ -81,10 +81,13 @@ class TextsChange final : public TTableChange {
         ForEachCell(table, Range(), [this, &i](TCellInfo& cell) { cell.Text = before_[i++]; });
     }
     void Redo(TTable& table) const override {
-        for (size_t r = 0; r < after_.size(); ++r)
-            for (size_t c = 0; c < after_[r].size(); ++c)
-                table.CellInfo[left_ + static_cast<int>(c)][static_cast<size_t>(top_) + r].Text =
-                    after_[r][c];
+        // Column by column, the way the cells lie in memory.
+        const size_t cols = after_.empty() ? 0 : after_[0].size();
+        for (size_t c = 0; c < cols; ++c) {
+            std::vector<TCellInfo>& column = table.CellInfo[left_ + static_cast<int>(c)];
+            for (size_t r = 0; r < after_.size(); ++r)
+                column[static_cast<size_t>(top_) + r].Text = after_[r][c];
+        }
     }
     std::size_t Bytes() const override {
         std::size_t bytes = sizeof(*this) + 2 * before_.size() * sizeof(QString);
