@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -117,6 +118,8 @@ TMainForm::TMainForm(QWidget* parent)
 
     BuildMenus();
     StringGrid1->installEventFilter(this);
+    // Typing with an input method starts on the grid (StringGrid1InputMethod).
+    StringGrid1->setAttribute(Qt::WA_InputMethodEnabled);
     KeepRedoKeysInTextFields();
 
     setTabOrder(StringGrid1, BitBtn1);
@@ -140,6 +143,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         bool handled = false;
         auto* key = static_cast<QKeyEvent*>(event);
         Run([this, key, &handled] { handled = StringGrid1KeyPress(key); });
+        if (handled) return true;
+    }
+    if (watched == StringGrid1 && event->type() == QEvent::InputMethod) {
+        bool handled = false;
+        auto* input = static_cast<QInputMethodEvent*>(event);
+        Run([this, input, &handled] { handled = StringGrid1InputMethod(input); });
         if (handled) return true;
     }
     return QMainWindow::eventFilter(watched, event);

@@ -23,6 +23,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QToolBar;
+class QInputMethodEvent;
 class QKeyEvent;
 class QToolButton;
 class QWheelEvent;
@@ -187,6 +188,8 @@ class TMainForm : public QMainWindow {
     // Keys typed on the grid: Delete clears, Enter moves down, F2 edits the current cell and
     // a printable key starts editing it with that text. False for keys the grid handles.
     bool StringGrid1KeyPress(QKeyEvent* event);
+    // Input-method text composed on the grid opens the editor and goes on there.
+    bool StringGrid1InputMethod(QInputMethodEvent* event);
 
     // Stores text typed into the editor into the cell it was typed into, once, so that
     // commands that read, move or replace cells never lose or misplace typed text.
@@ -258,8 +261,8 @@ class TMainForm : public QMainWindow {
     // Puts the selection on the clipboard as tab-separated text and as an HTML table.
     void CopySelection();
     // Opens the editor over the current cell with the focus; `text` replaces the cell's
-    // text unless `keep` is set, and the caret goes to the end.
-    void StartEditing(const QString& text, bool keep);
+    // text unless `keep` is set, and the caret goes to the end. False when it cannot open.
+    bool StartEditing(const QString& text, bool keep);
     void ShowGridMenu(const QPoint& pos);
     // Ctrl+Y and Ctrl+Shift+Z typed into the editor, the title field or the size box redo
     // the typing there, as Ctrl+Z undoes it, rather than a step of the table.

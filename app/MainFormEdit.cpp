@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -96,7 +98,9 @@ void TMainForm::ShowStep(const std::vector<TCellRange>& ranges) {
 
 QWidget* TMainForm::FocusedTextField() const {
     QWidget* focus = focusWidget();
-    if (focus == Memo1 || focus == Edit1 || focus == ComboBox2->lineEdit()) return focus;
+    if (focus == Memo1 || focus == Edit1) return focus;
+    // The size box is the focus widget for its own line edit.
+    if (focus == ComboBox2 || focus == ComboBox2->lineEdit()) return ComboBox2->lineEdit();
     return nullptr;
 }
 
@@ -238,16 +242,25 @@ void TMainForm::ShowGridMenu(const QPoint& pos) {
     gridMenu_->popup(StringGrid1->viewport()->mapToGlobal(pos));
 }
 
-void TMainForm::StartEditing(const QString& text, bool keep) {
-    const TGridRect sel = StringGrid1->Selection();
-    if (sel.Left != sel.Right || sel.Top != sel.Bottom)
-        StringGrid1->MoveTo(StringGrid1->Col(), StringGrid1->Row());
-    // Drawing the focused current cell lays the editor over it.
+bool TMainForm::StartEditing(const QString& text, bool keep) {
+    // Makes the current cell the selection and scrolls it into view, so that drawing it
+    // lays the editor over it.
+    StringGrid1->MoveTo(StringGrid1->Col(), StringGrid1->Row());
     StringGrid1->viewport()->repaint();
-    if (!Memo1->isVisible()) return;
+    if (!Memo1->isVisible()) return false;
     Memo1->setFocus(Qt::OtherFocusReason);
     if (!keep) Memo1->setPlainText(text);
     Memo1->moveCursor(QTextCursor::End);
+    return true;
+}
+
+// With an input method on, typing on the grid composes there first: the editor opens empty
+// and takes the composition, as it takes a key typed without one.
+bool TMainForm::StringGrid1InputMethod(QInputMethodEvent* event) {
+    if (event->commitString().isEmpty() && event->preeditString().isEmpty()) return false;
+    if (!StartEditing(QString(), false)) return false;
+    QCoreApplication::sendEvent(Memo1, event);
+    return true;
 }
 
 bool TMainForm::StringGrid1KeyPress(QKeyEvent* event) {
@@ -260,12 +273,10 @@ bool TMainForm::StringGrid1KeyPress(QKeyEvent* event) {
             return true;
         case Qt::Key_Backspace:
             if (!plain) return false;
-            StartEditing(QString(), false);
-            return true;
+            return StartEditing(QString(), false);
         case Qt::Key_F2:
             if (!plain) return false;
-            StartEditing(QString(), true);
-            return true;
+            return StartEditing(QString(), true);
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (!plain && mods != Qt::ShiftModifier) return false;
@@ -280,8 +291,7 @@ bool TMainForm::StringGrid1KeyPress(QKeyEvent* event) {
     if (mods & ~Qt::ShiftModifier) return false;
     const QString text = event->text();
     if (text.isEmpty() || !text.at(0).isPrint()) return false;
-    StartEditing(text, false);
-    return true;
+    return StartEditing(text, false);
 }
 
 namespace {

@@ -16,6 +16,8 @@ bool TMainForm::SaveTable() {
     saveName_ = *name;
     WriteWorkFile(table_, *name);
     table_.MarkSaved();
+    // What is typed after saving is a step of its own, so that undo can stop at the save.
+    history_.EndMerge();
     return true;
 }
 

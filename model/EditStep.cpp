@@ -1,5 +1,6 @@
 #include "model/EditStep.h"
 
+#include <type_traits>
 #include <utility>
 
 #include "platform/GridShape.h"
@@ -42,7 +43,13 @@ class FieldChange final : public TTableChange {
     void Redo(TTable& table) const override {
         ForEachCell(table, range_, [this](TCellInfo& cell) { cell.*field_ = after_; });
     }
-    std::size_t Bytes() const override { return before_.size() * sizeof(T) + sizeof(*this); }
+    std::size_t Bytes() const override {
+        std::size_t bytes = before_.size() * sizeof(T) + sizeof(*this);
+        // Texts cleared from the table live on here alone.
+        if constexpr (std::is_same_v<T, QString>)
+            for (const QString& text : before_) bytes += static_cast<size_t>(text.size()) * 2;
+        return bytes;
+    }
     // Picking sizes or faces one after another in the same cells is one change.
     bool Absorb(const TTableChange& next) override {
         const auto* same = dynamic_cast<const FieldChange*>(&next);
@@ -137,7 +144,10 @@ class RemovedLineChange final : public TTableChange {
             table.DeleteColumn(line_.Index);
     }
     std::size_t Bytes() const override {
-        return sizeof(*this) + (line_.Cells.size() + 1) * sizeof(TCellInfo);
+        std::size_t bytes = sizeof(*this) + (line_.Cells.size() + 1) * sizeof(TCellInfo);
+        for (const TCellInfo& cell : line_.Cells)
+            bytes += static_cast<size_t>(cell.Text.size() + cell.FontName.size()) * 2;
+        return bytes;
     }
 
   private:

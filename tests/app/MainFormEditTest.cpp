@@ -3,8 +3,12 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextCursor>
 #include <QToolButton>
 #include <functional>
 
@@ -346,7 +350,141 @@ TEST_F(Editing, ClipboardCommandsActOnTheTextFieldThatHasTheFocus) {
     form->Edit1->end(false);
     form->Paste1->trigger();
     EXPECT_EQ(form->Edit1->text(), QStringLiteral("titletitle"));
-    EXPECT_EQ(Text(1, 1), QStringLiteral("1,1")) << "the grid is untouched";
+
+    // The size box: clearing from the menu deletes its selected text, not the cells.
+    Select(1, 1, 1, 1);
+    form->ComboBox2->setFocus();
+    Settle();
+    form->ComboBox2->lineEdit()->selectAll();
+    form->Clear1->trigger();
+    EXPECT_EQ(form->ComboBox2->currentText(), QString());
+    form->Cut1->trigger();
+    form->Paste1->trigger();
+
+    // The editor: copy and paste its own text.
+    TypeIntoEditor(QStringLiteral("xy"));
+    form->Memo1->selectAll();
+    form->Copy1->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("xy1,1"));
+    form->Memo1->moveCursor(QTextCursor::End);
+    form->Paste1->trigger();
+    EXPECT_EQ(form->Memo1->Text(), QStringLiteral("xy1,1xy1,1"));
+    for (int col = 1; col < 5; ++col)
+        for (int row = 1; row < 5; ++row)
+            EXPECT_EQ(Text(col, row), QStringLiteral("%1,%2").arg(col).arg(row))
+                << "the grid is untouched";
+}
+
+TEST_F(Editing, TypingOnACellScrolledOutOfViewBringsItBackAndEdits) {
+    SetClipboardText(QStringLiteral("r\n").repeated(200));
+    Select(1, 1, 1, 1);
+    form->Paste1->trigger();
+    Select(2, 1, 2, 1);
+    form->StringGrid1->setFocus();
+    form->StringGrid1->verticalScrollBar()->setValue(
+        form->StringGrid1->verticalScrollBar()->maximum());
+    Settle();
+    ASSERT_TRUE(form->StringGrid1->CellRect(2, 1).isEmpty()) << "the current cell is out of view";
+    QTest::keyClicks(form->StringGrid1, QStringLiteral("q"));
+    Settle();
+    ASSERT_EQ(form->focusWidget(), form->Memo1);
+    form->StringGrid1->setFocus();
+    Settle();
+    EXPECT_EQ(Text(2, 1), QStringLiteral("q"));
+}
+
+TEST_F(Editing, TextComposedWithAnInputMethodOnTheGridGoesIntoTheEditor) {
+    Select(2, 2, 2, 2);
+    form->StringGrid1->setFocus();
+    Settle();
+    QInputMethodEvent compose(QStringLiteral("にほん"), {});
+    QCoreApplication::sendEvent(form->StringGrid1, &compose);
+    Settle();
+    ASSERT_EQ(form->focusWidget(), form->Memo1);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("日本"));
+    QCoreApplication::sendEvent(form->Memo1, &commit);
+    form->StringGrid1->setFocus();
+    Settle();
+    EXPECT_EQ(Text(2, 2), QStringLiteral("日本")) << "the composition replaced the text";
+}
+
+TEST_F(Editing, RedoKeysInATextFieldRedoItsTypingNotATableStep) {
+    Select(2, 2, 2, 2);
+    form->ToolButton2->click();
+    form->Undo1->trigger();  // a table step to redo
+    ASSERT_TRUE(form->Redo1->isEnabled());
+    const TTable before = form->CurrentTable();
+    TypeIntoEditor(QStringLiteral("ab"));
+    QTest::keyClick(form->Memo1, Qt::Key_Z, Qt::ControlModifier);
+    const QString undone = form->Memo1->Text();
+    EXPECT_NE(undone, QStringLiteral("ab2,2"));
+    QTest::keyClick(form->Memo1, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(form->Memo1->Text(), QStringLiteral("ab2,2"));
+    QTest::keyClick(form->Memo1, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(form->Memo1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(form->Memo1->Text(), QStringLiteral("ab2,2"));
+    EXPECT_EQ(form->CurrentTable(), before) << "no table step was redone";
+}
+
+// Entries of the same kind that the user made apart are steps apart.
+TEST_F(Editing, SeparateEntriesAreSeparateSteps) {
+    // Two title entries, the field left in between.
+    form->Edit1->setFocus();
+    QTest::keyClicks(form->Edit1, QStringLiteral("ab"));
+    form->StringGrid1->setFocus();
+    form->Edit1->setFocus();
+    QTest::keyClicks(form->Edit1, QStringLiteral("cd"));
+    form->StringGrid1->setFocus();
+    Settle();
+    form->Undo1->trigger();
+    EXPECT_EQ(form->CurrentTable().Title, QStringLiteral("ab"));
+
+    // Two drags of the same header line.
+    QWidget* viewport = form->StringGrid1->viewport();
+    for (int grow : {25, 15}) {
+        const QRect header = form->StringGrid1->CellRect(2, 0);
+        const QPoint line(header.right() + 1, header.center().y());
+        QTest::mousePress(viewport, Qt::LeftButton, {}, line);
+        QTest::mouseMove(viewport, line + QPoint(grow / 2, 0));
+        QTest::mouseMove(viewport, line + QPoint(grow, 0));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, line + QPoint(grow, 0));
+    }
+    ASSERT_EQ(form->CurrentTable().Grid.ColWidth(2), 64 + 25 + 15);
+    form->Undo1->trigger();
+    EXPECT_EQ(form->CurrentTable().Grid.ColWidth(2), 64 + 25) << "the second drag alone";
+    form->Undo1->trigger();
+    EXPECT_EQ(form->CurrentTable().Grid.ColWidth(2), 64);
+
+    // A size typed letter by letter is one step; the next entry another.
+    Select(1, 1, 1, 1);
+    for (const QString& typed : {QStringLiteral("abc"), QStringLiteral("7")}) {
+        form->ComboBox2->setFocus();
+        form->ComboBox2->lineEdit()->selectAll();
+        QTest::keyClicks(form->ComboBox2->lineEdit(), typed);
+        form->StringGrid1->setFocus();
+        Settle();
+    }
+    ASSERT_EQ(form->CurrentTable().CellInfo[1][1].FontSize, 7);
+    form->Undo1->trigger();
+    EXPECT_EQ(form->CurrentTable().CellInfo[1][1].FontSize, 9) << "\"abc\" counts as 9";
+    EXPECT_EQ(form->Undo1->text(), QStringLiteral("元に戻す「フォント サイズ」(&U)"));
+    form->Undo1->trigger();
+    EXPECT_EQ(form->Undo1->text(), QStringLiteral("元に戻す「タイトルの変更」(&U)"))
+        << "the three letters were one step";
+}
+
+TEST_F(Editing, TypingAfterASaveIsAStepOfItsOwn) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    form->Edit1->setFocus();
+    QTest::keyClicks(form->Edit1, QStringLiteral("ab"));
+    dialogs->ExpectSaveFile(dir.filePath(QStringLiteral("t.tbn")));
+    form->S1->trigger();
+    QTest::keyClicks(form->Edit1, QStringLiteral("c"));
+    form->Undo1->trigger();
+    EXPECT_EQ(form->CurrentTable().Title, QStringLiteral("ab"));
+    EXPECT_FALSE(form->Modified()) << "back at the saved table";
 }
 
 }  // namespace

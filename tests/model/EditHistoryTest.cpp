@@ -314,7 +314,8 @@ TEST(EditStep, ARefusedGrowthChangesNothingAndRecordsNothing) {
         step.GrowTo(t, Limits::kMaxColumns + 1, 5, QStringLiteral("貼り付け出来ません"));
         FAIL() << "no refusal";
     } catch (const TabulonError& e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("貼り付け出来ません"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("貼り付け出来ません")))
+            << e.Message().toStdString();
     }
     EXPECT_TRUE(t == before);
     EXPECT_FALSE(t.Modified());
