@@ -94,7 +94,9 @@ void TMainForm::ShowStep(const TEditStep& step) {
 
 QWidget* TMainForm::FocusedTextField() const {
     QWidget* focus = focusWidget();
-    if (focus == Memo1 || focus == Edit1 || focus == ComboBox2->lineEdit()) return focus;
+    if (focus == Memo1 || focus == Edit1) return focus;
+    // The size box keeps the focus itself and hands its keys to its line edit.
+    if (focus == ComboBox2 || focus == ComboBox2->lineEdit()) return ComboBox2->lineEdit();
     return nullptr;
 }
 
@@ -302,6 +304,8 @@ class TextFieldRedoKeys : public QObject {
             line->redo();
         else if (auto* text = qobject_cast<QTextEdit*>(watched))
             text->redo();
+        else if (auto* box = qobject_cast<QComboBox*>(watched); box && box->lineEdit())
+            box->lineEdit()->redo();
         return true;
     }
 };
@@ -312,5 +316,8 @@ void TMainForm::KeepRedoKeysInTextFields() {
     auto* filter = new TextFieldRedoKeys(this);
     Memo1->installEventFilter(filter);
     Edit1->installEventFilter(filter);
+    // The size box holds the focus and passes its keys to its line edit by a direct call,
+    // which event filters on the line edit never see.
+    ComboBox2->installEventFilter(filter);
     ComboBox2->lineEdit()->installEventFilter(filter);
 }
