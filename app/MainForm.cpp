@@ -283,8 +283,9 @@ void TMainForm::BuildMenus() {
     gridMenu_->addActions({Undo1, Redo1});
     gridMenu_->addSeparator();
     gridMenu_->addActions({Cut1, Copy1, Paste1, Clear1});
-    StringGrid1->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(StringGrid1->viewport(), &QWidget::customContextMenuRequested, this,
+    // The grid takes its viewport's context menu events; the position is the viewport's.
+    StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(StringGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { Run([this, pos] { ShowGridMenu(pos); }); });
 }
 

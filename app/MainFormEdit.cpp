@@ -99,7 +99,7 @@ void TMainForm::ShowStep(const std::vector<TCellRange>& ranges) {
 QWidget* TMainForm::FocusedTextField() const {
     QWidget* focus = focusWidget();
     if (focus == Memo1 || focus == Edit1) return focus;
-    // The size box is the focus widget for its own line edit.
+    // The size box keeps the focus itself and hands its keys to its line edit.
     if (focus == ComboBox2 || focus == ComboBox2->lineEdit()) return ComboBox2->lineEdit();
     return nullptr;
 }
@@ -314,6 +314,8 @@ class TextFieldRedoKeys : public QObject {
             line->redo();
         else if (auto* text = qobject_cast<QTextEdit*>(watched))
             text->redo();
+        else if (auto* box = qobject_cast<QComboBox*>(watched); box && box->lineEdit())
+            box->lineEdit()->redo();
         return true;
     }
 };
@@ -324,5 +326,8 @@ void TMainForm::KeepRedoKeysInTextFields() {
     auto* filter = new TextFieldRedoKeys(this);
     Memo1->installEventFilter(filter);
     Edit1->installEventFilter(filter);
+    // The size box holds the focus and passes its keys to its line edit by a direct call,
+    // which event filters on the line edit never see.
+    ComboBox2->installEventFilter(filter);
     ComboBox2->lineEdit()->installEventFilter(filter);
 }

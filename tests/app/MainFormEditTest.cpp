@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -275,6 +277,32 @@ TEST_F(Editing, UndoShowsTheCellsItRestoredInTheEditorAndTheToolBar) {
     EXPECT_EQ(form->StringGrid1->Col(), 3);
     EXPECT_EQ(form->StringGrid1->Row(), 2);
     EXPECT_TRUE(form->ToolButton2->isChecked()) << "the tool bar shows the restored cell";
+}
+
+TEST_F(Editing, TheGridsMenuOffersTheEditCommandsAndSelectsACellClickedOutside) {
+    Select(1, 1, 2, 2);
+    const auto rightClick = [this](int col, int row) {
+        const QPoint at = form->StringGrid1->CellRect(col, row).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at,
+                                form->StringGrid1->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(form->StringGrid1->viewport(), &event);
+        Settle();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        const bool shown = menu != nullptr;
+        if (menu) {
+            const QList<QAction*> actions = menu->actions();
+            for (QAction* action :
+                 {form->Undo1, form->Redo1, form->Cut1, form->Copy1, form->Paste1, form->Clear1})
+                EXPECT_TRUE(actions.contains(action)) << action->text().toStdString();
+            menu->close();
+            Settle();
+        }
+        return shown;
+    };
+    ASSERT_TRUE(rightClick(2, 1));
+    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{1, 1, 2, 2})) << "inside: kept";
+    ASSERT_TRUE(rightClick(4, 3));
+    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{4, 3, 4, 3})) << "outside: selected";
 }
 
 TEST_F(Editing, NewOpenAndImportStartTheHistoryAnew) {

@@ -53,7 +53,9 @@ class TypedText : public RealDisplayTest, public ::testing::WithParamInterface<P
         Key(QStringLiteral("alt+e"));
         ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
         QWidget* edit = QApplication::activePopupWidget();
-        Key(QStringLiteral("Right"));  // 列, the first item, opens
+        // The menu opens on its first item; Up wraps round to the last, 行, and once more
+        // reaches 列, which opens.
+        Key(QStringLiteral("Up Up Right"));
         ASSERT_TRUE(WaitFor([&] { return QApplication::activePopupWidget() != edit; }));
         QWidget* column = QApplication::activePopupWidget();
         Key(QStringLiteral("Down Down Right"));  // past 追加 and 削除 to 幅の一括変更

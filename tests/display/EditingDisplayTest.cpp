@@ -1,0 +1,527 @@
+// Everyday editing on a real display: keys typed on the grid, the real X clipboard shared
+// with other programs (xclip stands in for a spreadsheet), the shortcuts as the window's
+// shortcut map takes them, the grid's own menu, and undo in the text fields.
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QToolButton>
+#include <vector>
+
+#include "files/WorkFileReader.h"
+#include "tests/display/RealDisplay.h"
+
+namespace {
+
+// Every cell text of a table, [col][row], header cells included.
+using TTexts = std::vector<std::vector<QString>>;
+
+TTexts TextsOf(const TTable& table) {
+    TTexts texts(static_cast<size_t>(table.Grid.ColCount()));
+    for (int c = 0; c < table.Grid.ColCount(); ++c)
+        for (int r = 0; r < table.Grid.RowCount(); ++r)
+            texts[static_cast<size_t>(c)].push_back(table.CellInfo[c][r].Text);
+    return texts;
+}
+
+class EditingOnScreen : public RealDisplayTest {
+  protected:
+    void SetUp() override {
+        RealDisplayTest::SetUp();
+        // Texts "c,r" in every data cell, so that each cell is told apart; written into the
+        // table as a file would leave them, so the table counts as unchanged.
+        for (int col = 1; col < 5; ++col)
+            for (int row = 1; row < 5; ++row)
+                form->CellInfo[col][row].Text = QStringLiteral("%1,%2").arg(col).arg(row);
+        // The editor lay over (1, 1) while it was empty: it moves away and back to show it.
+        // The window before this one may have been clicked at the very spot clicked first
+        // here; within the double-click time that click was lost.
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        ClickCell(3, 3);
+        ClickCell(1, 1);
+        ASSERT_EQ(form->Memo1->Text(), QStringLiteral("1,1"));
+        ASSERT_FALSE(form->Modified());
+    }
+    void TearDown() override {
+        // The stand-in spreadsheet keeps the clipboard until another owner takes it.
+        if (spreadsheet_.state() != QProcess::NotRunning) {
+            spreadsheet_.kill();
+            spreadsheet_.waitForFinished(kWaitMs);
+        }
+        RealDisplayTest::TearDown();
+    }
+
+    TTexts Texts() const { return TextsOf(form->CurrentTable()); }
+    // Waits until the table holds the expected texts (the keys were sent, not yet handled).
+    void ExpectTexts(const TTexts& expected) {
+        WaitFor([&] { return Texts() == expected; });
+        EXPECT_EQ(Texts(), expected);
+    }
+
+    // Another program takes the clipboard with this text, as a spreadsheet does on copy.
+    // xclip runs in the foreground so that it stays this test's own process.
+    void OfferFromAnotherProgram(const QByteArray& utf8) {
+        spreadsheet_.start(QStringLiteral("xclip"),
+                           {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                            QStringLiteral("clipboard"), QStringLiteral("-i")});
+        ASSERT_TRUE(spreadsheet_.waitForStarted(kWaitMs));
+        spreadsheet_.write(utf8);
+        spreadsheet_.closeWriteChannel();
+        const QString expected = QString::fromUtf8(utf8);
+        ASSERT_TRUE(WaitFor([&] {
+            return !QApplication::clipboard()->ownsClipboard() &&
+                   QApplication::clipboard()->text() == expected;
+        })) << "the other program did not take the clipboard";
+    }
+
+    // What another program reads from the clipboard, in the given target (a MIME type) or
+    // as plain text. The event loop runs meanwhile: the program answers from it.
+    static QByteArray ReadFromAnotherProgram(const QString& target = QString()) {
+        QStringList args{QStringLiteral("-o"), QStringLiteral("-selection"),
+                         QStringLiteral("clipboard")};
+        if (!target.isEmpty()) args << QStringLiteral("-t") << target;
+        QProcess xclip;
+        xclip.start(QStringLiteral("xclip"), args);
+        EXPECT_TRUE(xclip.waitForStarted(kWaitMs));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return xclip.state() == QProcess::NotRunning; }, kWaitMs));
+        EXPECT_EQ(xclip.exitCode(), 0) << xclip.readAllStandardError().toStdString();
+        return xclip.readAllStandardOutput();
+    }
+
+    // A range selection hides the editor; shown, it lies over the current cell and shows
+    // what the cell now holds, never a text the table no longer has.
+    void ExpectNoStaleEditor() {
+        const int col = form->StringGrid1->Col(), row = form->StringGrid1->Row();
+        EXPECT_TRUE(WaitFor([&] {
+            return !form->Memo1->isVisible() ||
+                   (EditorOver(col, row) &&
+                    form->Memo1->Text() == form->CurrentTable().CellInfo[col][row].Text);
+        })) << "editor over "
+            << col << ',' << row << ": " << form->Memo1->Text().toStdString();
+    }
+
+    void ShiftClickCell(int col, int row) {
+        const QRect r = form->StringGrid1->CellRect(col, row);
+        ASSERT_FALSE(r.isEmpty());
+        Xdo(MoveTo(form->StringGrid1->viewport(), r.center()) +
+            QStringList{QStringLiteral("keydown"), QStringLiteral("shift"), QStringLiteral("click"),
+                        QStringLiteral("1"), QStringLiteral("keyup"), QStringLiteral("shift")});
+    }
+    // A block selected by a click and a Shift-click, as a user selects it.
+    void SelectBlock(const TGridRect& block) {
+        ClickCell(block.Left, block.Top);
+        ShiftClickCell(block.Right, block.Bottom);
+        ASSERT_TRUE(WaitFor([&] { return form->StringGrid1->Selection() == block; }));
+    }
+
+    // Right-clicks a cell and returns the grid's menu once it is open.
+    QMenu* OpenGridMenu(int col, int row) {
+        const QRect r = form->StringGrid1->CellRect(col, row);
+        EXPECT_FALSE(r.isEmpty());
+        Xdo(MoveTo(form->StringGrid1->viewport(), r.center()) +
+            QStringList{QStringLiteral("click"), QStringLiteral("3")});
+        EXPECT_TRUE(WaitFor([] {
+            QWidget* popup = QApplication::activePopupWidget();
+            return popup && popup->isVisible() && qobject_cast<QMenu*>(popup);
+        })) << "no menu opened";
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    static bool MenuClosed() { return QApplication::activePopupWidget() == nullptr; }
+
+    QProcess spreadsheet_;
+};
+
+// ---- Keys typed on the grid -----------------------------------------------------------
+
+struct StartKeyCase {
+    const char* name;
+    const char* startKeys;  // xdotool key names; empty: the typed text starts the editor
+    const char* typed;
+    const char* leaveKey;  // empty: a click on another cell ends the entry
+    const char* stored;
+};
+
+class KeysOnTheGrid : public EditingOnScreen, public ::testing::WithParamInterface<StartKeyCase> {};
+
+// No click goes into the editor: the key on the grid opens it.
+TEST_P(KeysOnTheGrid, StartTheEditorAndTheTextIsStored) {
+    const StartKeyCase& k = GetParam();
+    form->CellInfo[2][3].Text = QStringLiteral("ab");
+    ClickCell(2, 3);
+    ASSERT_TRUE(WaitFor([&] { return EditorOver(2, 3); }));
+    ASSERT_EQ(form->Memo1->Text(), QStringLiteral("ab"));
+    if (*k.startKeys != '\0') Key(QString::fromLatin1(k.startKeys));
+    Type(QString::fromLatin1(k.typed));
+    const QString shown = QString::fromLatin1(k.stored);
+    ASSERT_TRUE(WaitFor([&] { return form->Memo1->Text() == shown; }))
+        << form->Memo1->Text().toStdString();
+    EXPECT_TRUE(form->Memo1->hasFocus());
+    EXPECT_TRUE(EditorOver(2, 3));
+    if (*k.leaveKey != '\0') {
+        Key(QString::fromLatin1(k.leaveKey));
+        ASSERT_TRUE(WaitFor([&] { return !form->Memo1->hasFocus(); }));
+    } else {
+        ClickCell(4, 4);
+    }
+    TTexts expected = TextsOf(FreshTable());
+    for (int col = 1; col < 5; ++col)
+        for (int row = 1; row < 5; ++row)
+            expected[col][row] = QStringLiteral("%1,%2").arg(col).arg(row);
+    expected[2][3] = shown;
+    EXPECT_EQ(Texts(), expected);
+    EXPECT_TRUE(form->Modified());
+    EXPECT_EQ(form->Undo1->text(), QStringLiteral("元に戻す「入力」(&U)"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeysOnTheGrid,
+    ::testing::Values(StartKeyCase{"PrintableKeyReplaces", "", "hello", "", "hello"},
+                      StartKeyCase{"CapitalReplaces", "", "Hi!", "Tab", "Hi!"},
+                      StartKeyCase{"F2KeepsTheTextCaretAtTheEnd", "F2", "c", "Tab", "abc"},
+                      StartKeyCase{"F2ThenClickAway", "F2", "cd", "", "abcd"},
+                      StartKeyCase{"BackSpaceEmpties", "BackSpace", "z", "Tab", "z"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditingOnScreen, EnterMovesDownAndShiftEnterUpWithoutChangingTheTable) {
+    ClickCell(2, 2);
+    Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitFor([this] { return form->StringGrid1->Row() == 3; }));
+    Key(QStringLiteral("Return Return"));
+    ASSERT_TRUE(WaitFor([this] { return form->StringGrid1->Row() == 4; }));
+    Key(QStringLiteral("shift+Return"));
+    ASSERT_TRUE(WaitFor([this] { return form->StringGrid1->Row() == 3; }));
+    EXPECT_EQ(form->StringGrid1->Col(), 2);
+    EXPECT_TRUE(form->StringGrid1->hasFocus());
+    ASSERT_TRUE(WaitFor([this] { return EditorOver(2, 3); }));
+    EXPECT_EQ(form->Memo1->Text(), QStringLiteral("2,3"));
+    EXPECT_FALSE(form->Modified());
+    EXPECT_FALSE(form->Undo1->isEnabled());
+}
+
+// ---- The clipboard shared with other programs -----------------------------------------
+
+TEST_F(EditingOnScreen, CopyPutsTabTextAndAnHtmlTableOnTheXClipboard) {
+    form->CellInfo[1][2].Text = QStringLiteral("plain");
+    form->CellInfo[2][2].Text = QStringLiteral("表");
+    form->CellInfo[3][2].Text = QStringLiteral("say \"hi\"");
+    form->CellInfo[1][3].Text = QStringLiteral("two\r\nlines");
+    form->CellInfo[2][3].Text = QString();
+    form->CellInfo[3][3].Text = QStringLiteral("a<b>&c");
+    SelectBlock(TGridRect{1, 2, 3, 3});
+    Key(QStringLiteral("ctrl+c"));
+    ASSERT_TRUE(WaitFor([] { return QApplication::clipboard()->ownsClipboard(); }));
+
+    const QByteArray text = ReadFromAnotherProgram();
+    EXPECT_EQ(QString::fromUtf8(text),
+              QStringLiteral("plain\t表\t\"say \"\"hi\"\"\"\r\n\"two\r\nlines\"\t\ta<b>&c\r\n"));
+
+    const QByteArray htmlBytes = ReadFromAnotherProgram(QStringLiteral("text/html"));
+    const QString html = QString::fromUtf8(htmlBytes);
+    EXPECT_EQ(html.count(QStringLiteral("<table")), 1) << html.toStdString();
+    EXPECT_EQ(html.count(QStringLiteral("<tr")), 2);
+    EXPECT_EQ(html.count(QStringLiteral("<td")), 6);
+    // The texts in reading order, escaped for HTML.
+    qsizetype at = 0;
+    for (const QString& cell :
+         {QStringLiteral(">plain<"), QStringLiteral(">表<"), QStringLiteral(">say &quot;hi&quot;<"),
+          QStringLiteral(">two<br>lines<"), QStringLiteral("></td>"),
+          QStringLiteral(">a&lt;b&gt;&amp;c<")}) {
+        const qsizetype found = html.indexOf(cell, at);
+        EXPECT_GE(found, at) << cell.toStdString() << " in " << html.toStdString();
+        if (found >= 0) at = found;
+    }
+    EXPECT_FALSE(form->Modified()) << "copying changes nothing";
+    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{1, 2, 3, 3}));
+}
+
+TEST_F(EditingOnScreen, PasteFromASpreadsheetThenUndoAndRedoByTheirKeys) {
+    OfferFromAnotherProgram("a\t\"b\r\nc\"\r\n\td\r\n");
+    const TTexts before = Texts();
+    TTexts pasted = before;
+    pasted[2][2] = QStringLiteral("a");
+    pasted[3][2] = QStringLiteral("b\r\nc");
+    pasted[2][3] = QString();
+    pasted[3][3] = QStringLiteral("d");
+
+    ClickCell(2, 2);
+    Key(QStringLiteral("ctrl+v"));
+    ExpectTexts(pasted);
+    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{2, 2, 3, 3}));
+    EXPECT_EQ(form->StringGrid1->ColCount(), 5);
+    EXPECT_EQ(form->StringGrid1->RowCount(), 5);
+    EXPECT_TRUE(form->Modified());
+    EXPECT_EQ(form->Undo1->text(), QStringLiteral("元に戻す「貼り付け」(&U)"));
+    ExpectNoStaleEditor();
+    Screenshot(QStringLiteral("paste-from-spreadsheet"));
+
+    // Both redo keys, each after an undo.
+    for (const QString& redo : {QStringLiteral("ctrl+y"), QStringLiteral("ctrl+shift+z")}) {
+        Key(QStringLiteral("ctrl+z"));
+        ExpectTexts(before);
+        EXPECT_FALSE(form->Modified());
+        EXPECT_FALSE(form->Undo1->isEnabled());
+        EXPECT_EQ(form->Redo1->text(), QStringLiteral("やり直し「貼り付け」(&R)"));
+        ExpectNoStaleEditor();
+        Key(redo);
+        ExpectTexts(pasted);
+        EXPECT_TRUE(form->Modified());
+        EXPECT_FALSE(form->Redo1->isEnabled());
+        ExpectNoStaleEditor();
+    }
+    // Moving on stores nothing stale from the editor, and back on the pasted cell the
+    // editor shows what was pasted.
+    ClickCell(4, 4);
+    ClickCell(2, 2);
+    ASSERT_TRUE(WaitFor([this] { return EditorOver(2, 2); }));
+    ExpectNoStaleEditor();
+    EXPECT_EQ(Texts(), pasted);
+}
+
+TEST_F(EditingOnScreen, PastePastTheEdgeGrowsTheTableAndIsSaved) {
+    OfferFromAnotherProgram("p\t表\tx\r\nr\ts\r\n");
+    TTexts expected = Texts();
+    expected.resize(7, std::vector<QString>(5));
+    for (auto& column : expected) column.resize(6);
+    expected[4][4] = QStringLiteral("p");
+    expected[5][4] = QStringLiteral("表");
+    expected[6][4] = QStringLiteral("x");
+    expected[4][5] = QStringLiteral("r");
+    expected[5][5] = QStringLiteral("s");
+
+    ClickCell(4, 4);
+    Key(QStringLiteral("ctrl+v"));
+    ExpectTexts(expected);
+    EXPECT_EQ(form->StringGrid1->ColCount(), 7);
+    EXPECT_EQ(form->StringGrid1->RowCount(), 6);
+    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{4, 4, 6, 5}));
+    // The grown cells are on screen and reachable like any other.
+    ClickCell(6, 5);
+    EXPECT_EQ(form->Memo1->Text(), QString());
+    Screenshot(QStringLiteral("paste-past-the-edge"));
+
+    const QString file = SaveThroughTheDialog(QStringLiteral("pasted.tbn"));
+    EXPECT_FALSE(form->Modified());
+    TTable saved = FreshTable();
+    ASSERT_NO_THROW(ReadWorkFile(file, saved));
+    EXPECT_EQ(saved.Grid.ColCount(), 7);
+    EXPECT_EQ(saved.Grid.RowCount(), 6);
+    EXPECT_EQ(TextsOf(saved), expected);
+}
+
+// Copy, paste elsewhere, clear and cut, all by their keys and through the X clipboard.
+TEST_F(EditingOnScreen, ABlockCopiedPastedClearedAndCutByKeys) {
+    form->CellInfo[1][1].Text = QStringLiteral("line\r\nbreak");
+    form->CellInfo[2][1].Text = QStringLiteral("tab\there");
+    form->CellInfo[1][2].Text = QStringLiteral("\"quoted\"");
+    ClickCell(3, 3);  // shows (1, 1)'s new text when the editor comes back to it
+    const TTexts before = Texts();
+
+    SelectBlock(TGridRect{1, 1, 2, 2});
+    Key(QStringLiteral("ctrl+c"));
+    ASSERT_TRUE(WaitFor([] { return QApplication::clipboard()->ownsClipboard(); }));
+    ClickCell(3, 3);
+    Key(QStringLiteral("ctrl+v"));
+    TTexts duplicated = before;
+    for (int c = 0; c < 2; ++c)
+        for (int r = 0; r < 2; ++r) duplicated[3 + c][3 + r] = before[1 + c][1 + r];
+    ExpectTexts(duplicated);
+    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{3, 3, 4, 4}));
+
+    Key(QStringLiteral("Delete"));
+    TTexts cleared = duplicated;
+    for (int c = 3; c <= 4; ++c)
+        for (int r = 3; r <= 4; ++r) cleared[c][r].clear();
+    ExpectTexts(cleared);
+    EXPECT_EQ(form->Undo1->text(), QStringLiteral("元に戻す「クリア」(&U)"));
+
+    // Cut: the clipboard gets the block and the cells are cleared, as one step.
+    SelectBlock(TGridRect{1, 1, 2, 2});
+    Key(QStringLiteral("ctrl+x"));
+    TTexts cut = cleared;
+    for (int c = 1; c <= 2; ++c)
+        for (int r = 1; r <= 2; ++r) cut[c][r].clear();
+    ExpectTexts(cut);
+    EXPECT_EQ(QString::fromUtf8(ReadFromAnotherProgram()),
+              QStringLiteral("\"line\r\nbreak\"\t\"tab\there\"\r\n\"\"\"quoted\"\"\"\t2,2\r\n"));
+    Key(QStringLiteral("ctrl+z"));
+    ExpectTexts(cleared);
+    Key(QStringLiteral("ctrl+z"));
+    ExpectTexts(duplicated);
+}
+
+// ---- The grid's own menu --------------------------------------------------------------
+
+// Disabled while the program asks for this menu from the grid's viewport: the grid, a scroll
+// area, takes the viewport's context menu events itself, so no right click opens the menu.
+TEST_F(EditingOnScreen, ContextMenuCopiesByKeyAndPastesByMouse) {
+    SelectBlock(TGridRect{1, 1, 2, 2});
+    // Inside the selection the right click keeps it.
+    QMenu* menu = OpenGridMenu(2, 2);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{1, 1, 2, 2}));
+    QStringList captions;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) captions << a->text();
+    EXPECT_EQ(captions,
+              (QStringList{QStringLiteral("元に戻す(&U)"), QStringLiteral("やり直し(&R)"),
+                           QStringLiteral("切り取り(&T)"), QStringLiteral("コピー(&C)"),
+                           QStringLiteral("貼り付け(&P)"), QStringLiteral("クリア(&A)\tDel")}));
+    Screenshot(QStringLiteral("grid-menu-open"));
+    Key(QStringLiteral("c"));  // コピー by its access key
+    ASSERT_TRUE(WaitFor(MenuClosed));
+    ASSERT_TRUE(WaitFor([] { return QApplication::clipboard()->ownsClipboard(); }));
+    EXPECT_EQ(QString::fromUtf8(ReadFromAnotherProgram()),
+              QStringLiteral("1,1\t2,1\r\n1,2\t2,2\r\n"));
+
+    // Outside the selection the right click first selects the cell clicked.
+    menu = OpenGridMenu(3, 3);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{3, 3, 3, 3}));
+    const TTexts before = Texts();
+    Click(menu, menu->actionGeometry(form->Paste1).center());
+    ASSERT_TRUE(WaitFor(MenuClosed));
+    TTexts pasted = before;
+    pasted[3][3] = QStringLiteral("1,1");
+    pasted[4][3] = QStringLiteral("2,1");
+    pasted[3][4] = QStringLiteral("1,2");
+    pasted[4][4] = QStringLiteral("2,2");
+    ExpectTexts(pasted);
+
+    // The menu names the step it takes back; chosen by mouse, it does.
+    menu = OpenGridMenu(4, 4);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{3, 3, 4, 4}));
+    EXPECT_EQ(menu->actions().value(0)->text(), QStringLiteral("元に戻す「貼り付け」(&U)"));
+    Screenshot(QStringLiteral("grid-menu-after-paste"));
+    Click(menu, menu->actionGeometry(form->Undo1).center());
+    ASSERT_TRUE(WaitFor(MenuClosed));
+    ExpectTexts(before);
+    EXPECT_FALSE(form->Modified());
+}
+
+// The edit menu chosen by mouse while the size box has the focus: its commands act on the
+// box's text, and the grid's cells keep theirs.
+TEST_F(EditingOnScreen, EditMenuActsOnTheSizeBoxThatHasTheFocus) {
+    ClickCell(2, 2);
+    Click(form->ComboBox2);
+    ASSERT_TRUE(WaitFor([this] { return form->ComboBox2->lineEdit()->hasFocus(); }));
+    Key(QStringLiteral("ctrl+a"));
+    ASSERT_TRUE(WaitFor([this] { return form->ComboBox2->lineEdit()->selectedText() == u"9"; }));
+    const TTexts before = Texts();
+    QAction* edit = MenuBarAction(QStringLiteral("編集(&E)"));
+    ASSERT_NE(edit, nullptr);
+    const auto choose = [&](QAction* item) {
+        Click(form->menuBar(), form->menuBar()->actionGeometry(edit).center());
+        ASSERT_TRUE(
+            WaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        Click(menu, menu->actionGeometry(item).center());
+        ASSERT_TRUE(WaitFor(MenuClosed));
+    };
+
+    choose(form->Copy1);
+    ASSERT_TRUE(WaitFor([] { return QApplication::clipboard()->ownsClipboard(); }));
+    EXPECT_EQ(QString::fromUtf8(ReadFromAnotherProgram()), QStringLiteral("9"));
+    choose(form->Clear1);
+    EXPECT_TRUE(WaitFor([this] { return form->ComboBox2->currentText().isEmpty(); }))
+        << form->ComboBox2->currentText().toStdString();
+    EXPECT_EQ(Texts(), before);
+    EXPECT_TRUE(form->ComboBox2->lineEdit()->hasFocus());
+}
+
+// ---- Undo keys in the text fields -----------------------------------------------------
+
+enum class Field { Editor, Title, SizeBox };
+
+class FieldUndo : public EditingOnScreen, public ::testing::WithParamInterface<Field> {
+  protected:
+    QString FieldText() const {
+        switch (GetParam()) {
+            case Field::Editor:
+                return form->Memo1->toPlainText();
+            case Field::Title:
+                return form->Edit1->text();
+            case Field::SizeBox:
+                return form->ComboBox2->lineEdit()->text();
+        }
+        return {};
+    }
+};
+
+// After a table step (bold), Ctrl+Z and both redo keys act on the typing in the field that
+// has the focus; the table step stays until Ctrl+Z is pressed on the grid.
+TEST_P(FieldUndo, UndoAndRedoKeysActOnTheFieldsOwnTyping) {
+    form->CellInfo[2][2].Text.clear();  // typing into the editor starts on an empty cell
+    ClickCell(2, 2);
+    ASSERT_FALSE(form->CellInfo[2][2].Bold);
+    Click(form->ToolButton2);
+    ASSERT_TRUE(WaitFor([this] { return form->CurrentTable().CellInfo[2][2].Bold; }));
+    ASSERT_EQ(form->Undo1->text(), QStringLiteral("元に戻す「太字」(&U)"));
+
+    QString typed = QStringLiteral("xy");
+    switch (GetParam()) {
+        case Field::Editor:
+            TypeIntoCell(2, 2, typed);
+            break;
+        case Field::Title:
+            Click(form->Edit1);
+            ASSERT_TRUE(WaitFor([this] { return form->Edit1->hasFocus(); }));
+            Type(typed);
+            break;
+        case Field::SizeBox:
+            typed = QStringLiteral("12");
+            Click(form->ComboBox2);
+            ASSERT_TRUE(WaitFor([this] { return form->ComboBox2->lineEdit()->hasFocus(); }));
+            Key(QStringLiteral("ctrl+a"));
+            Type(typed);
+            break;
+    }
+    ASSERT_TRUE(WaitFor([&] { return FieldText() == typed; })) << FieldText().toStdString();
+
+    for (const QString& redo : {QStringLiteral("ctrl+y"), QStringLiteral("ctrl+shift+z")}) {
+        Key(QStringLiteral("ctrl+z"));
+        EXPECT_TRUE(WaitFor([&] { return FieldText() != typed; })) << redo.toStdString();
+        EXPECT_TRUE(form->CurrentTable().CellInfo[2][2].Bold) << "the table step stays";
+        Key(redo);
+        EXPECT_TRUE(WaitFor([&] { return FieldText() == typed; }))
+            << redo.toStdString() << ": " << FieldText().toStdString();
+        EXPECT_TRUE(form->CurrentTable().CellInfo[2][2].Bold);
+    }
+
+    // On the grid the same key takes back table steps: first what the field did, then bold.
+    ClickCell(3, 3);
+    const TTable& t = form->CurrentTable();
+    switch (GetParam()) {
+        case Field::Editor:
+            EXPECT_EQ(t.CellInfo[2][2].Text, typed);
+            break;
+        case Field::Title:
+            EXPECT_EQ(t.Title, typed);
+            break;
+        case Field::SizeBox:
+            EXPECT_EQ(t.CellInfo[2][2].FontSize, 12);
+            break;
+    }
+    EXPECT_TRUE(t.CellInfo[2][2].Bold);
+    Key(QStringLiteral("ctrl+z"));
+    ASSERT_TRUE(WaitFor([&] {
+        return t.CellInfo[2][2].Text.isEmpty() && t.Title.isEmpty() &&
+               t.CellInfo[2][2].FontSize == 9;
+    })) << "the field's step was not taken back";
+    EXPECT_TRUE(t.CellInfo[2][2].Bold);
+    Key(QStringLiteral("ctrl+z"));
+    EXPECT_TRUE(WaitFor([&] { return !t.CellInfo[2][2].Bold; }));
+    EXPECT_FALSE(form->Modified());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, FieldUndo,
+                         ::testing::Values(Field::Editor, Field::Title, Field::SizeBox),
+                         [](const auto& info) {
+                             return std::string(info.param == Field::Editor  ? "Editor"
+                                                : info.param == Field::Title ? "Title"
+                                                                             : "SizeBox");
+                         });
+
+}  // namespace
