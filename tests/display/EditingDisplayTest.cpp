@@ -298,6 +298,7 @@ TEST_F(EditingOnScreen, PastePastTheEdgeGrowsTheTableAndIsSaved) {
     EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{4, 4, 6, 5}));
     // The grown cells are on screen and reachable like any other.
     ClickCell(6, 5);
+    ASSERT_TRUE(WaitFor([this] { return EditorOver(6, 5); }));
     EXPECT_EQ(form->Memo1->Text(), QString());
     Screenshot(QStringLiteral("paste-past-the-edge"));
 

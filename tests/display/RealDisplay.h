@@ -180,7 +180,8 @@ wait_main_active() {
 
     // The whole screen as the X server shows it, saved for a person to look at.
     QImage Screenshot(const QString& name) {
-        QApplication::processEvents();
+        // Widgets shown a moment ago paint once the X server has mapped them.
+        QTest::qWait(250);
         const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         QDir().mkpath(QStringLiteral(TABULON_SCREENSHOTS));
         shot.save(QStringLiteral(TABULON_SCREENSHOTS "/%1.png").arg(name));
