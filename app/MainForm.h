@@ -249,6 +249,8 @@ class TMainForm : public QMainWindow {
                        const QString& mergeKey = {});
     // Keeps a step made on the table for undo and shows its name in the edit menu.
     void Record(TEditStep&& step, const QString& mergeKey = {});
+    // Takes back a step that could not be completed or kept.
+    void Abandon(const TEditStep& step);
     // The history starts anew: the table was replaced.
     void ClearHistory();
     void UpdateEditActions();
@@ -281,4 +283,5 @@ class TMainForm : public QMainWindow {
     bool editorHideRequested_ = false;
     int editorCol_ = 1, editorRow_ = 1;  // the cell whose text the editor holds
     bool sizeTyped_ = false;             // the size box's text was typed since it was loaded
+    bool forwardingInput_ = false;       // input-method text on its way from grid to editor
 };

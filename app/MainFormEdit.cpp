@@ -35,8 +35,26 @@ bool IsRedoKey(const QKeyEvent* key) {
 }  // namespace
 
 void TMainForm::Record(TEditStep&& step, const QString& mergeKey) {
-    history_.Add(std::move(step), mergeKey);
+    try {
+        history_.Add(std::move(step), table_, mergeKey);  // keeps `step` whole if it fails
+    } catch (...) {
+        // No memory left to keep the step: its change is taken back, so that nothing in
+        // the table is beyond undo.
+        Abandon(step);
+        throw;
+    }
     UpdateEditActions();
+}
+
+void TMainForm::Abandon(const TEditStep& step) {
+    StringGrid1->ChangeCounts(step.ColsBefore(), step.RowsBefore(), [&] { step.Undo(table_); });
+    if (Edit1->text() != table_.Title) {
+        const QSignalBlocker blocker(Edit1);
+        Edit1->setText(table_.Title);
+    }
+    bool canSelect = true;
+    StringGrid1SelectCell(StringGrid1->Col(), StringGrid1->Row(), canSelect);
+    StringGrid1->viewport()->update();
 }
 
 void TMainForm::ClearHistory() {
@@ -224,7 +242,12 @@ void TMainForm::Paste1Click() {
                                   [&] { step.GrowTo(table_, newCols, newRows, refusal); });
     }
     const int height = static_cast<int>(rows.size());
-    step.WriteTexts(table_, sel.Left, sel.Top, std::move(rows));
+    try {
+        step.WriteTexts(table_, sel.Left, sel.Top, std::move(rows));
+    } catch (...) {
+        Abandon(step);  // the table does not stay grown without its texts
+        throw;
+    }
     Record(std::move(step));
     StringGrid1->Select(
         TGridRect{sel.Left, sel.Top, sel.Left + static_cast<int>(width) - 1, sel.Top + height - 1});
@@ -248,8 +271,18 @@ bool TMainForm::StartEditing(const QString& text, bool keep) {
     StringGrid1->MoveTo(StringGrid1->Col(), StringGrid1->Row());
     StringGrid1->viewport()->repaint();
     if (!Memo1->isVisible()) return false;
+    if (!keep) {
+        // Through a cursor, so that the editor's own undo brings the cell's text back.
+        QTextCursor all(Memo1->document());
+        all.select(QTextCursor::Document);
+        all.insertText(text);
+    }
+    // Moving the focus off a widget that takes input methods commits the composition to
+    // that widget; the grid hands its composition to the editor itself, so for the move it
+    // takes none.
+    StringGrid1->setAttribute(Qt::WA_InputMethodEnabled, false);
     Memo1->setFocus(Qt::OtherFocusReason);
-    if (!keep) Memo1->setPlainText(text);
+    StringGrid1->setAttribute(Qt::WA_InputMethodEnabled, true);
     Memo1->moveCursor(QTextCursor::End);
     return true;
 }
@@ -258,7 +291,12 @@ bool TMainForm::StartEditing(const QString& text, bool keep) {
 // and takes the composition, as it takes a key typed without one.
 bool TMainForm::StringGrid1InputMethod(QInputMethodEvent* event) {
     if (event->commitString().isEmpty() && event->preeditString().isEmpty()) return false;
-    if (!StartEditing(QString(), false)) return false;
+    if (!forwardingInput_) {
+        forwardingInput_ = true;
+        const bool opened = StartEditing(QString(), false);
+        forwardingInput_ = false;
+        if (!opened) return false;
+    }
     QCoreApplication::sendEvent(Memo1, event);
     return true;
 }
@@ -287,8 +325,9 @@ bool TMainForm::StringGrid1KeyPress(QKeyEvent* event) {
         default:
             break;
     }
-    // A printable character, typed alone or with Shift (as capitals and most symbols are).
-    if (mods & ~Qt::ShiftModifier) return false;
+    // A printable character, typed alone, with Shift or with AltGr (as capitals and
+    // symbols are).
+    if (mods & ~(Qt::ShiftModifier | Qt::GroupSwitchModifier)) return false;
     const QString text = event->text();
     if (text.isEmpty() || !text.at(0).isPrint()) return false;
     return StartEditing(text, false);

@@ -169,13 +169,13 @@ void TMainForm::StringGrid1SelectCell(int col, int row, bool& canSelect) {
 void TMainForm::Memo1Exit() {
     if (!Memo1->Typed()) return;
     if (editorCol_ < CellInfo.ColCount() && editorRow_ < CellInfo.RowCount()) {
-        // Marked stored before the step is kept, so nothing it sets off stores it twice.
-        const QString text = Memo1->Text();
-        Memo1->MarkStored();
+        // Marked stored only once the step is kept: a failure leaves the text typed, to be
+        // stored at the next chance.
         TEditStep step(QStringLiteral("入力"), table_);
         step.WriteField(table_, TCellRange{editorCol_, editorRow_, editorCol_, editorRow_},
-                        &TCellInfo::Text, text);
+                        &TCellInfo::Text, Memo1->Text());
         Record(std::move(step));
+        Memo1->MarkStored();
         return;
     }
     Memo1->MarkStored();

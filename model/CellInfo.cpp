@@ -1,5 +1,7 @@
 #include "model/CellInfo.h"
 
+#include <algorithm>
+
 TCellInfo DefaultCell() {
     TCellInfo cell;
     cell.Text = QString();
@@ -15,8 +17,26 @@ TCellInfo DefaultCell() {
 }
 
 void TCellInfoArray::Resize(int cols, int rows) {
-    columns_.resize(static_cast<size_t>(cols));
-    for (auto& column : columns_) column.resize(static_cast<size_t>(rows));
+    const size_t newCols = static_cast<size_t>(cols);
+    const size_t newRows = static_cast<size_t>(rows);
+    const size_t oldCols = columns_.size();
+    const size_t oldRows = oldCols ? columns_[0].size() : 0;
+    const size_t kept = std::min(oldCols, newCols);
+    // What may run out of memory comes first, while the cells are as they were: room for
+    // the new columns, the new columns themselves, then the old ones made longer, which a
+    // failure makes short again. Dropping columns and rows cannot fail.
+    columns_.reserve(newCols);
+    std::vector<std::vector<TCellInfo>> added(newCols > oldCols ? newCols - oldCols : 0);
+    for (auto& column : added) column.resize(newRows);
+    size_t grown = 0;
+    try {
+        for (; grown < kept; ++grown) columns_[grown].resize(newRows);
+    } catch (...) {
+        for (size_t i = 0; i < grown; ++i) columns_[i].resize(oldRows);
+        throw;
+    }
+    columns_.resize(kept);
+    for (auto& column : added) columns_.push_back(std::move(column));
 }
 
 void TCellInfoArray::ResetToDefault() {

@@ -35,7 +35,8 @@ class TCellInfoArray {
     int RowCount() const { return columns_.empty() ? 0 : static_cast<int>(columns_[0].size()); }
 
     // Keeps every record that exists in both sizes; new records are all-zero records
-    // (empty strings, zero numbers and colours, false flags), not default cells.
+    // (empty strings, zero numbers and colours, false flags), not default cells. When memory
+    // runs out the array stays as it was.
     void Resize(int cols, int rows);
 
     // Sets every record to the default cell, column by column from column 0, and within a

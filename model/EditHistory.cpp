@@ -2,20 +2,28 @@
 
 #include <utility>
 
-void TEditHistory::Add(TEditStep&& step, const QString& mergeKey) {
+void TEditHistory::Add(TEditStep&& step, TTable& table, const QString& mergeKey) {
     if (step.Empty()) return;
-    while (undone_ > 0) {
-        bytes_ -= steps_.back().Bytes();
-        steps_.pop_back();
-        --undone_;
-    }
-    if (!mergeKey.isEmpty() && mergeKey == mergeKey_ && !steps_.empty()) {
+    const bool merge =
+        !mergeKey.isEmpty() && mergeKey == mergeKey_ && undone_ == 0 && !steps_.empty();
+    if (!merge) {
+        if (!step.Effective()) {
+            // Nothing to undo: the steps undone before stay ready to be redone.
+            table.ReturnToRevision(step.RevisionBefore());
+            mergeKey_.clear();  // nothing kept that a next step could join
+            return;
+        }
+        while (undone_ > 0) {
+            bytes_ -= steps_.back().Bytes();
+            steps_.pop_back();
+            --undone_;
+        }
+        bytes_ += step.Bytes();
+        steps_.push_back(std::move(step));
+    } else {
         bytes_ -= steps_.back().Bytes();
         steps_.back().Merge(std::move(step));
         bytes_ += steps_.back().Bytes();
-    } else {
-        bytes_ += step.Bytes();
-        steps_.push_back(std::move(step));
     }
     mergeKey_ = mergeKey;
     // The newest step stays even when it alone is past the budget.

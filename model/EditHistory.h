@@ -14,10 +14,13 @@ class TEditHistory {
     static constexpr std::size_t kMaxSteps = 1000;
     static constexpr std::size_t kMaxBytes = std::size_t{256} << 20;
 
-    // Keeps a step made on the table. A step with the same non-empty `mergeKey` as the step
+    // Keeps a step made on `table`. A step with the same non-empty `mergeKey` as the step
     // added just before (with no undo, redo or other step in between) joins that step, so
-    // that, for instance, a title typed letter by letter is undone at once.
-    void Add(TEditStep&& step, const QString& mergeKey = {});
+    // that, for instance, a title typed letter by letter is undone at once. A step of its
+    // own that left the table as it was (bold written over bold, empty cells cleared) is not
+    // kept, and the table's record of changes goes back to where it was before it. An entry
+    // taken back by hand (a title typed and erased) stays a change, as it was made.
+    void Add(TEditStep&& step, TTable& table, const QString& mergeKey = {});
     // The next step added starts a step of its own whatever its merge key.
     void EndMerge() { mergeKey_.clear(); }
     void Clear();

@@ -43,6 +43,11 @@ class FieldChange final : public TTableChange {
     void Redo(TTable& table) const override {
         ForEachCell(table, range_, [this](TCellInfo& cell) { cell.*field_ = after_; });
     }
+    bool Effective() const override {
+        for (size_t i = 0; i < before_.size(); ++i)
+            if (!(before_[i] == after_)) return true;
+        return false;
+    }
     std::size_t Bytes() const override {
         std::size_t bytes = before_.size() * sizeof(T) + sizeof(*this);
         // Texts cleared from the table live on here alone.
@@ -96,6 +101,14 @@ class TextsChange final : public TTableChange {
                 column[static_cast<size_t>(top_) + r].Text = after_[r][c];
         }
     }
+    bool Effective() const override {
+        size_t i = 0;  // before_ runs column by column
+        const size_t cols = after_.empty() ? 0 : after_[0].size();
+        for (size_t c = 0; c < cols; ++c)
+            for (size_t r = 0; r < after_.size(); ++r)
+                if (before_[i++] != after_[r][c]) return true;
+        return false;
+    }
     std::size_t Bytes() const override {
         std::size_t bytes = sizeof(*this) + 2 * before_.size() * sizeof(QString);
         for (const QString& text : before_) bytes += static_cast<size_t>(text.size()) * 2;
@@ -121,6 +134,7 @@ class GrowChange final : public TTableChange {
     void Undo(TTable& table) const override { table.ShrinkTo(colsBefore_, rowsBefore_); }
     void Redo(TTable& table) const override { table.GrowTo(cols_, rows_, refusal_); }
     std::size_t Bytes() const override { return sizeof(*this); }
+    bool Effective() const override { return cols_ != colsBefore_ || rows_ != rowsBefore_; }
 
   private:
     int colsBefore_, rowsBefore_, cols_, rows_;
@@ -130,7 +144,8 @@ class GrowChange final : public TTableChange {
 // A deleted row or column, kept whole so that it can come back.
 class RemovedLineChange final : public TTableChange {
   public:
-    RemovedLineChange(bool row, TTable::TRemovedLine line) : row_(row), line_(std::move(line)) {}
+    explicit RemovedLineChange(bool row) : row_(row) {}
+    void Take(TTable::TRemovedLine line) { line_ = std::move(line); }
     void Undo(TTable& table) const override {
         if (row_)
             table.RestoreRow(line_);
@@ -143,6 +158,7 @@ class RemovedLineChange final : public TTableChange {
         else
             table.DeleteColumn(line_.Index);
     }
+    bool Effective() const override { return true; }
     std::size_t Bytes() const override {
         std::size_t bytes = sizeof(*this) + (line_.Cells.size() + 1) * sizeof(TCellInfo);
         for (const TCellInfo& cell : line_.Cells)
@@ -170,6 +186,7 @@ class SizeChange final : public TTableChange {
     void Undo(TTable& table) const override { SetSize(table, column_, index_, before_); }
     void Redo(TTable& table) const override { SetSize(table, column_, index_, after_); }
     std::size_t Bytes() const override { return sizeof(*this); }
+    bool Effective() const override { return before_ != after_; }
     // A line dragged wider move by move is one change.
     bool Absorb(const TTableChange& next) override {
         const auto* same = dynamic_cast<const SizeChange*>(&next);
@@ -199,6 +216,11 @@ class AllSizesChange final : public TTableChange {
             SetSize(table, column_, static_cast<int>(i) + 1, after_);
     }
     std::size_t Bytes() const override { return sizeof(*this) + before_.size() * sizeof(int); }
+    bool Effective() const override {
+        for (int size : before_)
+            if (size != after_) return true;
+        return false;
+    }
 
   private:
     bool column_;
@@ -212,6 +234,7 @@ class TitleChange final : public TTableChange {
         : before_(std::move(before)), after_(std::move(after)) {}
     void Undo(TTable& table) const override { table.Title = before_; }
     void Redo(TTable& table) const override { table.Title = after_; }
+    bool Effective() const override { return before_ != after_; }
     std::size_t Bytes() const override {
         return sizeof(*this) + static_cast<size_t>(before_.size() + after_.size()) * 2;
     }
@@ -242,6 +265,12 @@ TEditStep::TEditStep(TEditStep&&) noexcept = default;
 TEditStep& TEditStep::operator=(TEditStep&&) noexcept = default;
 TEditStep::~TEditStep() = default;
 
+void TEditStep::Reserve() {
+    changes_.reserve(changes_.size() + 1);
+    ranges_.reserve(ranges_.size() + 1);
+}
+
+// Reserved before the table changed, so keeping the change cannot fail.
 void TEditStep::Add(std::unique_ptr<TTableChange> change, const TTable& table) {
     revisionAfter_ = table.Revision();
     colsAfter_ = table.Grid.ColCount();
@@ -256,6 +285,7 @@ void TEditStep::WriteField(TTable& table, const TCellRange& range, T TCellInfo::
                            const T& value) {
     CheckRange(table, range);
     auto change = std::make_unique<FieldChange<T>>(range, field, value);
+    Reserve();
     change->Apply(table);
     ranges_.push_back(range);
     Add(std::move(change), table);
@@ -275,6 +305,7 @@ void TEditStep::WriteTexts(TTable& table, int left, int top,
         if (row.size() != texts[0].size()) ThrowGridIndexOutOfRange();
     auto change = std::make_unique<TextsChange>(left, top, std::move(texts));
     CheckRange(table, change->Range());
+    Reserve();
     change->Apply(table);
     ranges_.push_back(change->Range());
     Add(std::move(change), table);
@@ -282,50 +313,64 @@ void TEditStep::WriteTexts(TTable& table, int left, int top,
 
 void TEditStep::GrowTo(TTable& table, int cols, int rows, const QString& refusal) {
     auto change = std::make_unique<GrowChange>(table, cols, rows, refusal);
+    Reserve();
     table.GrowTo(cols, rows, refusal);
     Add(std::move(change), table);
 }
 
 void TEditStep::DeleteRow(TTable& table, int row) {
-    Add(std::make_unique<RemovedLineChange>(true, table.DeleteRow(row)), table);
+    auto change = std::make_unique<RemovedLineChange>(true);
+    Reserve();
+    change->Take(table.DeleteRow(row));
+    Add(std::move(change), table);
 }
 
 void TEditStep::DeleteColumn(TTable& table, int col) {
-    Add(std::make_unique<RemovedLineChange>(false, table.DeleteColumn(col)), table);
+    auto change = std::make_unique<RemovedLineChange>(false);
+    Reserve();
+    change->Take(table.DeleteColumn(col));
+    Add(std::move(change), table);
 }
 
 void TEditStep::SetColWidth(TTable& table, int col, int width) {
-    const int before = table.Grid.ColWidth(col);
+    auto change = std::make_unique<SizeChange>(true, col, table.Grid.ColWidth(col), width);
+    Reserve();
     table.SetColWidth(col, width);
-    Add(std::make_unique<SizeChange>(true, col, before, width), table);
+    Add(std::move(change), table);
 }
 
 void TEditStep::SetRowHeight(TTable& table, int row, int height) {
-    const int before = table.Grid.RowHeight(row);
+    auto change = std::make_unique<SizeChange>(false, row, table.Grid.RowHeight(row), height);
+    Reserve();
     table.SetRowHeight(row, height);
-    Add(std::make_unique<SizeChange>(false, row, before, height), table);
+    Add(std::move(change), table);
 }
 
 void TEditStep::SetDataColWidths(TTable& table, int width) {
     auto change = std::make_unique<AllSizesChange>(table, true, width);
+    Reserve();
     table.SetDataColWidths(width);
     Add(std::move(change), table);
 }
 
 void TEditStep::SetDataRowHeights(TTable& table, int height) {
     auto change = std::make_unique<AllSizesChange>(table, false, height);
+    Reserve();
     table.SetDataRowHeights(height);
     Add(std::move(change), table);
 }
 
 void TEditStep::SetTitle(TTable& table, const QString& title) {
     auto change = std::make_unique<TitleChange>(table.Title, title);
+    Reserve();
     table.Title = title;
     table.MarkChanged();
     Add(std::move(change), table);
 }
 
 void TEditStep::Merge(TEditStep&& next) {
+    changes_.reserve(changes_.size() + next.changes_.size());
+    ranges_.reserve(ranges_.size() + next.ranges_.size());
     for (auto& change : next.changes_) {
         if (!changes_.empty() && changes_.back()->Absorb(*change)) continue;
         bytes_ += change->Bytes();
@@ -337,6 +382,12 @@ void TEditStep::Merge(TEditStep&& next) {
     colsAfter_ = next.colsAfter_;
     rowsAfter_ = next.rowsAfter_;
     next.changes_.clear();
+}
+
+bool TEditStep::Effective() const {
+    for (const auto& change : changes_)
+        if (change->Effective()) return true;
+    return false;
 }
 
 void TEditStep::Undo(TTable& table) const {

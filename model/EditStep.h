@@ -27,6 +27,9 @@ class TTableChange {
     virtual void Redo(TTable& table) const = 0;
     // Roughly what it holds in memory, for the history's budget.
     virtual std::size_t Bytes() const = 0;
+    // False when the change left the table as it was (bold written over bold, a title typed
+    // and taken back).
+    virtual bool Effective() const = 0;
     // Takes in the next change of the same kind at the same place (a title typed letter by
     // letter, a column dragged wider move by move) when it can; false when it cannot.
     virtual bool Absorb(const TTableChange& next) {
@@ -45,6 +48,9 @@ class TEditStep {
 
     const QString& Label() const { return label_; }
     bool Empty() const { return changes_.empty(); }
+    // True when some change of the step left the table different.
+    bool Effective() const;
+    std::uint64_t RevisionBefore() const { return revisionBefore_; }
     // The cells the step wrote, for showing them after an undo or redo; empty for a step that
     // only changed the shape, sizes or title.
     const std::vector<TCellRange>& Ranges() const { return ranges_; }
@@ -71,13 +77,16 @@ class TEditStep {
     void SetTitle(TTable& table, const QString& title);
 
     // Appends the changes of `next`, made right after this step's, to this step, so that the
-    // two are undone as one.
+    // two are undone as one. Either all of them join or, when memory runs out, none.
     void Merge(TEditStep&& next);
 
     void Undo(TTable& table) const;
     void Redo(TTable& table) const;
 
   private:
+    // Room for one more change, made before the table changes: once it has changed, the
+    // change is always kept, so the step can always take it back.
+    void Reserve();
     void Add(std::unique_ptr<TTableChange> change, const TTable& table);
 
     QString label_;

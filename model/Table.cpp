@@ -26,8 +26,15 @@ void TTable::GrowTo(int cols, int rows, const QString& refusal) {
     if (cols == oldCols && rows == oldRows) return;
     Limits::CheckAppend(refusal, cols, rows);
     Grid.SetColCount(cols);
-    Grid.SetRowCount(rows);
-    CellInfo.Resize(cols, rows);
+    try {
+        Grid.SetRowCount(rows);
+        CellInfo.Resize(cols, rows);
+    } catch (...) {
+        // Out of memory: the table stays as it was. Fewer positions need no memory.
+        Grid.SetColCount(oldCols);
+        Grid.SetRowCount(oldRows);
+        throw;
+    }
     const TCellInfo def = DefaultCell();
     for (int col = 0; col < cols; ++col) {
         std::vector<TCellInfo>& column = CellInfo[col];

@@ -485,6 +485,7 @@ TEST_F(Editing, SeparateEntriesAreSeparateSteps) {
     EXPECT_EQ(form->CurrentTable().Grid.ColWidth(2), 64);
 
     // A size typed letter by letter is one step; the next entry another.
+    form->CellInfo[1][1].FontSize = 12;
     Select(1, 1, 1, 1);
     for (const QString& typed : {QStringLiteral("abc"), QStringLiteral("7")}) {
         form->ComboBox2->setFocus();
@@ -500,6 +501,22 @@ TEST_F(Editing, SeparateEntriesAreSeparateSteps) {
     form->Undo1->trigger();
     EXPECT_EQ(form->Undo1->text(), QStringLiteral("元に戻す「タイトルの変更」(&U)"))
         << "the three letters were one step";
+    EXPECT_EQ(form->CurrentTable().CellInfo[1][1].FontSize, 12);
+}
+
+TEST_F(Editing, CommandsThatChangeNothingLeaveTheTableUnchanged) {
+    form->CellInfo[2][2].Text.clear();
+    Select(2, 2, 2, 2);
+    form->ColumnWidthPresets[0]->trigger();
+    form->Undo1->trigger();  // the widths back: the table as it was opened
+    form->StringGrid1->setFocus();
+    Settle();
+    QTest::keyClick(form->StringGrid1, Qt::Key_Delete);  // already empty
+    form->ToolButton6->click();                          // already left-aligned
+    Settle();
+    EXPECT_FALSE(form->Modified());
+    EXPECT_FALSE(form->Undo1->isEnabled());
+    EXPECT_TRUE(form->Redo1->isEnabled()) << "the widths can still be redone";
 }
 
 TEST_F(Editing, TypingAfterASaveIsAStepOfItsOwn) {

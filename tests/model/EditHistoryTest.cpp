@@ -140,7 +140,7 @@ TEST_P(EditStepKinds, UndoRestoresExactlyAndRedoMakesTheSameTableAgain) {
     const TTable after = t;
     ASSERT_FALSE(after == before) << "the case changes nothing";
     ASSERT_TRUE(t.Modified());
-    history.Add(std::move(step));
+    history.Add(std::move(step), t);
 
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(history.CanUndo());
@@ -175,7 +175,7 @@ TEST(EditHistory, StepsUndoInReverseOrderAndANewStepDropsWhatWasUndone) {
         TEditStep step(QStringLiteral("step %1").arg(i), t);
         step.WriteField(t, {1, 1, 1, 1}, &TCellInfo::Text, QStringLiteral("v%1").arg(i));
         step.DeleteRow(t, 1);
-        history.Add(std::move(step));
+        history.Add(std::move(step), t);
         states.push_back(t);
     }
     EXPECT_EQ(history.NextUndo().Label(), QStringLiteral("step 2"));
@@ -188,7 +188,7 @@ TEST(EditHistory, StepsUndoInReverseOrderAndANewStepDropsWhatWasUndone) {
 
     TEditStep other(QStringLiteral("other"), t);
     other.SetTitle(t, QStringLiteral("x"));
-    history.Add(std::move(other));
+    history.Add(std::move(other), t);
     EXPECT_FALSE(history.CanRedo()) << "step 2 is gone";
     history.Undo(t);
     EXPECT_TRUE(t == states[2]);
@@ -204,7 +204,7 @@ TEST(EditHistory, TheRecordOfChangesFollowsUndoAndRedo) {
     auto change = [&](const QString& text) {
         TEditStep step(QStringLiteral("input"), t);
         step.WriteField(t, {1, 1, 1, 1}, &TCellInfo::Text, text);
-        history.Add(std::move(step));
+        history.Add(std::move(step), t);
     };
     change(QStringLiteral("a"));
     change(QStringLiteral("b"));
@@ -227,16 +227,16 @@ TEST(EditHistory, MergedStepsUndoAsOne) {
          {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc")}) {
         TEditStep step(QStringLiteral("title"), t);
         step.SetTitle(t, title);
-        history.Add(std::move(step), QStringLiteral("title"));
+        history.Add(std::move(step), t, QStringLiteral("title"));
     }
     for (int width : {70, 80, 90}) {
         TEditStep step(QStringLiteral("drag"), t);
         step.SetColWidth(t, 2, width);
-        history.Add(std::move(step), QStringLiteral("drag 1"));
+        history.Add(std::move(step), t, QStringLiteral("drag 1"));
     }
     TEditStep secondDrag(QStringLiteral("drag"), t);
     secondDrag.SetColWidth(t, 2, 120);
-    history.Add(std::move(secondDrag), QStringLiteral("drag 2"));
+    history.Add(std::move(secondDrag), t, QStringLiteral("drag 2"));
 
     history.Undo(t);
     EXPECT_EQ(t.Grid.ColWidth(2), 90) << "another drag is another step";
@@ -251,7 +251,7 @@ TEST(EditHistory, MergedStepsUndoAsOne) {
     history.Redo(t);
     TEditStep more(QStringLiteral("title"), t);
     more.SetTitle(t, QStringLiteral("abcd"));
-    history.Add(std::move(more), QStringLiteral("title"));
+    history.Add(std::move(more), t, QStringLiteral("title"));
     history.Undo(t);
     EXPECT_EQ(t.Title, QStringLiteral("abc"));
 }
@@ -262,11 +262,43 @@ TEST(EditHistory, EndMergeStartsANewStep) {
     for (const QString& title : {QStringLiteral("a"), QStringLiteral("b")}) {
         TEditStep step(QStringLiteral("title"), t);
         step.SetTitle(t, title);
-        history.Add(std::move(step), QStringLiteral("title"));
+        history.Add(std::move(step), t, QStringLiteral("title"));
         history.EndMerge();
     }
     history.Undo(t);
     EXPECT_EQ(t.Title, QStringLiteral("a"));
+}
+
+TEST(EditHistory, AStepThatChangesNothingIsNotKeptAndLeavesTheTableUnchanged) {
+    TTable t = MarkedTable();
+    TEditHistory history;
+    TEditStep bold(QStringLiteral("bold"), t);
+    bold.WriteField(t, {1, 1, 1, 1}, &TCellInfo::Bold, true);
+    history.Add(std::move(bold), t);
+    history.Undo(t);
+    ASSERT_FALSE(t.Modified());
+    // Clearing cells that are already empty, and writing a width the column has.
+    t.CellInfo[2][2].Text.clear();
+    t.MarkSaved();
+    TEditStep clear(QStringLiteral("clear"), t);
+    clear.WriteField(t, {2, 2, 2, 2}, &TCellInfo::Text, QString());
+    clear.SetColWidth(t, 3, t.Grid.ColWidth(3));
+    history.Add(std::move(clear), t);
+    EXPECT_FALSE(t.Modified());
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_TRUE(history.CanRedo()) << "the undone step can still be redone";
+
+    // A title typed and erased within one entry was made by hand: it stays a change, and
+    // a step that writes nothing new joins it without being dropped.
+    for (const QString& title : {QStringLiteral("X"), QString()}) {
+        TEditStep step(QStringLiteral("title"), t);
+        step.SetTitle(t, title);
+        history.Add(std::move(step), t, QStringLiteral("title"));
+    }
+    EXPECT_TRUE(t.Modified());
+    ASSERT_TRUE(history.CanUndo());
+    history.Undo(t);
+    EXPECT_FALSE(t.Modified());
 }
 
 TEST(EditHistory, KeepsAtMostItsStepCountDroppingTheOldest) {
@@ -275,8 +307,8 @@ TEST(EditHistory, KeepsAtMostItsStepCountDroppingTheOldest) {
     const int total = static_cast<int>(TEditHistory::kMaxSteps) + 5;
     for (int i = 0; i < total; ++i) {
         TEditStep step(QStringLiteral("s"), t);
-        step.WriteField(t, {1, 1, 1, 1}, &TCellInfo::FontSize, i);
-        history.Add(std::move(step));
+        step.WriteField(t, {1, 1, 1, 1}, &TCellInfo::FontSize, 100 + i);
+        history.Add(std::move(step), t);
     }
     int undone = 0;
     while (history.CanUndo()) {
@@ -284,7 +316,7 @@ TEST(EditHistory, KeepsAtMostItsStepCountDroppingTheOldest) {
         ++undone;
     }
     EXPECT_EQ(undone, static_cast<int>(TEditHistory::kMaxSteps));
-    EXPECT_EQ(t.CellInfo[1][1].FontSize, 4) << "the state before the oldest step kept";
+    EXPECT_EQ(t.CellInfo[1][1].FontSize, 104) << "the state before the oldest step kept";
 }
 
 TEST(EditHistory, AStepPastTheByteBudgetStaysAloneAndTheOlderOnesGo) {
@@ -292,12 +324,12 @@ TEST(EditHistory, AStepPastTheByteBudgetStaysAloneAndTheOlderOnesGo) {
     TEditHistory history;
     TEditStep small(QStringLiteral("small"), t);
     small.SetTitle(t, QStringLiteral("x"));
-    history.Add(std::move(small));
+    history.Add(std::move(small), t);
     // Texts long enough that their bytes pass the budget.
     TEditStep large(QStringLiteral("large"), t);
     const QString text(static_cast<qsizetype>(TEditHistory::kMaxBytes / 2 / 8 + 1), u'x');
     large.WriteTexts(t, 1, 1, {{text, text, text, text}, {text, text, text, text}});
-    history.Add(std::move(large));
+    history.Add(std::move(large), t);
     EXPECT_GT(history.Bytes(), TEditHistory::kMaxBytes);
     ASSERT_TRUE(history.CanUndo());
     EXPECT_EQ(history.NextUndo().Label(), QStringLiteral("large"));
