@@ -253,6 +253,13 @@ TEST_P(UndoRedo, RestoresTheTableExactly) {
         EXPECT_EQ(form->Edit1->text(), before.Title);
         EXPECT_EQ(form->StringGrid1->ColCount(), before.Grid.ColCount());
         EXPECT_EQ(form->StringGrid1->RowCount(), before.Grid.RowCount());
+        // The grid, the editor and the tool bar show the table as it now is.
+        const int col = form->StringGrid1->Col(), row = form->StringGrid1->Row();
+        ASSERT_LT(col, before.Grid.ColCount());
+        ASSERT_LT(row, before.Grid.RowCount());
+        EXPECT_EQ(form->Memo1->Text(), before.CellInfo[col][row].Text);
+        EXPECT_EQ(form->ComboBox2->currentText(),
+                  QString::number(before.CellInfo[col][row].FontSize));
         EXPECT_EQ(form->Redo1->text(),
                   QStringLiteral("やり直し「%1」(&R)").arg(QString::fromUtf8(GetParam().label)));
 
@@ -262,6 +269,10 @@ TEST_P(UndoRedo, RestoresTheTableExactly) {
         EXPECT_TRUE(form->Modified());
         EXPECT_EQ(form->Edit1->text(), after.Title);
         EXPECT_FALSE(form->Redo1->isEnabled());
+        const int c = form->StringGrid1->Col(), r = form->StringGrid1->Row();
+        ASSERT_LT(c, after.Grid.ColCount());
+        ASSERT_LT(r, after.Grid.RowCount());
+        EXPECT_EQ(form->Memo1->Text(), after.CellInfo[c][r].Text);
     }
 }
 

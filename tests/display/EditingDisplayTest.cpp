@@ -354,8 +354,7 @@ TEST_F(EditingOnScreen, ABlockCopiedPastedClearedAndCutByKeys) {
 
 // ---- The grid's own menu --------------------------------------------------------------
 
-// Disabled while the program asks for this menu from the grid's viewport: the grid, a scroll
-// area, takes the viewport's context menu events itself, so no right click opens the menu.
+// A right click on the grid opens its menu of edit commands, used here by key and by mouse.
 TEST_F(EditingOnScreen, ContextMenuCopiesByKeyAndPastesByMouse) {
     SelectBlock(TGridRect{1, 1, 2, 2});
     // Inside the selection the right click keeps it.
@@ -485,10 +484,13 @@ TEST_P(FieldUndo, UndoAndRedoKeysActOnTheFieldsOwnTyping) {
         Key(QStringLiteral("ctrl+z"));
         EXPECT_TRUE(WaitFor([&] { return FieldText() != typed; })) << redo.toStdString();
         EXPECT_TRUE(form->CurrentTable().CellInfo[2][2].Bold) << "the table step stays";
+        // An undo of the table's history would have left a step to redo.
+        EXPECT_FALSE(form->Redo1->isEnabled()) << redo.toStdString();
         Key(redo);
         EXPECT_TRUE(WaitFor([&] { return FieldText() == typed; }))
             << redo.toStdString() << ": " << FieldText().toStdString();
         EXPECT_TRUE(form->CurrentTable().CellInfo[2][2].Bold);
+        EXPECT_FALSE(form->Redo1->isEnabled()) << redo.toStdString();
     }
 
     // On the grid the same key takes back table steps: first what the field did, then bold.
