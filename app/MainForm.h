@@ -260,6 +260,11 @@ class TMainForm : public QMainWindow {
     // The title field, the size box or the editor when it is the window's focus control:
     // clipboard commands then act on its text.
     QWidget* FocusedTextField() const;
+    // Empties the selected cells' texts as one step named `label`.
+    void ClearSelectedTexts(const QString& label);
+    // Loads the current cell into the editor and the tool bar again, after its record
+    // changed under them.
+    void ReloadCurrentCell();
     // Puts the selection on the clipboard as tab-separated text and as an HTML table.
     void CopySelection();
     // Opens the editor over the current cell with the focus; `text` replaces the cell's

@@ -48,13 +48,7 @@ void TMainForm::Record(TEditStep&& step, const QString& mergeKey) {
 
 void TMainForm::Abandon(const TEditStep& step) {
     StringGrid1->ChangeCounts(step.ColsBefore(), step.RowsBefore(), [&] { step.Undo(table_); });
-    if (Edit1->text() != table_.Title) {
-        const QSignalBlocker blocker(Edit1);
-        Edit1->setText(table_.Title);
-    }
-    bool canSelect = true;
-    StringGrid1SelectCell(StringGrid1->Col(), StringGrid1->Row(), canSelect);
-    StringGrid1->viewport()->update();
+    ShowStep({});
 }
 
 void TMainForm::ClearHistory() {
@@ -107,8 +101,7 @@ void TMainForm::ShowStep(const std::vector<TCellRange>& ranges) {
         const TCellRange& r = ranges.front();
         StringGrid1->Select(TGridRect{r.Left, r.Top, r.Right, r.Bottom});
     } else {
-        bool canSelect = true;
-        StringGrid1SelectCell(StringGrid1->Col(), StringGrid1->Row(), canSelect);
+        ReloadCurrentCell();
     }
     StringGrid1->viewport()->update();
     UpdateEditActions();
@@ -166,13 +159,12 @@ void TMainForm::Cut1Click() {
     }
     StoreEditorText();
     CopySelection();
-    const TGridRect sel = StringGrid1->Selection();
-    TEditStep step(QStringLiteral("切り取り"), table_);
-    step.WriteField(table_, RangeOf(sel), &TCellInfo::Text, QString());
-    Record(std::move(step));
-    bool canSelect = true;
-    StringGrid1SelectCell(StringGrid1->Col(), StringGrid1->Row(), canSelect);
-    StringGrid1->viewport()->update();
+    ClearSelectedTexts(QStringLiteral("切り取り"));
+}
+
+void TMainForm::ClearSelectedTexts(const QString& label) {
+    WriteSelected(label, &TCellInfo::Text, QString());
+    ReloadCurrentCell();  // the editor shows the emptied text
 }
 
 void TMainForm::Clear1Click() {
@@ -190,13 +182,7 @@ void TMainForm::Clear1Click() {
         return;
     }
     StoreEditorText();
-    const TGridRect sel = StringGrid1->Selection();
-    TEditStep step(QStringLiteral("クリア"), table_);
-    step.WriteField(table_, RangeOf(sel), &TCellInfo::Text, QString());
-    Record(std::move(step));
-    bool canSelect = true;
-    StringGrid1SelectCell(StringGrid1->Col(), StringGrid1->Row(), canSelect);
-    StringGrid1->viewport()->update();
+    ClearSelectedTexts(QStringLiteral("クリア"));
 }
 
 // Texts only: the cells pasted into keep their formats. A block goes to the selection's top
@@ -214,15 +200,13 @@ void TMainForm::Paste1Click() {
     TTextRows rows = ParseTabText(QApplication::clipboard()->text());
     if (rows.empty()) return;
     const TGridRect sel = StringGrid1->Selection();
-    TEditStep step(QStringLiteral("貼り付け"), table_);
     if (rows.size() == 1 && rows[0].size() == 1 &&
         !(sel.Left == sel.Right && sel.Top == sel.Bottom)) {
-        step.WriteField(table_, RangeOf(sel), &TCellInfo::Text, rows[0][0]);
-        Record(std::move(step));
+        WriteSelected(QStringLiteral("貼り付け"), &TCellInfo::Text, rows[0][0]);
         StringGrid1->Select(sel);
-        StringGrid1->viewport()->update();
         return;
     }
+    TEditStep step(QStringLiteral("貼り付け"), table_);
     // A ragged block is made square with empty texts, as spreadsheets paste it.
     size_t width = 0;
     for (const auto& row : rows) width = std::max(width, row.size());

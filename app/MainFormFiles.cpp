@@ -62,8 +62,7 @@ void TMainForm::ReplaceTable(TTable&& table) {
     Edit1->setText(table_.Title);
     table_.Title = Edit1->text();
     // Show the new table's cells and the current cell's format at once.
-    bool canSelect = true;
-    StringGrid1SelectCell(StringGrid1->Col(), StringGrid1->Row(), canSelect);
+    ReloadCurrentCell();
     StringGrid1->viewport()->update();
     // The table is what the file holds.
     table_.MarkSaved();

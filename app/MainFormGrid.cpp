@@ -165,6 +165,11 @@ void TMainForm::StringGrid1SelectCell(int col, int row, bool& canSelect) {
     Selecting = false;
 }
 
+void TMainForm::ReloadCurrentCell() {
+    bool canSelect = true;
+    StringGrid1SelectCell(StringGrid1->Col(), StringGrid1->Row(), canSelect);
+}
+
 // Stores only typed text, and only once: a cell shown and left untouched keeps its bytes.
 void TMainForm::Memo1Exit() {
     if (!Memo1->Typed()) return;

@@ -275,6 +275,10 @@ void TEditStep::Add(std::unique_ptr<TTableChange> change, const TTable& table) {
     revisionAfter_ = table.Revision();
     colsAfter_ = table.Grid.ColCount();
     rowsAfter_ = table.Grid.RowCount();
+    Keep(std::move(change));
+}
+
+void TEditStep::Keep(std::unique_ptr<TTableChange> change) {
     if (!changes_.empty() && changes_.back()->Absorb(*change)) return;
     bytes_ += change->Bytes();
     changes_.push_back(std::move(change));
@@ -371,11 +375,7 @@ void TEditStep::SetTitle(TTable& table, const QString& title) {
 void TEditStep::Merge(TEditStep&& next) {
     changes_.reserve(changes_.size() + next.changes_.size());
     ranges_.reserve(ranges_.size() + next.ranges_.size());
-    for (auto& change : next.changes_) {
-        if (!changes_.empty() && changes_.back()->Absorb(*change)) continue;
-        bytes_ += change->Bytes();
-        changes_.push_back(std::move(change));
-    }
+    for (auto& change : next.changes_) Keep(std::move(change));
     for (const TCellRange& range : next.ranges_)
         if (ranges_.empty() || ranges_.back() != range) ranges_.push_back(range);
     revisionAfter_ = next.revisionAfter_;

@@ -88,6 +88,8 @@ class TEditStep {
     // change is always kept, so the step can always take it back.
     void Reserve();
     void Add(std::unique_ptr<TTableChange> change, const TTable& table);
+    // Joins the change to the last one when it can take it in, or appends it.
+    void Keep(std::unique_ptr<TTableChange> change);
 
     QString label_;
     std::vector<std::unique_ptr<TTableChange>> changes_;

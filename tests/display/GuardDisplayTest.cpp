@@ -171,36 +171,30 @@ TEST_F(Guard, StandardDialogsSpeakJapanese) {
                                  QStringLiteral("&Open"), QStringLiteral("Open"),
                                  QStringLiteral("&Add to Custom Colors")};
 
-    {
-        const QString shot = QStringLiteral("colour-dialog-japanese");
+    // Opens a standard dialog with `open`, closes it with Esc and checks its buttons and
+    // one label of its English form.
+    const auto expectJapanese = [&](const char* dialogClass, const QString& shot,
+                                    const std::function<void()>& open,
+                                    const QString& englishLabel) {
         QFile::remove(ShotPath(shot));
-        DialogWatch watch(Shooter(), "QColorDialog", shot);
-        Click(form->Panel1);
+        DialogWatch watch(Shooter(), dialogClass, shot);
+        open();
         RunScript(QStringLiteral("wait_other_active\nwait_file '%1'\nxdotool key Escape\n"
                                  "wait_main_active\n")
                       .arg(ShotPath(shot)));
-        ASSERT_TRUE(watch.found);
+        ASSERT_TRUE(watch.found) << dialogClass;
         EXPECT_TRUE(watch.seen.buttons.contains(QStringLiteral("キャンセル")))
             << watch.seen.buttons.join(u'|').toStdString();
         for (const QString& e : english)
             EXPECT_FALSE(watch.seen.buttons.contains(e)) << e.toStdString();
-        EXPECT_FALSE(watch.seen.labels.contains(QStringLiteral("&Basic colors")));
-    }
-    {
-        const QString shot = QStringLiteral("open-dialog-japanese");
-        QFile::remove(ShotPath(shot));
-        DialogWatch watch(Shooter(), "QFileDialog", shot);
-        Key(QStringLiteral("ctrl+o"));
-        RunScript(QStringLiteral("wait_other_active\nwait_file '%1'\nxdotool key Escape\n"
-                                 "wait_main_active\n")
-                      .arg(ShotPath(shot)));
-        ASSERT_TRUE(watch.found);
-        EXPECT_TRUE(watch.seen.buttons.contains(QStringLiteral("キャンセル")))
-            << watch.seen.buttons.join(u'|').toStdString();
-        for (const QString& e : english)
-            EXPECT_FALSE(watch.seen.buttons.contains(e)) << e.toStdString();
-        EXPECT_FALSE(watch.seen.labels.contains(QStringLiteral("Look in:")));
-    }
+        EXPECT_FALSE(watch.seen.labels.contains(englishLabel)) << englishLabel.toStdString();
+    };
+    expectJapanese(
+        "QColorDialog", QStringLiteral("colour-dialog-japanese"), [this] { Click(form->Panel1); },
+        QStringLiteral("&Basic colors"));
+    expectJapanese(
+        "QFileDialog", QStringLiteral("open-dialog-japanese"),
+        [this] { Key(QStringLiteral("ctrl+o")); }, QStringLiteral("Look in:"));
     delete translator;
 }
 
