@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "files/InputFile.h"
+#include "files/TextEncoding.h"
 #include "model/Limits.h"
-#include "platform/Cp932.h"
 #include "platform/Errors.h"
 
 namespace {
@@ -81,9 +81,12 @@ QString CsvTitle(const QString& path) {
 }
 
 void ImportCsvBytes(const QByteArray& bytes, const QString& title, TTable& table) {
+    // UTF-8 and UTF-16 files are cut as UTF-8, whose bytes of other characters never look
+    // like a blank, a comma or a quote; code page 932 files byte for byte as always.
+    const TTextBytes text = LenientTextBytes(bytes);
     // The limits are checked while cutting, before a huge text can fill memory with lines
     // and fields that could never become a table.
-    const std::vector<QByteArrayView> lines = SplitCsvLines(bytes);
+    const std::vector<QByteArrayView> lines = SplitCsvLines(text.bytes);
     Limits::CheckShape(2, static_cast<std::int64_t>(lines.size()) + 1);
     std::vector<std::vector<QByteArray>> rows;
     rows.reserve(lines.size());
@@ -107,7 +110,7 @@ void ImportCsvBytes(const QByteArray& bytes, const QString& title, TTable& table
     for (size_t i = 0; i < rows.size(); ++i)
         for (size_t j = 0; j < rows[i].size(); ++j)
             table.CellInfo[static_cast<int>(j) + 1][static_cast<size_t>(i) + 1].Text =
-                Cp932::Decode(rows[i][j]);
+                text.Decode(rows[i][j]);
 }
 
 void ImportCsvFile(const QString& path, TTable& table) {

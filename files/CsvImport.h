@@ -1,5 +1,6 @@
-// CSV import: each line of a code page 932 text becomes a table row, each field of the
-// comma-text rule a cell text; every format is reset and the title is the file's name.
+// CSV import: each line of the text becomes a table row, each field of the comma-text rule
+// a cell text; every format is reset and the title is the file's name. The text is code
+// page 932 unless its bytes show UTF-8 or UTF-16 (see TextEncoding).
 #pragma once
 
 #include <QByteArray>

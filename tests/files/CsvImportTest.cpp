@@ -75,13 +75,37 @@ TEST(CsvImport, QuotedLineBreakStartsANewRow) {
     EXPECT_EQ(t.CellInfo[2][2].Text, QStringLiteral("c"));
 }
 
-TEST(CsvImport, ShiftJisTextAndByteOrderMarkAreTakenAsTheyAre) {
+TEST(CsvImport, ShiftJisTextIsTakenByteForByte) {
     TTable t = FreshTable();
-    ImportCsvBytes("\xEF\xBB\xBF\x95\x5C,\x83\x5C", QString(), t);  // 表, ソ (trail bytes "\")
-    // The mark is not recognised: its bytes stay in front of the first field.
-    EXPECT_EQ(Cp932::Encode(t.CellInfo[1][1].Text), QByteArray("\xEF\xBB\xBF\x95\x5C"));
-    EXPECT_TRUE(t.CellInfo[1][1].Text.endsWith(QStringLiteral("表")));
+    ImportCsvBytes("\x95\x5C,\x83\x5C,\x81", QString(), t);  // 表, ソ (trail bytes "\"), a lone lead
+    EXPECT_EQ(t.CellInfo[1][1].Text, QStringLiteral("表"));
     EXPECT_EQ(t.CellInfo[2][1].Text, QStringLiteral("ソ"));
+    EXPECT_EQ(Cp932::Encode(t.CellInfo[3][1].Text), QByteArray("\x81"));
+}
+
+// The same table from the same text in every encoding the import recognises.
+TEST(CsvImport, UnicodeFilesAreRecognised) {
+    const QString text = QStringLiteral("名前, \"New York\",ﾊｲ\r\n\"a\"\"b\"\t表\r\n");
+    QByteArray utf16le("\xFF\xFE"), utf16be("\xFE\xFF");
+    for (QChar c : text) {
+        const char hi = static_cast<char>(c.unicode() >> 8), lo = static_cast<char>(c.unicode());
+        utf16le.append(lo).append(hi);
+        utf16be.append(hi).append(lo);
+    }
+    const QByteArray files[] = {Cp932::Encode(text), text.toUtf8(), "\xEF\xBB\xBF" + text.toUtf8(),
+                                utf16le, utf16be};
+    for (const QByteArray& bytes : files) {
+        SCOPED_TRACE(bytes.left(6).toHex().constData());
+        TTable t = FreshTable();
+        ImportCsvBytes(bytes, QString(), t);
+        ASSERT_EQ(t.Grid.ColCount(), 4);
+        ASSERT_EQ(t.Grid.RowCount(), 3);
+        EXPECT_EQ(t.CellInfo[1][1].Text, QStringLiteral("名前"));
+        EXPECT_EQ(t.CellInfo[2][1].Text, QStringLiteral("New York"));
+        EXPECT_EQ(t.CellInfo[3][1].Text, QStringLiteral("ﾊｲ"));
+        EXPECT_EQ(t.CellInfo[1][2].Text, QStringLiteral("a\"b"));
+        EXPECT_EQ(t.CellInfo[2][2].Text, QStringLiteral("表"));
+    }
 }
 
 // One empty data column is kept, and one data row per line (one when there is none).
@@ -160,6 +184,26 @@ TEST(CsvImport, TooManyColumnsOrRowsEndWithAMessageAndChangeNothing) {
             EXPECT_EQ(e.Message(), c.message);
         }
         EXPECT_EQ(t, before);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A spreadsheet's files through the comma-text rule: the encoding is recognised, the
+// fields are cut as the rule cuts them (a blank separates, a quoted line break ends a row).
+TEST(CsvImport, SpreadsheetFilesAreDecodedInTheirEncoding) {
+    for (const char* file :
+         {"libreoffice-csv/utf8-comma.csv", "libreoffice-csv/utf16-tab.csv"}) {
+        SCOPED_TRACE(file);
+        TTable t = FreshTable();
+        ImportCsvFile(TestDataPath(file), t);
+        EXPECT_EQ(t.CellInfo[1][1].Text, QStringLiteral("名前"));
+        EXPECT_EQ(t.CellInfo[2][1].Text, QStringLiteral("New"));
+        EXPECT_EQ(t.CellInfo[1][2].Text, QStringLiteral("一行目"));
+        EXPECT_EQ(t.CellInfo[1][3].Text, QStringLiteral("二行目\""));
+        EXPECT_EQ(t.Grid.RowCount(), 5);
     }
 }
 

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <QStringDecoder>
+
+#include "files/TextEncoding.h"
+#include "platform/Cp932.h"
+#include "platform/Errors.h"
+
+namespace {
+
+QByteArray Utf16(const QString& text, bool bigEndian, bool mark) {
+    QByteArray out;
+    if (mark) out += bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (QChar c : text) {
+        const char hi = static_cast<char>(c.unicode() >> 8), lo = static_cast<char>(c.unicode());
+        out.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
+    }
+    return out;
+}
+
+bool ValidUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+QString Whole(const TTextBytes& text) { return text.Decode(text.bytes); }
+
+struct DetectCase {
+    const char* name;
+    QByteArray bytes;
+    TTextEncoding encoding;
+    QString text;
+};
+
+TEST(TextEncoding, EachFileIsReadInItsEncoding) {
+    const QString japanese = QStringLiteral("表,データ\r\nｶﾀｶﾅ,\"a b\"");
+    const DetectCase cases[] = {
+        {"ascii", "a,b\r\n", TTextEncoding::ShiftJis, QStringLiteral("a,b\r\n")},
+        {"utf-8 with mark", "\xEF\xBB\xBF" + japanese.toUtf8(), TTextEncoding::Utf8, japanese},
+        {"utf-8 without mark", japanese.toUtf8(), TTextEncoding::Utf8, japanese},
+        {"utf-8 mark, ascii", "\xEF\xBB\xBFx", TTextEncoding::Utf8, QStringLiteral("x")},
+        {"utf-16 le", Utf16(japanese, false, true), TTextEncoding::Utf16, japanese},
+        {"utf-16 be", Utf16(japanese, true, true), TTextEncoding::Utf16, japanese},
+        {"shift_jis", Cp932::Encode(japanese), TTextEncoding::ShiftJis, japanese},
+        // Invalid in code page 932 (a lead byte before a line break), valid UTF-8.
+        {"latin utf-8 no cp932", QStringLiteral("caf\u00E9\u0081\r\n").toUtf8(),
+         TTextEncoding::Utf8, QStringLiteral("caf\u00E9\u0081\r\n")},
+        // Two-byte UTF-8 only and a valid code page 932 text: read as code page 932.
+        {"latin utf-8 ambiguous", QStringLiteral("caf\u00E9").toUtf8(), TTextEncoding::ShiftJis,
+         QStringLiteral("cafﾃｩ")},
+    };
+    for (const DetectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DetectEncoding(c.bytes), c.encoding);
+        EXPECT_EQ(Whole(LenientTextBytes(c.bytes)), c.text);
+        EXPECT_EQ(Whole(StrictTextBytes(c.bytes, TTextEncoding::Auto, QStringLiteral("f"))),
+                  c.text);
+    }
+}
+
+// Shift_JIS files of half-width katakana words, alone or among kanji and kana, are never
+// taken for UTF-8, even where their bytes are valid UTF-8.
+TEST(TextEncoding, HalfWidthKatakanaInShiftJisStaysShiftJis) {
+    const QString files[] = {
+        QStringLiteral("ﾊｲ,ﾅｼ\r\n"),  // both words are valid UTF-8 (U+02B2, U+017C)
+        QStringLiteral("ﾊｲ,ﾅｼ,ﾏｽ\r\nﾀｲ,ﾄﾁ\r\n"),
+        QStringLiteral("名前,ﾌﾘｶﾞﾅ,備考\r\n山田,ﾔﾏﾀﾞ,ﾊｲ\r\n"),
+        QStringLiteral("ﾊｲ,かな,漢字,ﾃﾞｰﾀ,ｶﾀｶﾅ\r\n"),
+        QStringLiteral("\"ﾊｲ\",\"ﾅｼ\"\r\n1,2\r\n"),
+    };
+    int validUtf8 = 0;
+    for (const QString& text : files) {
+        SCOPED_TRACE(text.toStdString());
+        const QByteArray bytes = Cp932::Encode(text);
+        validUtf8 += ValidUtf8(bytes);
+        EXPECT_EQ(DetectEncoding(bytes), TTextEncoding::ShiftJis);
+        EXPECT_EQ(Whole(LenientTextBytes(bytes)), text);
+    }
+    EXPECT_GE(validUtf8, 2) << "the trap: such files can be valid UTF-8";
+
+    // Every pair of half-width katakana, as a cell alone and beside a kanji.
+    for (int a = 0xA1; a <= 0xDF; ++a)
+        for (int b = 0xA1; b <= 0xDF; ++b) {
+            const QByteArray pair{static_cast<char>(a), static_cast<char>(b)};
+            for (const QByteArray& bytes :
+                 {pair, QByteArray(pair + ",x\r\n"), QByteArray("\x95\x5C," + pair)}) {
+                ASSERT_EQ(DetectEncoding(bytes), TTextEncoding::ShiftJis) << bytes.toHex().data();
+            }
+        }
+}
+
+TEST(TextEncoding, ChosenEncodingIsUsedAndInvalidBytesNameTheLine) {
+    const QString text = QStringLiteral("a,b\r\n表,c\r\n");
+    EXPECT_EQ(Whole(StrictTextBytes(text.toUtf8(), TTextEncoding::Utf8, QString())), text);
+    EXPECT_EQ(Whole(StrictTextBytes(Cp932::Encode(text), TTextEncoding::ShiftJis, QString())),
+              text);
+    EXPECT_EQ(Whole(StrictTextBytes(Utf16(text, false, false), TTextEncoding::Utf16, QString())),
+              text);
+    EXPECT_EQ(Whole(StrictTextBytes(Utf16(text, true, false), TTextEncoding::Utf16, QString())),
+              text);
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        TTextEncoding choice;
+        QString message;
+    };
+    const QString sjisLine3 = QStringLiteral("ファイル x.csv の 3 行目に Shift_JIS として読めないバイトがあります");
+    const Case cases[] = {
+        {"shift_jis as utf-8", Cp932::Encode(QStringLiteral("a\r\nb\n表\r\n")),
+         TTextEncoding::Utf8,
+         QStringLiteral("ファイル x.csv の 3 行目に UTF-8 として読めないバイトがあります")},
+        {"lone lead byte", "a\rb\r\n\x81", TTextEncoding::ShiftJis, sjisLine3},
+        {"auto falls to shift_jis", "a\n\n\x81\n", TTextEncoding::Auto, sjisLine3},
+        {"nul", QByteArrayLiteral("a\nb\0c"), TTextEncoding::Utf8,
+         QStringLiteral("ファイル x.csv の 2 行目に UTF-8 として読めないバイトがあります")},
+        {"odd utf-16", QByteArrayLiteral("\xFF\xFE" "a\0\n\0b"), TTextEncoding::Auto,
+         QStringLiteral("ファイル x.csv の 2 行目に UTF-16 として読めないバイトがあります")},
+        {"lone surrogate", QByteArrayLiteral("\xFF\xFE" "a\0\n\0\x00\xD8z\0"), TTextEncoding::Utf16,
+         QStringLiteral("ファイル x.csv の 2 行目に UTF-16 として読めないバイトがあります")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            StrictTextBytes(c.bytes, c.choice, QStringLiteral("x.csv"));
+            ADD_FAILURE() << "accepted";
+        } catch (const TabulonError& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+    }
+}
+
+}  // namespace
