@@ -1,0 +1,176 @@
+#include "files/CsvReader.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "files/CsvImport.h"
+#include "files/InputFile.h"
+#include "model/Limits.h"
+
+namespace {
+
+// Cuts the text into records and fields: `onField(view)` for each field (the view lasts
+// until the next call), `onRecordEnd()` after each record, which returns false to stop.
+// An empty line is a record without fields; a line break at the very end starts none.
+template <typename OnField, typename OnRecordEnd>
+void CutRecords(QByteArrayView text, char separator, OnField onField, OnRecordEnd onRecordEnd) {
+    // Bytes that end an unquoted field.
+    std::array<bool, 256> stops{};
+    stops[static_cast<unsigned char>(separator)] = stops['\r'] = stops['\n'] = true;
+    const char* p = text.data();
+    const qsizetype n = text.size();
+    auto unquotedEnd = [&](qsizetype i) {
+        while (i < n && !stops[static_cast<unsigned char>(p[i])]) ++i;
+        return i;
+    };
+    QByteArray quoted;
+    qsizetype i = 0;
+    while (i < n) {
+        if (p[i] != '\r' && p[i] != '\n') {
+            while (true) {
+                if (i < n && p[i] == '"') {
+                    quoted.resize(0);
+                    ++i;
+                    while (i < n) {
+                        qsizetype j = i;
+                        while (j < n && p[j] != '"' && p[j] != '\r' && p[j] != '\n') ++j;
+                        quoted.append(p + i, j - i);
+                        i = j;
+                        if (i == n) break;  // no closing quote: the field takes the rest
+                        if (p[i] == '"') {
+                            if (i + 1 < n && p[i + 1] == '"') {
+                                quoted.append('"');
+                                i += 2;
+                                continue;
+                            }
+                            ++i;  // the closing quote
+                            break;
+                        }
+                        // Any line break inside the field is kept as the CR LF of a cell.
+                        quoted.append("\r\n", 2);
+                        i += (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ? 2 : 1;
+                    }
+                    // Characters after the closing quote belong to the field, as they are.
+                    const qsizetype end = unquotedEnd(i);
+                    quoted.append(p + i, end - i);
+                    i = end;
+                    onField(QByteArrayView(quoted));
+                } else {
+                    const qsizetype end = unquotedEnd(i);
+                    onField(QByteArrayView(p + i, end - i));
+                    i = end;
+                }
+                if (i < n && p[i] == separator) {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+        }
+        if (i < n) i += (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ? 2 : 1;
+        if (!onRecordEnd()) return;
+    }
+}
+
+}  // namespace
+
+char CsvSeparatorByte(TCsvSeparator separator, QByteArrayView text) {
+    switch (separator) {
+        case TCsvSeparator::Comma:
+            return ',';
+        case TCsvSeparator::Semicolon:
+            return ';';
+        case TCsvSeparator::Tab:
+            return '\t';
+        case TCsvSeparator::Auto:
+            break;
+    }
+    constexpr int kSample = 20;
+    char best = ',';
+    std::int64_t bestScore = 0;
+    for (char candidate : {',', ';', '\t'}) {
+        std::vector<int> counts;
+        int fields = 0;
+        CutRecords(
+            text, candidate, [&](QByteArrayView) { ++fields; },
+            [&] {
+                if (fields > 0) counts.push_back(fields);
+                fields = 0;
+                return counts.size() < kSample;
+            });
+        if (counts.empty() || counts[0] < 2) continue;
+        // Records cut like the first, then the more fields.
+        const auto same = std::count(counts.begin(), counts.end(), counts[0]);
+        const std::int64_t score = static_cast<std::int64_t>(same) * 100000 + counts[0];
+        if (score > bestScore) {
+            best = candidate;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+std::vector<std::vector<QString>> CsvRecords(const TTextBytes& text, char separator,
+                                             qsizetype maxRecords) {
+    std::vector<std::vector<QString>> records;
+    std::vector<QString> record;
+    CutRecords(
+        text.bytes, separator, [&](QByteArrayView field) { record.push_back(text.Decode(field)); },
+        [&] {
+            records.push_back(std::move(record));
+            record.clear();
+            return maxRecords < 0 || static_cast<qsizetype>(records.size()) < maxRecords;
+        });
+    return records;
+}
+
+TTable ReadCsvBytes(QByteArray bytes, const QString& title, const TCsvReadOptions& options,
+                    const QString& shownName) {
+    const TTextBytes text = StrictTextBytes(std::move(bytes), options.encoding, shownName);
+    const char separator = CsvSeparatorByte(options.separator, text.bytes);
+
+    // The fields in one list and the field count of each record: one pass over the text,
+    // the limits checked as it goes, before a huge text can fill memory.
+    std::vector<QString> fields;
+    std::vector<int> counts;
+    int inRecord = 0;
+    int maxFields = 0;
+    CutRecords(
+        text.bytes, separator,
+        [&](QByteArrayView field) {
+            // One endless record must not fill memory either.
+            if (inRecord >= Limits::kMaxColumns) Limits::CheckShape(inRecord + 2, 2);
+            fields.push_back(text.Decode(field));
+            ++inRecord;
+        },
+        [&] {
+            counts.push_back(inRecord);
+            maxFields = std::max(maxFields, inRecord);
+            inRecord = 0;
+            // The table holds at least as many cells as there were fields so far.
+            Limits::CheckShape(static_cast<std::int64_t>(maxFields) + 1,
+                               static_cast<std::int64_t>(counts.size()) + 1);
+            return true;
+        });
+    const int cols = std::max(maxFields, 1) + 1;
+    const int rows = static_cast<int>(std::max<size_t>(counts.size(), 1)) + 1;
+    Limits::CheckShape(cols, rows);
+
+    TTable table = FreshTable();
+    table.Title = title;
+    table.Grid.SetColCount(cols);
+    table.Grid.SetRowCount(rows);
+    table.InitCellInfo();
+    size_t k = 0;
+    for (size_t r = 0; r < counts.size(); ++r)
+        for (int c = 0; c < counts[r]; ++c)
+            table.CellInfo[c + 1][r + 1].Text = std::move(fields[k++]);
+    return table;
+}
+
+TTable ReadCsvFile(const QString& path, const TCsvReadOptions& options) {
+    const QString shown = QFileInfo(path).absoluteFilePath();
+    return ReadCsvBytes(ReadInputFile(path, shown), CsvTitle(path), options, shown);
+}
