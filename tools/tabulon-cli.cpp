@@ -9,8 +9,11 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <optional>
 
 #include "files/CsvImport.h"
+#include "files/CsvReader.h"
+#include "files/CsvWriter.h"
 #include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
 #include "output/OutputRun.h"
@@ -28,16 +31,24 @@ constexpr int kExitUsage = 2;
 const char* const kDescription =
     "Converts and exports tables without a display.\n"
     "\n"
-    "  tabulon-cli convert INPUT OUTPUT\n"
-    "      writes the table as a work file to OUTPUT\n"
+    "  tabulon-cli convert INPUT OUTPUT [--csv comma-text|standard]\n"
+    "                      [--encoding auto|utf-8|shift_jis|utf-16]\n"
+    "                      [--separator auto|comma|semicolon|tab]\n"
+    "      writes the table as a work file to OUTPUT, or as standard CSV when OUTPUT\n"
+    "      ends in .csv (UTF-8 with a byte-order mark, or --encoding shift_jis)\n"
     "  tabulon-cli export INPUT [--out DIR] [--mode frame-first|size-first|shrink|as-is]\n"
     "                           [--order across|down] [--title TEXT] [--verbose]\n"
     "      writes the table's JPEG pages into DIR (default: the current directory), named\n"
     "      as the program names them; the title is the table's own unless --title is given\n"
     "      (default mode frame-first, default order across)\n"
     "\n"
-    "INPUT is read as a CSV file when its name ends in .csv (any case), otherwise as a\n"
-    "work file, into a fresh 5 x 5 table.";
+    "INPUT is read as a CSV file by the comma-text rule (blanks and commas separate)\n"
+    "when its name ends in .csv (any case), otherwise as a work file, into a fresh\n"
+    "5 x 5 table. --csv standard reads INPUT as CSV the way spreadsheets write it\n"
+    "(quoted fields may hold separators and line breaks), whatever its name; then\n"
+    "--encoding (default auto: a byte-order mark, valid UTF-8, else Shift_JIS) and\n"
+    "--separator (default auto) apply to it. Otherwise --encoding is that of a .csv\n"
+    "OUTPUT: utf-8 or shift_jis.";
 
 void PrintLine(FILE* stream, const QString& text) {
     std::fputs(text.toUtf8().constData(), stream);
@@ -109,6 +120,24 @@ struct TOptions {
                              QStringLiteral("TEXT")};
     QCommandLineOption verbose{QStringLiteral("verbose"),
                                QStringLiteral("export: print the path of every file written.")};
+    QCommandLineOption csv{QStringLiteral("csv"),
+                           QStringLiteral("how INPUT is read as CSV: comma-text or standard."),
+                           QStringLiteral("KIND")};
+    QCommandLineOption encoding{
+        QStringLiteral("encoding"),
+        QStringLiteral("standard CSV input: auto, utf-8, shift_jis or utf-16 (default auto); "
+                       "CSV output: utf-8 or shift_jis (default utf-8)."),
+        QStringLiteral("NAME")};
+    QCommandLineOption separator{
+        QStringLiteral("separator"),
+        QStringLiteral("standard CSV input: auto, comma, semicolon or tab (default auto)."),
+        QStringLiteral("SEP")};
+};
+
+// How INPUT is read, from --csv, --encoding and --separator.
+struct TInputChoice {
+    enum class Kind { ByName, CommaText, Standard } kind = Kind::ByName;
+    TCsvReadOptions csv;
 };
 
 class TCli {
@@ -121,8 +150,9 @@ class TCli {
         parser_.addPositionalArgument(QStringLiteral("args"),
                                       QStringLiteral("the command's arguments"),
                                       QStringLiteral("[args...]"));
-        parser_.addOptions(
-            {options_.out, options_.mode, options_.order, options_.title, options_.verbose});
+        parser_.addOptions({options_.out, options_.mode, options_.order, options_.title,
+                            options_.verbose, options_.csv, options_.encoding,
+                            options_.separator});
     }
 
     int Run(const QStringList& arguments) {
@@ -151,14 +181,55 @@ class TCli {
         return kExitUsage;
     }
 
-    // Reads INPUT as the program's CSV import or open command would, into the start state.
-    static TTable LoadTable(const QString& input) {
+    // Reads INPUT as the program's CSV import or open command would, into the start state,
+    // or as standard CSV into a new table.
+    static TTable LoadTable(const QString& input, const TInputChoice& choice) {
+        if (choice.kind == TInputChoice::Kind::Standard) return ReadCsvFile(input, choice.csv);
         TTable table = FreshTable();
-        if (input.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+        if (choice.kind == TInputChoice::Kind::CommaText ||
+            input.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
             ImportCsvFile(input, table);
         else
             ReadWorkFile(input, table);
         return table;
+    }
+
+    static bool IsCsvName(const QString& path) {
+        return path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
+    }
+
+    // The input choice from the options, or a usage problem. `encodingForInput` is false
+    // when --encoding belongs to a CSV output instead.
+    std::optional<QString> InputChoice(bool encodingForInput, TInputChoice& choice) const {
+        if (parser_.isSet(options_.csv)) {
+            const QString kind = parser_.value(options_.csv);
+            if (kind == u"standard")
+                choice.kind = TInputChoice::Kind::Standard;
+            else if (kind == u"comma-text")
+                choice.kind = TInputChoice::Kind::CommaText;
+            else
+                return QStringLiteral("unknown CSV kind '%1'").arg(kind);
+        }
+        const bool standard = choice.kind == TInputChoice::Kind::Standard;
+        if (parser_.isSet(options_.separator)) {
+            if (!standard) return QStringLiteral("--separator needs --csv standard");
+            static const QStringList names = {QStringLiteral("auto"), QStringLiteral("comma"),
+                                              QStringLiteral("semicolon"), QStringLiteral("tab")};
+            const qsizetype index = names.indexOf(parser_.value(options_.separator));
+            if (index < 0)
+                return QStringLiteral("unknown separator '%1'").arg(parser_.value(options_.separator));
+            choice.csv.separator = static_cast<TCsvSeparator>(index);
+        }
+        if (parser_.isSet(options_.encoding) && encodingForInput) {
+            if (!standard) return QStringLiteral("--encoding needs --csv standard or a .csv OUTPUT");
+            static const QStringList names = {QStringLiteral("auto"), QStringLiteral("utf-8"),
+                                              QStringLiteral("shift_jis"), QStringLiteral("utf-16")};
+            const qsizetype index = names.indexOf(parser_.value(options_.encoding).toLower());
+            if (index < 0)
+                return QStringLiteral("unknown encoding '%1'").arg(parser_.value(options_.encoding));
+            choice.csv.encoding = static_cast<TTextEncoding>(index);
+        }
+        return std::nullopt;
     }
 
     int Convert(const QStringList& args) {
@@ -168,8 +239,27 @@ class TCli {
                 return UsageError(
                     QStringLiteral("--%1 is an export option").arg(option->names().first()));
         if (args.size() != 2) return UsageError(QStringLiteral("convert takes INPUT and OUTPUT"));
-        const TTable table = LoadTable(args[0]);
-        WriteWorkFile(table, args[1]);
+        const bool csvOutput = IsCsvName(args[1]);
+        // --encoding is the standard CSV input's when there is one, else the CSV output's.
+        const bool standardInput =
+            parser_.isSet(options_.csv) && parser_.value(options_.csv) == u"standard";
+        TInputChoice choice;
+        if (const auto problem = InputChoice(standardInput || !csvOutput, choice))
+            return UsageError(*problem);
+        TCsvOutputEncoding outputEncoding = TCsvOutputEncoding::Utf8;
+        if (csvOutput && !standardInput && parser_.isSet(options_.encoding)) {
+            const QString name = parser_.value(options_.encoding).toLower();
+            if (name == u"shift_jis")
+                outputEncoding = TCsvOutputEncoding::ShiftJis;
+            else if (name != u"utf-8")
+                return UsageError(QStringLiteral("a CSV output is written in utf-8 or shift_jis, not '%1'")
+                                      .arg(parser_.value(options_.encoding)));
+        }
+        const TTable table = LoadTable(args[0], choice);
+        if (csvOutput)
+            WriteCsvFile(table, args[1], outputEncoding);
+        else
+            WriteWorkFile(table, args[1]);
         return kExitOk;
     }
 
@@ -185,8 +275,10 @@ class TCli {
         const qsizetype order = orders.indexOf(orderText);
         if (mode < 0) return UsageError(QStringLiteral("unknown mode '%1'").arg(modeText));
         if (order < 0) return UsageError(QStringLiteral("unknown order '%1'").arg(orderText));
+        TInputChoice choice;
+        if (const auto problem = InputChoice(true, choice)) return UsageError(*problem);
 
-        const TTable table = LoadTable(args[0]);
+        const TTable table = LoadTable(args[0], choice);
         const QString title =
             parser_.isSet(options_.title) ? parser_.value(options_.title) : table.Title;
         // Only a person watching a terminal wants to see the pages go by.

@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 
+#include "files/CsvWriter.h"
 #include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
 #include "tests/support/CliRunner.h"
@@ -64,6 +65,123 @@ TEST(CliConvert, MissingInputIsAnInputFailure) {
                                 dir.filePath(QStringLiteral("o.tbn"))});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("は開けません")));
+}
+
+}  // namespace
+
+namespace {
+
+// A spreadsheet's CSV: a quoted line break and a blank inside a field.
+const QByteArray kSpreadsheetCsv = "\xEF\xBB\xBF\xE5\x90\x8D,\"New York\"\r\n\"1\n2\",x\r\n";
+
+TEST(CliConvert, CsvIsReadByTheCommaTextRuleUnlessStandardIsAsked) {
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("sheet.csv"));
+    ASSERT_TRUE(WriteBytes(csv, kSpreadsheetCsv));
+    const QString out = dir.filePath(QStringLiteral("out.tbn"));
+    struct Case {
+        QStringList options;
+        int rows;
+        QString cell11, cell21;
+    };
+    const Case cases[] = {
+        {{}, 4, QStringLiteral("名"), QStringLiteral("New York")},
+        {{QStringLiteral("--csv"), QStringLiteral("standard")}, 3, QStringLiteral("名"),
+         QStringLiteral("New York")},
+        {{QStringLiteral("--csv"), QStringLiteral("standard"), QStringLiteral("--encoding"),
+          QStringLiteral("utf-8"), QStringLiteral("--separator"), QStringLiteral("comma")},
+         3, QStringLiteral("名"), QStringLiteral("New York")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(u' ').toStdString());
+        const CliResult r = RunCli(QStringList{QStringLiteral("convert"), csv, out} + c.options);
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        TTable t = FreshTable();
+        ReadWorkFile(out, t);
+        EXPECT_EQ(t.Title, QStringLiteral("sheet"));
+        EXPECT_EQ(t.Grid.RowCount(), c.rows);
+        EXPECT_EQ(t.CellInfo[1][1].Text, c.cell11);
+        EXPECT_EQ(t.CellInfo[2][1].Text, c.cell21);
+        if (c.rows == 3) {
+            EXPECT_EQ(t.CellInfo[1][2].Text, QStringLiteral("1\r\n2"));
+        }
+    }
+}
+
+TEST(CliConvert, CsvOutputIsStandardCsvInTheChosenEncoding) {
+    QTemporaryDir dir;
+    const QString in = TestDataPath("worked-example/expected.tbn");
+    TTable table = FreshTable();
+    ReadWorkFile(in, table);
+    struct Case {
+        QStringList options;
+        TCsvOutputEncoding encoding;
+    };
+    for (const Case& c : {Case{{}, TCsvOutputEncoding::Utf8},
+                          Case{{QStringLiteral("--encoding"), QStringLiteral("utf-8")},
+                               TCsvOutputEncoding::Utf8},
+                          Case{{QStringLiteral("--encoding"), QStringLiteral("shift_jis")},
+                               TCsvOutputEncoding::ShiftJis}}) {
+        SCOPED_TRACE(c.options.join(u' ').toStdString());
+        const QString out = dir.filePath(QStringLiteral("out.CSV"));
+        const CliResult r = RunCli(QStringList{QStringLiteral("convert"), in, out} + c.options);
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_EQ(ReadBytes(out), CsvBytes(table, c.encoding));
+    }
+}
+
+TEST(CliConvert, CsvFailuresExitOneWithTheMessage) {
+    QTemporaryDir dir;
+    const QString emoji = dir.filePath(QStringLiteral("emoji.csv"));
+    ASSERT_TRUE(WriteBytes(emoji, "a,\xF0\x9F\x98\x80\r\n"));
+    const QString sjis = dir.filePath(QStringLiteral("sjis.csv"));
+    ASSERT_TRUE(WriteBytes(sjis, "a\r\n\x95\x5C\r\n"));
+    const QString out = dir.filePath(QStringLiteral("out.csv"));
+    ASSERT_TRUE(WriteBytes(out, "old"));
+    struct Case {
+        QStringList args;
+        QString message;
+    };
+    const Case cases[] = {
+        {{emoji, out, QStringLiteral("--encoding"), QStringLiteral("shift_jis")},
+         QStringLiteral("列 2 行 1 のセルの文字「😀」(U+1F600) は Shift_JIS で書けません")},
+        {{sjis, out, QStringLiteral("--csv"), QStringLiteral("standard"),
+          QStringLiteral("--encoding"), QStringLiteral("utf-8")},
+         QStringLiteral("ファイル %1 の 2 行目に UTF-8 として読めないバイトがあります").arg(sjis)},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = RunCli(QStringList{QStringLiteral("convert")} + c.args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.ErrText().trimmed(), c.message);
+        EXPECT_EQ(ReadBytes(out), QByteArray("old"));
+    }
+}
+
+TEST(CliConvert, WrongCsvOptionsAreUsageErrors) {
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("a.csv"));
+    ASSERT_TRUE(WriteBytes(csv, "a\r\n"));
+    const QString tbn = dir.filePath(QStringLiteral("a.tbn"));
+    const QString out = dir.filePath(QStringLiteral("b.csv"));
+    const QStringList cases[] = {
+        {csv, tbn, QStringLiteral("--csv"), QStringLiteral("excel")},
+        {csv, tbn, QStringLiteral("--separator"), QStringLiteral("comma")},  // comma-text input
+        {csv, tbn, QStringLiteral("--csv"), QStringLiteral("standard"),
+         QStringLiteral("--separator"), QStringLiteral("pipe")},
+        {csv, tbn, QStringLiteral("--csv"), QStringLiteral("standard"),
+         QStringLiteral("--encoding"), QStringLiteral("latin-1")},
+        {csv, tbn, QStringLiteral("--encoding"), QStringLiteral("utf-8")},  // nothing to apply to
+        {tbn, out, QStringLiteral("--encoding"), QStringLiteral("utf-16")},  // not for output
+        {tbn, out, QStringLiteral("--encoding"), QStringLiteral("auto")},
+    };
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.mid(2).join(u' ').toStdString());
+        const CliResult r = RunCli(QStringList{QStringLiteral("convert")} + args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains("tabulon-cli: ")) << r.err.constData();
+        EXPECT_FALSE(QFile::exists(tbn));
+        EXPECT_FALSE(QFile::exists(out));
+    }
 }
 
 }  // namespace
