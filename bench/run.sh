@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (optimised) and runs them; each prints its own figures.
-# Usage: bash bench/run.sh [grid|workfile|export|preview|all]
+# Usage: bash bench/run.sh [grid|workfile|export|preview|csv|all]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --tests
@@ -11,4 +11,5 @@ export QT_QPA_PLATFORM=offscreen
 [[ "$which" == workfile || "$which" == all ]] && build-bench/bin/bench_workfile
 [[ "$which" == export || "$which" == all ]] && build-bench/bin/bench_export
 [[ "$which" == preview || "$which" == all ]] && build-bench/bin/bench_preview
+[[ "$which" == csv || "$which" == all ]] && build-bench/bin/bench_csv
 exit 0
