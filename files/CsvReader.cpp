@@ -131,42 +131,41 @@ TTable ReadCsvBytes(QByteArray bytes, const QString& title, const TCsvReadOption
     const TTextBytes text = StrictTextBytes(std::move(bytes), options.encoding, shownName);
     const char separator = CsvSeparatorByte(options.separator, text.bytes);
 
-    // The fields in one list and the field count of each record: one pass over the text,
-    // the limits checked as it goes, before a huge text can fill memory.
-    std::vector<QString> fields;
-    std::vector<int> counts;
+    // First the shape alone, the limits checked as it grows, so that a text past them is
+    // refused before it fills memory; then the fields go straight into their cells.
+    std::int64_t records = 0;
     int inRecord = 0;
     int maxFields = 0;
     CutRecords(
         text.bytes, separator,
-        [&](QByteArrayView field) {
-            // One endless record must not fill memory either.
-            if (inRecord >= Limits::kMaxColumns) Limits::CheckShape(inRecord + 2, 2);
-            fields.push_back(text.Decode(field));
-            ++inRecord;
+        [&](QByteArrayView) {
+            if (++inRecord > Limits::kMaxColumns) Limits::CheckShape(inRecord + 1, 2);
         },
         [&] {
-            counts.push_back(inRecord);
             maxFields = std::max(maxFields, inRecord);
             inRecord = 0;
-            // The table holds at least as many cells as there were fields so far.
-            Limits::CheckShape(static_cast<std::int64_t>(maxFields) + 1,
-                               static_cast<std::int64_t>(counts.size()) + 1);
+            ++records;
+            Limits::CheckShape(static_cast<std::int64_t>(maxFields) + 1, records + 1);
             return true;
         });
     const int cols = std::max(maxFields, 1) + 1;
-    const int rows = static_cast<int>(std::max<size_t>(counts.size(), 1)) + 1;
-    Limits::CheckShape(cols, rows);
+    const int rows = static_cast<int>(std::max<std::int64_t>(records, 1)) + 1;
 
     TTable table = FreshTable();
     table.Title = title;
     table.Grid.SetColCount(cols);
     table.Grid.SetRowCount(rows);
     table.InitCellInfo();
-    size_t k = 0;
-    for (size_t r = 0; r < counts.size(); ++r)
-        for (int c = 0; c < counts[r]; ++c)
-            table.CellInfo[c + 1][r + 1].Text = std::move(fields[k++]);
+    size_t row = 1;
+    int col = 1;
+    CutRecords(
+        text.bytes, separator,
+        [&](QByteArrayView field) { table.CellInfo[col++][row].Text = text.Decode(field); },
+        [&] {
+            ++row;
+            col = 1;
+            return true;
+        });
     return table;
 }
 
