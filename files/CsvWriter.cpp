@@ -45,13 +45,15 @@ void AppendField(const QString& text, QString& out) {
             for (qsizetype i = 0; i < text.size(); ++i) {
                 char32_t cp = text[i].unicode();
                 qsizetype length = 1;
-                if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                if (text[i].isHighSurrogate() && i + 1 < text.size() &&
+                    text[i + 1].isLowSurrogate()) {
                     cp = QChar::surrogateToUcs4(text[i], text[i + 1]);
                     length = 2;
                 }
                 if (!Cp932::CanEncode(cp))
                     throw TabulonError(
-                        QStringLiteral("列 %1 行 %2 のセルの文字「%3」(U+%4) は Shift_JIS で書けません")
+                        QStringLiteral(
+                            "列 %1 行 %2 のセルの文字「%3」(U+%4) は Shift_JIS で書けません")
                             .arg(c)
                             .arg(r)
                             .arg(text.mid(i, length))

@@ -1,5 +1,6 @@
 #include "files/TextEncoding.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -146,7 +147,8 @@ TTextBytes Utf16TextBytes(QByteArrayView bytes, bool strict, const QString& show
         qsizetype bad = InvalidUtf16At(text);
         if (bad < 0 && bytes.size() % 2 != 0) bad = text.size();  // half a unit at the end
         if (bad >= 0)
-            ThrowInvalid(shownName, LineAt(reinterpret_cast<const char16_t*>(text.constData()), bad),
+            ThrowInvalid(shownName,
+                         LineAt(reinterpret_cast<const char16_t*>(text.constData()), bad),
                          TTextEncoding::Utf16);
     }
     return TTextBytes{text.toUtf8(), true};
@@ -188,7 +190,7 @@ TTextEncoding DetectEncoding(QByteArrayView bytes) {
     if (scan.invalidAt >= 0 || scan.ascii) return TTextEncoding::ShiftJis;
     if (scan.wide) return TTextEncoding::Utf8;
     return InvalidCp932At(Cp932::Decode(bytes), false) >= 0 ? TTextEncoding::Utf8
-                                                     : TTextEncoding::ShiftJis;
+                                                            : TTextEncoding::ShiftJis;
 }
 
 TTextBytes LenientTextBytes(QByteArray bytes) {

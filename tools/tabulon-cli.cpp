@@ -151,8 +151,7 @@ class TCli {
                                       QStringLiteral("the command's arguments"),
                                       QStringLiteral("[args...]"));
         parser_.addOptions({options_.out, options_.mode, options_.order, options_.title,
-                            options_.verbose, options_.csv, options_.encoding,
-                            options_.separator});
+                            options_.verbose, options_.csv, options_.encoding, options_.separator});
     }
 
     int Run(const QStringList& arguments) {
@@ -217,16 +216,20 @@ class TCli {
                                               QStringLiteral("semicolon"), QStringLiteral("tab")};
             const qsizetype index = names.indexOf(parser_.value(options_.separator));
             if (index < 0)
-                return QStringLiteral("unknown separator '%1'").arg(parser_.value(options_.separator));
+                return QStringLiteral("unknown separator '%1'")
+                    .arg(parser_.value(options_.separator));
             choice.csv.separator = static_cast<TCsvSeparator>(index);
         }
         if (parser_.isSet(options_.encoding) && encodingForInput) {
-            if (!standard) return QStringLiteral("--encoding needs --csv standard or a .csv OUTPUT");
+            if (!standard)
+                return QStringLiteral("--encoding needs --csv standard or a .csv OUTPUT");
             static const QStringList names = {QStringLiteral("auto"), QStringLiteral("utf-8"),
-                                              QStringLiteral("shift_jis"), QStringLiteral("utf-16")};
+                                              QStringLiteral("shift_jis"),
+                                              QStringLiteral("utf-16")};
             const qsizetype index = names.indexOf(parser_.value(options_.encoding).toLower());
             if (index < 0)
-                return QStringLiteral("unknown encoding '%1'").arg(parser_.value(options_.encoding));
+                return QStringLiteral("unknown encoding '%1'")
+                    .arg(parser_.value(options_.encoding));
             choice.csv.encoding = static_cast<TTextEncoding>(index);
         }
         return std::nullopt;
@@ -252,8 +255,9 @@ class TCli {
             if (name == u"shift_jis")
                 outputEncoding = TCsvOutputEncoding::ShiftJis;
             else if (name != u"utf-8")
-                return UsageError(QStringLiteral("a CSV output is written in utf-8 or shift_jis, not '%1'")
-                                      .arg(parser_.value(options_.encoding)));
+                return UsageError(
+                    QStringLiteral("a CSV output is written in utf-8 or shift_jis, not '%1'")
+                        .arg(parser_.value(options_.encoding)));
         }
         const TTable table = LoadTable(args[0], choice);
         if (csvOutput)

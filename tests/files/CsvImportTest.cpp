@@ -77,7 +77,8 @@ TEST(CsvImport, QuotedLineBreakStartsANewRow) {
 
 TEST(CsvImport, ShiftJisTextIsTakenByteForByte) {
     TTable t = FreshTable();
-    ImportCsvBytes("\x95\x5C,\x83\x5C,\x81", QString(), t);  // 表, ソ (trail bytes "\"), a lone lead
+    ImportCsvBytes("\x95\x5C,\x83\x5C,\x81", QString(),
+                   t);  // 表, ソ (trail bytes "\"), a lone lead
     EXPECT_EQ(t.CellInfo[1][1].Text, QStringLiteral("表"));
     EXPECT_EQ(t.CellInfo[2][1].Text, QStringLiteral("ソ"));
     EXPECT_EQ(Cp932::Encode(t.CellInfo[3][1].Text), QByteArray("\x81"));
@@ -194,8 +195,7 @@ namespace {
 // A spreadsheet's files through the comma-text rule: the encoding is recognised, the
 // fields are cut as the rule cuts them (a blank separates, a quoted line break ends a row).
 TEST(CsvImport, SpreadsheetFilesAreDecodedInTheirEncoding) {
-    for (const char* file :
-         {"libreoffice-csv/utf8-comma.csv", "libreoffice-csv/utf16-tab.csv"}) {
+    for (const char* file : {"libreoffice-csv/utf8-comma.csv", "libreoffice-csv/utf16-tab.csv"}) {
         SCOPED_TRACE(file);
         TTable t = FreshTable();
         ImportCsvFile(TestDataPath(file), t);

@@ -38,8 +38,8 @@ TEST(CsvWriter, DataCellsAsQuotedFieldsWithCrLf) {
 }
 
 TEST(CsvWriter, TextWithoutShiftJisFormIsRefusedNamingItsCell) {
-    const TTable t = TableOf(2, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
-                                 QStringLiteral("x😀y")});
+    const TTable t = TableOf(
+        2, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("x😀y")});
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.csv"));
     ASSERT_TRUE(WriteBytes(path, "old"));
@@ -72,12 +72,25 @@ TEST(CsvWriter, FileThatCannotBeCreatedKeepsWhatWasThere) {
 // reader is told or finds; line breaks come back as the CR LF of a cell.
 TEST(CsvWriter, ExportThenImportGivesTheSameTexts) {
     const std::vector<QString> awkward = {
-        QStringLiteral("\"quoted\""), QStringLiteral("a\"b"), QStringLiteral("\""),
-        QStringLiteral("a,b"), QStringLiteral(",,"), QStringLiteral("a;b"),
-        QStringLiteral("a\tb"), QStringLiteral("\t"), QStringLiteral("1\r\n2"),
-        QStringLiteral("1\n2"), QStringLiteral("1\r2"), QStringLiteral("\r\n"),
-        QStringLiteral(" lead"), QStringLiteral("trail "), QStringLiteral("  "), QString(),
-        QStringLiteral("漢字とかな、ｶﾀｶﾅ"), QStringLiteral("～－￥①"), QStringLiteral("x"),
+        QStringLiteral("\"quoted\""),
+        QStringLiteral("a\"b"),
+        QStringLiteral("\""),
+        QStringLiteral("a,b"),
+        QStringLiteral(",,"),
+        QStringLiteral("a;b"),
+        QStringLiteral("a\tb"),
+        QStringLiteral("\t"),
+        QStringLiteral("1\r\n2"),
+        QStringLiteral("1\n2"),
+        QStringLiteral("1\r2"),
+        QStringLiteral("\r\n"),
+        QStringLiteral(" lead"),
+        QStringLiteral("trail "),
+        QStringLiteral("  "),
+        QString(),
+        QStringLiteral("漢字とかな、ｶﾀｶﾅ"),
+        QStringLiteral("～－￥①"),
+        QStringLiteral("x"),
         QString(),
     };
     std::vector<QString> beyondShiftJis = awkward;

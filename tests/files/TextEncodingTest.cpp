@@ -106,18 +106,24 @@ TEST(TextEncoding, ChosenEncodingIsUsedAndInvalidBytesNameTheLine) {
         TTextEncoding choice;
         QString message;
     };
-    const QString sjisLine3 = QStringLiteral("ファイル x.csv の 3 行目に Shift_JIS として読めないバイトがあります");
+    const QString sjisLine3 =
+        QStringLiteral("ファイル x.csv の 3 行目に Shift_JIS として読めないバイトがあります");
     const Case cases[] = {
-        {"shift_jis as utf-8", Cp932::Encode(QStringLiteral("a\r\nb\n表\r\n")),
-         TTextEncoding::Utf8,
+        {"shift_jis as utf-8", Cp932::Encode(QStringLiteral("a\r\nb\n表\r\n")), TTextEncoding::Utf8,
          QStringLiteral("ファイル x.csv の 3 行目に UTF-8 として読めないバイトがあります")},
         {"lone lead byte", "a\rb\r\n\x81", TTextEncoding::ShiftJis, sjisLine3},
         {"auto falls to shift_jis", "a\n\n\x81\n", TTextEncoding::Auto, sjisLine3},
         {"nul", QByteArrayLiteral("a\nb\0c"), TTextEncoding::Utf8,
          QStringLiteral("ファイル x.csv の 2 行目に UTF-8 として読めないバイトがあります")},
-        {"odd utf-16", QByteArrayLiteral("\xFF\xFE" "a\0\n\0b"), TTextEncoding::Auto,
+        {"odd utf-16",
+         QByteArrayLiteral("\xFF\xFE"
+                           "a\0\n\0b"),
+         TTextEncoding::Auto,
          QStringLiteral("ファイル x.csv の 2 行目に UTF-16 として読めないバイトがあります")},
-        {"lone surrogate", QByteArrayLiteral("\xFF\xFE" "a\0\n\0\x00\xD8z\0"), TTextEncoding::Utf16,
+        {"lone surrogate",
+         QByteArrayLiteral("\xFF\xFE"
+                           "a\0\n\0\x00\xD8z\0"),
+         TTextEncoding::Utf16,
          QStringLiteral("ファイル x.csv の 2 行目に UTF-16 として読めないバイトがあります")},
     };
     for (const Case& c : cases) {

@@ -86,11 +86,15 @@ TEST(CliConvert, CsvIsReadByTheCommaTextRuleUnlessStandardIsAsked) {
     };
     const Case cases[] = {
         {{}, 4, QStringLiteral("名"), QStringLiteral("New York")},
-        {{QStringLiteral("--csv"), QStringLiteral("standard")}, 3, QStringLiteral("名"),
+        {{QStringLiteral("--csv"), QStringLiteral("standard")},
+         3,
+         QStringLiteral("名"),
          QStringLiteral("New York")},
         {{QStringLiteral("--csv"), QStringLiteral("standard"), QStringLiteral("--encoding"),
           QStringLiteral("utf-8"), QStringLiteral("--separator"), QStringLiteral("comma")},
-         3, QStringLiteral("名"), QStringLiteral("New York")},
+         3,
+         QStringLiteral("名"),
+         QStringLiteral("New York")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options.join(u' ').toStdString());
@@ -117,11 +121,11 @@ TEST(CliConvert, CsvOutputIsStandardCsvInTheChosenEncoding) {
         QStringList options;
         TCsvOutputEncoding encoding;
     };
-    for (const Case& c : {Case{{}, TCsvOutputEncoding::Utf8},
-                          Case{{QStringLiteral("--encoding"), QStringLiteral("utf-8")},
-                               TCsvOutputEncoding::Utf8},
-                          Case{{QStringLiteral("--encoding"), QStringLiteral("shift_jis")},
-                               TCsvOutputEncoding::ShiftJis}}) {
+    for (const Case& c :
+         {Case{{}, TCsvOutputEncoding::Utf8},
+          Case{{QStringLiteral("--encoding"), QStringLiteral("utf-8")}, TCsvOutputEncoding::Utf8},
+          Case{{QStringLiteral("--encoding"), QStringLiteral("shift_jis")},
+               TCsvOutputEncoding::ShiftJis}}) {
         SCOPED_TRACE(c.options.join(u' ').toStdString());
         const QString out = dir.filePath(QStringLiteral("out.CSV"));
         const CliResult r = RunCli(QStringList{QStringLiteral("convert"), in, out} + c.options);
@@ -170,7 +174,7 @@ TEST(CliConvert, WrongCsvOptionsAreUsageErrors) {
          QStringLiteral("--separator"), QStringLiteral("pipe")},
         {csv, tbn, QStringLiteral("--csv"), QStringLiteral("standard"),
          QStringLiteral("--encoding"), QStringLiteral("latin-1")},
-        {csv, tbn, QStringLiteral("--encoding"), QStringLiteral("utf-8")},  // nothing to apply to
+        {csv, tbn, QStringLiteral("--encoding"), QStringLiteral("utf-8")},   // nothing to apply to
         {tbn, out, QStringLiteral("--encoding"), QStringLiteral("utf-16")},  // not for output
         {tbn, out, QStringLiteral("--encoding"), QStringLiteral("auto")},
     };
