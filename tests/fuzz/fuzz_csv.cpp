@@ -1,11 +1,13 @@
 // CSV import on arbitrary bytes: every text becomes a table with its header row and
-// column, the counts follow the lines and fields, and the header cells stay default.
+// column, the counts follow the lines and fields of the text in its recognised encoding,
+// and the header cells stay default.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "files/CsvImport.h"
+#include "files/TextEncoding.h"
 #include "platform/Errors.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -18,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!e.Message().isEmpty());
         return 0;
     }
-    const auto lines = SplitCsvLines(bytes);
+    const TTextBytes text = LenientTextBytes(bytes);
+    const auto lines = SplitCsvLines(text.bytes);
     size_t fields = 0;
     for (QByteArrayView line : lines) fields = std::max(fields, SplitCommaText(line).size());
     FUZZ_CHECK(table.Grid.ColCount() == static_cast<int>(std::max<size_t>(fields, 1)) + 1);
