@@ -59,6 +59,7 @@ void TRecoveryCopy::Offer(std::unique_ptr<TRecoverySlot> orphan) {
 void TRecoveryCopy::Finish() {
     finished_ = true;
     checkTimer_.stop();
+    copying_.reset();
     WaitForWrite();
     if (slot_) slot_->RemoveCopy();
     slot_.reset();
@@ -97,17 +98,59 @@ void TRecoveryCopy::BeginWrite() {
         emit WriteEnded(false);
         return;
     }
-    const std::uint64_t revision = form_.CurrentTable().Revision();
-    // The window goes on changing its table; the worker writes a copy taken now. Copying
-    // shares the texts and takes a fraction of the time that encoding and writing take.
-    std::shared_ptr<const TTable> snapshot;
+    // The window goes on changing its table while the worker encodes and writes, so the
+    // worker gets a copy. Copying the largest table at once would hold up the window for
+    // a second or more; it is copied a few columns at a time between the window's events,
+    // and started again when the table changes meanwhile.
+    const TTable& table = form_.CurrentTable();
     try {
-        snapshot = std::make_shared<const TTable>(form_.CurrentTable());
+        copying_ = std::make_shared<TTable>();
+        copying_->Title = table.Title;
+        copying_->Grid = table.Grid;
+        copying_->CellInfo.Resize(table.CellInfo.ColCount(), 0);
     } catch (const std::bad_alloc&) {
+        copying_.reset();
         failedAt_.start();
         emit WriteEnded(false);
         return;
     }
+    copiedCols_ = 0;
+    inFlight_ = table.Revision();
+    changedSince_.invalidate();
+    CopySlice();
+}
+
+void TRecoveryCopy::CopySlice() {
+    if (!copying_ || finished_) return;
+    const TTable& table = form_.CurrentTable();
+    if (table.Revision() != inFlight_) {
+        // Changed under the copy: the next check starts a copy of the table as it is then.
+        copying_.reset();
+        inFlight_.reset();
+        changedSince_.start();
+        return;
+    }
+    QElapsedTimer slice;
+    slice.start();
+    try {
+        do {
+            copying_->CellInfo[copiedCols_] = table.CellInfo[copiedCols_];
+            ++copiedCols_;
+        } while (copiedCols_ < table.CellInfo.ColCount() &&
+                 std::chrono::milliseconds(slice.elapsed()) < timing_.slice);
+    } catch (const std::bad_alloc&) {
+        copying_.reset();
+        inFlight_.reset();
+        failedAt_.start();
+        emit WriteEnded(false);
+        return;
+    }
+    if (copiedCols_ < table.CellInfo.ColCount()) {
+        QTimer::singleShot(0, this, &TRecoveryCopy::CopySlice);
+        return;
+    }
+    std::shared_ptr<const TTable> snapshot = std::move(copying_);
+    const std::uint64_t revision = *inFlight_;
     auto written = std::make_shared<std::atomic<bool>>(false);
     const TRecoverySlot* slot = slot_.get();
     worker_ = QThread::create([snapshot = std::move(snapshot), written, slot]() mutable {
@@ -122,8 +165,6 @@ void TRecoveryCopy::BeginWrite() {
     connect(worker_, &QThread::finished, this, [this, written, revision, id] {
         if (id == writeId_ && worker_) EndWrite(written->load(), revision);
     });
-    inFlight_ = revision;
-    changedSince_.invalidate();
     worker_->start(QThread::LowPriority);
 }
 

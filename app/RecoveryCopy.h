@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+#include "model/Table.h"
+
 class QThread;
 class TMainForm;
 class TRecoverySlot;
@@ -23,6 +25,8 @@ struct TRecoveryTiming {
     std::chrono::milliseconds delay{4000};
     // After a write that failed, before the next one is tried.
     std::chrono::milliseconds retry{60000};
+    // How long the window is held up at a time while the table is copied for the writer.
+    std::chrono::milliseconds slice{20};
 };
 
 class TRecoveryCopy : public QObject {
@@ -44,7 +48,7 @@ class TRecoveryCopy : public QObject {
 
     // Where this run's copy is written; empty while it has no place there yet.
     QString CopyPath() const;
-    bool Writing() const { return worker_ != nullptr; }
+    bool Writing() const { return copying_ != nullptr || worker_ != nullptr; }
 
   signals:
     // A write of the copy ended, written or failed.
@@ -54,6 +58,7 @@ class TRecoveryCopy : public QObject {
     void Offer(std::unique_ptr<TRecoverySlot> orphan);
     void Check();
     void BeginWrite();
+    void CopySlice();
     void EndWrite(bool written, std::uint64_t revision);
     void WaitForWrite();
 
@@ -62,6 +67,9 @@ class TRecoveryCopy : public QObject {
     TRecoveryTiming timing_;
     QTimer checkTimer_;
     std::unique_ptr<TRecoverySlot> slot_;
+    // The table being copied for the writer, column by column, and the columns done.
+    std::shared_ptr<TTable> copying_;
+    int copiedCols_ = 0;
     QThread* worker_ = nullptr;
     // The table revision the copy on the disk holds, and the one being written.
     std::optional<std::uint64_t> written_;

@@ -46,8 +46,9 @@ class RecoveryCopy : public MainWindowTest {
         recovery.reset();  // before the window it watches
         MainWindowTest::TearDown();
     }
-    // This run's copy keeper on the test's folder, with a short delay.
-    TRecoveryCopy& Keeper(TRecoveryTiming timing = {10ms, 50ms, 60s}) {
+    // This run's copy keeper on the test's folder, with a short delay; the table is copied
+    // for the writer one column per turn of the event loop.
+    TRecoveryCopy& Keeper(TRecoveryTiming timing = {10ms, 50ms, 60s, 0ms}) {
         recovery = std::make_unique<TRecoveryCopy>(*form, folder, timing);
         return *recovery;
     }
@@ -81,7 +82,7 @@ class RecoveryCopy : public MainWindowTest {
 };
 
 TEST_F(RecoveryCopy, AChangeIsWrittenAfterTheDelayAndFollowedByLaterChanges) {
-    TRecoveryCopy& keeper = Keeper({10ms, 300ms, 60s});
+    TRecoveryCopy& keeper = Keeper({10ms, 300ms, 60s, 0ms});
     keeper.Start();
     QSignalSpy ended(&keeper, &TRecoveryCopy::WriteEnded);
     TypeIntoCell(2, 2, QStringLiteral("typed"));
@@ -97,8 +98,24 @@ TEST_F(RecoveryCopy, AChangeIsWrittenAfterTheDelayAndFollowedByLaterChanges) {
     EXPECT_EQ(Copies().size(), 1);
 }
 
+// The table is copied for the writer a column at a time between events; a change made
+// meanwhile starts the copy again, so that no copy mixes two states of the table.
+TEST_F(RecoveryCopy, AChangeWhileTheTableIsCopiedStartsTheCopyAgain) {
+    TRecoveryCopy& keeper = Keeper({10ms, 10ms, 60s, 0ms});
+    keeper.Start();
+    QSignalSpy ended(&keeper, &TRecoveryCopy::WriteEnded);
+    for (int i = 0; i < 400; ++i) form->ToolButton11Click();  // columns to copy one by one
+    ASSERT_TRUE(WaitFor([&] { return keeper.Writing(); }));
+    ASSERT_TRUE(ended.isEmpty());
+    form->Edit1->setText(QStringLiteral("changed while copied"));
+    ASSERT_TRUE(WaitForWrite(ended));
+    const TTable copy = Read(keeper.CopyPath());
+    EXPECT_EQ(copy.Title, QStringLiteral("changed while copied"));
+    EXPECT_EQ(copy, form->CurrentTable());
+}
+
 TEST_F(RecoveryCopy, AnUnchangedTableHasNoCopy) {
-    TRecoveryCopy& keeper = Keeper({10ms, 10ms, 60s});
+    TRecoveryCopy& keeper = Keeper({10ms, 10ms, 60s, 0ms});
     keeper.Start();
     QSignalSpy ended(&keeper, &TRecoveryCopy::WriteEnded);
     // Moving around and looking at cells changes nothing.
@@ -251,7 +268,7 @@ TEST_F(RecoveryCopy, ProgramsRunningAtOnceKeepTheirOwnCopiesAndLeaveEachOthersAl
     std::unique_ptr<TMainForm> other = CreateForms();
     other->SetDialogs(std::make_unique<TScriptedDialogs>());
     auto otherKeeper =
-        std::make_unique<TRecoveryCopy>(*other, folder, TRecoveryTiming{10ms, 50ms, 60s});
+        std::make_unique<TRecoveryCopy>(*other, folder, TRecoveryTiming{10ms, 50ms, 60s, 0ms});
     otherKeeper->Start();
     TRecoveryCopy& keeper = Keeper();
     keeper.Start();
@@ -286,7 +303,7 @@ TEST_F(RecoveryCopy, ProgramsRunningAtOnceKeepTheirOwnCopiesAndLeaveEachOthersAl
 TEST_F(RecoveryCopy, AFailedWriteIsQuietAndTriedAgainAfterThePause) {
     // A file where the folder should be: nothing can be written there.
     ASSERT_TRUE(WriteBytes(folder, "in the way"));
-    TRecoveryCopy& keeper = Keeper({10ms, 10ms, 2s});
+    TRecoveryCopy& keeper = Keeper({10ms, 10ms, 2s, 0ms});
     keeper.Start();
     QSignalSpy ended(&keeper, &TRecoveryCopy::WriteEnded);
     TypeIntoCell(2, 2, QStringLiteral("typed"));
