@@ -79,7 +79,9 @@ void TRecoveryCopy::Check() {
     }
     const std::optional<std::uint64_t> held = Writing() ? inFlight_ : written_;
     if (held == table.Revision()) {
-        changedSince_.invalidate();
+        // While the table is copied the change stays pending: a copy given up is started
+        // again at once.
+        if (!copying_) changedSince_.invalidate();
         return;
     }
     if (!changedSince_.isValid()) changedSince_.start();
@@ -116,7 +118,6 @@ void TRecoveryCopy::BeginWrite() {
     }
     copiedCols_ = 0;
     inFlight_ = table.Revision();
-    changedSince_.invalidate();
     CopySlice();
 }
 
@@ -124,10 +125,10 @@ void TRecoveryCopy::CopySlice() {
     if (!copying_ || finished_) return;
     const TTable& table = form_.CurrentTable();
     if (table.Revision() != inFlight_) {
-        // Changed under the copy: the next check starts a copy of the table as it is then.
+        // Changed under the copy: the next check starts a copy of the table as it is then,
+        // without waiting the delay again.
         copying_.reset();
         inFlight_.reset();
-        changedSince_.start();
         return;
     }
     QElapsedTimer slice;
@@ -165,6 +166,7 @@ void TRecoveryCopy::CopySlice() {
     connect(worker_, &QThread::finished, this, [this, written, revision, id] {
         if (id == writeId_ && worker_) EndWrite(written->load(), revision);
     });
+    changedSince_.invalidate();  // the copy holds every change up to now
     worker_->start(QThread::LowPriority);
 }
 
