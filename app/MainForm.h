@@ -91,6 +91,9 @@ class TMainForm : public QMainWindow {
     const TTable& CurrentTable() const { return table_; }
     // The table changed since it was last saved, opened, imported or made new.
     bool Modified() const { return table_.Modified(); }
+    // Takes a table recovered after a crash in place of the open one; nothing of it is
+    // saved yet, so it counts as changed.
+    void RestoreTable(TTable&& table);
 
     // The three dialogs, created after the window by CreateForms as its children.
     TOutputForm* OutputForm = nullptr;

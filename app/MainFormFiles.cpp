@@ -68,3 +68,8 @@ void TMainForm::ReplaceTable(TTable&& table) {
     table_.MarkSaved();
     ClearHistory();
 }
+
+void TMainForm::RestoreTable(TTable&& table) {
+    ReplaceTable(std::move(table));
+    table_.MarkChanged();
+}

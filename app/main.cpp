@@ -1,15 +1,22 @@
-// Program entry: Qt's texts in Japanese, the windows and the event loop.
+// Program entry: Qt's texts in Japanese, the windows, the recovery copy and the event loop.
 #include <QApplication>
+#include <QTimer>
 
 #include "app/FormFactory.h"
 #include "app/MainForm.h"
 #include "app/QtTranslation.h"
+#include "app/RecoveryCopy.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     InstallQtTranslation(app);
     const std::unique_ptr<TMainForm> mainForm = CreateForms();
+    TRecoveryCopy recovery(*mainForm, TRecoveryCopy::DefaultFolder());
     mainForm->show();
     mainForm->activateWindow();
-    return app.exec();
+    // The question about a table left by a crash comes once the window is on the screen.
+    QTimer::singleShot(0, &recovery, [&recovery] { recovery.Start(); });
+    const int code = app.exec();
+    recovery.Finish();
+    return code;
 }
