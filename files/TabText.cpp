@@ -42,13 +42,16 @@ qsizetype FieldEnd(QStringView text, qsizetype i) {
     return i;
 }
 
-// Reads the quoted field whose opening quote is at `open`. On success stores its text (line
-// breaks as CR LF, pairs of quotes as one, then whatever follows the closing quote up to the
-// next tab or line break) and returns where the field ends; returns -1 when no quote closes it.
+// Reads the quoted field whose opening quote is at `open`. A field is quoted only when its
+// closing quote (the first quote that is not one of a pair) is followed by a tab, a line
+// break or the end of the text; then stores its text (line breaks as CR LF, pairs of quotes
+// as one) and returns where the field ends. Returns -1 otherwise: the field is then literal,
+// as a cell typed `"Hi" he said` is copied.
 //
-// A failed search runs to the end of the text, but it happens at most once per text: it
-// means every run of quotes after the opening one has an even length, so any later field
-// that opens with a quote is closed by the last quote of its own run.
+// Reading stays linear: a search stops at the first lone quote after its opening one, or
+// runs to the end of the text when there is none. A later field that opens on a quote
+// before that point opens on a run of quotes that the earlier search found paired, so its
+// own search ends with that run or goes on past where the earlier one stopped.
 qsizetype ReadQuotedField(QStringView text, qsizetype open, QString& field) {
     const qsizetype n = text.size();
     qsizetype i = open + 1;
@@ -65,10 +68,8 @@ qsizetype ReadQuotedField(QStringView text, qsizetype open, QString& field) {
                 field += u'"';
                 i += 2;
             } else {
-                const qsizetype rest = i + 1;
-                const qsizetype end = FieldEnd(text, rest);
-                field += text.sliced(rest, end - rest);
-                return end;
+                if (i + 1 < n && !EndsField(text[i + 1])) return -1;
+                return i + 1;
             }
         } else {
             field += u"\r\n";
@@ -182,7 +183,9 @@ TTextRows ParseTabText(const QString& source) {
         qsizetype end = -1;
         if (i < n && text[i] == u'"') end = ReadQuotedField(text, i, field);
         if (end < 0) {
-            // Unquoted, or a quote that nothing closes: literal up to the next tab or break.
+            // Unquoted, or a quote that closes nothing or is followed by more text: literal
+            // up to the next tab or break.
+            field.clear();
             end = FieldEnd(text, i);
             field = text.sliced(i, end - i).toString();
         }
