@@ -120,6 +120,28 @@ void AppendHtmlEscaped(QString& out, QStringView text, bool lineBreaks) {
     }
 }
 
+QStringView AlignName(std::int32_t wformat) {
+    switch (wformat) {
+        case 0:
+            return u"left";
+        case 1:
+            return u"center";
+        case 2:
+            return u"right";
+        default:
+            return {};
+    }
+}
+
+// The nearest of the seven sizes of the font tag (8, 10, 12, 14, 18, 24 and 36 points).
+int FontTagSize(std::int32_t points) {
+    static const std::int32_t upTo[] = {8, 10, 12, 15, 20, 29};
+    int size = 1;
+    for (const std::int32_t limit : upTo)
+        if (points > limit) ++size;
+    return size;
+}
+
 QString CellStyle(const TCellInfo& cell) {
     QString style = QStringLiteral("font-family:");
     AppendCssString(style, cell.FontName.isEmpty() ? DefaultFontName() : cell.FontName);
@@ -129,18 +151,9 @@ QString CellStyle(const TCellInfo& cell) {
     style += ResolveColor(cell.FontColor).name();
     style += u";background-color:";
     style += ResolveColor(cell.BackColor).name();
-    switch (cell.WFormat) {
-        case 0:
-            style += u";text-align:left";
-            break;
-        case 1:
-            style += u";text-align:center";
-            break;
-        case 2:
-            style += u";text-align:right";
-            break;
-        default:
-            break;
+    if (const QStringView align = AlignName(cell.WFormat); !align.isEmpty()) {
+        style += u";text-align:";
+        style += align;
     }
     if (cell.Bold) style += u";font-weight:bold";
     if (cell.Italic) style += u";font-style:italic";
@@ -209,11 +222,37 @@ QString ToHtmlTable(const std::vector<std::vector<TCellInfo>>& cells) {
     for (const auto& row : cells) {
         out += u"<tr>";
         for (const TCellInfo& cell : row) {
+            const QString back = ResolveColor(cell.BackColor).name();
             out += u"<td style=\"";
             AppendHtmlEscaped(out, CellStyle(cell), false);
-            out += u"\">";
+            out += u";white-space:pre-wrap\" bgcolor=\"";
+            out += back;
+            out += u'"';
+            if (const QStringView align = AlignName(cell.WFormat); !align.isEmpty()) {
+                out += u" align=\"";
+                out += align;
+                out += u'"';
+            }
+            // Spreadsheets take the look from old-style tags, not from CSS; the font tag
+            // repeats the exact size in CSS, since its own sizes come in seven steps only.
+            out += u"><font face=\"";
+            AppendHtmlEscaped(out, cell.FontName.isEmpty() ? DefaultFontName() : cell.FontName,
+                              false);
+            out += u"\" size=\"";
+            out += QString::number(FontTagSize(cell.FontSize));
+            out += u"\" color=\"";
+            out += ResolveColor(cell.FontColor).name();
+            out += u"\" style=\"font-size:";
+            out += QString::number(cell.FontSize);
+            out += u"pt\">";
+            if (cell.Bold) out += u"<b>";
+            if (cell.Italic) out += u"<i>";
+            if (cell.Underline) out += u"<u>";
             AppendHtmlEscaped(out, cell.Text, true);
-            out += u"</td>";
+            if (cell.Underline) out += u"</u>";
+            if (cell.Italic) out += u"</i>";
+            if (cell.Bold) out += u"</b>";
+            out += u"</font></td>";
         }
         out += u"</tr>";
     }

@@ -28,11 +28,15 @@ QString ToTabText(const TTextRows& rows);
 // Rows keep their own lengths (the caller decides how to fill a ragged block).
 TTextRows ParseTabText(const QString& text);
 
-// An HTML document fragment a word processor or spreadsheet takes from the clipboard: one
-// <table> with a <tr> per row and a <td> per cell, each cell's text escaped (&, <, >, ") with
-// its line breaks as <br>, and its look as inline CSS: font-family, font-size in pt, color,
-// background-color, text-align (left/center/right for WFormat 0/1/2; other values none),
-// font-weight:bold, font-style:italic, text-decoration:underline when set. `cells[r][c]` is
-// the block row by row. The document is "<html><head><meta charset="utf-8"></head><body>",
-// the table, then "</body></html>".
+// An HTML document a word processor or spreadsheet takes from the clipboard: one <table> with
+// a <tr> per row and a <td> per cell, each cell's text escaped (&, <, >, ") with its line
+// breaks as <br>. The look is given twice, for programs that read CSS and for spreadsheets,
+// which read old-style tags and attributes only. The cell's inline CSS: font-family,
+// font-size in pt, color, background-color, text-align (left/center/right for WFormat 0/1/2;
+// other values none), font-weight:bold, font-style:italic, text-decoration:underline when
+// set, and white-space:pre-wrap so that spaces and line breaks are kept as typed. Its
+// attributes bgcolor and align (as text-align); inside it <font face size color> (size in
+// the tag's seven steps, with the exact size again as CSS) around <b>, <i>, <u> as set.
+// `cells[r][c]` is the block row by row. The document is
+// "<html><head><meta charset="utf-8"></head><body>", the table, then "</body></html>".
 QString ToHtmlTable(const std::vector<std::vector<TCellInfo>>& cells);

@@ -186,8 +186,9 @@ std::vector<std::vector<QString>> CellContents(const QString& html) {
         rows.emplace_back();
         qsizetype td = html.indexOf(QStringLiteral("<td "), tr);
         while (td >= 0 && td < trEnd) {
-            const qsizetype open = html.indexOf(QStringLiteral("\">"), td) + 2;
-            const qsizetype close = html.indexOf(QStringLiteral("</td>"), open);
+            const qsizetype font = html.indexOf(QStringLiteral("<font "), td);
+            const qsizetype open = html.indexOf(QStringLiteral("\">"), font) + 2;
+            const qsizetype close = html.indexOf(QStringLiteral("</font></td>"), open);
             rows.back().push_back(html.mid(open, close - open));
             td = html.indexOf(QStringLiteral("<td "), close);
         }
@@ -202,7 +203,10 @@ TEST(TabTextHtml, DefaultCellGivesTheWholeDocument) {
     EXPECT_EQ(ToHtmlTable({{cell}}),
               S(u"<html><head><meta charset=\"utf-8\"></head><body><table><tr><td style=\"") +
                   kDefaultStyle +
-                  S(u"\">a&lt;b &amp; &quot;c&quot; &gt; d<br>e</td></tr></table></body></html>"));
+                  S(u";white-space:pre-wrap\" bgcolor=\"#ffffff\" align=\"left\"><font "
+                    u"face=\"ＭＳ Ｐゴシック\" size=\"2\" color=\"#000000\" "
+                    u"style=\"font-size:9pt\">a&lt;b &amp; &quot;c&quot; &gt; d<br>e</font></td>"
+                    u"</tr></table></body></html>"));
 }
 
 TEST(TabTextHtml, RowsAndCellsInOrderWithLineBreaks) {
@@ -238,7 +242,8 @@ class TabTextHtmlStyle : public ::testing::TestWithParam<StyleCase> {};
 
 TEST_P(TabTextHtmlStyle, GivesInlineCss) {
     const QString html = ToHtmlTable({{GetParam().cell}});
-    const QString expected = S(u"<td style=\"") + S(GetParam().style) + S(u"\">");
+    const QString expected =
+        S(u"<td style=\"") + S(GetParam().style) + S(u";white-space:pre-wrap\" ");
     EXPECT_TRUE(html.contains(expected)) << html.toStdString();
 }
 
@@ -292,5 +297,75 @@ INSTANTIATE_TEST_SUITE_P(
                   u"font-family:'A\\'&quot;&lt;B&gt;\\\\&amp;\\a ';font-size:9pt;color:#000000;"
                   u"background-color:#ffffff;text-align:left"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The same look in old-style tags and attributes, which spreadsheets read instead of CSS.
+struct TagCase {
+    const char* name;
+    TCellInfo cell;
+    const char16_t* attributesAndContent;  // after the style attribute, to the end of the cell
+};
+
+void PrintTo(const TagCase& c, std::ostream* os) { *os << c.name; }
+
+class TabTextHtmlTags : public ::testing::TestWithParam<TagCase> {};
+
+TEST_P(TabTextHtmlTags, GivesTagsAndAttributes) {
+    const QString html = ToHtmlTable({{GetParam().cell}});
+    const QString expected =
+        S(u";white-space:pre-wrap\" ") + S(GetParam().attributesAndContent) + S(u"</td>");
+    EXPECT_TRUE(html.contains(expected)) << html.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TabTextHtmlTags,
+    ::testing::Values(
+        TagCase{"Default", Styled([](TCellInfo& c) { c.Text = S(u"x"); }),
+                u"bgcolor=\"#ffffff\" align=\"left\"><font face=\"ＭＳ Ｐゴシック\" size=\"2\" "
+                u"color=\"#000000\" style=\"font-size:9pt\">x</font>"},
+        TagCase{"BoldRedCentredOnYellow", Styled([](TCellInfo& c) {
+                    c.Text = S(u"a\r\nb");
+                    c.FontColor = 0x0000FF;
+                    c.BackColor = 0x00FFFF;
+                    c.WFormat = 1;
+                    c.Bold = true;
+                }),
+                u"bgcolor=\"#ffff00\" align=\"center\"><font face=\"ＭＳ Ｐゴシック\" size=\"2\" "
+                u"color=\"#ff0000\" style=\"font-size:9pt\"><b>a<br>b</b></font>"},
+        TagCase{"AllStylesRightLargeFace", Styled([](TCellInfo& c) {
+                    c.Text = S(u"<&>");
+                    c.FontName = S(u"Serif \"Q\" & <Co>");
+                    c.FontSize = 25;
+                    c.WFormat = 2;
+                    c.Bold = c.Italic = c.Underline = true;
+                }),
+                u"bgcolor=\"#ffffff\" align=\"right\"><font face=\"Serif &quot;Q&quot; &amp; "
+                u"&lt;Co&gt;\" size=\"6\" color=\"#000000\" style=\"font-size:25pt\">"
+                u"<b><i><u>&lt;&amp;&gt;</u></i></b></font>"},
+        TagCase{"OtherAlignmentHasNone", Styled([](TCellInfo& c) { c.WFormat = 7; }),
+                u"bgcolor=\"#ffffff\"><font face=\"ＭＳ Ｐゴシック\" size=\"2\" "
+                u"color=\"#000000\" style=\"font-size:9pt\"></font>"},
+        TagCase{"SystemColoursResolved", Styled([](TCellInfo& c) {
+                    c.FontColor = clBtnShadow;
+                    c.BackColor = clBtnFace;
+                    c.Underline = true;
+                }),
+                u"bgcolor=\"#d4d0c8\" align=\"left\"><font face=\"ＭＳ Ｐゴシック\" size=\"2\" "
+                u"color=\"#808080\" style=\"font-size:9pt\"><u></u></font>"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The font tag's size is the nearest of its seven steps (8, 10, 12, 14, 18, 24, 36 points).
+TEST(TabTextHtml, FontTagSizeIsTheNearestStep) {
+    const std::pair<int, int> steps[] = {{5, 1},  {8, 1},  {9, 2},  {10, 2}, {11, 3},
+                                         {12, 3}, {13, 4}, {15, 4}, {16, 5}, {20, 5},
+                                         {21, 6}, {25, 6}, {29, 6}, {30, 7}, {72, 7}};
+    for (const auto& [points, size] : steps) {
+        TCellInfo cell = DefaultCell();
+        cell.FontSize = points;
+        const QString html = ToHtmlTable({{cell}});
+        EXPECT_TRUE(html.contains(QStringLiteral("size=\"%1\" color").arg(size)))
+            << points << "pt: " << html.toStdString();
+        EXPECT_TRUE(html.contains(QStringLiteral("style=\"font-size:%1pt\">").arg(points)));
+    }
+}
 
 }  // namespace
