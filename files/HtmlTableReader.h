@@ -20,17 +20,20 @@ constexpr std::int64_t kMaxClipboardHtml = std::int64_t{32} << 20;
 // when there is none or the text is longer than kMaxClipboardHtml.
 //
 // Texts: white space collapses as a browser shows it, <br> and block elements (p, div, li,
-// headings, ...) break lines (CR LF), entities are decoded; under white-space:pre, pre-wrap
-// or <pre> the text is kept as written. A cell spanning several rows or columns gives its
-// text and look to its top left cell and its look to the other cells it covers, which stay
-// empty; rows shorter than the longest are filled with default cells.
+// headings, ...) break lines (CR LF), a <br> that ends a cell shows no line of its own,
+// entities are decoded; under white-space:pre, pre-wrap or <pre> the text is kept as written,
+// each <br> included. A cell spanning several rows or columns gives its text and look to
+// its top left cell and its look to the other cells it covers, which stay empty; rows
+// shorter than the longest are filled with default cells.
 //
-// Look: each cell starts as the default cell and takes, from the table down to the cell's
-// first text, what old-style tags and attributes say (<b> <strong> <th>, <i> <em>, <u>,
-// <font face size color>, bgcolor, align) and then CSS: the tag and class rules of <style>
-// blocks, then inline styles (font-weight, font-style, text-decoration, color, background
-// and background-color, font-family, font-size in pt, px or keywords, text-align). Sizes are
-// rounded to whole points within 5 to 25; colours not given as a colour are ignored.
+// Look: each cell starts as the default cell and takes, from the document down to the
+// cell's first visible character, what old-style tags and attributes say (<b> <strong> <th>,
+// <i> <em>, <u>, <font face size color>, bgcolor, align) and then CSS: the tag and class
+// rules of <style> blocks, then inline styles (font-weight, font-style, text-decoration,
+// color, background and background-color, font-family, font-size, text-align). Sizes in pt,
+// px and other lengths, em and %, and the keywords, which stand for the font tag's seven
+// steps as spreadsheets write them; rounded to whole points within 5 to 25. Values that do
+// not read as what they should be are ignored.
 //
 // Throws TabulonError "貼り付け出来ません: ..." for a block past the table limits.
 std::optional<TCellRows> ReadHtmlTable(const QString& html);
