@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringList>
 
 #include "files/TabText.h"
@@ -128,6 +129,19 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"LoneTab", u"\t", {{S(u""), S(u"")}}}, ParseCase{"Empty", u"", {}},
         ParseCase{"Japanese", u"漢字\t\"か\r\nな\"\r\n", {{S(u"漢字"), S(u"か\r\nな")}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What LibreOffice Calc put on the clipboard as plain text (tests/data/clipboard): the line
+// break inside a cell is a space there, and the cell typed with quotes is not quoted.
+TEST(TabTextRead, WhatASpreadsheetCopied) {
+    QFile file(QStringLiteral(TABULON_TEST_DATA "/clipboard/libreoffice-calc.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const TTextRows expected = {{S(u"Bold"), S(u"Red"), S(u"Yellow")},
+                                {S(u"two lines"), S(u"Serif 14"), S(u"中央")},
+                                {S(u"merged"), S(u""), S(u"\"Hi\" he said")},
+                                {S(u"42"), S(u"a & <b>"), S(u"")}};
+    const TTextRows rows = ParseTabText(QString::fromUtf8(file.readAll()));
+    EXPECT_EQ(rows, expected) << "got " << Show(rows);
+}
 
 // ---- round trip ----
 
