@@ -206,18 +206,19 @@ void TMainForm::PasteFromClipboard(bool withLook) {
     const QMimeData* data = QApplication::clipboard()->mimeData();
     if (data && data->hasHtml()) cells = ReadHtmlTable(data->html());
     if (cells && withLook) {
-        PasteBlock(cells->size(), (*cells)[0].size(),
-                   [&](TEditStep& step, int left, int top) {
-                       step.WriteCells(table_, left, top, std::move(*cells));
-                   },
-                   [&](TEditStep& step, const TCellRange& range) {
-                       const TCellInfo& cell = (*cells)[0][0];
-                       std::vector<std::vector<TCellInfo>> fill(
-                           static_cast<size_t>(range.Bottom - range.Top + 1),
-                           std::vector<TCellInfo>(static_cast<size_t>(range.Right - range.Left + 1),
-                                                  cell));
-                       step.WriteCells(table_, range.Left, range.Top, std::move(fill));
-                   });
+        PasteBlock(
+            cells->size(), (*cells)[0].size(),
+            [&](TEditStep& step, int left, int top) {
+                step.WriteCells(table_, left, top, std::move(*cells));
+            },
+            [&](TEditStep& step, const TCellRange& range) {
+                const TCellInfo& cell = (*cells)[0][0];
+                std::vector<std::vector<TCellInfo>> fill(
+                    static_cast<size_t>(range.Bottom - range.Top + 1),
+                    std::vector<TCellInfo>(static_cast<size_t>(range.Right - range.Left + 1),
+                                           cell));
+                step.WriteCells(table_, range.Left, range.Top, std::move(fill));
+            });
         return;
     }
     TTextRows rows;
@@ -235,13 +236,14 @@ void TMainForm::PasteFromClipboard(bool withLook) {
     size_t width = 0;
     for (const auto& row : rows) width = std::max(width, row.size());
     for (auto& row : rows) row.resize(width);
-    PasteBlock(rows.size(), width,
-               [&](TEditStep& step, int left, int top) {
-                   step.WriteTexts(table_, left, top, std::move(rows));
-               },
-               [&](TEditStep& step, const TCellRange& range) {
-                   step.WriteField(table_, range, &TCellInfo::Text, rows[0][0]);
-               });
+    PasteBlock(
+        rows.size(), width,
+        [&](TEditStep& step, int left, int top) {
+            step.WriteTexts(table_, left, top, std::move(rows));
+        },
+        [&](TEditStep& step, const TCellRange& range) {
+            step.WriteField(table_, range, &TCellInfo::Text, rows[0][0]);
+        });
 }
 
 void TMainForm::PasteBlock(size_t height, size_t width,

@@ -5,10 +5,10 @@
 
 #include <QColor>
 #include <QStringList>
-#include <cstdint>
 #include <QStringView>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -54,7 +54,8 @@ struct TLook {
 };
 
 TColor FromRgb(int r, int g, int b) {
-    return static_cast<TColor>(static_cast<std::uint32_t>(r) | (static_cast<std::uint32_t>(g) << 8) |
+    return static_cast<TColor>(static_cast<std::uint32_t>(r) |
+                               (static_cast<std::uint32_t>(g) << 8) |
                                (static_cast<std::uint32_t>(b) << 16));
 }
 
@@ -449,12 +450,12 @@ TLook LookOf(const xmlNode* element, const QString& tag, const TLook& inherited,
 // ---- texts ----
 
 bool IsBlock(const QString& tag) {
-    return TagIs(tag, {u"p",          u"div",     u"li",      u"ul",      u"ol",       u"dl",
-                       u"dt",         u"dd",      u"h1",      u"h2",      u"h3",       u"h4",
-                       u"h5",         u"h6",      u"pre",     u"blockquote", u"table", u"tr",
-                       u"td",         u"th",      u"caption", u"center",  u"address",  u"hr",
-                       u"section",    u"article", u"header",  u"footer",  u"nav",      u"form",
-                       u"fieldset",   u"figure",  u"xmp",     u"listing", u"plaintext"});
+    return TagIs(tag, {u"p",        u"div",     u"li",      u"ul",         u"ol",       u"dl",
+                       u"dt",       u"dd",      u"h1",      u"h2",         u"h3",       u"h4",
+                       u"h5",       u"h6",      u"pre",     u"blockquote", u"table",    u"tr",
+                       u"td",       u"th",      u"caption", u"center",     u"address",  u"hr",
+                       u"section",  u"article", u"header",  u"footer",     u"nav",      u"form",
+                       u"fieldset", u"figure",  u"xmp",     u"listing",    u"plaintext"});
 }
 
 bool IsSkipped(const QString& tag) {
@@ -668,10 +669,9 @@ std::optional<TCellRows> ReadHtmlTable(const QString& html) {
     if (html.size() > kMaxClipboardHtml) return std::nullopt;
     const QByteArray utf8 = html.toUtf8();
     // The text is already decoded: a charset the document declares must not decode it again.
-    const std::unique_ptr<xmlDoc, TDocFree> doc(
-        htmlReadMemory(utf8.constData(), static_cast<int>(utf8.size()), nullptr, "UTF-8",
-                       HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                           HTML_PARSE_RECOVER));
+    const std::unique_ptr<xmlDoc, TDocFree> doc(htmlReadMemory(
+        utf8.constData(), static_cast<int>(utf8.size()), nullptr, "UTF-8",
+        HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER));
     if (!doc) return std::nullopt;
     const xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!root) return std::nullopt;
@@ -737,8 +737,7 @@ std::optional<TCellRows> ReadHtmlTable(const QString& html) {
                 cell = p.Cell.Look;
                 cell.Text.clear();
             }
-        block[static_cast<size_t>(p.Row)][static_cast<size_t>(p.Col)].Text =
-            std::move(p.Cell.Text);
+        block[static_cast<size_t>(p.Row)][static_cast<size_t>(p.Col)].Text = std::move(p.Cell.Text);
     }
     return block;
 }

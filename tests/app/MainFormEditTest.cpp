@@ -42,8 +42,7 @@ const QString kSpreadsheetHtml = QStringLiteral(
     "<tr><td align=\"right\" sdval=\"42\">42</td>"
     "<td align=\"left\"><i><u><font face=\"Liberation Serif\" size=4>serif</font></u></i>"
     "</td></tr></table></body></html>");
-const QString kSpreadsheetText =
-    QStringLiteral("two lines\t\"Hi\" he said\n42\tserif\n");
+const QString kSpreadsheetText = QStringLiteral("two lines\t\"Hi\" he said\n42\tserif\n");
 
 class Editing : public MainWindowTest {
   protected:
@@ -455,8 +454,8 @@ TEST_F(Editing, TheGridsMenuOffersTheEditCommandsAndSelectsACellClickedOutside) 
         const bool shown = menu != nullptr;
         if (menu) {
             const QList<QAction*> actions = menu->actions();
-            for (QAction* action : {form->Undo1, form->Redo1, form->Cut1, form->Copy1,
-                                    form->Paste1, form->PasteText1, form->Clear1})
+            for (QAction* action : {form->Undo1, form->Redo1, form->Cut1, form->Copy1, form->Paste1,
+                                    form->PasteText1, form->Clear1})
                 EXPECT_TRUE(actions.contains(action)) << action->text().toStdString();
             EXPECT_EQ(actions.indexOf(form->PasteText1), actions.indexOf(form->Paste1) + 1)
                 << "texts only next to paste";

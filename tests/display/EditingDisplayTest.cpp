@@ -55,11 +55,10 @@ std::map<QString, QString> CalcCellLooks(const QByteArray& fods) {
                 style = attribute("style:name");
             } else if (name.endsWith(u"-properties") && !style.isEmpty()) {
                 for (const QXmlStreamAttribute& a : xml.attributes())
-                    styles[style] += a.qualifiedName().toString() + u'=' + a.value().toString() +
-                                     u'\n';
+                    styles[style] +=
+                        a.qualifiedName().toString() + u'=' + a.value().toString() + u'\n';
             } else if (name == u"table:table-column") {
-                columnStyles.insert(columnStyles.end(),
-                                    repeated("table:number-columns-repeated"),
+                columnStyles.insert(columnStyles.end(), repeated("table:number-columns-repeated"),
                                     attribute("table:default-cell-style-name"));
             } else if (name == u"table:table-row") {
                 column = 0;
@@ -560,8 +559,8 @@ TEST_F(EditingOnScreen, ASpreadsheetReadsTheLookOfCopiedCells) {
     page.close();
     QProcess calc;
     calc.setWorkingDirectory(workDir.path());
-    calc.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + workDir.filePath(
-                                                                              QStringLiteral("lo")),
+    calc.start(soffice, {QStringLiteral("-env:UserInstallation=file://") +
+                             workDir.filePath(QStringLiteral("lo")),
                          QStringLiteral("--headless"), QStringLiteral("--infilter=HTML (StarCalc)"),
                          QStringLiteral("--convert-to"), QStringLiteral("fods"),
                          QStringLiteral("--outdir"), workDir.path(), page.fileName()});
@@ -576,8 +575,10 @@ TEST_F(EditingOnScreen, ASpreadsheetReadsTheLookOfCopiedCells) {
         const auto it = looks.find(QString::fromUtf8(text));
         return it == looks.end() ? QString() : it->second;
     };
-    EXPECT_TRUE(look("bold").contains(QStringLiteral("fo:font-weight=bold"))) << look("bold").toStdString();
-    EXPECT_TRUE(look("red").contains(QStringLiteral("fo:color=#ff0000"))) << look("red").toStdString();
+    EXPECT_TRUE(look("bold").contains(QStringLiteral("fo:font-weight=bold")))
+        << look("bold").toStdString();
+    EXPECT_TRUE(look("red").contains(QStringLiteral("fo:color=#ff0000")))
+        << look("red").toStdString();
     EXPECT_TRUE(look("red").contains(QStringLiteral("fo:text-align=center")));
     EXPECT_TRUE(look("yellow").contains(QStringLiteral("fo:background-color=#ffff00")))
         << look("yellow").toStdString();
@@ -602,12 +603,11 @@ TEST_F(EditingOnScreen, ContextMenuCopiesByKeyAndPastesByMouse) {
     QStringList captions;
     for (QAction* a : menu->actions())
         if (!a->isSeparator()) captions << a->text();
-    EXPECT_EQ(captions,
-              (QStringList{QStringLiteral("元に戻す(&U)"), QStringLiteral("やり直し(&R)"),
-                           QStringLiteral("切り取り(&T)"), QStringLiteral("コピー(&C)"),
-                           QStringLiteral("貼り付け(&P)"),
-                           QStringLiteral("テキストのみ貼り付け(&V)"),
-                           QStringLiteral("クリア(&A)\tDel")}));
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("元に戻す(&U)"), QStringLiteral("やり直し(&R)"),
+                                     QStringLiteral("切り取り(&T)"), QStringLiteral("コピー(&C)"),
+                                     QStringLiteral("貼り付け(&P)"),
+                                     QStringLiteral("テキストのみ貼り付け(&V)"),
+                                     QStringLiteral("クリア(&A)\tDel")}));
     Screenshot(QStringLiteral("grid-menu-open"));
     Key(QStringLiteral("c"));  // コピー by its access key
     ASSERT_TRUE(WaitFor(MenuClosed));
