@@ -231,6 +231,8 @@ void TMainForm::BuildMenus() {
     Copy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     Paste1 = edit->addAction(QStringLiteral("貼り付け(&P)"));
     Paste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    PasteText1 = edit->addAction(QStringLiteral("テキストのみ貼り付け(&V)"));
+    PasteText1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
     // Delete works on the grid only (the text fields keep their own Delete key), so it is
     // named here rather than made a shortcut of the window.
     Clear1 = edit->addAction(QStringLiteral("クリア(&A)\tDel"));
@@ -276,13 +278,14 @@ void TMainForm::BuildMenus() {
     Connect(Cut1, &TMainForm::Cut1Click);
     Connect(Copy1, &TMainForm::Copy1Click);
     Connect(Paste1, &TMainForm::Paste1Click);
+    Connect(PasteText1, &TMainForm::PasteText1Click);
     Connect(Clear1, &TMainForm::Clear1Click);
 
     // The same commands on the grid's own menu.
     gridMenu_ = new QMenu(this);
     gridMenu_->addActions({Undo1, Redo1});
     gridMenu_->addSeparator();
-    gridMenu_->addActions({Cut1, Copy1, Paste1, Clear1});
+    gridMenu_->addActions({Cut1, Copy1, Paste1, PasteText1, Clear1});
     // The grid takes its viewport's context menu events; the position is the viewport's.
     StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(StringGrid1, &QWidget::customContextMenuRequested, this,

@@ -137,6 +137,7 @@ class TMainForm : public QMainWindow {
     QAction* Cut1;                             // edit › cut
     QAction* Copy1;                            // edit › copy
     QAction* Paste1;                           // edit › paste
+    QAction* PasteText1;                       // edit › paste texts only
     QAction* Clear1;                           // edit › clear the selected cells' texts
     QAction* N3;                               // column › add
     QAction* Delete1;                          // column › delete
@@ -187,6 +188,7 @@ class TMainForm : public QMainWindow {
     void Cut1Click();
     void Copy1Click();
     void Paste1Click();
+    void PasteText1Click();
     void Clear1Click();
     // Keys typed on the grid: Delete clears, Enter moves down, F2 edits the current cell and
     // a printable key starts editing it with that text. False for keys the grid handles.
@@ -268,6 +270,14 @@ class TMainForm : public QMainWindow {
     // Loads the current cell into the editor and the tool bar again, after its record
     // changed under them.
     void ReloadCurrentCell();
+    // Pastes the clipboard's block of cells, with their look or texts only, as one step.
+    void PasteFromClipboard(bool withLook);
+    // Writes a block of height × width cells at the selection's top left cell through
+    // `writeBlock`, growing the table first where it does not fit; a block of one cell goes
+    // into every selected cell through `fill`.
+    void PasteBlock(size_t height, size_t width,
+                    const std::function<void(TEditStep&, int, int)>& writeBlock,
+                    const std::function<void(TEditStep&, const TCellRange&)>& fill);
     // Puts the selection on the clipboard as tab-separated text and as an HTML table.
     void CopySelection();
     // Opens the editor over the current cell with the focus; `text` replaces the cell's

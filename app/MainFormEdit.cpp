@@ -12,8 +12,11 @@
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "app/MainForm.h"
+#include "files/HtmlTableReader.h"
 #include "files/TabText.h"
 #include "model/Limits.h"
 
@@ -185,34 +188,79 @@ void TMainForm::Clear1Click() {
     ClearSelectedTexts(QStringLiteral("クリア"));
 }
 
-// Texts only: the cells pasted into keep their formats. A block goes to the selection's top
-// left cell and the table grows to take it; one text pasted into several selected cells
-// fills them all.
-void TMainForm::Paste1Click() {
+// A block goes to the selection's top left cell and the table grows to take it; one cell
+// pasted into several selected cells fills them all. The clipboard's HTML table, where
+// there is one, gives texts with their line breaks as the source showed them, and with
+// `withLook` each cell's look; otherwise the tab-separated text gives the texts, and the
+// cells pasted into keep their looks.
+void TMainForm::PasteFromClipboard(bool withLook) {
     if (QWidget* field = FocusedTextField()) {
         if (auto* line = qobject_cast<QLineEdit*>(field))
             line->paste();
         else
-            Memo1->paste();
+            Memo1->paste();  // the editor takes plain text only
         return;
     }
     StoreEditorText();
-    TTextRows rows = ParseTabText(QApplication::clipboard()->text());
-    if (rows.empty()) return;
-    const TGridRect sel = StringGrid1->Selection();
-    if (rows.size() == 1 && rows[0].size() == 1 &&
-        !(sel.Left == sel.Right && sel.Top == sel.Bottom)) {
-        WriteSelected(QStringLiteral("貼り付け"), &TCellInfo::Text, rows[0][0]);
-        StringGrid1->Select(sel);
+    std::optional<TCellRows> cells;
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (data && data->hasHtml()) cells = ReadHtmlTable(data->html());
+    if (cells && withLook) {
+        PasteBlock(
+            cells->size(), (*cells)[0].size(),
+            [&](TEditStep& step, int left, int top) {
+                step.WriteCells(table_, left, top, std::move(*cells));
+            },
+            [&](TEditStep& step, const TCellRange& range) {
+                const TCellInfo& cell = (*cells)[0][0];
+                std::vector<std::vector<TCellInfo>> fill(
+                    static_cast<size_t>(range.Bottom - range.Top + 1),
+                    std::vector<TCellInfo>(static_cast<size_t>(range.Right - range.Left + 1),
+                                           cell));
+                step.WriteCells(table_, range.Left, range.Top, std::move(fill));
+            });
         return;
     }
-    TEditStep step(QStringLiteral("貼り付け"), table_);
+    TTextRows rows;
+    if (cells) {
+        for (auto& row : *cells) {
+            std::vector<QString>& texts = rows.emplace_back();
+            texts.reserve(row.size());
+            for (TCellInfo& cell : row) texts.push_back(std::move(cell.Text));
+        }
+    } else {
+        rows = ParseTabText(QApplication::clipboard()->text());
+    }
+    if (rows.empty()) return;
     // A ragged block is made square with empty texts, as spreadsheets paste it.
     size_t width = 0;
     for (const auto& row : rows) width = std::max(width, row.size());
     for (auto& row : rows) row.resize(width);
+    PasteBlock(
+        rows.size(), width,
+        [&](TEditStep& step, int left, int top) {
+            step.WriteTexts(table_, left, top, std::move(rows));
+        },
+        [&](TEditStep& step, const TCellRange& range) {
+            step.WriteField(table_, range, &TCellInfo::Text, rows[0][0]);
+        });
+}
+
+void TMainForm::PasteBlock(size_t height, size_t width,
+                           const std::function<void(TEditStep&, int, int)>& writeBlock,
+                           const std::function<void(TEditStep&, const TCellRange&)>& fill) {
+    const TGridRect sel = StringGrid1->Selection();
+    TEditStep step(QStringLiteral("貼り付け"), table_);
+    if (height == 1 && width == 1 && !(sel.Left == sel.Right && sel.Top == sel.Bottom)) {
+        fill(step, RangeOf(sel));
+        Record(std::move(step));
+        ReloadCurrentCell();
+        StringGrid1->Select(sel);
+        StringGrid1->viewport()->update();
+        return;
+    }
     const std::int64_t needCols = std::int64_t{sel.Left} + static_cast<std::int64_t>(width);
-    const std::int64_t needRows = std::int64_t{sel.Top} + static_cast<std::int64_t>(rows.size());
+    const std::int64_t needRows = std::int64_t{sel.Top} + static_cast<std::int64_t>(height);
     const int cols = table_.Grid.ColCount();
     const int rowCount = table_.Grid.RowCount();
     if (needCols > cols || needRows > rowCount) {
@@ -225,18 +273,22 @@ void TMainForm::Paste1Click() {
         StringGrid1->ChangeCounts(newCols, newRows,
                                   [&] { step.GrowTo(table_, newCols, newRows, refusal); });
     }
-    const int height = static_cast<int>(rows.size());
     try {
-        step.WriteTexts(table_, sel.Left, sel.Top, std::move(rows));
+        writeBlock(step, sel.Left, sel.Top);
     } catch (...) {
-        Abandon(step);  // the table does not stay grown without its texts
+        Abandon(step);  // the table does not stay grown without its cells
         throw;
     }
     Record(std::move(step));
-    StringGrid1->Select(
-        TGridRect{sel.Left, sel.Top, sel.Left + static_cast<int>(width) - 1, sel.Top + height - 1});
+    ReloadCurrentCell();
+    StringGrid1->Select(TGridRect{sel.Left, sel.Top, sel.Left + static_cast<int>(width) - 1,
+                                  sel.Top + static_cast<int>(height) - 1});
     StringGrid1->viewport()->update();
 }
+
+void TMainForm::Paste1Click() { PasteFromClipboard(true); }
+
+void TMainForm::PasteText1Click() { PasteFromClipboard(false); }
 
 void TMainForm::ShowGridMenu(const QPoint& pos) {
     const QPoint cell = StringGrid1->CellAt(pos);

@@ -42,13 +42,16 @@ qsizetype FieldEnd(QStringView text, qsizetype i) {
     return i;
 }
 
-// Reads the quoted field whose opening quote is at `open`. On success stores its text (line
-// breaks as CR LF, pairs of quotes as one, then whatever follows the closing quote up to the
-// next tab or line break) and returns where the field ends; returns -1 when no quote closes it.
+// Reads the quoted field whose opening quote is at `open`. A field is quoted only when its
+// closing quote (the first quote that is not one of a pair) is followed by a tab, a line
+// break or the end of the text; then stores its text (line breaks as CR LF, pairs of quotes
+// as one) and returns where the field ends. Returns -1 otherwise: the field is then literal,
+// as a cell typed `"Hi" he said` is copied.
 //
-// A failed search runs to the end of the text, but it happens at most once per text: it
-// means every run of quotes after the opening one has an even length, so any later field
-// that opens with a quote is closed by the last quote of its own run.
+// Reading stays linear: a search stops at the first lone quote after its opening one, or
+// runs to the end of the text when there is none. A later field that opens on a quote
+// before that point opens on a run of quotes that the earlier search found paired, so its
+// own search ends with that run or goes on past where the earlier one stopped.
 qsizetype ReadQuotedField(QStringView text, qsizetype open, QString& field) {
     const qsizetype n = text.size();
     qsizetype i = open + 1;
@@ -65,10 +68,8 @@ qsizetype ReadQuotedField(QStringView text, qsizetype open, QString& field) {
                 field += u'"';
                 i += 2;
             } else {
-                const qsizetype rest = i + 1;
-                const qsizetype end = FieldEnd(text, rest);
-                field += text.sliced(rest, end - rest);
-                return end;
+                if (i + 1 < n && !EndsField(text[i + 1])) return -1;
+                return i + 1;
             }
         } else {
             field += u"\r\n";
@@ -119,6 +120,28 @@ void AppendHtmlEscaped(QString& out, QStringView text, bool lineBreaks) {
     }
 }
 
+QStringView AlignName(std::int32_t wformat) {
+    switch (wformat) {
+        case 0:
+            return u"left";
+        case 1:
+            return u"center";
+        case 2:
+            return u"right";
+        default:
+            return {};
+    }
+}
+
+// The nearest of the seven sizes of the font tag (8, 10, 12, 14, 18, 24 and 36 points).
+int FontTagSize(std::int32_t points) {
+    static const std::int32_t upTo[] = {8, 10, 12, 15, 20, 29};
+    int size = 1;
+    for (const std::int32_t limit : upTo)
+        if (points > limit) ++size;
+    return size;
+}
+
 QString CellStyle(const TCellInfo& cell) {
     QString style = QStringLiteral("font-family:");
     AppendCssString(style, cell.FontName.isEmpty() ? DefaultFontName() : cell.FontName);
@@ -128,18 +151,9 @@ QString CellStyle(const TCellInfo& cell) {
     style += ResolveColor(cell.FontColor).name();
     style += u";background-color:";
     style += ResolveColor(cell.BackColor).name();
-    switch (cell.WFormat) {
-        case 0:
-            style += u";text-align:left";
-            break;
-        case 1:
-            style += u";text-align:center";
-            break;
-        case 2:
-            style += u";text-align:right";
-            break;
-        default:
-            break;
+    if (const QStringView align = AlignName(cell.WFormat); !align.isEmpty()) {
+        style += u";text-align:";
+        style += align;
     }
     if (cell.Bold) style += u";font-weight:bold";
     if (cell.Italic) style += u";font-style:italic";
@@ -182,7 +196,9 @@ TTextRows ParseTabText(const QString& source) {
         qsizetype end = -1;
         if (i < n && text[i] == u'"') end = ReadQuotedField(text, i, field);
         if (end < 0) {
-            // Unquoted, or a quote that nothing closes: literal up to the next tab or break.
+            // Unquoted, or a quote that closes nothing or is followed by more text: literal
+            // up to the next tab or break.
+            field.clear();
             end = FieldEnd(text, i);
             field = text.sliced(i, end - i).toString();
         }
@@ -206,11 +222,37 @@ QString ToHtmlTable(const std::vector<std::vector<TCellInfo>>& cells) {
     for (const auto& row : cells) {
         out += u"<tr>";
         for (const TCellInfo& cell : row) {
+            const QString back = ResolveColor(cell.BackColor).name();
             out += u"<td style=\"";
             AppendHtmlEscaped(out, CellStyle(cell), false);
-            out += u"\">";
+            out += u";white-space:pre-wrap\" bgcolor=\"";
+            out += back;
+            out += u'"';
+            if (const QStringView align = AlignName(cell.WFormat); !align.isEmpty()) {
+                out += u" align=\"";
+                out += align;
+                out += u'"';
+            }
+            // Spreadsheets take the look from old-style tags, not from CSS; the font tag
+            // repeats the exact size in CSS, since its own sizes come in seven steps only.
+            out += u"><font face=\"";
+            AppendHtmlEscaped(out, cell.FontName.isEmpty() ? DefaultFontName() : cell.FontName,
+                              false);
+            out += u"\" size=\"";
+            out += QString::number(FontTagSize(cell.FontSize));
+            out += u"\" color=\"";
+            out += ResolveColor(cell.FontColor).name();
+            out += u"\" style=\"font-size:";
+            out += QString::number(cell.FontSize);
+            out += u"pt\">";
+            if (cell.Bold) out += u"<b>";
+            if (cell.Italic) out += u"<i>";
+            if (cell.Underline) out += u"<u>";
             AppendHtmlEscaped(out, cell.Text, true);
-            out += u"</td>";
+            if (cell.Underline) out += u"</u>";
+            if (cell.Italic) out += u"</i>";
+            if (cell.Bold) out += u"</b>";
+            out += u"</font></td>";
         }
         out += u"</tr>";
     }

@@ -18,22 +18,25 @@ QString ToTabText(const TTextRows& rows);
 
 // Reads tab-separated text as spreadsheets put it on the clipboard. Rows end at CR LF, LF or a
 // lone CR; a line break at the very end of the text ends the last row and does not begin an
-// empty one; an empty text gives no rows. A field that begins with a double quote is quoted: a
-// pair of quotes inside stands for one, and the first quote that is not one of a pair closes
-// it (normally followed by a tab, a line break or the end of the text); the field may hold
-// tabs and line breaks. Text between that closing quote and the next tab or line break, if
-// any, is kept literally after the field. A quote inside a field that did not begin with one
-// is an ordinary character. A field whose opening quote is never closed is taken literally,
-// quote included, as far as the next tab or line break. Line breaks inside a field (CR LF, LF
-// or lone CR) become CR LF, the way cell texts hold them.
+// empty one; an empty text gives no rows. A field is quoted when it begins with a double
+// quote and its closing quote (the first quote that is not one of a pair, a pair inside
+// standing for one quote) is followed by a tab, a line break or the end of the text; a quoted
+// field may hold tabs and line breaks. Any other field is taken literally, quotes included,
+// as far as the next tab or line break: a spreadsheet copies a cell typed `"Hi" he said` as
+// it is. Line breaks inside a quoted field (CR LF, LF or lone CR) become CR LF, the way cell
+// texts hold them.
 // Rows keep their own lengths (the caller decides how to fill a ragged block).
 TTextRows ParseTabText(const QString& text);
 
-// An HTML document fragment a word processor or spreadsheet takes from the clipboard: one
-// <table> with a <tr> per row and a <td> per cell, each cell's text escaped (&, <, >, ") with
-// its line breaks as <br>, and its look as inline CSS: font-family, font-size in pt, color,
-// background-color, text-align (left/center/right for WFormat 0/1/2; other values none),
-// font-weight:bold, font-style:italic, text-decoration:underline when set. `cells[r][c]` is
-// the block row by row. The document is "<html><head><meta charset="utf-8"></head><body>",
-// the table, then "</body></html>".
+// An HTML document a word processor or spreadsheet takes from the clipboard: one <table> with
+// a <tr> per row and a <td> per cell, each cell's text escaped (&, <, >, ") with its line
+// breaks as <br>. The look is given twice, for programs that read CSS and for spreadsheets,
+// which read old-style tags and attributes only. The cell's inline CSS: font-family,
+// font-size in pt, color, background-color, text-align (left/center/right for WFormat 0/1/2;
+// other values none), font-weight:bold, font-style:italic, text-decoration:underline when
+// set, and white-space:pre-wrap so that spaces and line breaks are kept as typed. Its
+// attributes bgcolor and align (as text-align); inside it <font face size color> (size in
+// the tag's seven steps, with the exact size again as CSS) around <b>, <i>, <u> as set.
+// `cells[r][c]` is the block row by row. The document is
+// "<html><head><meta charset="utf-8"></head><body>", the table, then "</body></html>".
 QString ToHtmlTable(const std::vector<std::vector<TCellInfo>>& cells);

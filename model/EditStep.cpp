@@ -123,6 +123,61 @@ class TextsChange final : public TTableChange {
     std::vector<QString> before_;  // column by column, as ForEachCell visits
 };
 
+// A block of whole cells, text and look, as a paste with formats writes it.
+class CellsChange final : public TTableChange {
+  public:
+    CellsChange(int left, int top, std::vector<std::vector<TCellInfo>> cells)
+        : left_(left), top_(top), after_(std::move(cells)) {}
+
+    TCellRange Range() const {
+        const int rows = static_cast<int>(after_.size());
+        const int cols = rows ? static_cast<int>(after_[0].size()) : 0;
+        return {left_, top_, left_ + cols - 1, top_ + rows - 1};
+    }
+    void Apply(TTable& table) {
+        const TCellRange range = Range();
+        before_.reserve(static_cast<size_t>(range.CellCount()));
+        ForEachCell(table, range, [this](TCellInfo& cell) { before_.push_back(cell); });
+        Redo(table);
+        table.MarkChanged();
+    }
+    void Undo(TTable& table) const override {
+        size_t i = 0;
+        ForEachCell(table, Range(), [this, &i](TCellInfo& cell) { cell = before_[i++]; });
+    }
+    void Redo(TTable& table) const override {
+        const size_t cols = after_.empty() ? 0 : after_[0].size();
+        for (size_t c = 0; c < cols; ++c) {
+            std::vector<TCellInfo>& column = table.CellInfo[left_ + static_cast<int>(c)];
+            for (size_t r = 0; r < after_.size(); ++r)
+                column[static_cast<size_t>(top_) + r] = after_[r][c];
+        }
+    }
+    bool Effective() const override {
+        size_t i = 0;  // before_ runs column by column
+        const size_t cols = after_.empty() ? 0 : after_[0].size();
+        for (size_t c = 0; c < cols; ++c)
+            for (size_t r = 0; r < after_.size(); ++r)
+                if (!(before_[i++] == after_[r][c])) return true;
+        return false;
+    }
+    std::size_t Bytes() const override {
+        std::size_t bytes = sizeof(*this) + 2 * before_.size() * sizeof(TCellInfo);
+        const auto strings = [](const TCellInfo& cell) {
+            return static_cast<size_t>(cell.Text.size() + cell.FontName.size()) * 2;
+        };
+        for (const TCellInfo& cell : before_) bytes += strings(cell);
+        for (const auto& row : after_)
+            for (const TCellInfo& cell : row) bytes += strings(cell);
+        return bytes;
+    }
+
+  private:
+    int left_, top_;
+    std::vector<std::vector<TCellInfo>> after_;
+    std::vector<TCellInfo> before_;  // column by column, as ForEachCell visits
+};
+
 class GrowChange final : public TTableChange {
   public:
     GrowChange(const TTable& before, int cols, int rows, QString refusal)
@@ -308,6 +363,19 @@ void TEditStep::WriteTexts(TTable& table, int left, int top,
     for (const auto& row : texts)
         if (row.size() != texts[0].size()) ThrowGridIndexOutOfRange();
     auto change = std::make_unique<TextsChange>(left, top, std::move(texts));
+    CheckRange(table, change->Range());
+    Reserve();
+    change->Apply(table);
+    ranges_.push_back(change->Range());
+    Add(std::move(change), table);
+}
+
+void TEditStep::WriteCells(TTable& table, int left, int top,
+                           std::vector<std::vector<TCellInfo>> cells) {
+    if (cells.empty() || cells[0].empty()) return;
+    for (const auto& row : cells)
+        if (row.size() != cells[0].size()) ThrowGridIndexOutOfRange();
+    auto change = std::make_unique<CellsChange>(left, top, std::move(cells));
     CheckRange(table, change->Range());
     Reserve();
     change->Apply(table);

@@ -66,6 +66,9 @@ class TEditStep {
     // Writes the texts of a block whose top left cell is (left, top): texts[r][c], every row
     // as long as the first; formats stay.
     void WriteTexts(TTable& table, int left, int top, std::vector<std::vector<QString>> texts);
+    // Writes whole cells, text and look, of a block whose top left cell is (left, top):
+    // cells[r][c], every row as long as the first.
+    void WriteCells(TTable& table, int left, int top, std::vector<std::vector<TCellInfo>> cells);
     // Shape: each as the table's command of the same name.
     void GrowTo(TTable& table, int cols, int rows, const QString& refusal);
     void DeleteRow(TTable& table, int row);

@@ -10,6 +10,8 @@ packages=(
 case "${1:-}" in
     --tests) packages+=(libxml2-utils libjpeg-turbo-progs xvfb openbox xdotool xclip x11-utils) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    # A real spreadsheet for the clipboard tests, which skip without it.
+    --spreadsheet) packages+=(libreoffice-calc) ;;
 esac
 
 missing=()

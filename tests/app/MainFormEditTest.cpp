@@ -19,6 +19,31 @@
 
 namespace {
 
+// What a spreadsheet offers on copy: its cells as an HTML table and as tab-separated text.
+void SetSpreadsheetClipboard(const QString& html, const QString& text) {
+    auto data = std::make_unique<QMimeData>();
+    data->setHtml(html);
+    data->setText(text);
+    QApplication::clipboard()->setMimeData(data.release());
+    QCoreApplication::processEvents();
+}
+
+// Two rows of two cells as LibreOffice Calc copies them: a cell with a line break (its tab
+// text gives a space instead), a quoted word the tab text would misread, and looks in font
+// tags and attributes.
+const QString kSpreadsheetHtml = QStringLiteral(
+    "<!DOCTYPE html><html><head><meta http-equiv=\"content-type\" content=\"text/html; "
+    "charset=utf-8\"/><style type=\"text/css\">body,div,table,thead,tbody,tfoot,tr,th,td,p "
+    "{ font-family:\"DejaVu Sans\"; font-size:x-small }</style></head><body>"
+    "<table cellspacing=\"0\" border=\"0\"><colgroup span=\"2\" width=\"85\"></colgroup>"
+    "<tr><td height=\"32\" align=\"left\">two<br>lines</td>"
+    "<td align=\"center\" bgcolor=\"#FFFF00\"><b><font color=\"#FF0000\">"
+    "&quot;Hi&quot; he said</font></b></td></tr>"
+    "<tr><td align=\"right\" sdval=\"42\">42</td>"
+    "<td align=\"left\"><i><u><font face=\"Liberation Serif\" size=4>serif</font></u></i>"
+    "</td></tr></table></body></html>");
+const QString kSpreadsheetText = QStringLiteral("two lines\t\"Hi\" he said\n42\tserif\n");
+
 class Editing : public MainWindowTest {
   protected:
     void SetUp() override {
@@ -135,6 +160,109 @@ TEST_F(Editing, OneTextPastedIntoASelectionFillsEveryCell) {
     EXPECT_EQ(form->CurrentTable().Grid.ColCount(), 5);
 }
 
+// A spreadsheet's HTML gives the texts as the spreadsheet showed them; Ctrl+V brings its
+// looks with them, Ctrl+Shift+V leaves the looks of the cells pasted into.
+struct HtmlPasteCase {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool withLook;
+};
+
+class HtmlPaste : public Editing, public ::testing::WithParamInterface<HtmlPasteCase> {};
+
+TEST_P(HtmlPaste, GivesTheSpreadsheetsTextsAndLooksAsOneStep) {
+    SetSpreadsheetClipboard(kSpreadsheetHtml, kSpreadsheetText);
+    Select(2, 2, 2, 2);
+    form->StringGrid1->setFocus();
+    const TTable before = form->CurrentTable();
+    QTest::keyClick(form->StringGrid1, GetParam().key, GetParam().modifiers);
+    Settle();
+    const TTable& t = form->CurrentTable();
+    EXPECT_EQ(Text(2, 2), QStringLiteral("two\r\nlines"));
+    EXPECT_EQ(Text(3, 2), QStringLiteral("\"Hi\" he said"));
+    EXPECT_EQ(Text(2, 3), QStringLiteral("42"));
+    EXPECT_EQ(Text(3, 3), QStringLiteral("serif"));
+    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{2, 2, 3, 3}));
+    EXPECT_EQ(t.CellInfo[4][2], before.CellInfo[4][2]) << "outside the block";
+    EXPECT_EQ(t.CellInfo[1][3], before.CellInfo[1][3]);
+    TCellInfo quoted = before.CellInfo[3][2], serif = before.CellInfo[3][3],
+              number = before.CellInfo[2][3];
+    if (GetParam().withLook) {
+        quoted = DefaultCell();
+        quoted.FontName = serif.FontName = number.FontName = QStringLiteral("DejaVu Sans");
+        quoted.FontSize = number.FontSize = 10;
+        quoted.Bold = true;
+        quoted.FontColor = 0x0000FF;
+        quoted.BackColor = 0x00FFFF;
+        quoted.WFormat = 1;
+        serif = DefaultCell();
+        serif.FontName = QStringLiteral("Liberation Serif");
+        serif.FontSize = 14;
+        serif.Italic = serif.Underline = true;
+        number = DefaultCell();
+        number.FontName = QStringLiteral("DejaVu Sans");
+        number.FontSize = 10;
+        number.WFormat = 2;
+    }
+    quoted.Text = Text(3, 2);
+    serif.Text = Text(3, 3);
+    number.Text = Text(2, 3);
+    EXPECT_EQ(t.CellInfo[3][2], quoted);
+    EXPECT_EQ(t.CellInfo[3][3], serif);
+    EXPECT_EQ(t.CellInfo[2][3], number);
+    // The current cell's look reaches the tool bar.
+    EXPECT_EQ(form->ComboBox2->currentText(), QString::number(t.CellInfo[2][2].FontSize));
+    EXPECT_EQ(form->Undo1->text(), QStringLiteral("元に戻す「貼り付け」(&U)"));
+
+    QTest::keyClick(form->StringGrid1, Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    EXPECT_TRUE(form->CurrentTable() == before) << "every field of every cell back";
+    EXPECT_FALSE(form->Modified());
+    EXPECT_FALSE(form->Undo1->isEnabled()) << "one step";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, HtmlPaste,
+    ::testing::Values(HtmlPasteCase{"CtrlV", Qt::Key_V, Qt::ControlModifier, true},
+                      HtmlPasteCase{"CtrlShiftV", Qt::Key_V,
+                                    Qt::ControlModifier | Qt::ShiftModifier, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Editing, WithoutATableInTheHtmlTheTabTextIsPasted) {
+    for (QAction* action : {form->Paste1, form->PasteText1}) {
+        SCOPED_TRACE(action->text().toStdString());
+        SetSpreadsheetClipboard(QStringLiteral("<p><b>not</b> a table</p>"),
+                                QStringLiteral("p\tq\r\n"));
+        Select(1, 1, 1, 1);
+        const TTable before = form->CurrentTable();
+        action->trigger();
+        EXPECT_EQ(Text(1, 1), QStringLiteral("p"));
+        EXPECT_EQ(Text(2, 1), QStringLiteral("q"));
+        EXPECT_FALSE(form->CurrentTable().CellInfo[1][1].Bold);
+        TCellInfo kept = before.CellInfo[2][1];
+        kept.Text = QStringLiteral("q");
+        EXPECT_EQ(form->CurrentTable().CellInfo[2][1], kept) << "looks stay";
+        form->Undo1->trigger();
+    }
+}
+
+TEST_F(Editing, AnHtmlPastePastTheLimitsIsRefusedAndChangesNothing) {
+    QString html = QStringLiteral("<table><tr>");
+    for (int i = 0; i < 66; ++i) html += QStringLiteral("<td colspan=1000>x</td>");
+    html += QStringLiteral("</tr></table>");
+    SetSpreadsheetClipboard(html, QStringLiteral("x"));
+    Select(2, 2, 2, 2);
+    const TTable before = form->CurrentTable();
+    for (QAction* action : {form->Paste1, form->PasteText1}) {
+        dialogs->ExpectError(
+            QStringLiteral("貼り付け出来ません: 列数の上限は %1 です.").arg(Limits::kMaxColumns));
+        action->trigger();
+        EXPECT_EQ(form->CurrentTable(), before);
+        EXPECT_FALSE(form->Undo1->isEnabled()) << "no step was kept";
+    }
+}
+
 TEST_F(Editing, CutCopiesThenClearsAsOneStep) {
     Select(2, 1, 3, 2);
     form->Cut1->trigger();
@@ -197,6 +325,30 @@ const CommandCase kCommands[] = {
      [](Editing&, TMainForm& f, TScriptedDialogs&) {
          QApplication::clipboard()->setText(QStringLiteral("p\tq\r\nr\ts\r\n"));
          f.Paste1->trigger();
+     }},
+    {"PasteWithLook", "貼り付け",
+     [](Editing&, TMainForm& f, TScriptedDialogs&) {
+         SetSpreadsheetClipboard(kSpreadsheetHtml, QStringLiteral("x\r\n"));
+         f.Paste1->trigger();
+     }},
+    {"PasteWithLookPastTheEdge", "貼り付け",
+     [](Editing& e, TMainForm& f, TScriptedDialogs&) {
+         e.Select(4, 4, 4, 4);
+         SetSpreadsheetClipboard(kSpreadsheetHtml, QStringLiteral("x\r\n"));
+         f.Paste1->trigger();
+     }},
+    {"PasteOneLookIntoASelection", "貼り付け",
+     [](Editing& e, TMainForm& f, TScriptedDialogs&) {
+         e.Select(1, 1, 3, 3);
+         SetSpreadsheetClipboard(
+             QStringLiteral("<table><tr><td bgcolor=red><i>one</i></td></tr></table>"),
+             QStringLiteral("one"));
+         f.Paste1->trigger();
+     }},
+    {"PasteTextsOnly", "貼り付け",
+     [](Editing&, TMainForm& f, TScriptedDialogs&) {
+         SetSpreadsheetClipboard(kSpreadsheetHtml, QStringLiteral("x\r\n"));
+         f.PasteText1->trigger();
      }},
     {"Clear", "クリア", [](Editing&, TMainForm& f, TScriptedDialogs&) { f.Clear1->trigger(); }},
     {"AddRow", "行の追加", [](Editing&, TMainForm& f, TScriptedDialogs&) { f.N4->trigger(); }},
@@ -302,9 +454,12 @@ TEST_F(Editing, TheGridsMenuOffersTheEditCommandsAndSelectsACellClickedOutside) 
         const bool shown = menu != nullptr;
         if (menu) {
             const QList<QAction*> actions = menu->actions();
-            for (QAction* action :
-                 {form->Undo1, form->Redo1, form->Cut1, form->Copy1, form->Paste1, form->Clear1})
+            for (QAction* action : {form->Undo1, form->Redo1, form->Cut1, form->Copy1, form->Paste1,
+                                    form->PasteText1, form->Clear1})
                 EXPECT_TRUE(actions.contains(action)) << action->text().toStdString();
+            EXPECT_EQ(actions.indexOf(form->PasteText1), actions.indexOf(form->Paste1) + 1)
+                << "texts only next to paste";
+            EXPECT_EQ(form->PasteText1->text(), QStringLiteral("テキストのみ貼り付け(&V)"));
             menu->close();
             Settle();
         }

@@ -3,10 +3,15 @@
 // shortcut map takes them, the grid's own menu, and undo in the text fields.
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QStandardPaths>
 #include <QToolButton>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <map>
 #include <vector>
 
 #include "files/WorkFileReader.h"
@@ -23,6 +28,63 @@ TTexts TextsOf(const TTable& table) {
         for (int r = 0; r < table.Grid.RowCount(); ++r)
             texts[static_cast<size_t>(c)].push_back(table.CellInfo[c][r].Text);
     return texts;
+}
+
+// For each cell text of a LibreOffice flat spreadsheet (.fods), the look its cell style (or
+// its column's default cell style) and the spans of its text give, as "attribute=value"
+// lines of the styles' properties.
+std::map<QString, QString> CalcCellLooks(const QByteArray& fods) {
+    std::map<QString, QString> styles, looks;
+    std::vector<QString> columnStyles;  // one per column, repeats spelled out
+    QXmlStreamReader xml(fods);
+    QString style, look, text;
+    size_t column = 0;
+    bool inCell = false;
+    const auto attribute = [&xml](const char* name) {
+        return xml.attributes().value(QString::fromUtf8(name)).toString();
+    };
+    const auto repeated = [&](const char* name) {
+        const int n = attribute(name).toInt();
+        return static_cast<size_t>(std::clamp(n, 1, 1024));
+    };
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QStringView name = xml.qualifiedName();
+            if (name == u"style:style") {
+                style = attribute("style:name");
+            } else if (name.endsWith(u"-properties") && !style.isEmpty()) {
+                for (const QXmlStreamAttribute& a : xml.attributes())
+                    styles[style] +=
+                        a.qualifiedName().toString() + u'=' + a.value().toString() + u'\n';
+            } else if (name == u"table:table-column") {
+                columnStyles.insert(columnStyles.end(), repeated("table:number-columns-repeated"),
+                                    attribute("table:default-cell-style-name"));
+            } else if (name == u"table:table-row") {
+                column = 0;
+            } else if (name == u"table:table-cell" || name == u"table:covered-table-cell") {
+                QString cellStyle = attribute("table:style-name");
+                if (cellStyle.isEmpty() && column < columnStyles.size())
+                    cellStyle = columnStyles[column];
+                column += repeated("table:number-columns-repeated");
+                inCell = name == u"table:table-cell";
+                look = styles[cellStyle];
+                text.clear();
+            } else if (name == u"text:span" && inCell) {
+                // A look the cell's text carries itself rather than the cell's style.
+                look += styles[attribute("text:style-name")];
+            }
+        } else if (xml.isCharacters() && inCell) {
+            text += xml.text();
+        } else if (xml.isEndElement()) {
+            if (xml.qualifiedName() == u"style:style") style.clear();
+            if (xml.qualifiedName() == u"table:table-cell" && inCell) {
+                inCell = false;
+                if (!text.trimmed().isEmpty()) looks[text.trimmed()] = look;
+            }
+        }
+    }
+    return looks;
 }
 
 class EditingOnScreen : public RealDisplayTest {
@@ -59,19 +121,24 @@ class EditingOnScreen : public RealDisplayTest {
         EXPECT_EQ(Texts(), expected);
     }
 
-    // Another program takes the clipboard with this text, as a spreadsheet does on copy.
-    // xclip runs in the foreground so that it stays this test's own process.
-    void OfferFromAnotherProgram(const QByteArray& utf8) {
-        spreadsheet_.start(QStringLiteral("xclip"),
-                           {QStringLiteral("-quiet"), QStringLiteral("-selection"),
-                            QStringLiteral("clipboard"), QStringLiteral("-i")});
+    // Another program takes the clipboard with this text, as a spreadsheet does on copy,
+    // offered as plain text or as HTML (text/html). xclip runs in the foreground so that it
+    // stays this test's own process.
+    void OfferFromAnotherProgram(const QByteArray& utf8, bool html = false) {
+        QStringList args{QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                         QStringLiteral("clipboard"), QStringLiteral("-i")};
+        if (html) args << QStringLiteral("-t") << QStringLiteral("text/html");
+        spreadsheet_.start(QStringLiteral("xclip"), args);
         ASSERT_TRUE(spreadsheet_.waitForStarted(kWaitMs));
         spreadsheet_.write(utf8);
         spreadsheet_.closeWriteChannel();
         const QString expected = QString::fromUtf8(utf8);
         ASSERT_TRUE(WaitFor([&] {
-            return !QApplication::clipboard()->ownsClipboard() &&
-                   QApplication::clipboard()->text() == expected;
+            const QClipboard* clipboard = QApplication::clipboard();
+            if (clipboard->ownsClipboard()) return false;
+            if (!html) return clipboard->text() == expected;
+            const QMimeData* data = clipboard->mimeData();
+            return data && data->hasHtml() && data->html() == expected;
         })) << "the other program did not take the clipboard";
     }
 
@@ -352,6 +419,178 @@ TEST_F(EditingOnScreen, ABlockCopiedPastedClearedAndCutByKeys) {
     ExpectTexts(duplicated);
 }
 
+// ---- What a real spreadsheet copied --------------------------------------------------
+
+QByteArray SpreadsheetData(const char* name) {
+    QFile file(QStringLiteral(TABULON_TEST_DATA "/clipboard/") + QString::fromUtf8(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+// The block LibreOffice Calc copied (tests/data/clipboard), as its HTML gives it, pasted
+// at (left, top).
+void PutCalcTexts(TTexts& texts, int left = 1, int top = 1) {
+    const char16_t* block[4][3] = {{u"Bold", u"Red", u"Yellow"},
+                                   {u"two\r\nlines", u"Serif 14", u"中央"},
+                                   {u"merged", u"", u"\"Hi\" he said"},
+                                   {u"42", u"a & <b>", u""}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            texts[static_cast<size_t>(left + c)][static_cast<size_t>(top + r)] =
+                QString::fromUtf16(block[r][c]);
+}
+
+// Ctrl+V takes the spreadsheet's HTML with its looks, as far as the saved file; Ctrl+Shift+V
+// takes its texts alone; each is one step.
+TEST_F(EditingOnScreen, PasteASpreadsheetsHtmlWithLooksOrTextsOnly) {
+    form->CellInfo[2][1].Italic = true;  // a look the texts-only paste must keep
+    OfferFromAnotherProgram(SpreadsheetData("libreoffice-calc.html"), true);
+    const TTexts before = Texts();
+    TTexts pasted = before;
+    PutCalcTexts(pasted);
+
+    // The editor lies over the current cell (1, 1): a click there would go into it.
+    ClickCell(2, 2);
+    ClickCell(1, 1);
+    Key(QStringLiteral("ctrl+v"));
+    ExpectTexts(pasted);
+    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{1, 1, 3, 4}));
+    const TTable& t = form->CurrentTable();
+    EXPECT_TRUE(t.CellInfo[1][1].Bold);
+    EXPECT_FALSE(t.CellInfo[2][1].Italic);
+    EXPECT_EQ(t.CellInfo[2][1].FontColor, 0x0000FF);
+    EXPECT_EQ(t.CellInfo[3][1].BackColor, 0x00FFFF);
+    EXPECT_EQ(t.CellInfo[2][2].FontName, QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(t.CellInfo[2][2].FontSize, 14);
+    EXPECT_TRUE(t.CellInfo[2][2].Italic && t.CellInfo[2][2].Underline);
+    EXPECT_EQ(t.CellInfo[3][2].WFormat, 1);
+    EXPECT_EQ(t.CellInfo[1][4].WFormat, 2);
+    ExpectNoStaleEditor();
+    Screenshot(QStringLiteral("paste-html-with-looks"));
+
+    const QString file = SaveThroughTheDialog(QStringLiteral("pasted-looks.tbn"));
+    TTable saved = FreshTable();
+    ASSERT_NO_THROW(ReadWorkFile(file, saved));
+    for (int c = 1; c <= 3; ++c)
+        for (int r = 1; r <= 4; ++r) {
+            SCOPED_TRACE(testing::Message() << "cell " << c << ',' << r);
+            EXPECT_EQ(saved.CellInfo[c][r], t.CellInfo[c][r]);
+        }
+
+    Key(QStringLiteral("ctrl+z"));
+    ExpectTexts(before);
+    EXPECT_TRUE(form->CurrentTable().CellInfo[2][1].Italic) << "the look came back";
+    EXPECT_FALSE(form->CurrentTable().CellInfo[1][1].Bold);
+
+    ClickCell(1, 1);
+    Key(QStringLiteral("ctrl+shift+v"));
+    ExpectTexts(pasted);
+    EXPECT_TRUE(form->CurrentTable().CellInfo[2][1].Italic) << "texts only: looks stay";
+    EXPECT_FALSE(form->CurrentTable().CellInfo[1][1].Bold);
+    EXPECT_EQ(form->CurrentTable().CellInfo[3][1].BackColor, 0xFFFFFF);
+    Screenshot(QStringLiteral("paste-html-texts-only"));
+    Key(QStringLiteral("ctrl+z"));
+    ExpectTexts(before);
+}
+
+// The same cells offered as the spreadsheet's plain text: a cell typed with quotes arrives
+// as typed (the spreadsheet's plain text has no line break to give).
+TEST_F(EditingOnScreen, PasteASpreadsheetsPlainTextKeepsQuotesAsTyped) {
+    OfferFromAnotherProgram(SpreadsheetData("libreoffice-calc.txt"));
+    TTexts pasted = Texts();
+    PutCalcTexts(pasted);
+    pasted[1][2] = QStringLiteral("two lines");
+    ClickCell(2, 2);
+    ClickCell(1, 1);
+    Key(QStringLiteral("ctrl+shift+v"));
+    ExpectTexts(pasted);
+    EXPECT_FALSE(form->CurrentTable().CellInfo[1][1].Bold);
+}
+
+// The texts-only command from the grid's own menu, by mouse.
+TEST_F(EditingOnScreen, ContextMenuPastesTextsOnly) {
+    OfferFromAnotherProgram(SpreadsheetData("libreoffice-calc.html"), true);
+    QMenu* menu = OpenGridMenu(2, 2);
+    ASSERT_NE(menu, nullptr);
+    const TTexts before = Texts();
+    TTexts pasted = before;
+    for (auto& column : pasted) column.resize(6);
+    PutCalcTexts(pasted, 2, 2);
+    Click(menu, menu->actionGeometry(form->PasteText1).center());
+    ASSERT_TRUE(WaitFor(MenuClosed));
+    ExpectTexts(pasted);
+    EXPECT_EQ(form->StringGrid1->RowCount(), 6) << "grown by one row";
+    Key(QStringLiteral("ctrl+z"));
+    ExpectTexts(before);
+}
+
+// Cells copied here reach a real spreadsheet with their look: LibreOffice Calc reads the
+// HTML this program put on the X clipboard.
+TEST_F(EditingOnScreen, ASpreadsheetReadsTheLookOfCopiedCells) {
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice Calc is not installed (scripts/setup.sh --spreadsheet)";
+    TCellInfo& bold = form->CellInfo[1][1];
+    bold.Text = QStringLiteral("bold");
+    bold.Bold = true;
+    TCellInfo& red = form->CellInfo[2][1];
+    red.Text = QStringLiteral("red");
+    red.FontColor = 0x0000FF;
+    red.WFormat = 1;
+    TCellInfo& back = form->CellInfo[1][2];
+    back.Text = QStringLiteral("yellow");
+    back.BackColor = 0x00FFFF;
+    back.Italic = true;
+    TCellInfo& face = form->CellInfo[2][2];
+    face.Text = QStringLiteral("serif");
+    face.FontName = QStringLiteral("Liberation Serif");
+    face.FontSize = 14;
+    face.Underline = true;
+    face.WFormat = 2;
+    SelectBlock(TGridRect{1, 1, 2, 2});
+    Key(QStringLiteral("ctrl+c"));
+    ASSERT_TRUE(WaitFor([] { return QApplication::clipboard()->ownsClipboard(); }));
+    const QByteArray html = ReadFromAnotherProgram(QStringLiteral("text/html"));
+    ASSERT_FALSE(html.isEmpty());
+
+    QFile page(workDir.filePath(QStringLiteral("copied.html")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write(html);
+    page.close();
+    QProcess calc;
+    calc.setWorkingDirectory(workDir.path());
+    calc.start(soffice, {QStringLiteral("-env:UserInstallation=file://") +
+                             workDir.filePath(QStringLiteral("lo")),
+                         QStringLiteral("--headless"), QStringLiteral("--infilter=HTML (StarCalc)"),
+                         QStringLiteral("--convert-to"), QStringLiteral("fods"),
+                         QStringLiteral("--outdir"), workDir.path(), page.fileName()});
+    ASSERT_TRUE(calc.waitForStarted(kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calc.state() == QProcess::NotRunning; }, 240000))
+        << "LibreOffice did not finish";
+    QFile sheet(workDir.filePath(QStringLiteral("copied.fods")));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly)) << calc.readAllStandardError().toStdString();
+    const std::map<QString, QString> looks = CalcCellLooks(sheet.readAll());
+
+    const auto look = [&](const char* text) {
+        const auto it = looks.find(QString::fromUtf8(text));
+        return it == looks.end() ? QString() : it->second;
+    };
+    EXPECT_TRUE(look("bold").contains(QStringLiteral("fo:font-weight=bold")))
+        << look("bold").toStdString();
+    EXPECT_TRUE(look("red").contains(QStringLiteral("fo:color=#ff0000")))
+        << look("red").toStdString();
+    EXPECT_TRUE(look("red").contains(QStringLiteral("fo:text-align=center")));
+    EXPECT_TRUE(look("yellow").contains(QStringLiteral("fo:background-color=#ffff00")))
+        << look("yellow").toStdString();
+    EXPECT_TRUE(look("yellow").contains(QStringLiteral("fo:font-style=italic")));
+    EXPECT_TRUE(look("serif").contains(QStringLiteral("style:font-name=Liberation Serif")))
+        << look("serif").toStdString();
+    EXPECT_TRUE(look("serif").contains(QStringLiteral("fo:font-size=14pt")));
+    EXPECT_TRUE(look("serif").contains(QStringLiteral("style:text-underline-style=solid")));
+    EXPECT_TRUE(look("serif").contains(QStringLiteral("fo:text-align=end")));
+    EXPECT_FALSE(look("bold").contains(QStringLiteral("fo:color=#ff0000")));
+}
+
 // ---- The grid's own menu --------------------------------------------------------------
 
 // A right click on the grid opens its menu of edit commands, used here by key and by mouse.
@@ -364,10 +603,11 @@ TEST_F(EditingOnScreen, ContextMenuCopiesByKeyAndPastesByMouse) {
     QStringList captions;
     for (QAction* a : menu->actions())
         if (!a->isSeparator()) captions << a->text();
-    EXPECT_EQ(captions,
-              (QStringList{QStringLiteral("元に戻す(&U)"), QStringLiteral("やり直し(&R)"),
-                           QStringLiteral("切り取り(&T)"), QStringLiteral("コピー(&C)"),
-                           QStringLiteral("貼り付け(&P)"), QStringLiteral("クリア(&A)\tDel")}));
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("元に戻す(&U)"), QStringLiteral("やり直し(&R)"),
+                                     QStringLiteral("切り取り(&T)"), QStringLiteral("コピー(&C)"),
+                                     QStringLiteral("貼り付け(&P)"),
+                                     QStringLiteral("テキストのみ貼り付け(&V)"),
+                                     QStringLiteral("クリア(&A)\tDel")}));
     Screenshot(QStringLiteral("grid-menu-open"));
     Key(QStringLiteral("c"));  // コピー by its access key
     ASSERT_TRUE(WaitFor(MenuClosed));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringList>
 
 #include "files/TabText.h"
@@ -110,14 +111,37 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"UnclosedEndingInPair", u"\"ab\"\"", {{S(u"\"ab\"\"")}}},
         // After an unclosed field the next quoted one is still read as quoted.
         ParseCase{"QuotedAfterUnclosed", u"\"x\t\"\"", {{S(u"\"x"), S(u"")}}},
-        ParseCase{"TextAfterClosingQuote", u"\"ab\"cd\tx", {{S(u"abcd"), S(u"x")}}},
-        ParseCase{"TextAfterClosingQuoteKeepsQuotes",
+        // Text after the closing quote: the field was typed with quotes, not quoted.
+        ParseCase{"TextAfterClosingQuoteIsLiteral", u"\"ab\"cd\tx", {{S(u"\"ab\"cd"), S(u"x")}}},
+        ParseCase{"QuotedWordThenText",
+                  u"\"Hi\" he said\r\n\"Hi\"\t\"\"\"Hi\"\" he said\"\r\n",
+                  {{S(u"\"Hi\" he said")}, {S(u"Hi"), S(u"\"Hi\" he said")}}},
+        ParseCase{"LiteralEndsAtTheFirstTab",
                   u"\"a\tb\"c\"\"d\r\ne",
-                  {{S(u"a\tbc\"\"d")}, {S(u"e")}}},
+                  {{S(u"\"a"), S(u"b\"c\"\"d")}, {S(u"e")}}},
+        ParseCase{"LiteralEndsAtTheFirstLineBreak",
+                  u"\"a\r\nb\" x\ty",
+                  {{S(u"\"a")}, {S(u"b\" x"), S(u"y")}}},
+        ParseCase{"ClosingQuoteThenSpace", u"\"a\" \tb", {{S(u"\"a\" "), S(u"b")}}},
+        ParseCase{"ClosingQuoteAtLoneCr", u"\"a\"\rb", {{S(u"a")}, {S(u"b")}}},
+        ParseCase{"PairThenTextIsLiteral", u"\"\"x\ty", {{S(u"\"\"x"), S(u"y")}}},
         ParseCase{"LoneCrLf", u"\r\n", {{S(u"")}}}, ParseCase{"LoneLf", u"\n", {{S(u"")}}},
         ParseCase{"LoneTab", u"\t", {{S(u""), S(u"")}}}, ParseCase{"Empty", u"", {}},
         ParseCase{"Japanese", u"漢字\t\"か\r\nな\"\r\n", {{S(u"漢字"), S(u"か\r\nな")}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What LibreOffice Calc put on the clipboard as plain text (tests/data/clipboard): the line
+// break inside a cell is a space there, and the cell typed with quotes is not quoted.
+TEST(TabTextRead, WhatASpreadsheetCopied) {
+    QFile file(QStringLiteral(TABULON_TEST_DATA "/clipboard/libreoffice-calc.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const TTextRows expected = {{S(u"Bold"), S(u"Red"), S(u"Yellow")},
+                                {S(u"two lines"), S(u"Serif 14"), S(u"中央")},
+                                {S(u"merged"), S(u""), S(u"\"Hi\" he said")},
+                                {S(u"42"), S(u"a & <b>"), S(u"")}};
+    const TTextRows rows = ParseTabText(QString::fromUtf8(file.readAll()));
+    EXPECT_EQ(rows, expected) << "got " << Show(rows);
+}
 
 // ---- round trip ----
 
@@ -176,8 +200,9 @@ std::vector<std::vector<QString>> CellContents(const QString& html) {
         rows.emplace_back();
         qsizetype td = html.indexOf(QStringLiteral("<td "), tr);
         while (td >= 0 && td < trEnd) {
-            const qsizetype open = html.indexOf(QStringLiteral("\">"), td) + 2;
-            const qsizetype close = html.indexOf(QStringLiteral("</td>"), open);
+            const qsizetype font = html.indexOf(QStringLiteral("<font "), td);
+            const qsizetype open = html.indexOf(QStringLiteral("\">"), font) + 2;
+            const qsizetype close = html.indexOf(QStringLiteral("</font></td>"), open);
             rows.back().push_back(html.mid(open, close - open));
             td = html.indexOf(QStringLiteral("<td "), close);
         }
@@ -192,7 +217,10 @@ TEST(TabTextHtml, DefaultCellGivesTheWholeDocument) {
     EXPECT_EQ(ToHtmlTable({{cell}}),
               S(u"<html><head><meta charset=\"utf-8\"></head><body><table><tr><td style=\"") +
                   kDefaultStyle +
-                  S(u"\">a&lt;b &amp; &quot;c&quot; &gt; d<br>e</td></tr></table></body></html>"));
+                  S(u";white-space:pre-wrap\" bgcolor=\"#ffffff\" align=\"left\"><font "
+                    u"face=\"ＭＳ Ｐゴシック\" size=\"2\" color=\"#000000\" "
+                    u"style=\"font-size:9pt\">a&lt;b &amp; &quot;c&quot; &gt; d<br>e</font></td>"
+                    u"</tr></table></body></html>"));
 }
 
 TEST(TabTextHtml, RowsAndCellsInOrderWithLineBreaks) {
@@ -228,7 +256,8 @@ class TabTextHtmlStyle : public ::testing::TestWithParam<StyleCase> {};
 
 TEST_P(TabTextHtmlStyle, GivesInlineCss) {
     const QString html = ToHtmlTable({{GetParam().cell}});
-    const QString expected = S(u"<td style=\"") + S(GetParam().style) + S(u"\">");
+    const QString expected =
+        S(u"<td style=\"") + S(GetParam().style) + S(u";white-space:pre-wrap\" ");
     EXPECT_TRUE(html.contains(expected)) << html.toStdString();
 }
 
@@ -282,5 +311,75 @@ INSTANTIATE_TEST_SUITE_P(
                   u"font-family:'A\\'&quot;&lt;B&gt;\\\\&amp;\\a ';font-size:9pt;color:#000000;"
                   u"background-color:#ffffff;text-align:left"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The same look in old-style tags and attributes, which spreadsheets read instead of CSS.
+struct TagCase {
+    const char* name;
+    TCellInfo cell;
+    const char16_t* attributesAndContent;  // after the style attribute, to the end of the cell
+};
+
+void PrintTo(const TagCase& c, std::ostream* os) { *os << c.name; }
+
+class TabTextHtmlTags : public ::testing::TestWithParam<TagCase> {};
+
+TEST_P(TabTextHtmlTags, GivesTagsAndAttributes) {
+    const QString html = ToHtmlTable({{GetParam().cell}});
+    const QString expected =
+        S(u";white-space:pre-wrap\" ") + S(GetParam().attributesAndContent) + S(u"</td>");
+    EXPECT_TRUE(html.contains(expected)) << html.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TabTextHtmlTags,
+    ::testing::Values(
+        TagCase{"Default", Styled([](TCellInfo& c) { c.Text = S(u"x"); }),
+                u"bgcolor=\"#ffffff\" align=\"left\"><font face=\"ＭＳ Ｐゴシック\" size=\"2\" "
+                u"color=\"#000000\" style=\"font-size:9pt\">x</font>"},
+        TagCase{"BoldRedCentredOnYellow", Styled([](TCellInfo& c) {
+                    c.Text = S(u"a\r\nb");
+                    c.FontColor = 0x0000FF;
+                    c.BackColor = 0x00FFFF;
+                    c.WFormat = 1;
+                    c.Bold = true;
+                }),
+                u"bgcolor=\"#ffff00\" align=\"center\"><font face=\"ＭＳ Ｐゴシック\" size=\"2\" "
+                u"color=\"#ff0000\" style=\"font-size:9pt\"><b>a<br>b</b></font>"},
+        TagCase{"AllStylesRightLargeFace", Styled([](TCellInfo& c) {
+                    c.Text = S(u"<&>");
+                    c.FontName = S(u"Serif \"Q\" & <Co>");
+                    c.FontSize = 25;
+                    c.WFormat = 2;
+                    c.Bold = c.Italic = c.Underline = true;
+                }),
+                u"bgcolor=\"#ffffff\" align=\"right\"><font face=\"Serif &quot;Q&quot; &amp; "
+                u"&lt;Co&gt;\" size=\"6\" color=\"#000000\" style=\"font-size:25pt\">"
+                u"<b><i><u>&lt;&amp;&gt;</u></i></b></font>"},
+        TagCase{"OtherAlignmentHasNone", Styled([](TCellInfo& c) { c.WFormat = 7; }),
+                u"bgcolor=\"#ffffff\"><font face=\"ＭＳ Ｐゴシック\" size=\"2\" "
+                u"color=\"#000000\" style=\"font-size:9pt\"></font>"},
+        TagCase{"SystemColoursResolved", Styled([](TCellInfo& c) {
+                    c.FontColor = clBtnShadow;
+                    c.BackColor = clBtnFace;
+                    c.Underline = true;
+                }),
+                u"bgcolor=\"#d4d0c8\" align=\"left\"><font face=\"ＭＳ Ｐゴシック\" size=\"2\" "
+                u"color=\"#808080\" style=\"font-size:9pt\"><u></u></font>"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The font tag's size is the nearest of its seven steps (8, 10, 12, 14, 18, 24, 36 points).
+TEST(TabTextHtml, FontTagSizeIsTheNearestStep) {
+    const std::pair<int, int> steps[] = {{5, 1},  {8, 1},  {9, 2},  {10, 2}, {11, 3},
+                                         {12, 3}, {13, 4}, {15, 4}, {16, 5}, {20, 5},
+                                         {21, 6}, {25, 6}, {29, 6}, {30, 7}, {72, 7}};
+    for (const auto& [points, size] : steps) {
+        TCellInfo cell = DefaultCell();
+        cell.FontSize = points;
+        const QString html = ToHtmlTable({{cell}});
+        EXPECT_TRUE(html.contains(QStringLiteral("size=\"%1\" color").arg(size)))
+            << points << "pt: " << html.toStdString();
+        EXPECT_TRUE(html.contains(QStringLiteral("style=\"font-size:%1pt\">").arg(points)));
+    }
+}
 
 }  // namespace

@@ -38,6 +38,28 @@ TTable MarkedTable() {
     return t;
 }
 
+// A block in which every field of every cell differs from the default cell and from its
+// neighbours, so that an undo that missed any field would show.
+std::vector<std::vector<TCellInfo>> LookedBlock(int cols, int rows) {
+    std::vector<std::vector<TCellInfo>> block(static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            TCellInfo cell;
+            const int n = r * cols + c + 1;
+            cell.Text = QStringLiteral("p%1\r\nq").arg(n);
+            cell.FontSize = 10 + n;
+            cell.FontName = QStringLiteral("Face%1").arg(n);
+            cell.FontColor = 0x010203 * n;
+            cell.BackColor = 0x0F0E0D - n;
+            cell.WFormat = n % 3;
+            cell.Bold = n % 2 == 0;
+            cell.Italic = n % 2 == 1;
+            cell.Underline = true;
+            block[static_cast<size_t>(r)].push_back(cell);
+        }
+    return block;
+}
+
 struct StepCase {
     const char* name;
     std::function<void(TEditStep&, TTable&)> make;
@@ -99,6 +121,13 @@ const StepCase kSteps[] = {
                        {QStringLiteral("1"), QStringLiteral("2")},
                        {QStringLiteral("3"), QString()},
                        {QStringLiteral("4"), QStringLiteral("5")}});
+     }},
+    {"PasteWithFormatsInside",
+     [](TEditStep& s, TTable& t) { s.WriteCells(t, 2, 1, LookedBlock(3, 2)); }},
+    {"PasteWithFormatsPastTheEdge",
+     [](TEditStep& s, TTable& t) {
+         s.GrowTo(t, 8, 6, QStringLiteral("貼り付け出来ません"));
+         s.WriteCells(t, 4, 3, LookedBlock(4, 3));
      }},
     {"AddRow",
      [](TEditStep& s, TTable& t) { s.GrowTo(t, 6, 6, QStringLiteral("行を追加出来ません")); }},
@@ -361,6 +390,7 @@ TEST(EditStep, WritesOutsideTheTableAreRefusedBeforeAnyChange) {
     EXPECT_THROW(step.WriteField(t, {1, 1, 6, 1}, &TCellInfo::Bold, true), TabulonError);
     EXPECT_THROW(step.WriteTexts(t, 5, 4, {{QStringLiteral("a"), QStringLiteral("b")}}),
                  TabulonError);
+    EXPECT_THROW(step.WriteCells(t, 4, 4, LookedBlock(2, 2)), TabulonError);
     EXPECT_TRUE(t == before);
     EXPECT_TRUE(step.Empty());
 }

@@ -1,0 +1,743 @@
+#include "files/HtmlTableReader.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
+
+#include <QColor>
+#include <QStringList>
+#include <QStringView>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+#include "model/Limits.h"
+
+namespace {
+
+// The widest and tallest spans HTML itself allows; larger values count as these.
+constexpr int kMaxColSpan = 1000;
+constexpr int kMaxRowSpan = 65534;
+
+constexpr int kMinFontSize = 5;
+constexpr int kMaxFontSize = 25;
+
+QString FromXml(const xmlChar* text) {
+    return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
+}
+
+QString TagOf(const xmlNode* node) { return FromXml(node->name).toLower(); }
+
+bool IsElement(const xmlNode* node) { return node->type == XML_ELEMENT_NODE; }
+
+// An attribute's value; empty when it is missing.
+QString Attribute(const xmlNode* node, const char* name) {
+    for (const xmlAttr* attr = node->properties; attr; attr = attr->next) {
+        if (xmlStrcasecmp(attr->name, reinterpret_cast<const xmlChar*>(name)) != 0) continue;
+        QString value;
+        for (const xmlNode* part = attr->children; part; part = part->next)
+            if (part->type == XML_TEXT_NODE) value += FromXml(part->content);
+        return value;
+    }
+    return QString();
+}
+
+// ---- values ----
+
+enum class WhiteSpace { Collapse, KeepLines, Keep };
+
+// What the cascade has given an element so far: the cell's fields and how its text flows.
+struct TLook {
+    TCellInfo Cell = DefaultCell();
+    WhiteSpace Space = WhiteSpace::Collapse;
+};
+
+TColor FromRgb(int r, int g, int b) {
+    return static_cast<TColor>(static_cast<std::uint32_t>(r) |
+                               (static_cast<std::uint32_t>(g) << 8) |
+                               (static_cast<std::uint32_t>(b) << 16));
+}
+
+// A CSS or HTML colour: #rgb, #rrggbb, rrggbb (as old HTML allowed), a colour name,
+// rgb()/rgba(); nothing for transparent and anything else.
+std::optional<TColor> ParseColor(QString value) {
+    value = value.trimmed().toLower();
+    if (value.startsWith(u"rgb")) {
+        const qsizetype open = value.indexOf(u'('), close = value.lastIndexOf(u')');
+        if (open < 0 || close < open) return std::nullopt;
+        QString inner = value.mid(open + 1, close - open - 1);
+        inner.replace(u'/', u' ').replace(u',', u' ');
+        const QStringList parts = inner.simplified().split(u' ', Qt::SkipEmptyParts);
+        if (parts.size() < 3) return std::nullopt;
+        int rgb[3];
+        for (int i = 0; i < 3; ++i) {
+            QString part = parts[i];
+            const bool percent = part.endsWith(u'%');
+            if (percent) part.chop(1);
+            bool ok = false;
+            double v = part.toDouble(&ok);
+            if (!ok || !std::isfinite(v)) return std::nullopt;
+            if (percent) v = v * 255.0 / 100.0;
+            rgb[i] = static_cast<int>(std::lround(std::clamp(v, 0.0, 255.0)));
+        }
+        if (parts.size() >= 4) {
+            QString alpha = parts[3];
+            const bool percent = alpha.endsWith(u'%');
+            if (percent) alpha.chop(1);
+            bool ok = false;
+            const double a = alpha.toDouble(&ok);
+            if (ok && a <= 0.0) return std::nullopt;  // fully transparent: no colour
+        }
+        return FromRgb(rgb[0], rgb[1], rgb[2]);
+    }
+    if (value.size() == 6 && !value.startsWith(u'#')) {
+        bool hex = false;
+        value.toUInt(&hex, 16);
+        if (hex) value.prepend(u'#');
+    }
+    if (value.isEmpty() || value == u"transparent") return std::nullopt;
+    const QColor color = QColor::fromString(value);
+    if (!color.isValid() || color.alpha() == 0) return std::nullopt;
+    return FromRgb(color.red(), color.green(), color.blue());
+}
+
+int ClampFontSize(double points) {
+    if (!std::isfinite(points)) return kMinFontSize;
+    return static_cast<int>(
+        std::lround(std::clamp(points, double{kMinFontSize}, double{kMaxFontSize})));
+}
+
+// A CSS font size in points: pt, px, pc, in, cm, mm, em and % (of the size so far) and the
+// keywords; nothing for anything else.
+std::optional<int> ParseCssFontSize(QString value, int current) {
+    value = value.trimmed().toLower();
+    // The keywords stand for the seven steps of the font tag, as the spreadsheets that
+    // write them mean them (LibreOffice states its 10 pt default as x-small).
+    static const std::pair<const char16_t*, double> keywords[] = {
+        {u"xx-small", 8.0}, {u"x-small", 10.0}, {u"small", 12.0},   {u"medium", 14.0},
+        {u"large", 18.0},   {u"x-large", 24.0}, {u"xx-large", 36.0}};
+    for (const auto& [name, points] : keywords)
+        if (value == QStringView(name)) return ClampFontSize(points);
+    static const std::pair<const char16_t*, double> units[] = {
+        {u"pt", 1.0},         {u"px", 0.75},        {u"pc", 12.0}, {u"in", 72.0},
+        {u"cm", 72.0 / 2.54}, {u"mm", 72.0 / 25.4}, {u"em", 0.0},  {u"%", 0.0}};
+    for (const auto& [unit, scale] : units) {
+        const QStringView u(unit);
+        if (!value.endsWith(u)) continue;
+        bool ok = false;
+        const double number = QStringView(value).chopped(u.size()).trimmed().toDouble(&ok);
+        if (!ok || number <= 0) return std::nullopt;
+        if (u == u"em") return ClampFontSize(number * current);
+        if (u == u"%") return ClampFontSize(number * current / 100.0);
+        return ClampFontSize(number * scale);
+    }
+    return std::nullopt;
+}
+
+// <font size>: 1 to 7, or relative to 3 with a sign.
+std::optional<int> ParseFontTagSize(const QString& value) {
+    static const double points[] = {8, 10, 12, 14, 18, 24, 36};
+    QString v = value.trimmed();
+    int base = 0;
+    if (v.startsWith(u'+') || v.startsWith(u'-')) base = 3;
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    if (!ok) return std::nullopt;
+    const int index = std::clamp(base + n, 1, 7) - 1;
+    return ClampFontSize(points[index]);
+}
+
+// A CSS string's escapes: a backslash before hexadecimal digits (and one space after them)
+// stands for that character, before anything else for the character itself.
+int HexDigit(QChar c) {
+    if (c >= u'0' && c <= u'9') return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f') return c.unicode() - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c.unicode() - u'A' + 10;
+    return -1;
+}
+
+QString CssUnescape(QStringView text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        qsizetype j = i + 1;
+        char32_t code = 0;
+        for (; j < text.size() && j < i + 7 && HexDigit(text[j]) >= 0; ++j)
+            code = code * 16 + static_cast<char32_t>(HexDigit(text[j]));
+        if (j == i + 1) {
+            out += text[j];
+            i = j;
+            continue;
+        }
+        if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
+        out += QString::fromUcs4(&code, 1);
+        if (j < text.size() && text[j] == u' ') ++j;
+        i = j - 1;
+    }
+    return out;
+}
+
+// The first family of a list that names a face, unquoted; generic families name none.
+std::optional<QString> ParseFontFamily(const QString& value) {
+    static const char16_t* const generic[] = {u"serif",   u"sans-serif", u"monospace",
+                                              u"cursive", u"fantasy",    u"system-ui",
+                                              u"inherit", u"initial",    u"unset"};
+    for (QString family : value.split(u',')) {
+        family = family.trimmed();
+        if (family.size() >= 2 && (family.front() == u'"' || family.front() == u'\'') &&
+            family.back() == family.front())
+            family = CssUnescape(QStringView(family).sliced(1, family.size() - 2)).trimmed();
+        if (family.isEmpty()) continue;
+        bool isGeneric = false;
+        for (const char16_t* name : generic)
+            if (family.compare(QStringView(name), Qt::CaseInsensitive) == 0) isGeneric = true;
+        if (!isGeneric) return family;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> ParseAlignment(QString value) {
+    value = value.trimmed().toLower();
+    if (value == u"left" || value == u"start" || value == u"-webkit-left") return 0;
+    if (value == u"center" || value == u"middle" || value == u"-webkit-center") return 1;
+    if (value == u"right" || value == u"end" || value == u"-webkit-right") return 2;
+    return std::nullopt;
+}
+
+// ---- CSS ----
+
+using TDeclarations = std::vector<std::pair<QString, QString>>;
+
+// `property: value; ...` as in a style attribute or a rule's block; a semicolon inside
+// quotes or brackets does not end a declaration.
+TDeclarations ParseDeclarations(QStringView css) {
+    TDeclarations out;
+    const auto take = [&out](QStringView declaration) {
+        const qsizetype colon = declaration.indexOf(u':');
+        if (colon <= 0) return;
+        QString value = declaration.sliced(colon + 1).trimmed().toString();
+        if (value.endsWith(QStringLiteral("!important"), Qt::CaseInsensitive))
+            value = value.chopped(10).trimmed();
+        out.emplace_back(declaration.first(colon).trimmed().toString().toLower(), value);
+    };
+    qsizetype start = 0;
+    QChar quote;
+    int depth = 0;
+    for (qsizetype i = 0; i < css.size(); ++i) {
+        const QChar c = css[i];
+        if (c == u'\\') {
+            ++i;  // an escaped character ends nothing
+        } else if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            depth = std::max(0, depth - 1);
+        } else if (c == u';' && depth == 0) {
+            take(css.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    take(css.sliced(start));
+    return out;
+}
+
+void ApplyDeclarations(const TDeclarations& declarations, TLook& look) {
+    TCellInfo& cell = look.Cell;
+    for (const auto& [property, rawValue] : declarations) {
+        const QString value = rawValue.trimmed().toLower();
+        if (property == u"font-weight") {
+            bool number = false;
+            const int weight = value.toInt(&number);
+            if (number)
+                cell.Bold = weight >= 600;
+            else if (value == u"bold" || value == u"bolder")
+                cell.Bold = true;
+            else if (value == u"normal" || value == u"lighter")
+                cell.Bold = false;
+        } else if (property == u"font-style") {
+            if (value == u"italic" || value.startsWith(u"oblique"))
+                cell.Italic = true;
+            else if (value == u"normal")
+                cell.Italic = false;
+        } else if (property == u"text-decoration" || property == u"text-decoration-line") {
+            if (value.contains(u"underline"))
+                cell.Underline = true;
+            else if (value.contains(u"none"))
+                cell.Underline = false;
+        } else if (property == u"color") {
+            if (const auto color = ParseColor(value)) cell.FontColor = *color;
+        } else if (property == u"background-color") {
+            if (const auto color = ParseColor(value)) cell.BackColor = *color;
+        } else if (property == u"background") {
+            // The shorthand: the colour is whichever part reads as one.
+            for (const QString& part : value.simplified().split(u' ', Qt::SkipEmptyParts))
+                if (const auto color = ParseColor(part)) {
+                    cell.BackColor = *color;
+                    break;
+                }
+        } else if (property == u"font-family") {
+            if (const auto family = ParseFontFamily(rawValue)) cell.FontName = *family;
+        } else if (property == u"font-size") {
+            if (const auto size = ParseCssFontSize(value, cell.FontSize)) cell.FontSize = *size;
+        } else if (property == u"text-align") {
+            if (const auto align = ParseAlignment(value)) cell.WFormat = *align;
+        } else if (property == u"white-space") {
+            if (value == u"pre" || value == u"pre-wrap" || value == u"break-spaces")
+                look.Space = WhiteSpace::Keep;
+            else if (value == u"pre-line")
+                look.Space = WhiteSpace::KeepLines;
+            else if (value == u"normal" || value == u"nowrap")
+                look.Space = WhiteSpace::Collapse;
+        }
+    }
+}
+
+// The rules of <style> blocks that a cell's look can come from: those whose selector is a
+// tag, one or more classes, or a tag with classes. Others (descendants, ids, pseudo
+// classes, @-rules) are left out.
+class TStyleSheet {
+  public:
+    void Add(QStringView css) {
+        QString text = StripComments(css);
+        qsizetype i = 0;
+        while (i < text.size()) {
+            const qsizetype open = text.indexOf(u'{', i);
+            if (open < 0) break;
+            const QString selectors = text.sliced(i, open - i).trimmed();
+            if (selectors.startsWith(u'@')) {
+                i = SkipBlock(text, open);  // @page, @media: nothing a cell takes
+                continue;
+            }
+            qsizetype close = text.indexOf(u'}', open);
+            if (close < 0) close = text.size();
+            const TDeclarations declarations =
+                ParseDeclarations(QStringView(text).sliced(open + 1, close - open - 1));
+            for (const QString& selector : selectors.split(u',')) AddRule(selector, declarations);
+            i = close + 1;
+        }
+    }
+
+    // Tag rules, then class rules, then rules with both, each in the order written.
+    void Apply(const QString& tag, const xmlNode* element, TLook& look) const {
+        if (rules_.empty()) return;
+        QStringList classes;
+        const QString classAttr = Attribute(element, "class");
+        if (!classAttr.isEmpty())
+            classes = classAttr.toLower().simplified().split(u' ', Qt::SkipEmptyParts);
+        std::vector<const TRule*> matching;
+        for (const TRule& rule : rules_) {
+            if (!rule.Tag.isEmpty() && rule.Tag != tag) continue;
+            bool all = true;
+            for (const QString& cls : rule.Classes)
+                if (!classes.contains(cls)) all = false;
+            if (all) matching.push_back(&rule);
+        }
+        std::stable_sort(matching.begin(), matching.end(), [](const TRule* a, const TRule* b) {
+            return a->Specificity() < b->Specificity();
+        });
+        for (const TRule* rule : matching) ApplyDeclarations(rule->Declarations, look);
+    }
+
+  private:
+    struct TRule {
+        QString Tag;
+        QStringList Classes;
+        TDeclarations Declarations;
+        int Specificity() const { return (Classes.isEmpty() ? 0 : 2) + (Tag.isEmpty() ? 0 : 1); }
+    };
+
+    // CSS comments and the HTML comment marks old pages wrap style sheets in.
+    static QString StripComments(QStringView css) {
+        QString out;
+        out.reserve(css.size());
+        qsizetype i = 0;
+        while (i < css.size()) {
+            if (css.sliced(i).startsWith(u"/*")) {
+                const qsizetype end = css.indexOf(u"*/", i + 2);
+                if (end < 0) break;
+                i = end + 2;
+                out += u' ';
+            } else if (css.sliced(i).startsWith(u"<!--")) {
+                i += 4;
+                out += u' ';
+            } else if (css.sliced(i).startsWith(u"-->")) {
+                i += 3;
+                out += u' ';
+            } else {
+                out += css[i++];
+            }
+        }
+        return out;
+    }
+
+    static qsizetype SkipBlock(const QString& text, qsizetype open) {
+        int depth = 0;
+        for (qsizetype i = open; i < text.size(); ++i) {
+            if (text[i] == u'{') ++depth;
+            if (text[i] == u'}' && --depth == 0) return i + 1;
+        }
+        return text.size();
+    }
+
+    void AddRule(QString selector, const TDeclarations& declarations) {
+        selector = selector.trimmed().toLower();
+        if (selector.isEmpty()) return;
+        for (const QChar c : selector)
+            if (!(c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u'_')) return;
+        QStringList parts = selector.split(u'.');
+        TRule rule;
+        rule.Tag = parts.takeFirst();
+        for (const QString& cls : parts) {
+            if (cls.isEmpty()) return;
+            rule.Classes.push_back(cls);
+        }
+        if (rule.Tag.isEmpty() && rule.Classes.isEmpty()) return;
+        rule.Declarations = declarations;
+        rules_.push_back(std::move(rule));
+    }
+
+    std::vector<TRule> rules_;
+};
+
+// ---- the look of an element ----
+
+bool TagIs(const QString& tag, std::initializer_list<const char16_t*> names) {
+    for (const char16_t* name : names)
+        if (tag == QStringView(name)) return true;
+    return false;
+}
+
+// The element's own look on top of what it inherits: the browser's defaults for the tag,
+// the old attributes, the style sheet's rules, the inline style.
+TLook LookOf(const xmlNode* element, const QString& tag, const TLook& inherited,
+             const TStyleSheet& sheet) {
+    TLook look = inherited;
+    TCellInfo& cell = look.Cell;
+    if (TagIs(tag, {u"b", u"strong", u"h1", u"h2", u"h3", u"h4", u"h5", u"h6"})) cell.Bold = true;
+    if (TagIs(tag, {u"i", u"em", u"cite", u"var", u"dfn", u"address"})) cell.Italic = true;
+    if (TagIs(tag, {u"u", u"ins"})) cell.Underline = true;
+    if (tag == u"th") {
+        cell.Bold = true;
+        cell.WFormat = 1;
+    }
+    if (tag == u"center") cell.WFormat = 1;
+    if (TagIs(tag, {u"pre", u"xmp", u"listing", u"plaintext", u"textarea"}))
+        look.Space = WhiteSpace::Keep;
+    if (tag == u"font") {
+        if (const auto family = ParseFontFamily(Attribute(element, "face")))
+            cell.FontName = *family;
+        if (const QString size = Attribute(element, "size"); !size.isEmpty())
+            if (const auto points = ParseFontTagSize(size)) cell.FontSize = *points;
+        if (const auto color = ParseColor(Attribute(element, "color"))) cell.FontColor = *color;
+    }
+    if (const auto color = ParseColor(Attribute(element, "bgcolor"))) cell.BackColor = *color;
+    // On a table the attribute places the table, not the text in it.
+    if (tag != u"table")
+        if (const auto align = ParseAlignment(Attribute(element, "align"))) cell.WFormat = *align;
+    sheet.Apply(tag, element, look);
+    const QString style = Attribute(element, "style");
+    if (!style.isEmpty()) ApplyDeclarations(ParseDeclarations(style), look);
+    return look;
+}
+
+// ---- texts ----
+
+bool IsBlock(const QString& tag) {
+    return TagIs(tag, {u"p",        u"div",     u"li",      u"ul",         u"ol",       u"dl",
+                       u"dt",       u"dd",      u"h1",      u"h2",         u"h3",       u"h4",
+                       u"h5",       u"h6",      u"pre",     u"blockquote", u"table",    u"tr",
+                       u"td",       u"th",      u"caption", u"center",     u"address",  u"hr",
+                       u"section",  u"article", u"header",  u"footer",     u"nav",      u"form",
+                       u"fieldset", u"figure",  u"xmp",     u"listing",    u"plaintext"});
+}
+
+bool IsSkipped(const QString& tag) {
+    return TagIs(tag, {u"script", u"style", u"template", u"head", u"title", u"noscript"});
+}
+
+bool IsCollapsible(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
+// A cell's text as a browser lays it out, with its line breaks as CR LF.
+class TTextBuilder {
+  public:
+    void Text(QStringView text, WhiteSpace space) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            QChar c = text[i];
+            const bool lineBreak = c == u'\n' || c == u'\r';
+            if (space == WhiteSpace::Keep || (space == WhiteSpace::KeepLines && lineBreak)) {
+                if (lineBreak) {
+                    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+                    Break(false);
+                } else {
+                    Put(c);
+                }
+                continue;
+            }
+            if (IsCollapsible(c)) {
+                space_ = true;
+                continue;
+            }
+            if (c == QChar(0xA0)) c = u' ';  // a space that a browser keeps
+            Put(c);
+        }
+    }
+    // <br>: a break that a browser does not show as a line of its own at the very end of
+    // the cell, unless white space is kept there.
+    void Break(bool endShowsNone) {
+        FlushBlock();
+        out_ += u"\r\n";
+        space_ = false;
+        trailingHidden_ = endShowsNone;
+    }
+    // The start or end of a block: a break, unless the line is still empty.
+    void Block() {
+        space_ = false;
+        block_ = true;
+    }
+    bool HasVisibleText() const { return visible_; }
+
+    QString Finish(WhiteSpace cellSpace) {
+        if (trailingHidden_) out_.chop(2);
+        if (cellSpace != WhiteSpace::Keep) {
+            bool blank = true;
+            for (const QChar c : out_)
+                if (c != u' ') blank = false;
+            if (blank) out_.clear();  // &nbsp; as an empty cell's filler
+        }
+        return std::move(out_);
+    }
+
+  private:
+    bool LineEmpty() const { return out_.isEmpty() || out_.endsWith(u'\n'); }
+    void FlushBlock() {
+        if (block_ && !LineEmpty()) out_ += u"\r\n";
+        block_ = false;
+    }
+    // A collapsed run of white space before the character counts once, and not at the start
+    // of a line.
+    void Put(QChar c) {
+        FlushBlock();
+        if (space_ && !LineEmpty()) out_ += u' ';
+        space_ = false;
+        out_ += c;
+        trailingHidden_ = false;
+        if (!c.isSpace()) visible_ = true;
+    }
+
+    QString out_;
+    bool space_ = false;
+    bool block_ = false;
+    bool trailingHidden_ = false;
+    bool visible_ = false;
+};
+
+struct TReadCell {
+    QString Text;
+    TCellInfo Look;
+};
+
+// The text of a cell and the look at its first visible character (the cell's own look
+// when it shows none).
+TReadCell ReadCell(const xmlNode* td, const TLook& tdLook, const TStyleSheet& sheet) {
+    TTextBuilder text;
+    TReadCell result{QString(), tdLook.Cell};
+    bool lookTaken = false;
+    // The looks of the elements entered, innermost last; the walk keeps no recursion, so
+    // however deep the markup nests, it takes no stack.
+    std::vector<TLook> looks{tdLook};
+    const xmlNode* node = td->children;
+    while (node) {
+        bool descend = false;
+        if (IsElement(node)) {
+            const QString tag = TagOf(node);
+            if (tag == u"br") {
+                text.Break(looks.back().Space != WhiteSpace::Keep);
+            } else if (!IsSkipped(tag)) {
+                looks.push_back(LookOf(node, tag, looks.back(), sheet));
+                if (IsBlock(tag)) text.Block();
+                if (node->children) {
+                    descend = true;
+                } else {
+                    if (IsBlock(tag)) text.Block();
+                    looks.pop_back();
+                }
+            }
+        } else if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+            text.Text(FromXml(node->content), looks.back().Space);
+            if (!lookTaken && text.HasVisibleText()) {
+                result.Look = looks.back().Cell;
+                lookTaken = true;
+            }
+        }
+        if (descend) {
+            node = node->children;
+            continue;
+        }
+        while (node && !node->next) {
+            node = node->parent;
+            if (node == td) {
+                node = nullptr;
+                break;
+            }
+            if (IsBlock(TagOf(node))) text.Block();
+            looks.pop_back();
+        }
+        if (node) node = node->next;
+    }
+    result.Text = text.Finish(tdLook.Space);
+    return result;
+}
+
+// ---- the table ----
+
+struct TPlaced {
+    int Row, Col, ColSpan, RowSpan;
+    TReadCell Cell;
+};
+
+// Every element in document order, without recursion.
+template <typename Visit>
+void ForEachElement(const xmlNode* root, Visit visit) {
+    const xmlNode* node = root;
+    while (node) {
+        if (IsElement(node) && !visit(node)) return;
+        if (node->children && IsElement(node)) {
+            node = node->children;
+            continue;
+        }
+        while (node != root && !node->next) node = node->parent;
+        if (node == root) return;
+        node = node->next;
+    }
+}
+
+struct TRow {
+    const xmlNode* Group;  // thead, tbody or tfoot; null for a row of the table itself
+    const xmlNode* Row;
+};
+
+// The rows of a table in the order written: its own and those of its row groups.
+std::vector<TRow> RowsOf(const xmlNode* table) {
+    std::vector<TRow> rows;
+    for (const xmlNode* child = table->children; child; child = child->next) {
+        if (!IsElement(child)) continue;
+        const QString tag = TagOf(child);
+        if (tag == u"tr") {
+            rows.push_back({nullptr, child});
+        } else if (TagIs(tag, {u"thead", u"tbody", u"tfoot"})) {
+            for (const xmlNode* row = child->children; row; row = row->next)
+                if (IsElement(row) && TagOf(row) == u"tr") rows.push_back({child, row});
+        }
+    }
+    return rows;
+}
+
+int SpanOf(const xmlNode* cell, const char* name, int largest) {
+    bool ok = false;
+    const int span = Attribute(cell, name).trimmed().toInt(&ok);
+    if (!ok || span < 1) return 1;
+    return std::min(span, largest);
+}
+
+// The look a node inherits from the document down to it (the node itself included).
+TLook InheritedLook(const xmlNode* node, const TStyleSheet& sheet) {
+    std::vector<const xmlNode*> chain;
+    for (const xmlNode* n = node; n; n = n->parent)
+        if (IsElement(n)) chain.push_back(n);
+    TLook look;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        look = LookOf(*it, TagOf(*it), look, sheet);
+    return look;
+}
+
+struct TDocFree {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+
+}  // namespace
+
+std::optional<TCellRows> ReadHtmlTable(const QString& html) {
+    if (html.size() > kMaxClipboardHtml) return std::nullopt;
+    const QByteArray utf8 = html.toUtf8();
+    // The text is already decoded: a charset the document declares must not decode it again.
+    const std::unique_ptr<xmlDoc, TDocFree> doc(htmlReadMemory(
+        utf8.constData(), static_cast<int>(utf8.size()), nullptr, "UTF-8",
+        HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER));
+    if (!doc) return std::nullopt;
+    const xmlNode* root = xmlDocGetRootElement(doc.get());
+    if (!root) return std::nullopt;
+
+    TStyleSheet sheet;
+    ForEachElement(root, [&](const xmlNode* element) {
+        if (TagOf(element) == u"style")
+            for (const xmlNode* part = element->children; part; part = part->next)
+                if (part->content) sheet.Add(FromXml(part->content));
+        return true;
+    });
+
+    const QString refusal = QStringLiteral("貼り付け出来ません");
+    std::vector<TPlaced> placed;
+    int height = 0, width = 0;
+    ForEachElement(root, [&](const xmlNode* element) {
+        if (TagOf(element) != u"table") return true;
+        const std::vector<TRow> rows = RowsOf(element);
+        if (rows.empty()) return true;
+        const TLook tableLook = InheritedLook(element, sheet);
+        // Per column, how many rows below the current one a span from above still covers.
+        std::vector<int> covered;
+        for (const auto& [group, tr] : rows) {
+            const TLook groupLook =
+                group ? LookOf(group, TagOf(group), tableLook, sheet) : tableLook;
+            const TLook rowLook = LookOf(tr, QStringLiteral("tr"), groupLook, sheet);
+            int col = 0;
+            for (const xmlNode* td = tr->children; td; td = td->next) {
+                if (!IsElement(td)) continue;
+                const QString tag = TagOf(td);
+                if (tag != u"td" && tag != u"th") continue;
+                while (col < static_cast<int>(covered.size()) && covered[col] > 0) ++col;
+                const int colSpan = SpanOf(td, "colspan", kMaxColSpan);
+                const int rowSpan = SpanOf(td, "rowspan", kMaxRowSpan);
+                Limits::CheckAppend(refusal, std::int64_t{col} + colSpan, height + 1);
+                if (static_cast<int>(covered.size()) < col + colSpan)
+                    covered.resize(static_cast<size_t>(col + colSpan), 0);
+                for (int c = col; c < col + colSpan; ++c) covered[c] = rowSpan;
+                placed.push_back({height, col, colSpan, rowSpan,
+                                  ReadCell(td, LookOf(td, tag, rowLook, sheet), sheet)});
+                col += colSpan;
+            }
+            for (int& rest : covered) rest = std::max(0, rest - 1);
+            ++height;
+            width = std::max(width, static_cast<int>(covered.size()));
+        }
+        if (placed.empty()) {
+            height = width = 0;
+            return true;  // rows without cells: look on for a table that has some
+        }
+        return false;
+    });
+    if (placed.empty()) return std::nullopt;
+
+    Limits::CheckAppend(refusal, width, height);
+    TCellRows block(static_cast<size_t>(height),
+                    std::vector<TCellInfo>(static_cast<size_t>(width), DefaultCell()));
+    for (TPlaced& p : placed) {
+        const int bottom = std::min(height, p.Row + p.RowSpan);
+        for (int r = p.Row; r < bottom; ++r)
+            for (int c = p.Col; c < p.Col + p.ColSpan; ++c) {
+                TCellInfo& cell = block[static_cast<size_t>(r)][static_cast<size_t>(c)];
+                cell = p.Cell.Look;
+                cell.Text.clear();
+            }
+        block[static_cast<size_t>(p.Row)][static_cast<size_t>(p.Col)].Text = std::move(p.Cell.Text);
+    }
+    return block;
+}
