@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 minutes="${1:-1}"
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(workfile csv escape integer_color pages)
+((${#targets[@]})) || targets=(workfile csv escape integer_color pages edits tabtext)
 
 # FUZZ_NO_BUILD=1 runs the programs already built (for several runs side by side).
 if [[ -z "${FUZZ_NO_BUILD:-}" ]]; then

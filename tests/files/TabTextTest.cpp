@@ -18,7 +18,10 @@ std::string Show(const TTextRows& rows) {
             shown.replace(u'\r', QStringLiteral("\\r"))
                 .replace(u'\n', QStringLiteral("\\n"))
                 .replace(u'\t', QStringLiteral("\\t"));
-            out += "[" + shown.toStdString() + "]";
+            // Piece by piece: a literal + a temporary string sets off GCC 12's -Wrestrict at -O3.
+            out += '[';
+            out += shown.toStdString();
+            out += ']';
         }
         out += "}";
     }
