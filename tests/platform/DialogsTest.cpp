@@ -42,10 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("メモリが不足しています.")},
         FailureCase{"ArrayTooLarge", [] { throw std::bad_array_new_length(); },
                     QStringLiteral("メモリが不足しています.")},
-        FailureCase{
-            "LibraryError",
-            [] { throw std::length_error("cannot create std::vector larger than max_size()"); },
-            QStringLiteral("cannot create std::vector larger than max_size().")},
+        FailureCase{"LibraryError", [] { throw std::length_error("vector::_M_realloc_insert"); },
+                    QStringLiteral("vector::_M_realloc_insert.")},
         FailureCase{"LibraryErrorEndingInASign", [] { throw std::runtime_error("stopped!"); },
                     QStringLiteral("stopped!")},
         FailureCase{"RethrownFromElsewhere",
