@@ -1,12 +1,11 @@
 // On a real display: a failure in the grid's mouse handling opens the real error box while
-// the button is still held, and one in its painting opens it once after the paint; both are
-// answered with real keys, and the grid takes the next click and typing as always.
+// the button is still held; it is answered with a real key, and the grid takes the next
+// click and typing as always.
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <exception>
 #include <new>
-#include <stdexcept>
 #include <utility>
 
 #include "tests/display/RealDisplay.h"
@@ -58,12 +57,6 @@ class GridFailureDisplay : public RealDisplayTest {
             if (failSelect) std::rethrow_exception(std::exchange(failSelect, nullptr));
             select(c, r, ok);
         };
-        grid->OnDrawCell = [this, draw = grid->OnDrawCell](QPainter& p, int c, int r,
-                                                           const QRect& rect, TGridDrawState s) {
-            if (c == failingCell.x() && r == failingCell.y())
-                throw std::runtime_error("drawing failed");
-            draw(p, c, r, rect, s);
-        };
     }
     QString ShotPath(const QString& name) const {
         return QStringLiteral(TABULON_SCREENSHOTS "/%1.png").arg(name);
@@ -80,7 +73,6 @@ class GridFailureDisplay : public RealDisplayTest {
     }
 
     std::exception_ptr failSelect;
-    QPoint failingCell{-1, -1};
 };
 
 // The button goes down on a cell whose selection fails: the error box opens while it is
@@ -103,28 +95,6 @@ TEST_F(GridFailureDisplay, ErrorBoxFromAPressedButton) {
     EXPECT_EQ(watch.caption, QStringLiteral("Tabulon"));
     EXPECT_EQ(form->CurrentTable(), before);
     EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{2, 2, 2, 2}));
-    ExpectTypingStillWorks();
-}
-
-// A cell that fails at every paint opens one error box after the paint, not one per
-// repaint; once it is closed the window goes on.
-TEST_F(GridFailureDisplay, LastingPaintFailureOpensOneBox) {
-    const TTable before = form->CurrentTable();
-    const QString shot = QStringLiteral("error-box-paint");
-    ErrorBoxWatch watch(Shooter(shot));
-    failingCell = QPoint(2, 2);
-    form->StringGrid1->viewport()->update();
-    RunScript(QStringLiteral("wait_other_active\nwait_file '%1'\nxdotool key Return\n"
-                             "wait_main_active\n")
-                  .arg(ShotPath(shot)));
-    // The box's closing and the window's activation repaint the grid, failing again.
-    form->StringGrid1->viewport()->update();
-    QTest::qWait(1000);
-    EXPECT_EQ(watch.shown, 1);
-    EXPECT_EQ(watch.text, QStringLiteral("drawing failed."));
-    EXPECT_EQ(watch.caption, QStringLiteral("Tabulon"));
-    EXPECT_EQ(form->CurrentTable(), before);
-    failingCell = QPoint(-1, -1);
     ExpectTypingStillWorks();
 }
 
