@@ -80,9 +80,11 @@ TMainForm::TMainForm(QWidget* parent)
     Edit1->setMaxLength(std::numeric_limits<int>::max());  // the title has no length limit
     // A title typed letter by letter is one step, up to the end of the entry.
     connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& text) {
-        TEditStep step(QStringLiteral("タイトルの変更"), table_);
-        step.SetTitle(table_, text);
-        Record(std::move(step), QStringLiteral("title"));
+        Run([this, &text] {
+            TEditStep step(QStringLiteral("タイトルの変更"), table_);
+            step.SetTitle(table_, text);
+            Record(std::move(step), QStringLiteral("title"));
+        });
     });
     connect(Edit1, &QLineEdit::editingFinished, this, [this] { history_.EndMerge(); });
 
@@ -96,12 +98,10 @@ TMainForm::TMainForm(QWidget* parent)
         StringGrid1SelectCell(col, row, canSelect);
     };
     StringGrid1->OnPaintDone = [this] { ApplyEditorState(); };
-    StringGrid1->OnSizeColumn = [this](int col, int width) {
-        Run([this, col, width] { SizeColumn(col, width); });
-    };
-    StringGrid1->OnSizeRow = [this](int row, int height) {
-        Run([this, row, height] { SizeRow(row, height); });
-    };
+    StringGrid1->OnSizeColumn = [this](int col, int width) { SizeColumn(col, width); };
+    StringGrid1->OnSizeRow = [this](int row, int height) { SizeRow(row, height); };
+    // What the grid's mouse, keys and paints call above runs as a command does.
+    StringGrid1->CommandGuard = [this](const std::function<void()>& work) { Run(work); };
 
     // The editor lies above the grid as its sibling; the grid draws no cell text under it.
     Memo1 = new TMemo(client);
@@ -140,13 +140,13 @@ TMainForm::TMainForm(QWidget* parent)
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == centralWidget() && event->type() == QEvent::Resize) LayOutControls();
     if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
-        bool handled = false;
+        bool handled = true;  // a key whose command failed is not taken again by the grid
         auto* key = static_cast<QKeyEvent*>(event);
         Run([this, key, &handled] { handled = StringGrid1KeyPress(key); });
         if (handled) return true;
     }
     if (watched == StringGrid1 && event->type() == QEvent::InputMethod) {
-        bool handled = false;
+        bool handled = true;
         auto* input = static_cast<QInputMethodEvent*>(event);
         Run([this, input, &handled] { handled = StringGrid1InputMethod(input); });
         if (handled) return true;

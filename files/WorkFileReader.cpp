@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHash>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -553,10 +554,40 @@ struct PassState {
     TableBuilder* builder;
     std::optional<ParseError> firstFatal;
     std::optional<ParseError> firstError;
+    // The first failure of a callback, raised again once the parser has returned.
+    std::exception_ptr failure;
 };
+
+std::atomic<WorkFileCallbackProbe> callbackProbe{nullptr};
 
 PassState& State(void* context) {
     return *static_cast<PassState*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+}
+
+// Where a callback may stop the parser. From its content events (elements, texts, comments)
+// the parser expects to be stopped and checks for it on return. Its error reports and entity
+// lookups come from deep inside its reading, where stopping frees input it still reads:
+// those only keep the failure, and the parser is stopped at its next event; meanwhile every
+// callback does nothing, and the read callback gives no more input.
+enum class StopAt { Now, NextEvent };
+
+// Runs a callback's work so that no exception leaves it: the first failure is kept for
+// Parse, and no work runs after it.
+template <typename Work>
+void Guarded(void* context, WorkFileCallback callback, StopAt stop, Work&& work) noexcept {
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+    PassState& state = State(context);
+    if (!state.failure) {
+        try {
+            if (const WorkFileCallbackProbe probe = callbackProbe.load(std::memory_order_relaxed))
+                probe(callback);
+            work();
+            return;
+        } catch (...) {
+            state.failure = std::current_exception();
+        }
+    }
+    if (stop == StopAt::Now) xmlStopParser(ctxt);
 }
 
 void StopWhenRestarting(void* context) {
@@ -564,60 +595,82 @@ void StopWhenRestarting(void* context) {
         xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
 }
 
-void OnStartElement(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*, int,
-                    const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
-    State(context).builder->StartElement(localName, attributeCount, attributes);
-    StopWhenRestarting(context);
-}
-
-void OnEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
-    State(context).builder->EndElement();
-    StopWhenRestarting(context);
-}
-
-void OnCharacters(void* context, const xmlChar* text, int size) {
-    State(context).builder->Characters(text, size);
-}
-
-void OnOtherNode(void* context) {
+void OtherNode(void* context) {
     State(context).builder->OtherNode();
     StopWhenRestarting(context);
 }
 
+void OnStartElement(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*, int,
+                    const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
+    Guarded(context, WorkFileCallback::StartElement, StopAt::Now, [&] {
+        State(context).builder->StartElement(localName, attributeCount, attributes);
+        StopWhenRestarting(context);
+    });
+}
+
+void OnEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+    Guarded(context, WorkFileCallback::EndElement, StopAt::Now, [&] {
+        State(context).builder->EndElement();
+        StopWhenRestarting(context);
+    });
+}
+
+void OnCharacters(void* context, const xmlChar* text, int size) {
+    Guarded(context, WorkFileCallback::Characters, StopAt::Now,
+            [&] { State(context).builder->Characters(text, size); });
+}
+
 void OnComment(void* context, const xmlChar*) {
-    if (static_cast<xmlParserCtxtPtr>(context)->inSubset == 0) OnOtherNode(context);
+    Guarded(context, WorkFileCallback::Comment, StopAt::Now, [&] {
+        if (static_cast<xmlParserCtxtPtr>(context)->inSubset == 0) OtherNode(context);
+    });
 }
 
 void OnProcessingInstruction(void* context, const xmlChar*, const xmlChar*) {
-    if (static_cast<xmlParserCtxtPtr>(context)->inSubset == 0) OnOtherNode(context);
+    Guarded(context, WorkFileCallback::ProcessingInstruction, StopAt::Now, [&] {
+        if (static_cast<xmlParserCtxtPtr>(context)->inSubset == 0) OtherNode(context);
+    });
 }
 
-void OnCData(void* context, const xmlChar*, int) { OnOtherNode(context); }
+void OnCData(void* context, const xmlChar*, int) {
+    Guarded(context, WorkFileCallback::CData, StopAt::Now, [&] { OtherNode(context); });
+}
 
 // An entity the parser cannot expand (one not declared where that is allowed) stays a node
 // of its own, as in a document tree.
-void OnReference(void* context, const xmlChar*) { OnOtherNode(context); }
+void OnReference(void* context, const xmlChar*) {
+    Guarded(context, WorkFileCallback::Reference, StopAt::Now, [&] { OtherNode(context); });
+}
 
 // External entities are declared but never loaded; a reference to one stands as a node.
+// After a failure no entity is found, so the parser goes no further into one.
 xmlEntityPtr OnGetEntity(void* context, const xmlChar* name) {
-    xmlEntityPtr entity = xmlSAX2GetEntity(context, name);
-    auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
-    if (entity && entity->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY && ctxt->inSubset == 0 &&
-        ctxt->instate == XML_PARSER_CONTENT)
-        OnOtherNode(context);
-    return entity;
+    xmlEntityPtr entity = nullptr;
+    Guarded(context, WorkFileCallback::GetEntity, StopAt::NextEvent, [&] {
+        entity = xmlSAX2GetEntity(context, name);
+        auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+        if (entity && entity->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY && ctxt->inSubset == 0 &&
+            ctxt->instate == XML_PARSER_CONTENT)
+            OtherNode(context);
+    });
+    return State(context).failure ? nullptr : entity;
 }
 
 // The parser's first error is the one reported; later ones are often its consequences.
 void OnError(void* context, xmlErrorPtr error) {
     if (!context || !error || error->level < XML_ERR_ERROR) return;
-    PassState& state = State(context);
-    std::optional<ParseError>& slot =
-        error->level == XML_ERR_FATAL ? state.firstFatal : state.firstError;
-    if (slot) return;
-    slot = ParseError{error->message ? QString::fromUtf8(error->message).trimmed()
-                                     : QStringLiteral("XML document is not well-formed"),
-                      error->line};
+    // An error while the context is made comes before it knows this pass; its creation
+    // fails then, which Parse reports.
+    if (!static_cast<xmlParserCtxtPtr>(context)->_private) return;
+    Guarded(context, WorkFileCallback::Error, StopAt::NextEvent, [&] {
+        PassState& state = State(context);
+        std::optional<ParseError>& slot =
+            error->level == XML_ERR_FATAL ? state.firstFatal : state.firstError;
+        if (slot) return;
+        slot = ParseError{error->message ? QString::fromUtf8(error->message).trimmed()
+                                         : QStringLiteral("XML document is not well-formed"),
+                          error->line};
+    });
 }
 
 struct ContextDeleter {
@@ -662,12 +715,15 @@ struct PullState {
     qsizetype fedPos = 0;
     bool ended = false;
     bool onlyWhiteSpace = true;
-    std::exception_ptr failure;  // a read error, raised again once the parser has returned
+    PassState* pass = nullptr;  // where a read error is kept, as any callback's failure
 };
 
 int OnRead(void* context, char* buffer, int size) {
     auto& in = *static_cast<PullState*>(context);
+    if (in.pass->failure) return -1;  // a callback failed: the parser is to read no further
     try {
+        if (const WorkFileCallbackProbe probe = callbackProbe.load(std::memory_order_relaxed))
+            probe(WorkFileCallback::Read);
         while (in.fedPos == in.fed.size()) {
             if (in.ended) return 0;
             in.fed.clear();
@@ -685,7 +741,7 @@ int OnRead(void* context, char* buffer, int size) {
         in.fedPos += n;
         return n;
     } catch (...) {
-        in.failure = std::current_exception();
+        in.pass->failure = std::current_exception();
         return -1;
     }
 }
@@ -704,12 +760,14 @@ PassOutcome Parse(ByteSource& source, TableBuilder& builder) {
     in.input = &input;
     builder.SetMarks(input.Marks());
     xmlSAXHandler sax = MakeHandler();
-    PassState state{&builder, {}, {}};
+    PassState state{&builder, {}, {}, {}};
+    in.pass = &state;
 
     // Text decoded here reaches the parser as UTF-8; other files are decoded by the parser.
     ContextPtr ctxt(xmlCreateIOParserCtxt(
         &sax, nullptr, OnRead, OnClose, &in,
         encoding == WorkFileEncoding::Other ? XML_CHAR_ENCODING_NONE : XML_CHAR_ENCODING_UTF8));
+    if (state.failure) std::rethrow_exception(state.failure);  // a read while it was made
     if (!ctxt) throw std::bad_alloc();
     ctxt->_private = &state;
     // Internal entities are expanded (within the parser's limits), external ones are never
@@ -720,7 +778,7 @@ PassOutcome Parse(ByteSource& source, TableBuilder& builder) {
     ctxt->replaceEntities = 1;
 
     const int status = xmlParseDocument(ctxt.get());
-    if (in.failure) std::rethrow_exception(in.failure);
+    if (state.failure) std::rethrow_exception(state.failure);
     if (builder.restartNeeded) return PassOutcome::Restart;
     const bool parsed = status == 0 && ctxt->wellFormed;
     if ((!parsed || !builder.rootSeen) && in.onlyWhiteSpace && in.ended)
@@ -752,6 +810,10 @@ void Read(ByteSource& source, TTable& table) {
 }
 
 }  // namespace
+
+void SetWorkFileCallbackProbe(WorkFileCallbackProbe probe) {
+    callbackProbe.store(probe, std::memory_order_relaxed);
+}
 
 void ReadWorkFileBytes(const QByteArray& bytes, TTable& table) {
     MemorySource source(bytes);

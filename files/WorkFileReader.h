@@ -14,3 +14,26 @@ void ReadWorkFile(const QString& path, TTable& table);
 
 // The same for bytes already in memory.
 void ReadWorkFileBytes(const QByteArray& bytes, TTable& table);
+
+// The places where the XML parser calls back into the reader. Whatever fails in one of them
+// (out of memory, a file that cannot be read) is kept while the parser is stopped, and
+// raised again by ReadWorkFile once the parser has returned: no exception unwinds through
+// the parser's own frames.
+enum class WorkFileCallback {
+    Read,
+    StartElement,
+    EndElement,
+    Characters,
+    Comment,
+    ProcessingInstruction,
+    CData,
+    Reference,
+    GetEntity,
+    Error,
+};
+
+// Called on entering each of those callbacks; what it throws fails the callback as its own
+// work would. Lets tests make any callback fail (as an allocation failure would) without
+// running out of memory; null, the default, calls nothing.
+using WorkFileCallbackProbe = void (*)(WorkFileCallback callback);
+void SetWorkFileCallbackProbe(WorkFileCallbackProbe probe);

@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include <exception>
 #include <new>
 
 #include "platform/Errors.h"
@@ -11,5 +12,8 @@ void RunReportingFailures(TDialogs& dialogs, const std::function<void()>& comman
         dialogs.Error(ErrorBoxText(e.Message()));
     } catch (const std::bad_alloc&) {
         dialogs.Error(ErrorBoxText(QStringLiteral("メモリが不足しています")));
+    } catch (const std::exception& e) {
+        // A failure of the libraries beneath (the standard library, Qt): its own text.
+        dialogs.Error(ErrorBoxText(QString::fromLocal8Bit(e.what())));
     }
 }

@@ -246,6 +246,7 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
     const TGridRect sel = Selection();
     const bool hasFocus = HoldsFocus();
     cellsDrawn_ = 0;
+    std::exception_ptr failure;  // the first failure of a callback in this paint
 
     auto drawCell = [&](const Span& c, const Span& r) {
         const bool fixed = c.index < FixedCols() || r.index < FixedRows();
@@ -270,7 +271,12 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
         ++cellsDrawn_;
         if (OnDrawCell) {
             p.save();
-            OnDrawCell(p, c.index, r.index, rect, state);
+            try {
+                OnDrawCell(p, c.index, r.index, rect, state);
+            } catch (...) {
+                // The cell keeps the background drawn above; the others are still drawn.
+                if (!failure) failure = std::current_exception();
+            }
             p.restore();
         }
         if (state.focused) {
@@ -295,7 +301,37 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
         for (const Span& c : cols)
             if (c.index >= FixedCols() && r.index >= FixedRows()) drawCell(c, r);
     p.end();
-    if (OnPaintDone) OnPaintDone();
+    if (OnPaintDone) {
+        try {
+            OnPaintDone();
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure)
+        ReportPaintFailure(failure);
+    else
+        paintFailing_ = false;
+}
+
+void TStringGrid::ReportPaintFailure(const std::exception_ptr& failure) {
+    if (!CommandGuard) std::rethrow_exception(failure);
+    // A modal box opened inside a paint event would run other events, repaints of this
+    // very grid among them, in the middle of it: the report waits until the paint is over.
+    // A failure that comes back with every paint is reported once, as the box itself and
+    // its closing repaint the grid: again only after a paint that succeeded.
+    if (paintFailing_) return;
+    paintFailing_ = true;
+    QMetaObject::invokeMethod(
+        this, [this, failure] { Guarded([&failure] { std::rethrow_exception(failure); }); },
+        Qt::QueuedConnection);
+}
+
+void TStringGrid::Guarded(const std::function<void()>& work) {
+    if (CommandGuard)
+        CommandGuard(work);
+    else
+        work();
 }
 
 void TStringGrid::resizeEvent(QResizeEvent* event) {
@@ -307,36 +343,40 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
     const bool extend = event->modifiers() & Qt::ShiftModifier;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const int pageRows = std::max(1, verticalScrollBar()->pageStep());
+    int col = col_, row = row_;
     switch (event->key()) {
         case Qt::Key_Left:
-            MoveCurrent(col_ - 1, row_, extend);
+            --col;
             break;
         case Qt::Key_Right:
-            MoveCurrent(col_ + 1, row_, extend);
+            ++col;
             break;
         case Qt::Key_Up:
-            MoveCurrent(col_, row_ - 1, extend);
+            --row;
             break;
         case Qt::Key_Down:
-            MoveCurrent(col_, row_ + 1, extend);
+            ++row;
             break;
         case Qt::Key_PageUp:
-            MoveCurrent(col_, row_ - pageRows, extend);
+            row -= pageRows;
             break;
         case Qt::Key_PageDown:
-            MoveCurrent(col_, row_ + pageRows, extend);
+            row += pageRows;
             break;
         case Qt::Key_Home:
-            MoveCurrent(FixedCols(), ctrl ? FixedRows() : row_, extend);
+            col = FixedCols();
+            if (ctrl) row = FixedRows();
             break;
         case Qt::Key_End:
-            MoveCurrent(ColCount() - 1, ctrl ? RowCount() - 1 : row_, extend);
+            col = ColCount() - 1;
+            if (ctrl) row = RowCount() - 1;
             break;
         default:
             event->ignore();
             return;
     }
     event->accept();
+    Guarded([&] { MoveCurrent(col, row, extend); });
 }
 
 int TStringGrid::ResizeTargetCol(const QPoint& pos) const {
@@ -379,22 +419,34 @@ void TStringGrid::mousePressEvent(QMouseEvent* event) {
         anchorCol_ = cell.x();
         anchorRow_ = cell.y();
         viewport()->update();
-    } else {
-        // A click selects the cell even when it is the current one already.
-        MoveCurrent(cell.x(), cell.y(), false, true);
+        drag_ = Drag::Select;
+        return;
     }
-    drag_ = Drag::Select;
+    // A click selects the cell even when it is the current one already. A click that
+    // fails starts no drag: the error box may well take the button's release.
+    Guarded([&] {
+        MoveCurrent(cell.x(), cell.y(), false, true);
+        drag_ = Drag::Select;
+    });
 }
 
 void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     switch (drag_) {
         case Drag::ColSize:
-            if (OnSizeColumn) OnSizeColumn(dragIndex_, std::max(0, pos.x() - dragOrigin_));
+        case Drag::RowSize: {
+            // A size that fails ends the drag: the error box takes the button's release.
+            const Drag sizing = drag_;
+            drag_ = Drag::None;
+            Guarded([&] {
+                if (sizing == Drag::ColSize && OnSizeColumn)
+                    OnSizeColumn(dragIndex_, std::max(0, pos.x() - dragOrigin_));
+                if (sizing == Drag::RowSize && OnSizeRow)
+                    OnSizeRow(dragIndex_, std::max(0, pos.y() - dragOrigin_));
+                drag_ = sizing;
+            });
             return;
-        case Drag::RowSize:
-            if (OnSizeRow) OnSizeRow(dragIndex_, std::max(0, pos.y() - dragOrigin_));
-            return;
+        }
         case Drag::Select: {
             const QPoint cell = CellAt(pos);
             if (cell.x() < FixedCols() || cell.y() < FixedRows()) return;
@@ -421,8 +473,8 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent*) { drag_ = Drag::None; }
 void TStringGrid::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     if (delta == 0) return;
-    MoveCurrent(col_, row_ + (delta < 0 ? 1 : -1), false);
     event->accept();
+    Guarded([&] { MoveCurrent(col_, row_ + (delta < 0 ? 1 : -1), false); });
 }
 
 // Gaining or losing the focus changes how the current cell is drawn, and only that cell.

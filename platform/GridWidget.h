@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <exception>
 #include <functional>
 
 #include "platform/GridShape.h"
@@ -72,6 +73,13 @@ class TStringGrid : public QAbstractScrollArea {
     std::function<void(int col, int width)> OnSizeColumn;
     std::function<void(int row, int height)> OnSizeRow;
 
+    // The owner's command guard. The grid's event handlers (mouse, keys, wheel) call the
+    // callbacks above only through it, so a failure there ends that event's work with the
+    // grid as it was, is reported by the owner, and never reaches Qt's event loop. A paint
+    // does not stop halfway to report: what fails while drawing is handed to the guard once
+    // the paint event has returned. Without a guard, failures pass on as they are raised.
+    std::function<void(const std::function<void()>& work)> CommandGuard;
+
     // Counts the drags of header lines: the sizes one drag asks for share its number.
     int SizeDragNumber() const { return sizeDrags_; }
     // Makes the range's top left cell the current cell (raising OnSelectCell) and its
@@ -94,6 +102,10 @@ class TStringGrid : public QAbstractScrollArea {
     void focusOutEvent(QFocusEvent* event) override;
 
   private:
+    // Runs `work` of an event handler under the command guard.
+    void Guarded(const std::function<void()>& work);
+    // Hands a failure of the last paint to the command guard after the paint event.
+    void ReportPaintFailure(const std::exception_ptr& failure);
     bool TrySelect(int col, int row);
     // Raises OnSelectCell when the cell changes, or always when `always` is set.
     void MoveCurrent(int col, int row, bool extend, bool always = false);
@@ -116,4 +128,5 @@ class TStringGrid : public QAbstractScrollArea {
     int dragOrigin_ = 0;
     int cellsDrawn_ = 0;
     int sizeDrags_ = 0;
+    bool paintFailing_ = false;  // the last paint failed and was reported
 };

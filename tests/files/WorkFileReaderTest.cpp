@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 #include <functional>
+#include <new>
 
 #include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
@@ -491,5 +492,96 @@ TEST(WorkFileReader, MissingFileCannotBeOpened) {
     }
     EXPECT_EQ(t, before);
 }
+
+// A failure inside any callback the XML parser calls (out of memory, here raised by the
+// probe) comes out of the reader as it was raised, once the parser has returned; the
+// parser is stopped, nothing after it does any work, and the table is as it was.
+struct CallbackCase {
+    const char* name;
+    WorkFileCallback callback;
+    QByteArray bytes;
+};
+
+class ReaderCallbackFailure : public ::testing::TestWithParam<CallbackCase> {
+  protected:
+    void TearDown() override { SetWorkFileCallbackProbe(nullptr); }
+
+    enum class Raise { OutOfMemory, OwnError };
+    // What the probe makes fail, and what it saw.
+    static inline WorkFileCallback target{};
+    static inline Raise raise{};
+    static inline bool failed = false;
+    static inline int callsAfterFailure = 0;
+
+    static void Probe(WorkFileCallback callback) {
+        if (failed) {
+            ++callsAfterFailure;
+            return;
+        }
+        if (callback != target) return;
+        failed = true;
+        if (raise == Raise::OutOfMemory) throw std::bad_alloc();
+        throw TabulonError(QStringLiteral("途中で失敗"));
+    }
+};
+
+TEST_P(ReaderCallbackFailure, IsRaisedAfterTheParserReturns) {
+    for (const Raise r : {Raise::OutOfMemory, Raise::OwnError}) {
+        SCOPED_TRACE(r == Raise::OutOfMemory ? "out of memory" : "own error");
+        target = GetParam().callback;
+        raise = r;
+        failed = false;
+        callsAfterFailure = 0;
+        SetWorkFileCallbackProbe(&Probe);
+        TTable t = FreshTable();
+        t.Title = QStringLiteral("open");
+        t.CellInfo[1][1].Text = QStringLiteral("typed");
+        const TTable before = t;
+        if (r == Raise::OutOfMemory) {
+            EXPECT_THROW(ReadWorkFileBytes(GetParam().bytes, t), std::bad_alloc);
+        } else {
+            try {
+                ReadWorkFileBytes(GetParam().bytes, t);
+                ADD_FAILURE() << "read without error";
+            } catch (const TabulonError& e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("途中で失敗"));
+            }
+        }
+        SetWorkFileCallbackProbe(nullptr);
+        EXPECT_TRUE(failed) << "the file never reached the callback";
+        EXPECT_EQ(callsAfterFailure, 0) << "the parser went on calling the reader";
+        EXPECT_EQ(t, before);
+    }
+}
+
+const QString kEveryNode = QStringLiteral(
+    "<Title>t</Title><Grid><!--c--><?pi x?><Col width=\"64\"><Row height=\"20\">a</Row>"
+    "<Row><![CDATA[x]]></Row></Col></Grid>");
+const QByteArray kEntities =
+    "<?xml version=\"1.0\"?><!DOCTYPE Root [<!ENTITY co \"Company\">]>"
+    "<Root><Title>&co;</Title><Grid><Col><Row/></Col></Grid></Root>";
+// With an external subset that is never loaded, an undeclared entity stays a reference.
+const QByteArray kUndeclaredEntity =
+    "<?xml version=\"1.0\"?><!DOCTYPE Root SYSTEM \"none.dtd\">"
+    "<Root><Grid><Col><Row>&u;</Row></Col></Grid></Root>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReaderCallbackFailure,
+    ::testing::Values(
+        CallbackCase{"Read", WorkFileCallback::Read, WorkFile(kEveryNode)},
+        CallbackCase{"StartElement", WorkFileCallback::StartElement, WorkFile(kEveryNode)},
+        CallbackCase{"EndElement", WorkFileCallback::EndElement, WorkFile(kEveryNode)},
+        CallbackCase{"Characters", WorkFileCallback::Characters, WorkFile(kEveryNode)},
+        CallbackCase{"Comment", WorkFileCallback::Comment, WorkFile(kEveryNode)},
+        CallbackCase{"ProcessingInstruction", WorkFileCallback::ProcessingInstruction,
+                     WorkFile(kEveryNode)},
+        CallbackCase{"CData", WorkFileCallback::CData, WorkFile(kEveryNode)},
+        CallbackCase{"GetEntity", WorkFileCallback::GetEntity, kEntities},
+        CallbackCase{"Reference", WorkFileCallback::Reference, kUndeclaredEntity},
+        CallbackCase{"Error", WorkFileCallback::Error, kTagMismatch},
+        CallbackCase{"ErrorInsideAnEntity", WorkFileCallback::Error,
+                     "<?xml version=\"1.0\"?><!DOCTYPE Root [<!ENTITY b \"<b>x</c>\">]>"
+                     "<Root><Title>&b;</Title></Root>"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
