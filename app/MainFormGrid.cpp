@@ -59,7 +59,7 @@ void TMemo::wheelEvent(QWheelEvent* event) { emit wheelTurned(event); }
 
 void TMainForm::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
                                     TGridDrawState state) {
-    const TGridRect sel = StringGrid1->Selection();
+    const TCellRange sel = StringGrid1->Selection();
     const bool single = sel.Left == sel.Right && sel.Top == sel.Bottom;
     const bool kept = single && EditorKeptOverCurrentCell();
     const bool current = col == StringGrid1->Col() && row == StringGrid1->Row();
