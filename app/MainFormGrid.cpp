@@ -83,8 +83,7 @@ void TMainForm::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QR
     }
     const TCellInfo& cell = CellInfo[col][row];
     canvas.fillRect(rect, state.selected ? kSelectionColor : ResolveColor(cell.BackColor));
-    DrawCellText(canvas, rect.adjusted(2, 2, 0, 0), cell.Text, cell.WFormat,
-                 CellFont(cell.FontName, cell.FontSize, cell.Bold, cell.Italic, cell.Underline),
+    DrawCellText(canvas, rect.adjusted(2, 2, 0, 0), cell.Text, cell.WFormat, CellFont(cell),
                  ResolveColor(cell.FontColor));
 }
 
@@ -110,7 +109,7 @@ void TMainForm::PlaceEditor(int col, int row, const QRect& rect) {
 }
 
 void TMainForm::ShowFormatInEditor(const TCellInfo& cell) {
-    Memo1->setFont(CellFont(cell.FontName, cell.FontSize, cell.Bold, cell.Italic, cell.Underline));
+    Memo1->setFont(CellFont(cell));
     QTextOption option = Memo1->document()->defaultTextOption();
     if (ToolButton6->isChecked())
         option.setAlignment(Qt::AlignLeft);
