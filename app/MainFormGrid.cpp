@@ -10,6 +10,7 @@
 #include "app/MainForm.h"
 #include "platform/CellTextDraw.h"
 #include "platform/Fonts.h"
+#include "platform/LineBreaks.h"
 #include "platform/SystemColors.h"
 
 namespace {
@@ -39,9 +40,14 @@ QString TMemo::Text() const {
 }
 
 void TMemo::SetText(const QString& text) {
-    QString plain = text;
-    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    plain.replace(u'\r', u'\n');
+    // The editor's document knows only LF.
+    const std::vector<QStringView> lines = SplitLines(QStringView(text));
+    QString plain;
+    plain.reserve(text.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) plain += u'\n';
+        plain += lines[i];
+    }
     if (plain != toPlainText()) setPlainText(plain);
     // Compared with what the editor made of it, so that showing a cell and leaving it
     // untouched never writes it back with other line breaks.
