@@ -13,6 +13,7 @@
 #include "files/CsvImport.h"
 #include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
+#include "output/JpegWriter.h"
 #include "output/OutputRun.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
@@ -195,9 +196,9 @@ class TCli {
         if (isatty(STDERR_FILENO)) progress = std::ref(terminal);
         TOutputResult result;
         try {
-            result =
-                ExportPages(table, title, static_cast<TOutputMode>(mode),
-                            static_cast<TPageOrder>(order), parser_.value(options_.out), progress);
+            result = ExportPages(table, title, static_cast<TOutputMode>(mode),
+                                 static_cast<TPageOrder>(order), TJpegEncoder(),
+                                 parser_.value(options_.out), progress);
         } catch (...) {
             terminal.EndLine();
             throw;
