@@ -26,8 +26,6 @@ namespace {
 // that size would take far more memory than any program that reads it can use.
 constexpr std::int64_t kMaxHtmlCells = 100000;
 
-TCellRange RangeOf(const TGridRect& rect) { return {rect.Left, rect.Top, rect.Right, rect.Bottom}; }
-
 bool IsRedoKey(const QKeyEvent* key) {
     const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
                                                            Qt::AltModifier | Qt::MetaModifier);
@@ -102,7 +100,7 @@ void TMainForm::ShowStep(const std::vector<TCellRange>& ranges) {
     if (!ranges.empty()) {
         // The cells the step wrote become the selection, so the user sees what changed.
         const TCellRange& r = ranges.front();
-        StringGrid1->Select(TGridRect{r.Left, r.Top, r.Right, r.Bottom});
+        StringGrid1->Select(r);
     } else {
         ReloadCurrentCell();
     }
@@ -119,7 +117,7 @@ QWidget* TMainForm::FocusedTextField() const {
 }
 
 void TMainForm::CopySelection() {
-    const TGridRect sel = StringGrid1->Selection();
+    const TCellRange sel = StringGrid1->Selection();
     TTextRows texts;
     texts.reserve(static_cast<size_t>(sel.Bottom - sel.Top + 1));
     for (int row = sel.Top; row <= sel.Bottom; ++row) {
@@ -129,7 +127,7 @@ void TMainForm::CopySelection() {
     }
     auto data = std::make_unique<QMimeData>();
     data->setText(ToTabText(texts));
-    if (RangeOf(sel).CellCount() <= kMaxHtmlCells) {
+    if (sel.CellCount() <= kMaxHtmlCells) {
         std::vector<std::vector<TCellInfo>> cells;
         for (int row = sel.Top; row <= sel.Bottom; ++row) {
             std::vector<TCellInfo>& line = cells.emplace_back();
@@ -249,7 +247,7 @@ void TMainForm::PasteFromClipboard(bool withLook) {
 void TMainForm::PasteBlock(size_t height, size_t width,
                            const std::function<void(TEditStep&, int, int)>& writeBlock,
                            const std::function<void(TEditStep&, const TCellRange&)>& fill) {
-    const TGridRect sel = StringGrid1->Selection();
+    const TCellRange sel = StringGrid1->Selection();
     TEditStep step(QStringLiteral("貼り付け"), table_);
     if (height == 1 && width == 1 && !(sel.Left == sel.Right && sel.Top == sel.Bottom)) {
         fill(step, RangeOf(sel));
@@ -281,8 +279,8 @@ void TMainForm::PasteBlock(size_t height, size_t width,
     }
     Record(std::move(step));
     ReloadCurrentCell();
-    StringGrid1->Select(TGridRect{sel.Left, sel.Top, sel.Left + static_cast<int>(width) - 1,
-                                  sel.Top + static_cast<int>(height) - 1});
+    StringGrid1->Select(TCellRange{sel.Left, sel.Top, sel.Left + static_cast<int>(width) - 1,
+                                   sel.Top + static_cast<int>(height) - 1});
     StringGrid1->viewport()->update();
 }
 
@@ -292,7 +290,7 @@ void TMainForm::PasteText1Click() { PasteFromClipboard(false); }
 
 void TMainForm::ShowGridMenu(const QPoint& pos) {
     const QPoint cell = StringGrid1->CellAt(pos);
-    const TGridRect sel = StringGrid1->Selection();
+    const TCellRange sel = StringGrid1->Selection();
     const bool inside = cell.x() >= sel.Left && cell.x() <= sel.Right && cell.y() >= sel.Top &&
                         cell.y() <= sel.Bottom;
     // A click outside the selection selects the cell clicked, as the left button would.

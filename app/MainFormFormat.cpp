@@ -10,9 +10,9 @@
 template <typename T>
 void TMainForm::WriteSelected(const QString& label, T TCellInfo::*field, const T& value,
                               const QString& mergeKey) {
-    const TGridRect sel = StringGrid1->Selection();
+    const TCellRange sel = StringGrid1->Selection();
     TEditStep step(label, table_);
-    step.WriteField(table_, TCellRange{sel.Left, sel.Top, sel.Right, sel.Bottom}, field, value);
+    step.WriteField(table_, sel, field, value);
     // Only writes into the same cells join one step.
     Record(std::move(step), mergeKey.isEmpty() ? mergeKey
                                                : QStringLiteral("%1 %2 %3 %4 %5")

@@ -10,6 +10,7 @@
 #include "app/MainForm.h"
 #include "platform/CellTextDraw.h"
 #include "platform/Fonts.h"
+#include "platform/LineBreaks.h"
 #include "platform/SystemColors.h"
 
 namespace {
@@ -39,9 +40,14 @@ QString TMemo::Text() const {
 }
 
 void TMemo::SetText(const QString& text) {
-    QString plain = text;
-    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    plain.replace(u'\r', u'\n');
+    // The editor's document knows only LF.
+    const std::vector<QStringView> lines = SplitLines(QStringView(text));
+    QString plain;
+    plain.reserve(text.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) plain += u'\n';
+        plain += lines[i];
+    }
     if (plain != toPlainText()) setPlainText(plain);
     // Compared with what the editor made of it, so that showing a cell and leaving it
     // untouched never writes it back with other line breaks.
@@ -59,7 +65,7 @@ void TMemo::wheelEvent(QWheelEvent* event) { emit wheelTurned(event); }
 
 void TMainForm::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
                                     TGridDrawState state) {
-    const TGridRect sel = StringGrid1->Selection();
+    const TCellRange sel = StringGrid1->Selection();
     const bool single = sel.Left == sel.Right && sel.Top == sel.Bottom;
     const bool kept = single && EditorKeptOverCurrentCell();
     const bool current = col == StringGrid1->Col() && row == StringGrid1->Row();
@@ -83,8 +89,7 @@ void TMainForm::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QR
     }
     const TCellInfo& cell = CellInfo[col][row];
     canvas.fillRect(rect, state.selected ? kSelectionColor : ResolveColor(cell.BackColor));
-    DrawCellText(canvas, rect.adjusted(2, 2, 0, 0), cell.Text, cell.WFormat,
-                 CellFont(cell.FontName, cell.FontSize, cell.Bold, cell.Italic, cell.Underline),
+    DrawCellText(canvas, rect.adjusted(2, 2, 0, 0), cell.Text, cell.WFormat, CellFont(cell),
                  ResolveColor(cell.FontColor));
 }
 
@@ -110,7 +115,7 @@ void TMainForm::PlaceEditor(int col, int row, const QRect& rect) {
 }
 
 void TMainForm::ShowFormatInEditor(const TCellInfo& cell) {
-    Memo1->setFont(CellFont(cell.FontName, cell.FontSize, cell.Bold, cell.Italic, cell.Underline));
+    Memo1->setFont(CellFont(cell));
     QTextOption option = Memo1->document()->defaultTextOption();
     if (ToolButton6->isChecked())
         option.setAlignment(Qt::AlignLeft);

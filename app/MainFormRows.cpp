@@ -33,7 +33,7 @@ void TMainForm::ToolButton14Click() {
         Dialogs().Warning(QStringLiteral("行を削除出来ません"));
         return;
     }
-    const TGridRect sel = StringGrid1->Selection();
+    const TCellRange sel = StringGrid1->Selection();
     if (sel.Top != sel.Bottom) {
         Dialogs().Warning(QStringLiteral("複数の行の削除は出来ません"));
         return;
@@ -53,7 +53,7 @@ void TMainForm::ToolButton12Click() {
         Dialogs().Warning(QStringLiteral("列を削除出来ません"));
         return;
     }
-    const TGridRect sel = StringGrid1->Selection();
+    const TCellRange sel = StringGrid1->Selection();
     if (sel.Left != sel.Right) {
         Dialogs().Warning(QStringLiteral("複数の列の削除は出来ません"));
         return;

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "output/JpegWriter.h"
 #include "output/OutputRun.h"
 #include "output/PagePlan.h"
 #include "platform/Fonts.h"
@@ -104,7 +105,7 @@ int Child(int rows, const QString& dir) {
     QElapsedTimer timer;
     timer.start();
     const TOutputResult r =
-        ExportPages(table, QStringLiteral("big"), omFrameFirst, pgAcrossFirst, dir);
+        ExportPages(table, QStringLiteral("big"), omFrameFirst, pgAcrossFirst, TJpegEncoder(), dir);
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     struct rusage after {};
     getrusage(RUSAGE_SELF, &after);

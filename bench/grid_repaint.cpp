@@ -22,7 +22,7 @@ Result Measure(int rows, int scrollTo) {
     shape.SetRowCount(rows);
     TStringGrid grid(shape);
     grid.resize(545, 292);
-    const QFont font = CellFont(QString(), 9, false, false, false);
+    const QFont font = TextFont(QString(), 9);
     grid.OnDrawCell = [&font](QPainter& p, int col, int row, const QRect& rect, TGridDrawState) {
         DrawCellText(p, rect.adjusted(2, 2, 0, 0), QStringLiteral("セル %1-%2").arg(col).arg(row),
                      0, font, Qt::black);

@@ -8,6 +8,7 @@
 #include "files/TextEncoding.h"
 #include "model/Limits.h"
 #include "platform/Errors.h"
+#include "platform/LineBreaks.h"
 
 namespace {
 
@@ -61,16 +62,9 @@ std::vector<QByteArray> SplitCommaText(QByteArrayView line) {
 std::vector<QByteArrayView> SplitCsvLines(QByteArrayView text) {
     const qsizetype nul = text.indexOf('\0');
     if (nul >= 0) text = text.first(nul);
-    std::vector<QByteArrayView> lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.push_back(text.sliced(start, i - start));
-        if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < n) lines.push_back(text.sliced(start));
+    std::vector<QByteArrayView> lines = SplitLines(text);
+    // A file's last line break ends its last line; it opens no empty one.
+    if (lines.back().isEmpty()) lines.pop_back();
     return lines;
 }
 

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QStringView>
 
+#include "platform/LineBreaks.h"
 #include "platform/SystemColors.h"
 
 namespace {
@@ -32,10 +33,7 @@ void AppendQuoted(QString& out, const QString& field) {
 }
 
 // Moves past the line break at i: CR LF, a lone CR or an LF.
-qsizetype SkipLineBreak(QStringView text, qsizetype i) {
-    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') return i + 2;
-    return i + 1;
-}
+qsizetype SkipLineBreak(QStringView text, qsizetype i) { return i + LineBreakAt(text, i); }
 
 qsizetype FieldEnd(QStringView text, qsizetype i) {
     while (i < text.size() && !EndsField(text[i])) ++i;

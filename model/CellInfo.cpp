@@ -2,6 +2,14 @@
 
 #include <algorithm>
 
+QFont CellFont(const TCellInfo& cell) {
+    QFont font = TextFont(cell.FontName, cell.FontSize);
+    font.setBold(cell.Bold);
+    font.setItalic(cell.Italic);
+    font.setUnderline(cell.Underline);
+    return font;
+}
+
 TCellInfo DefaultCell() {
     TCellInfo cell;
     cell.Text = QString();

@@ -2,6 +2,7 @@
 // (indexed CellInfo[column][row]) and the default cell.
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -22,6 +23,10 @@ struct TCellInfo {
 
     bool operator==(const TCellInfo&) const = default;
 };
+
+// The font a cell is drawn in, on the grid, in the editor and on the pages: its face (the
+// proportional Gothic face when the name is empty), size and styles; never struck out.
+QFont CellFont(const TCellInfo& cell);
 
 // The proportional Gothic face every new cell is drawn in.
 inline QString DefaultFontName() { return ProportionalGothicFace(); }

@@ -9,15 +9,7 @@
 #include <vector>
 
 #include "model/Table.h"
-
-// A rectangle of cells, bounds inclusive.
-struct TCellRange {
-    int Left = 0, Top = 0, Right = 0, Bottom = 0;
-    bool operator==(const TCellRange&) const = default;
-    std::int64_t CellCount() const {
-        return std::int64_t{Right - Left + 1} * std::int64_t{Bottom - Top + 1};
-    }
-};
+#include "platform/CellRange.h"
 
 // One change of a step, with what it needs to go both ways.
 class TTableChange {

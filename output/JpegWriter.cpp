@@ -4,7 +4,10 @@
 
 #include <QSysInfo>
 #include <csetjmp>
+#include <exception>
+#include <functional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -14,6 +17,8 @@ struct ErrorManager {
     std::jmp_buf jump;
 };
 
+// Leaves the library for the setjmp in Encode. Only C frames and callbacks that have no
+// object left to destroy lie in between.
 void OnError(j_common_ptr cinfo) {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
     std::longjmp(err->jump, 1);
@@ -24,35 +29,60 @@ void OnMessage(j_common_ptr) {}
 // A destination that appends to a buffer of our own, grown as the library fills it. The
 // buffer belongs to the encoder, never to the library, so an error at any point leaves
 // nothing to free and nothing freed twice; its capacity is kept for the next image.
+// No exception may pass through the library's C frames: a callback that fails keeps what
+// it caught in `error` and stops the library through its error exit, and Encode throws
+// it again once the library has returned.
 struct BufferDestination {
     jpeg_destination_mgr pub;
     std::vector<JOCTET> bytes;
     size_t used = 0;  // bytes complete before the library's current free space
+    std::exception_ptr error;
 
     static BufferDestination& Of(j_compress_ptr cinfo) {
         return *reinterpret_cast<BufferDestination*>(cinfo->dest);
     }
-    void Offer(j_compress_ptr) {
+    void Offer() {
         pub.next_output_byte = bytes.data() + used;
         pub.free_in_buffer = bytes.size() - used;
     }
-    static void Init(j_compress_ptr cinfo) {
+    void Resize(size_t size) {
+        if (TJpegEncoder::BeforeBufferGrowth) TJpegEncoder::BeforeBufferGrowth(size);
+        bytes.resize(size);
+    }
+    // Runs `step` with everything it throws caught; a failure ends the library's work.
+    template <class Step>
+    static void Guarded(j_compress_ptr cinfo, Step step) {
         BufferDestination& d = Of(cinfo);
-        d.used = 0;
-        if (d.bytes.size() < 65536) d.bytes.resize(65536);
-        d.Offer(cinfo);
+        bool failed = false;
+        try {
+            step(d);
+        } catch (...) {
+            d.error = std::current_exception();
+            failed = true;
+        }
+        // Outside the handler, so that the jump leaves no exception half-handled.
+        if (failed) cinfo->err->error_exit(reinterpret_cast<j_common_ptr>(cinfo));
+    }
+    static void Init(j_compress_ptr cinfo) {
+        Guarded(cinfo, [](BufferDestination& d) {
+            d.used = 0;
+            if (d.bytes.size() < 65536) d.Resize(65536);
+            d.Offer();
+        });
     }
     // Called when the free space is used up: all of it is now complete.
     static boolean Grow(j_compress_ptr cinfo) {
-        BufferDestination& d = Of(cinfo);
-        d.used = d.bytes.size();
-        d.bytes.resize(d.bytes.size() * 2);
-        d.Offer(cinfo);
+        Guarded(cinfo, [](BufferDestination& d) {
+            const size_t size = d.bytes.size();
+            d.Resize(size * 2);
+            d.used = size;
+            d.Offer();
+        });
         return TRUE;
     }
     static void Term(j_compress_ptr cinfo) {
-        BufferDestination& d = Of(cinfo);
-        d.used = d.bytes.size() - d.pub.free_in_buffer;
+        Guarded(cinfo,
+                [](BufferDestination& d) { d.used = d.bytes.size() - d.pub.free_in_buffer; });
     }
 };
 
@@ -84,6 +114,8 @@ struct TJpegEncoder::State {
     std::vector<JSAMPROW> rows;  // one pointer per image row, into the image's own memory
 };
 
+std::function<void(std::size_t bytes)> TJpegEncoder::BeforeBufferGrowth;
+
 TJpegEncoder::TJpegEncoder() : state_(std::make_unique<State>()) {
     state_->cinfo.err = jpeg_std_error(&state_->err.pub);
     state_->err.pub.error_exit = OnError;
@@ -96,6 +128,14 @@ TJpegEncoder::TJpegEncoder() : state_(std::make_unique<State>()) {
 }
 
 TJpegEncoder::~TJpegEncoder() { jpeg_destroy_compress(&state_->cinfo); }
+
+QString TJpegEncoder::FormatName() const { return QStringLiteral("JPEG"); }
+
+QString TJpegEncoder::Extension() const { return QStringLiteral("jpg"); }
+
+std::unique_ptr<TPageEncoder> TJpegEncoder::Clone() const {
+    return std::make_unique<TJpegEncoder>();
+}
 
 QByteArray TJpegEncoder::Encode(const QImage& source) {
     State& s = *state_;
@@ -113,9 +153,11 @@ QByteArray TJpegEncoder::Encode(const QImage& source) {
     for (int y = 0; y < image->height(); ++y)
         // The library only reads the rows it is given.
         s.rows[static_cast<size_t>(y)] = const_cast<JSAMPROW>(image->constScanLine(y));
+    s.dest.error = nullptr;
     if (setjmp(s.err.jump)) {
         jpeg_abort_compress(&cinfo);
         s.converted = QImage();
+        if (s.dest.error) std::rethrow_exception(std::exchange(s.dest.error, nullptr));
         return {};
     }
     cinfo.image_width = static_cast<JDIMENSION>(image->width());

@@ -5,20 +5,35 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <cstddef>
+#include <functional>
 #include <memory>
 
-class TJpegEncoder {
+#include "output/PageEncoder.h"
+
+class TJpegEncoder : public TPageEncoder {
   public:
     TJpegEncoder();
-    ~TJpegEncoder();
+    ~TJpegEncoder() override;
     TJpegEncoder(const TJpegEncoder&) = delete;
     TJpegEncoder& operator=(const TJpegEncoder&) = delete;
+
+    QString FormatName() const override;
+    QString Extension() const override;
 
     // The JPEG file of the image; an empty array when the library fails. Images in 32-bit
     // RGB (Format_RGB32, ARGB32, RGBX8888, RGBA8888) and Format_RGB888 are read in place,
     // in their own byte order; others are converted to Format_RGB32 first. Alpha is
-    // ignored. One encoder serves one thread at a time.
-    QByteArray Encode(const QImage& image);
+    // ignored. What the output buffer's growth throws (std::bad_alloc) is thrown here,
+    // after the library has let go of the image.
+    QByteArray Encode(const QImage& image) override;
+
+    std::unique_ptr<TPageEncoder> Clone() const override;
+
+    // Called with the new size before an encoder's output buffer grows; what it throws
+    // stands for an allocation that failed. Empty in the program; set by tests only while
+    // no encoder is at work.
+    static std::function<void(std::size_t bytes)> BeforeBufferGrowth;
 
   private:
     struct State;

@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 
+#include "output/JpegWriter.h"
 #include "output/OutputRun.h"
 #include "output/PagePlan.h"
 #include "output/PreviewDlg.h"
@@ -112,7 +113,7 @@ void TOutputForm::BitBtn1Click(int tag) {
             Progress->Start();
             const auto hideProgress = qScopeGuard([this] { Progress->Finish(); });
             const TOutputResult result =
-                ExportPages(table, table.Title, Mode(), Order(), *directory,
+                ExportPages(table, table.Title, Mode(), Order(), TJpegEncoder(), *directory,
                             [this](std::int64_t done, std::int64_t total) {
                                 return Progress->PageDone(done, total);
                             });

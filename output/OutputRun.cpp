@@ -4,13 +4,18 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
-#include "output/JpegWriter.h"
-#include "output/PageCutter.h"
-#include "output/PageEmitter.h"
+#include "output/PageFiles.h"
 #include "output/PagePlan.h"
+#include "platform/Errors.h"
+
+std::function<void(int worker)> BeforeExportThreadStart;
+
+QString ThreadStartFailedMessage() { return QStringLiteral("出力処理を開始できません"); }
 
 namespace {
 
@@ -20,21 +25,38 @@ namespace {
 // pages exist at once, however many the run makes. The table and the plan are only read.
 class TPageFactory {
   public:
-    TPageFactory(const TTable& table, const TPagePlan& plan, int workers)
+    // Throws TabulonError when a worker thread cannot be started; the workers started
+    // before it have stopped by then.
+    TPageFactory(const TTable& table, const TPagePlan& plan, const TPageEncoder& encoder,
+                 int workers)
         : table_(table), plan_(plan), slots_(static_cast<size_t>(workers) * 2) {
+        encoders_.reserve(static_cast<size_t>(workers));
+        for (int i = 0; i < workers; ++i) encoders_.push_back(encoder.Clone());
         threads_.reserve(static_cast<size_t>(workers));
-        for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+        std::exception_ptr failure;
+        try {
+            for (int i = 0; i < workers; ++i) {
+                if (BeforeExportThreadStart) BeforeExportThreadStart(i);
+                TPageEncoder& own = *encoders_[static_cast<size_t>(i)];
+                threads_.emplace_back([this, &own] { Work(own); });
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // A thread left joinable would end the program: the ones that did start are
+        // stopped and joined before the run reports the failure.
+        if (failure) {
+            StopAndJoin();
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::system_error&) {
+                throw TabulonError(ThreadStartFailedMessage());
+            }
+        }
     }
 
     // Stops the workers after the pages they are making and waits for them.
-    ~TPageFactory() {
-        {
-            const std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& t : threads_) t.join();
-    }
+    ~TPageFactory() { StopAndJoin(); }
 
     TPageFactory(const TPageFactory&) = delete;
     TPageFactory& operator=(const TPageFactory&) = delete;
@@ -45,20 +67,30 @@ class TPageFactory {
         std::unique_lock lock(mutex_);
         Slot& slot = SlotOf(n);
         ready_.wait(lock, [&] { return slot.ready; });
-        QByteArray jpeg = std::move(slot.jpeg);
+        QByteArray bytes = std::move(slot.bytes);
         const std::exception_ptr error = slot.error;
         slot = Slot{};
         taken_ = n + 1;
         lock.unlock();
         wake_.notify_all();
         if (error) std::rethrow_exception(error);
-        return jpeg;
+        return bytes;
     }
 
   private:
+    void StopAndJoin() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+        threads_.clear();
+    }
+
     struct Slot {
         bool ready = false;
-        QByteArray jpeg;
+        QByteArray bytes;
         std::exception_ptr error;
     };
 
@@ -66,8 +98,7 @@ class TPageFactory {
         return slots_[static_cast<size_t>(n % static_cast<std::int64_t>(slots_.size()))];
     }
 
-    void Work() {
-        TJpegEncoder encoder;
+    void Work(TPageEncoder& encoder) {
         QImage page;
         const auto ring = static_cast<std::int64_t>(slots_.size());
         for (;;) {
@@ -83,7 +114,7 @@ class TPageFactory {
             Slot made;
             try {
                 plan_.DrawPageInto(table_, n, page);
-                made.jpeg = encoder.Encode(page);
+                made.bytes = encoder.Encode(page);
             } catch (...) {
                 made.error = std::current_exception();
             }
@@ -99,6 +130,7 @@ class TPageFactory {
     const TTable& table_;
     const TPagePlan& plan_;
     std::vector<Slot> slots_;
+    std::vector<std::unique_ptr<TPageEncoder>> encoders_;  // one for each worker
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable wake_;   // workers: a slot came free, or the run stops
@@ -111,18 +143,20 @@ class TPageFactory {
 }  // namespace
 
 TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutputMode mode,
-                          TPageOrder order, const QString& directory,
+                          TPageOrder order, const TPageEncoder& encoder, const QString& directory,
                           const TRunProgress& progress) {
     const TPagePlan plan(table, mode, order);
     const QString title = OutputTitle(titleField);
     const std::int64_t total = plan.Count();
+    const QString extension = encoder.Extension();
     TOutputResult result;
     if (total == 0) return result;
     const int workers =
         static_cast<int>(std::clamp<std::int64_t>(QThread::idealThreadCount(), 1, total));
-    TPageFactory factory(table, plan, std::min(workers, 64));
+    TPageFactory factory(table, plan, encoder, std::min(workers, 64));
     for (std::int64_t n = 0; n < total; ++n) {
-        const QString path = directory + u'/' + PageFileName(title, mode, static_cast<int>(n));
+        const QString path =
+            directory + u'/' + PageFileName(title, mode, static_cast<int>(n), extension);
         WritePageFile(path, factory.Take(n));
         result.written.push_back(path);
         if (progress && !progress(n + 1, total) && n + 1 < total) {
@@ -131,14 +165,4 @@ TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutpu
         }
     }
     return result;
-}
-
-void PreviewPages(const TTable& table, TOutputMode mode, TPageOrder order,
-                  std::vector<QImage>& pageList) {
-    pageList.clear();
-    TOutputRun run;
-    run.target = otPreview;
-    run.mode = mode;
-    run.pageList = &pageList;
-    CutPages(table, mode, order, [&run](const QImage& page, int n) { EmitPage(page, n, run); });
 }

@@ -1,8 +1,7 @@
-// One output run from a table: pages made by the chosen mode and order and handed on
-// one at a time, to files or to the preview's page list.
+// The export run: the pages of the table's page plan made on all cores, encoded by the
+// chosen format and written as files, in page order.
 #pragma once
 
-#include <QImage>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -10,6 +9,7 @@
 
 #include "model/Table.h"
 #include "output/OutputTypes.h"
+#include "output/PageEncoder.h"
 
 struct TOutputResult {
     std::vector<QString> written;  // files written, in page order
@@ -20,14 +20,20 @@ struct TOutputResult {
 // `done` pages of `total` are complete. Returning false stops the run after that page.
 using TRunProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 
-// Writes the pages as JPEG files into `directory`, named from `titleField`. Throws
-// TabulonError at the first failure; the files written before it stay. A run stopped by
-// `progress` leaves the files completed so far and no partial file, and returns them
-// with `cancelled` set. The table is only read, and must not change during the call.
+// Writes the pages as files of `encoder`'s format into `directory`, named from
+// `titleField` with the encoder's extension. Each worker thread encodes with its own copy
+// of `encoder`. Throws TabulonError at the first failure (std::bad_alloc when memory runs
+// out); the files written before it stay. A run stopped by `progress` leaves the files
+// completed so far and no partial file, and returns them with `cancelled` set. The table
+// is only read, and must not change during the call.
 TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutputMode mode,
-                          TPageOrder order, const QString& directory,
+                          TPageOrder order, const TPageEncoder& encoder, const QString& directory,
                           const TRunProgress& progress = {});
 
-// Makes the pages of a preview run into `pageList` (emptied first); nothing is written.
-void PreviewPages(const TTable& table, TOutputMode mode, TPageOrder order,
-                  std::vector<QImage>& pageList);
+// The message of a run whose worker threads cannot be started.
+QString ThreadStartFailedMessage();
+
+// Called before each worker thread of an export starts, with its index; what it throws is
+// taken as the system refusing that thread. Empty in the program; set by tests only while
+// no run is going.
+extern std::function<void(int worker)> BeforeExportThreadStart;

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "model/Limits.h"
-#include "output/PagePlan.h"
 #include "output/TableRenderer.h"
 #include "platform/SystemColors.h"
 
@@ -54,15 +53,6 @@ void SplitBreaks(const TTable& table, TOutputMode mode, std::vector<std::int64_t
     }
     Limits::CheckPageCount(static_cast<std::int64_t>(cols.size()) *
                            static_cast<std::int64_t>(rows.size()));
-}
-
-std::vector<PageWindow> SplitWindows(const TTable& table, TOutputMode mode, TPageOrder order) {
-    if (mode != omFrameFirst && mode != omSizeFirst) return {};
-    const TPagePlan plan(table, mode, order);
-    std::vector<PageWindow> windows;
-    windows.reserve(static_cast<size_t>(plan.Count()));
-    for (std::int64_t n = 0; n < plan.Count(); ++n) windows.push_back(plan.WindowOf(n));
-    return windows;
 }
 
 void DrawContinuationMarks(QImage& page, bool down, bool right) {
@@ -133,13 +123,4 @@ QImage ShrinkTable(const TTable& table) {
         std::copy_n(acc.begin() + static_cast<std::ptrdiff_t>(y) * kPageWidth, kPageWidth,
                     reinterpret_cast<QRgb*>(page.scanLine(y)));
     return page;
-}
-
-void CutPages(const TTable& table, TOutputMode mode, TPageOrder order, const PageSink& sink) {
-    const TPagePlan plan(table, mode, order);
-    QImage page;
-    for (std::int64_t n = 0; n < plan.Count(); ++n) {
-        plan.DrawPageInto(table, n, page);
-        sink(page, static_cast<int>(n));
-    }
 }

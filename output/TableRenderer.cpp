@@ -44,11 +44,7 @@ class CellFontCache {
         Key key{cell.FontName, cell.FontSize, cell.Bold, cell.Italic, cell.Underline};
         auto it = fonts_.find(key);
         if (it == fonts_.end())
-            it = fonts_
-                     .emplace(std::move(key),
-                              CellTextFont(CellFont(cell.FontName, cell.FontSize, cell.Bold,
-                                                    cell.Italic, cell.Underline)))
-                     .first;
+            it = fonts_.emplace(std::move(key), CellTextFont(CellFont(cell))).first;
         return it->second;
     }
 

@@ -4,19 +4,7 @@
 #include <QPainter>
 #include <QStringList>
 
-QStringList SplitCellLines(const QString& text) {
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n') continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        start = i + 1;
-    }
-    lines.append(text.mid(start));
-    return lines;
-}
+#include "platform/LineBreaks.h"
 
 QString UnexpandedTabs(QString line) { return line.replace(u'\t', u' '); }
 
@@ -98,9 +86,9 @@ void DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int
         return;
     }
     int top = rect.top();
-    for (const QString& raw : SplitCellLines(text)) {
+    for (QStringView raw : SplitLines(QStringView(text))) {
         if (top > rect.bottom()) break;
-        PrefixedLine line = prefixes ? ResolvePrefixes(raw) : PrefixedLine{raw, {}};
+        PrefixedLine line = prefixes ? ResolvePrefixes(raw) : PrefixedLine{raw.toString(), {}};
         line.text = UnexpandedTabs(std::move(line.text));
         DrawLine(painter, rect, line, format, font, color, top + font.ascent);
         top += font.lineHeight;

@@ -49,6 +49,3 @@ PrefixedLine ResolvePrefixes(QStringView line);
 // The characters of a line as they are drawn: each tab becomes a blank, so that it
 // advances by one character of the font instead of to the painter's next tab stop.
 QString UnexpandedTabs(QString line);
-
-// The lines of a text, cut at CR LF, CR and LF.
-QStringList SplitCellLines(const QString& text);

@@ -14,12 +14,12 @@ int PointsToPixels(int points) {
     return static_cast<int>(std::clamp<long long>(pixels, 1, 2000));
 }
 
-QFont CellFont(const QString& faceName, int points, bool bold, bool italic, bool underline) {
+QFont TextFont(const QString& faceName, int points) {
     QFont font(faceName.isEmpty() ? ProportionalGothicFace() : faceName);
     font.setPixelSize(PointsToPixels(points));
-    font.setBold(bold);
-    font.setItalic(italic);
-    font.setUnderline(underline);
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
     font.setStrikeOut(false);
     font.setStyleStrategy(QFont::NoSubpixelAntialias);
     font.setKerning(false);

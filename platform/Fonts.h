@@ -16,7 +16,8 @@ void RegisterFontSubstitutes();
 // range that can be drawn (at least 1 pixel, at most 2000).
 int PointsToPixels(int points);
 
-// A cell font: face (an empty name means the proportional Gothic face), size in points and
-// styles; grey-scale anti-aliasing without sub-pixel rendering, so that the same table
-// gives the same pixels on any machine with the same fonts.
-QFont CellFont(const QString& faceName, int points, bool bold, bool italic, bool underline);
+// A text font: face (an empty name means the proportional Gothic face) and size in points,
+// no styles; grey-scale anti-aliasing without sub-pixel rendering, so that the same table
+// gives the same pixels on any machine with the same fonts. A cell's own font, with its
+// styles, is CellFont (model/CellInfo.h).
+QFont TextFont(const QString& faceName, int points);

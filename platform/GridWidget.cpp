@@ -113,7 +113,7 @@ void TStringGrid::ChangeCounts(int cols, int rows, const std::function<void()>& 
 
 void TStringGrid::ShapeChanged() { AfterShapeChange(); }
 
-TGridRect TStringGrid::Selection() const {
+TCellRange TStringGrid::Selection() const {
     return {std::min(col_, anchorCol_), std::min(row_, anchorRow_), std::max(col_, anchorCol_),
             std::max(row_, anchorRow_)};
 }
@@ -127,7 +127,7 @@ bool TStringGrid::HoldsFocus() const {
 
 void TStringGrid::MoveTo(int col, int row) { MoveCurrent(col, row, false, true); }
 
-void TStringGrid::Select(const TGridRect& range) {
+void TStringGrid::Select(const TCellRange& range) {
     MoveCurrent(range.Left, range.Top, false, true);
     anchorCol_ = std::clamp(range.Right, FixedCols(), ColCount() - 1);
     anchorRow_ = std::clamp(range.Bottom, FixedRows(), RowCount() - 1);
@@ -243,7 +243,7 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
     p.fillRect(event->rect(), ResolveColor(clWindow));
     const auto cols = VisibleSpans(shape_.ColWidths(), FixedCols(), leftCol_, viewport()->width());
     const auto rows = VisibleSpans(shape_.RowHeights(), FixedRows(), topRow_, viewport()->height());
-    const TGridRect sel = Selection();
+    const TCellRange sel = Selection();
     const bool hasFocus = HoldsFocus();
     cellsDrawn_ = 0;
     std::exception_ptr failure;  // the first failure of a callback in this paint

@@ -9,18 +9,13 @@
 #include <exception>
 #include <functional>
 
+#include "platform/CellRange.h"
 #include "platform/GridShape.h"
 
 struct TGridDrawState {
     bool selected = false;  // inside the selection
     bool focused = false;   // the current cell while the grid is the window's focus control
     bool fixed = false;     // a header cell
-};
-
-// A rectangle of cells, bounds inclusive, Left ≤ Right and Top ≤ Bottom.
-struct TGridRect {
-    int Left = 0, Top = 0, Right = 0, Bottom = 0;
-    bool operator==(const TGridRect&) const = default;
 };
 
 class TStringGrid : public QAbstractScrollArea {
@@ -51,7 +46,7 @@ class TStringGrid : public QAbstractScrollArea {
     int Row() const { return row_; }
     // Moves the current cell (raising OnSelectCell) and collapses the selection to it.
     void MoveTo(int col, int row);
-    TGridRect Selection() const;
+    TCellRange Selection() const;
     // True while the grid is its window's focus control, whether or not the window is active.
     bool HoldsFocus() const;
 
@@ -84,7 +79,7 @@ class TStringGrid : public QAbstractScrollArea {
     int SizeDragNumber() const { return sizeDrags_; }
     // Makes the range's top left cell the current cell (raising OnSelectCell) and its
     // bottom right cell the other corner of the selection; both are kept inside the data cells.
-    void Select(const TGridRect& range);
+    void Select(const TCellRange& range);
 
     // The number of cells drawn by the last paint (for the benchmark and tests).
     int CellsDrawnLastPaint() const { return cellsDrawn_; }

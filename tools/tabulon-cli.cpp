@@ -16,6 +16,7 @@
 #include "files/CsvWriter.h"
 #include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
+#include "output/JpegWriter.h"
 #include "output/OutputRun.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
@@ -291,9 +292,9 @@ class TCli {
         if (isatty(STDERR_FILENO)) progress = std::ref(terminal);
         TOutputResult result;
         try {
-            result =
-                ExportPages(table, title, static_cast<TOutputMode>(mode),
-                            static_cast<TPageOrder>(order), parser_.value(options_.out), progress);
+            result = ExportPages(table, title, static_cast<TOutputMode>(mode),
+                                 static_cast<TPageOrder>(order), TJpegEncoder(),
+                                 parser_.value(options_.out), progress);
         } catch (...) {
             terminal.EndLine();
             throw;

@@ -107,7 +107,7 @@ TEST_F(Editing, PasteOfASpreadsheetBlockWritesTextsOnlyAndSelectsTheBlock) {
     EXPECT_EQ(Text(1, 3), QStringLiteral("1,3"));
     EXPECT_TRUE(t.CellInfo[3][2].Bold) << "formats stay";
     EXPECT_EQ(t.CellInfo[3][2].FontColor, 0x0000FF);
-    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{2, 2, 3, 4}));
+    EXPECT_EQ(form->StringGrid1->Selection(), (TCellRange{2, 2, 3, 4}));
     EXPECT_TRUE(form->Modified());
 }
 
@@ -129,7 +129,7 @@ TEST_F(Editing, PastePastTheEdgeGrowsTheTableWithDefaultCells) {
     EXPECT_EQ(t.CellInfo[0][5], expected) << "the header cell of a grown row";
     expected.Text = QStringLiteral("2");
     EXPECT_EQ(t.CellInfo[5][5], expected);
-    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{4, 4, 6, 5}));
+    EXPECT_EQ(form->StringGrid1->Selection(), (TCellRange{4, 4, 6, 5}));
     // One undo takes back the growth with the texts.
     form->Undo1->trigger();
     EXPECT_EQ(t.Grid.ColCount(), 5);
@@ -183,7 +183,7 @@ TEST_P(HtmlPaste, GivesTheSpreadsheetsTextsAndLooksAsOneStep) {
     EXPECT_EQ(Text(3, 2), QStringLiteral("\"Hi\" he said"));
     EXPECT_EQ(Text(2, 3), QStringLiteral("42"));
     EXPECT_EQ(Text(3, 3), QStringLiteral("serif"));
-    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{2, 2, 3, 3}));
+    EXPECT_EQ(form->StringGrid1->Selection(), (TCellRange{2, 2, 3, 3}));
     EXPECT_EQ(t.CellInfo[4][2], before.CellInfo[4][2]) << "outside the block";
     EXPECT_EQ(t.CellInfo[1][3], before.CellInfo[1][3]);
     TCellInfo quoted = before.CellInfo[3][2], serif = before.CellInfo[3][3],
@@ -466,9 +466,9 @@ TEST_F(Editing, TheGridsMenuOffersTheEditCommandsAndSelectsACellClickedOutside) 
         return shown;
     };
     ASSERT_TRUE(rightClick(2, 1));
-    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{1, 1, 2, 2})) << "inside: kept";
+    EXPECT_EQ(form->StringGrid1->Selection(), (TCellRange{1, 1, 2, 2})) << "inside: kept";
     ASSERT_TRUE(rightClick(4, 3));
-    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{4, 3, 4, 3})) << "outside: selected";
+    EXPECT_EQ(form->StringGrid1->Selection(), (TCellRange{4, 3, 4, 3})) << "outside: selected";
 }
 
 TEST_F(Editing, NewOpenAndImportStartTheHistoryAnew) {

@@ -127,7 +127,7 @@ TEST_P(GridMoveFailure, ShowsTheErrorAndTheProgramGoesOn) {
         EXPECT_EQ(form->CurrentTable(), before);
         EXPECT_EQ(form->StringGrid1->Col(), 2);
         EXPECT_EQ(form->StringGrid1->Row(), 2);
-        EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{2, 2, 2, 2}));
+        EXPECT_EQ(form->StringGrid1->Selection(), (TCellRange{2, 2, 2, 2}));
     }
     // The same input again, now without a failure, moves as always.
     GetParam().run(*this);
@@ -165,7 +165,7 @@ TEST_F(GridFailure, FailedClickStartsNoDrag) {
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, form->StringGrid1->CellRect(4, 4).center());
     Settle();
     EXPECT_TRUE(dialogs->AllAnswered());
-    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{2, 2, 2, 2}));
+    EXPECT_EQ(form->StringGrid1->Selection(), (TCellRange{2, 2, 2, 2}));
 }
 
 // Dragging a header line whose new size fails ends the drag with the size unchanged.

@@ -15,7 +15,7 @@ class Formatting : public MainWindowTest {
     void SelectSixCells() {
         ClickCell(1, 1);
         ClickCell(2, 3, Qt::ShiftModifier);
-        ASSERT_EQ(form->StringGrid1->Selection(), (TGridRect{1, 1, 2, 3}));
+        ASSERT_EQ(form->StringGrid1->Selection(), (TCellRange{1, 1, 2, 3}));
     }
     // Every cell inside the selection has `inside`, every other one is untouched.
     void ExpectOnlySelectionChanged(const TCellInfoArray& before,

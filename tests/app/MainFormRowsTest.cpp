@@ -138,7 +138,7 @@ TEST_F(RowsAndColumns, AppendedRowsAndColumnsGetDefaultCellsAndSizes) {
     for (int c = 0; c < 6; ++c) EXPECT_EQ(form->CellInfo[c][5], DefaultCell()) << c;
     for (int r = 0; r < 6; ++r) EXPECT_EQ(form->CellInfo[5][r], DefaultCell()) << r;
     EXPECT_TRUE(form->CellInfo[4][4].Bold);
-    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{1, 1, 1, 1}));
+    EXPECT_EQ(form->StringGrid1->Selection(), (TCellRange{1, 1, 1, 1}));
 }
 
 TEST_F(RowsAndColumns, PresetsSetDataSizesAndLeaveTheHeaders) {

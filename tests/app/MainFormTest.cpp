@@ -179,7 +179,7 @@ TEST_F(MainForm, MultipleSelectionHidesTheEditorAndShowsTheSelectionColour) {
     ClickCell(1, 1);
     ClickCell(2, 2, Qt::ShiftModifier);
     EXPECT_FALSE(form->Memo1->isVisible());
-    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{1, 1, 2, 2}));
+    EXPECT_EQ(form->StringGrid1->Selection(), (TCellRange{1, 1, 2, 2}));
     EXPECT_EQ(form->StringGrid1->Col(), 1) << "a Shift-click moves only the far corner";
     const QImage img = GridImage();
     const QRect r = form->StringGrid1->CellRect(2, 2);

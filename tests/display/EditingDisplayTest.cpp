@@ -177,7 +177,7 @@ class EditingOnScreen : public RealDisplayTest {
                         QStringLiteral("1"), QStringLiteral("keyup"), QStringLiteral("shift")});
     }
     // A block selected by a click and a Shift-click, as a user selects it.
-    void SelectBlock(const TGridRect& block) {
+    void SelectBlock(const TCellRange& block) {
         ClickCell(block.Left, block.Top);
         ShiftClickCell(block.Right, block.Bottom);
         ASSERT_TRUE(WaitFor([&] { return form->StringGrid1->Selection() == block; }));
@@ -276,7 +276,7 @@ TEST_F(EditingOnScreen, CopyPutsTabTextAndAnHtmlTableOnTheXClipboard) {
     form->CellInfo[1][3].Text = QStringLiteral("two\r\nlines");
     form->CellInfo[2][3].Text = QString();
     form->CellInfo[3][3].Text = QStringLiteral("a<b>&c");
-    SelectBlock(TGridRect{1, 2, 3, 3});
+    SelectBlock(TCellRange{1, 2, 3, 3});
     Key(QStringLiteral("ctrl+c"));
     ASSERT_TRUE(WaitFor([] { return QApplication::clipboard()->ownsClipboard(); }));
 
@@ -300,7 +300,7 @@ TEST_F(EditingOnScreen, CopyPutsTabTextAndAnHtmlTableOnTheXClipboard) {
         if (found >= 0) at = found;
     }
     EXPECT_FALSE(form->Modified()) << "copying changes nothing";
-    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{1, 2, 3, 3}));
+    EXPECT_EQ(form->StringGrid1->Selection(), (TCellRange{1, 2, 3, 3}));
 }
 
 TEST_F(EditingOnScreen, PasteFromASpreadsheetThenUndoAndRedoByTheirKeys) {
@@ -315,7 +315,7 @@ TEST_F(EditingOnScreen, PasteFromASpreadsheetThenUndoAndRedoByTheirKeys) {
     ClickCell(2, 2);
     Key(QStringLiteral("ctrl+v"));
     ExpectTexts(pasted);
-    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{2, 2, 3, 3}));
+    EXPECT_EQ(form->StringGrid1->Selection(), (TCellRange{2, 2, 3, 3}));
     EXPECT_EQ(form->StringGrid1->ColCount(), 5);
     EXPECT_EQ(form->StringGrid1->RowCount(), 5);
     EXPECT_TRUE(form->Modified());
@@ -362,7 +362,7 @@ TEST_F(EditingOnScreen, PastePastTheEdgeGrowsTheTableAndIsSaved) {
     ExpectTexts(expected);
     EXPECT_EQ(form->StringGrid1->ColCount(), 7);
     EXPECT_EQ(form->StringGrid1->RowCount(), 6);
-    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{4, 4, 6, 5}));
+    EXPECT_EQ(form->StringGrid1->Selection(), (TCellRange{4, 4, 6, 5}));
     // The grown cells are on screen and reachable like any other.
     ClickCell(6, 5);
     ASSERT_TRUE(WaitFor([this] { return EditorOver(6, 5); }));
@@ -386,7 +386,7 @@ TEST_F(EditingOnScreen, ABlockCopiedPastedClearedAndCutByKeys) {
     ClickCell(3, 3);  // shows (1, 1)'s new text when the editor comes back to it
     const TTexts before = Texts();
 
-    SelectBlock(TGridRect{1, 1, 2, 2});
+    SelectBlock(TCellRange{1, 1, 2, 2});
     Key(QStringLiteral("ctrl+c"));
     ASSERT_TRUE(WaitFor([] { return QApplication::clipboard()->ownsClipboard(); }));
     ClickCell(3, 3);
@@ -395,7 +395,7 @@ TEST_F(EditingOnScreen, ABlockCopiedPastedClearedAndCutByKeys) {
     for (int c = 0; c < 2; ++c)
         for (int r = 0; r < 2; ++r) duplicated[3 + c][3 + r] = before[1 + c][1 + r];
     ExpectTexts(duplicated);
-    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{3, 3, 4, 4}));
+    EXPECT_EQ(form->StringGrid1->Selection(), (TCellRange{3, 3, 4, 4}));
 
     Key(QStringLiteral("Delete"));
     TTexts cleared = duplicated;
@@ -405,7 +405,7 @@ TEST_F(EditingOnScreen, ABlockCopiedPastedClearedAndCutByKeys) {
     EXPECT_EQ(form->Undo1->text(), QStringLiteral("元に戻す「クリア」(&U)"));
 
     // Cut: the clipboard gets the block and the cells are cleared, as one step.
-    SelectBlock(TGridRect{1, 1, 2, 2});
+    SelectBlock(TCellRange{1, 1, 2, 2});
     Key(QStringLiteral("ctrl+x"));
     TTexts cut = cleared;
     for (int c = 1; c <= 2; ++c)
@@ -454,7 +454,7 @@ TEST_F(EditingOnScreen, PasteASpreadsheetsHtmlWithLooksOrTextsOnly) {
     ClickCell(1, 1);
     Key(QStringLiteral("ctrl+v"));
     ExpectTexts(pasted);
-    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{1, 1, 3, 4}));
+    EXPECT_EQ(form->StringGrid1->Selection(), (TCellRange{1, 1, 3, 4}));
     const TTable& t = form->CurrentTable();
     EXPECT_TRUE(t.CellInfo[1][1].Bold);
     EXPECT_FALSE(t.CellInfo[2][1].Italic);
@@ -547,7 +547,7 @@ TEST_F(EditingOnScreen, ASpreadsheetReadsTheLookOfCopiedCells) {
     face.FontSize = 14;
     face.Underline = true;
     face.WFormat = 2;
-    SelectBlock(TGridRect{1, 1, 2, 2});
+    SelectBlock(TCellRange{1, 1, 2, 2});
     Key(QStringLiteral("ctrl+c"));
     ASSERT_TRUE(WaitFor([] { return QApplication::clipboard()->ownsClipboard(); }));
     const QByteArray html = ReadFromAnotherProgram(QStringLiteral("text/html"));
@@ -595,11 +595,11 @@ TEST_F(EditingOnScreen, ASpreadsheetReadsTheLookOfCopiedCells) {
 
 // A right click on the grid opens its menu of edit commands, used here by key and by mouse.
 TEST_F(EditingOnScreen, ContextMenuCopiesByKeyAndPastesByMouse) {
-    SelectBlock(TGridRect{1, 1, 2, 2});
+    SelectBlock(TCellRange{1, 1, 2, 2});
     // Inside the selection the right click keeps it.
     QMenu* menu = OpenGridMenu(2, 2);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{1, 1, 2, 2}));
+    EXPECT_EQ(form->StringGrid1->Selection(), (TCellRange{1, 1, 2, 2}));
     QStringList captions;
     for (QAction* a : menu->actions())
         if (!a->isSeparator()) captions << a->text();
@@ -618,7 +618,7 @@ TEST_F(EditingOnScreen, ContextMenuCopiesByKeyAndPastesByMouse) {
     // Outside the selection the right click first selects the cell clicked.
     menu = OpenGridMenu(3, 3);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{3, 3, 3, 3}));
+    EXPECT_EQ(form->StringGrid1->Selection(), (TCellRange{3, 3, 3, 3}));
     const TTexts before = Texts();
     Click(menu, menu->actionGeometry(form->Paste1).center());
     ASSERT_TRUE(WaitFor(MenuClosed));
@@ -632,7 +632,7 @@ TEST_F(EditingOnScreen, ContextMenuCopiesByKeyAndPastesByMouse) {
     // The menu names the step it takes back; chosen by mouse, it does.
     menu = OpenGridMenu(4, 4);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{3, 3, 4, 4}));
+    EXPECT_EQ(form->StringGrid1->Selection(), (TCellRange{3, 3, 4, 4}));
     EXPECT_EQ(menu->actions().value(0)->text(), QStringLiteral("元に戻す「貼り付け」(&U)"));
     Screenshot(QStringLiteral("grid-menu-after-paste"));
     Click(menu, menu->actionGeometry(form->Undo1).center());

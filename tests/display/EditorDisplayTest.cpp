@@ -253,7 +253,7 @@ TEST_F(RealDisplayTest, PickingTheSizeTheBoxShowsAppliesIt) {
         QStringList{QStringLiteral("keydown"), QStringLiteral("shift"), QStringLiteral("click"),
                     QStringLiteral("1"), QStringLiteral("keyup"), QStringLiteral("shift")});
     ASSERT_TRUE(WaitFor([this] {
-        return form->StringGrid1->Selection() == TGridRect{1, 1, 2, 2};
+        return form->StringGrid1->Selection() == TCellRange{1, 1, 2, 2};
     }));
     ASSERT_EQ(form->ComboBox2->currentText(), QStringLiteral("12"));
     Click(form->ComboBox2);

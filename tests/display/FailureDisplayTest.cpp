@@ -94,7 +94,7 @@ TEST_F(GridFailureDisplay, ErrorBoxFromAPressedButton) {
     EXPECT_EQ(watch.text, QStringLiteral("メモリが不足しています."));
     EXPECT_EQ(watch.caption, QStringLiteral("Tabulon"));
     EXPECT_EQ(form->CurrentTable(), before);
-    EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{2, 2, 2, 2}));
+    EXPECT_EQ(form->StringGrid1->Selection(), (TCellRange{2, 2, 2, 2}));
     ExpectTypingStillWorks();
 }
 

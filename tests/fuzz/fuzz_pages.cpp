@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "output/PageCutter.h"
+#include "output/PagePlan.h"
 #include "output/TableRenderer.h"
 #include "platform/Errors.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -35,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const TableGeometry g(t.Grid);
     if (mode == omFrameFirst || mode == omSizeFirst) {
-        const std::vector<PageWindow> windows = SplitWindows(t, mode, order);
+        const TPagePlan plan(t, mode, order);
+        std::vector<PageWindow> windows;
+        for (std::int64_t n = 0; n < plan.Count(); ++n) windows.push_back(plan.WindowOf(n));
         int P = 0, Q = 0;
         for (const PageWindow& w : windows) {
             P = std::max(P, w.row + 1);
@@ -66,14 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     int count = 0;
     try {
-        CutPages(t, mode, order, [&](const QImage& page, int n) {
+        const TPagePlan plan(t, mode, order);
+        QImage page;
+        for (std::int64_t n = 0; n < plan.Count(); ++n) {
+            plan.DrawPageInto(t, n, page);
             FUZZ_CHECK(n == count);
             ++count;
             if (mode == omAsIs)
                 FUZZ_CHECK(page.width() == g.Width() && page.height() == g.Height());
             else
                 FUZZ_CHECK(page.width() == kPageWidth && page.height() == kPageHeight);
-        });
+        }
     } catch (const TabulonError&) {
         FUZZ_CHECK(false);
     }

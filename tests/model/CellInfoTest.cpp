@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "model/CellInfo.h"
 #include "model/Table.h"
 
@@ -14,6 +16,40 @@ TEST(CellInfo, DefaultCellHasTheDocumentedValues) {
     EXPECT_EQ(c.BackColor, 0xFFFFFF);
     EXPECT_EQ(c.WFormat, 0);
     EXPECT_FALSE(c.Bold || c.Italic || c.Underline);
+}
+
+TEST(CellInfo, CellFontCarriesTheCellsFaceSizeAndStyles) {
+    struct Case {
+        QString face;
+        int points;
+        bool bold, italic, underline;
+        QString family;
+        int pixels;
+    };
+    const Case cases[] = {
+        {QString(), 9, false, false, false, QStringLiteral("ＭＳ Ｐゴシック"), 12},
+        {QStringLiteral("ＭＳ ゴシック"), 12, true, false, true, QStringLiteral("ＭＳ ゴシック"),
+         16},
+        {QStringLiteral("ＭＳ Ｐゴシック"), 24, false, true, false,
+         QStringLiteral("ＭＳ Ｐゴシック"), 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face.toStdString() + ' ' + std::to_string(c.points));
+        TCellInfo cell = DefaultCell();
+        cell.FontName = c.face;
+        cell.FontSize = c.points;
+        cell.Bold = c.bold;
+        cell.Italic = c.italic;
+        cell.Underline = c.underline;
+        const QFont font = CellFont(cell);
+        EXPECT_EQ(font.family(), c.family);
+        EXPECT_EQ(font.pixelSize(), c.pixels);
+        EXPECT_EQ(font.bold(), c.bold);
+        EXPECT_EQ(font.italic(), c.italic);
+        EXPECT_EQ(font.underline(), c.underline);
+        EXPECT_FALSE(font.strikeOut());
+        EXPECT_EQ(font.styleStrategy() & QFont::NoSubpixelAntialias, QFont::NoSubpixelAntialias);
+    }
 }
 
 TEST(CellInfo, ResizeKeepsCommonRecordsAndAddsAllZeroRecords) {

@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 
+#include "output/JpegWriter.h"
 #include "output/OutputDlg.h"
 #include "output/OutputRun.h"
 #include "output/PagePlan.h"
@@ -54,8 +55,9 @@ TEST_F(OutputDialog, ExportWritesWhatTheCommandLineToolWritesAndCloses) {
     EXPECT_EQ(outputForm->result(), QDialog::Accepted);
     EXPECT_FALSE(outputForm->isVisible());
     QTemporaryDir reference;
-    const TOutputResult expected = ExportPages(form->CurrentTable(), QStringLiteral("出力テスト"),
-                                               omFrameFirst, pgDownFirst, reference.path());
+    const TOutputResult expected =
+        ExportPages(form->CurrentTable(), QStringLiteral("出力テスト"), omFrameFirst, pgDownFirst,
+                    TJpegEncoder(), reference.path());
     const QStringList written = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
     ASSERT_EQ(static_cast<size_t>(written.size()), expected.written.size());
     EXPECT_GT(written.size(), 1);
@@ -71,8 +73,10 @@ TEST_F(OutputDialog, PreviewWritesNothingAndHoldsTheExportedPages) {
     outputForm->show();
     const std::vector<QImage> shown = PreviewedPages();
     EXPECT_TRUE(outputForm->isVisible()) << "the dialog stays open after a preview";
+    const TPagePlan plan(form->CurrentTable(), omSizeFirst, pgAcrossFirst);
     std::vector<QImage> expected;
-    PreviewPages(form->CurrentTable(), omSizeFirst, pgAcrossFirst, expected);
+    for (std::int64_t n = 0; n < plan.Count(); ++n)
+        expected.push_back(plan.DrawPage(form->CurrentTable(), n));
     ASSERT_EQ(static_cast<size_t>(previewForm->PageCount()), expected.size());
     ASSERT_EQ(shown.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)

@@ -60,8 +60,8 @@ TEST_F(OutputRuns, PreviewShowsEveryPageTheExportWrites) {
         Choose(c.mode, c.order);
         const std::vector<QImage> shown = PreviewedPages();
         QTemporaryDir out;
-        const TOutputResult written =
-            ExportPages(form->CurrentTable(), QStringLiteral("p"), c.mode, c.order, out.path());
+        const TOutputResult written = ExportPages(form->CurrentTable(), QStringLiteral("p"), c.mode,
+                                                  c.order, TJpegEncoder(), out.path());
         ASSERT_EQ(shown.size(), written.written.size());
         ASSERT_GE(shown.size(), c.mode <= omSizeFirst ? 16u : 1u);
         TJpegEncoder encoder;
@@ -126,8 +126,9 @@ TEST_F(OutputRuns, StoppedExportKeepsCompletePagesAndReturnsToTheDialog) {
         EXPECT_NE(outputForm->result(), QDialog::Accepted);
 
         QTemporaryDir reference;
-        const TOutputResult all = ExportPages(form->CurrentTable(), QStringLiteral("進行"),
-                                              omFrameFirst, pgAcrossFirst, reference.path());
+        const TOutputResult all =
+            ExportPages(form->CurrentTable(), QStringLiteral("進行"), omFrameFirst, pgAcrossFirst,
+                        TJpegEncoder(), reference.path());
         ASSERT_EQ(all.written.size(), static_cast<size_t>(total));
         const QStringList names = {QStringLiteral("進行_0.jpg"), QStringLiteral("進行_1.jpg"),
                                    QStringLiteral("進行_2.jpg")};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "output/PageCutter.h"
+#include "output/PagePlan.h"
 #include "output/TableRenderer.h"
 #include "platform/Fonts.h"
 #include "tests/support/TableBuilder.h"
@@ -16,10 +17,22 @@ struct Emitted {
     int number;
 };
 
+// The pages of a run as the export and the preview make them: from the page plan, in
+// page order.
 std::vector<Emitted> Pages(const TTable& t, TOutputMode mode, TPageOrder order) {
+    const TPagePlan plan(t, mode, order);
     std::vector<Emitted> pages;
-    CutPages(t, mode, order, [&](const QImage& page, int n) { pages.push_back({page.copy(), n}); });
+    for (std::int64_t n = 0; n < plan.Count(); ++n)
+        pages.push_back({plan.DrawPage(t, n), static_cast<int>(n)});
     return pages;
+}
+
+// The page windows of a split run, in page order.
+std::vector<PageWindow> SplitWindows(const TTable& t, TOutputMode mode, TPageOrder order) {
+    const TPagePlan plan(t, mode, order);
+    std::vector<PageWindow> windows;
+    for (std::int64_t n = 0; n < plan.Count(); ++n) windows.push_back(plan.WindowOf(n));
+    return windows;
 }
 
 bool InMark(int x, int y) {

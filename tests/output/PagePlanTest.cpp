@@ -50,7 +50,8 @@ TEST_F(PagePlan, DrawsEveryPageAsTheExportWritesIt) {
     for (const ModeCase& c : kModes) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " order " << c.order);
         const TPagePlan plan(t, c.mode, c.order);
-        const TOutputResult r = ExportPages(t, QStringLiteral("p"), c.mode, c.order, dir.path());
+        const TOutputResult r =
+            ExportPages(t, QStringLiteral("p"), c.mode, c.order, TJpegEncoder(), dir.path());
         ASSERT_EQ(static_cast<std::int64_t>(r.written.size()), plan.Count());
         ASSERT_GE(plan.Count(), 1);
         TJpegEncoder encoder;
@@ -106,20 +107,21 @@ TEST_F(PagePlan, ProgressIsToldOfEachPageInOrderAndCanStopTheRun) {
     const std::int64_t total = TPagePlan(t, omSizeFirst, pgAcrossFirst).Count();
     ASSERT_GE(total, 4);
     std::vector<std::int64_t> seen;
-    const TOutputResult all = ExportPages(t, QStringLiteral("a"), omSizeFirst, pgAcrossFirst,
-                                          dir.path(), [&](std::int64_t done, std::int64_t of) {
-                                              EXPECT_EQ(of, total);
-                                              seen.push_back(done);
-                                              return true;
-                                          });
+    const TOutputResult all =
+        ExportPages(t, QStringLiteral("a"), omSizeFirst, pgAcrossFirst, TJpegEncoder(), dir.path(),
+                    [&](std::int64_t done, std::int64_t of) {
+                        EXPECT_EQ(of, total);
+                        seen.push_back(done);
+                        return true;
+                    });
     EXPECT_FALSE(all.cancelled);
     ASSERT_EQ(static_cast<std::int64_t>(seen.size()), total);
     for (std::int64_t i = 0; i < total; ++i) EXPECT_EQ(seen[static_cast<size_t>(i)], i + 1);
 
     QTemporaryDir stopped;
     const TOutputResult part =
-        ExportPages(t, QStringLiteral("b"), omSizeFirst, pgAcrossFirst, stopped.path(),
-                    [](std::int64_t done, std::int64_t) { return done < 2; });
+        ExportPages(t, QStringLiteral("b"), omSizeFirst, pgAcrossFirst, TJpegEncoder(),
+                    stopped.path(), [](std::int64_t done, std::int64_t) { return done < 2; });
     EXPECT_TRUE(part.cancelled);
     ASSERT_EQ(part.written.size(), 2u);
     // Only the two complete pages are in the directory, equal to the full run's first two.

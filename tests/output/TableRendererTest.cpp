@@ -100,7 +100,7 @@ TEST_F(TableRenderer, TwoLinesAreDrawnFromTheTopAndEachAlignedOnItsOwn) {
     t.CellInfo[1][1].Text = QStringLiteral("IIIIIIII\r\nI");
     t.CellInfo[1][1].WFormat = 2;
     const QImage img = DrawTableImage(t);
-    const QFontMetrics fm(CellFont(QString(), 9, false, false, false));
+    const QFontMetrics fm(TextFont(QString(), 9));
     const int lineTop = 2 + fm.height();
     const auto first = InkColumns(img, 2, lineTop, {kWhite | 0xFF000000u, kLine | 0xFF000000u});
     const auto second = InkColumns(img, lineTop, 61, {kWhite | 0xFF000000u, kLine | 0xFF000000u});
@@ -121,7 +121,7 @@ TEST_F(TableRenderer, AmpersandUnderlinesTheNextCharacterAndTwoDrawOne) {
     const QImage prefixed = render(QStringLiteral("A&B"), 0);
     EXPECT_NE(plain, prefixed);
     // They differ only below the baseline, where the underline lies.
-    const int baseline = 2 + QFontMetrics(CellFont(QString(), 9, false, false, false)).ascent();
+    const int baseline = 2 + QFontMetrics(TextFont(QString(), 9)).ascent();
     for (int y = 0; y < baseline; ++y)
         for (int x = 0; x < plain.width(); ++x) ASSERT_EQ(plain.pixel(x, y), prefixed.pixel(x, y));
     EXPECT_EQ(render(QStringLiteral("A&&B"), 0), render(QStringLiteral("A&B"), kFormatNoPrefix));
@@ -183,7 +183,7 @@ TEST_F(TableRenderer, TabsAdvanceOneCharacterOnAPage) {
         }
     const QImage page = TPagePlan(t, omFrameFirst, pgAcrossFirst).DrawPage(t, 0);
     const int space =
-        QFontMetrics(CellFont(QString(), 9, false, false, false)).horizontalAdvance(u' ');
+        QFontMetrics(TextFont(QString(), 9)).horizontalAdvance(u' ');
     ASSERT_GT(space, 0);
     for (int format = 0; format < 3; ++format) {
         SCOPED_TRACE(testing::Message() << "format " << format);

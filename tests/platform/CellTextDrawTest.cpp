@@ -25,8 +25,7 @@ TEST_F(CellTextInGrid, TabsAdvanceOneCharacter) {
     Settle();
     const QImage grid = form->StringGrid1->viewport()->grab().toImage();
     const TCellInfo& sample = form->CellInfo[1][2];
-    const int space = QFontMetrics(CellFont(sample.FontName, sample.FontSize, false, false, false))
-                          .horizontalAdvance(u' ');
+    const int space = QFontMetrics(CellFont(sample)).horizontalAdvance(u' ');
     ASSERT_GT(space, 0);
     for (int format = 0; format < 3; ++format) {
         SCOPED_TRACE(testing::Message() << "format " << format);

@@ -77,7 +77,7 @@ TEST_F(GridWidget, KeysMoveAndScrollWhileHeadersStayInView) {
     EXPECT_EQ(grid.TopRow(), 1);
     QTest::keyClick(&grid, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(&grid, Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_EQ(grid.Selection(), (TGridRect{1, 1, 2, 2}));
+    EXPECT_EQ(grid.Selection(), (TCellRange{1, 1, 2, 2}));
     EXPECT_EQ(grid.Col(), 2) << "Shift with the keys moves the current cell";
 }
 
@@ -133,14 +133,14 @@ TEST_F(GridWidget, ShapeRulesWhenCountsFallToOne) {
 TEST_F(GridWidget, ARefusedCountChangeKeepsTheCurrentCellAndTheSelection) {
     grid.MoveTo(2, 2);
     QTest::keyClick(&grid, Qt::Key_Down, Qt::ShiftModifier);
-    const TGridRect selection = grid.Selection();
+    const TCellRange selection = grid.Selection();
     EXPECT_THROW(grid.ChangeCounts(6, 5, [] { throw std::runtime_error("refused"); }),
                  std::runtime_error);
     EXPECT_EQ(grid.Col(), 2);
     EXPECT_EQ(grid.Row(), 3);
     EXPECT_EQ(grid.Selection(), selection);
     SetColCount(6);
-    EXPECT_EQ(grid.Selection(), (TGridRect{2, 3, 2, 3})) << "a change collapses the selection";
+    EXPECT_EQ(grid.Selection(), (TCellRange{2, 3, 2, 3})) << "a change collapses the selection";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "files/CsvImport.h"
+#include "output/JpegWriter.h"
 #include "output/OutputRun.h"
 #include "output/PagePlan.h"
 #include "platform/Fonts.h"
@@ -55,7 +56,7 @@ TEST_F(CliExport, WritesExactlyThePagesTheProgramWrites) {
 
         TTable table = FreshTable();
         ImportCsvFile(csvPath, table);
-        const TOutputResult app = ExportPages(table, table.Title, c.m, c.o, appDir);
+        const TOutputResult app = ExportPages(table, table.Title, c.m, c.o, TJpegEncoder(), appDir);
         ASSERT_EQ(static_cast<size_t>(lines.size()), app.written.size()) << c.mode;
         for (size_t i = 0; i < app.written.size(); ++i) {
             const QString name = QFileInfo(app.written[i]).fileName();

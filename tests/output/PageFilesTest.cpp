@@ -2,10 +2,18 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
+#include <cerrno>
+#include <new>
+#include <system_error>
+#include <vector>
 
+#include "output/JpegWriter.h"
 #include "output/OutputRun.h"
-#include "output/PageEmitter.h"
+#include "output/PageFiles.h"
+#include "output/PagePlan.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
 #include "tests/support/JpegProbe.h"
@@ -22,12 +30,21 @@ TEST(OutputTitle, TrimsControlCharactersAndBlanksButNotFullWidthBlanks) {
 }
 
 TEST(PageFileName, NamesPagesAndKeepsTheTitleOneComponent) {
-    EXPECT_EQ(PageFileName(QStringLiteral("無題"), omFrameFirst, 0), QStringLiteral("無題_0.jpg"));
-    EXPECT_EQ(PageFileName(QStringLiteral("t"), omSizeFirst, 12), QStringLiteral("t_12.jpg"));
-    EXPECT_EQ(PageFileName(QStringLiteral("t"), omShrink, 0), QStringLiteral("t.jpg"));
-    EXPECT_EQ(PageFileName(QStringLiteral("t"), omAsIs, 0), QStringLiteral("t.jpg"));
-    EXPECT_EQ(PageFileName(QStringLiteral("../x"), omFrameFirst, 1), QStringLiteral("..／x_1.jpg"));
-    EXPECT_EQ(PageFileName(QStringLiteral("a\\b:c"), omShrink, 0), QStringLiteral("a＼b：c.jpg"));
+    const QString kJpg = QStringLiteral("jpg");
+    EXPECT_EQ(PageFileName(QStringLiteral("無題"), omFrameFirst, 0, kJpg),
+              QStringLiteral("無題_0.jpg"));
+    EXPECT_EQ(PageFileName(QStringLiteral("t"), omSizeFirst, 12, kJpg), QStringLiteral("t_12.jpg"));
+    EXPECT_EQ(PageFileName(QStringLiteral("t"), omShrink, 0, kJpg), QStringLiteral("t.jpg"));
+    EXPECT_EQ(PageFileName(QStringLiteral("t"), omAsIs, 0, kJpg), QStringLiteral("t.jpg"));
+    EXPECT_EQ(PageFileName(QStringLiteral("../x"), omFrameFirst, 1, kJpg),
+              QStringLiteral("..／x_1.jpg"));
+    EXPECT_EQ(PageFileName(QStringLiteral("a\\b:c"), omShrink, 0, kJpg),
+              QStringLiteral("a＼b：c.jpg"));
+    // The extension is the format's.
+    EXPECT_EQ(PageFileName(QStringLiteral("t"), omSizeFirst, 3, QStringLiteral("png")),
+              QStringLiteral("t_3.png"));
+    EXPECT_EQ(PageFileName(QStringLiteral("t"), omShrink, 0, QStringLiteral("pdf")),
+              QStringLiteral("t.pdf"));
 }
 
 class Export : public ::testing::Test {
@@ -38,8 +55,8 @@ class Export : public ::testing::Test {
 
 TEST_F(Export, EmptyTitleWritesUntitledFilesThatDecodeToPages) {
     const TTable t = UniformTable(10, 64, 20, 20);
-    const TOutputResult r =
-        ExportPages(t, QStringLiteral("  "), omFrameFirst, pgAcrossFirst, dir.path());
+    const TOutputResult r = ExportPages(t, QStringLiteral("  "), omFrameFirst, pgAcrossFirst,
+                                        TJpegEncoder(), dir.path());
     ASSERT_EQ(r.written.size(), 4u);
     for (int i = 0; i < 4; ++i) {
         const QString path = dir.path() + QStringLiteral("/無題_%1.jpg").arg(i);
@@ -49,7 +66,8 @@ TEST_F(Export, EmptyTitleWritesUntitledFilesThatDecodeToPages) {
         EXPECT_EQ(QSize(probe.width, probe.height), QSize(480, 272));
     }
     for (TOutputMode mode : {omShrink, omAsIs}) {
-        const TOutputResult one = ExportPages(t, QString(), mode, pgAcrossFirst, dir.path());
+        const TOutputResult one =
+            ExportPages(t, QString(), mode, pgAcrossFirst, TJpegEncoder(), dir.path());
         ASSERT_EQ(one.written.size(), 1u);
         EXPECT_EQ(one.written[0], dir.path() + QStringLiteral("/無題.jpg"));
         const JpegProbe probe = ProbeJpeg(ReadBytes(one.written[0]));
@@ -61,8 +79,8 @@ TEST_F(Export, EmptyTitleWritesUntitledFilesThatDecodeToPages) {
 TEST_F(Export, TitleWithPathCharactersStaysInsideTheDirectory) {
     QDir(dir.path()).mkdir(QStringLiteral("out"));
     const QString out = dir.filePath(QStringLiteral("out"));
-    const TOutputResult r =
-        ExportPages(FreshTable(), QStringLiteral("../x"), omFrameFirst, pgAcrossFirst, out);
+    const TOutputResult r = ExportPages(FreshTable(), QStringLiteral("../x"), omFrameFirst,
+                                        pgAcrossFirst, TJpegEncoder(), out);
     ASSERT_EQ(r.written.size(), 1u);
     EXPECT_TRUE(QFile::exists(out + QStringLiteral("/..／x_0.jpg")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
@@ -71,7 +89,8 @@ TEST_F(Export, TitleWithPathCharactersStaysInsideTheDirectory) {
 TEST_F(Export, MissingDirectoryFailsAtTheFirstFile) {
     const QString missing = dir.filePath(QStringLiteral("nope"));
     try {
-        ExportPages(FreshTable(), QStringLiteral("t"), omFrameFirst, pgAcrossFirst, missing);
+        ExportPages(FreshTable(), QStringLiteral("t"), omFrameFirst, pgAcrossFirst, TJpegEncoder(),
+                    missing);
         FAIL();
     } catch (const TabulonError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("ファイル %1/t_0.jpg を作成できません").arg(missing));
@@ -82,7 +101,8 @@ TEST_F(Export, FailureKeepsTheFilesWrittenBefore) {
     // Page 2's name is taken by a directory, so writing it fails after pages 0 and 1.
     QDir(dir.path()).mkdir(QStringLiteral("t_2.jpg"));
     const TTable t = UniformTable(10, 64, 20, 20);
-    EXPECT_THROW(ExportPages(t, QStringLiteral("t"), omFrameFirst, pgAcrossFirst, dir.path()),
+    EXPECT_THROW(ExportPages(t, QStringLiteral("t"), omFrameFirst, pgAcrossFirst, TJpegEncoder(),
+                             dir.path()),
                  TabulonError);
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("t_0.jpg"))));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("t_1.jpg"))));
@@ -121,12 +141,14 @@ TEST_F(Export, PageFilesReplaceWholeAndLeaveNoWorkFiles) {
 TEST_F(Export, PreviewWritesNothingAndHoldsThePagesAnExportWrites) {
     TTable t = UniformTable(10, 64, 20, 20);
     t.CellInfo[3][4].Text = QStringLiteral("preview");
-    std::vector<QImage> list{QImage(5, 5, QImage::Format_RGB32)};
-    PreviewPages(t, omFrameFirst, pgDownFirst, list);
-    ASSERT_EQ(list.size(), 4u);
+    // The pages as the preview draws them, from the plan.
+    const TPagePlan plan(t, omFrameFirst, pgDownFirst);
+    ASSERT_EQ(plan.Count(), 4);
+    std::vector<QImage> list;
+    for (std::int64_t n = 0; n < plan.Count(); ++n) list.push_back(plan.DrawPage(t, n));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     const TOutputResult r =
-        ExportPages(t, QStringLiteral("p"), omFrameFirst, pgDownFirst, dir.path());
+        ExportPages(t, QStringLiteral("p"), omFrameFirst, pgDownFirst, TJpegEncoder(), dir.path());
     ASSERT_EQ(r.written.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
         const JpegProbe probe = ProbeJpeg(ReadBytes(r.written[i]));
@@ -138,6 +160,46 @@ TEST_F(Export, PreviewWritesNothingAndHoldsThePagesAnExportWrites) {
                 ASSERT_NEAR(qGray(a), qGray(b), 60) << i << ' ' << x << ',' << y;
             }
     }
+}
+
+// The run's two boundaries with code that cannot take an exception or leave a thread: the
+// encoder's output buffer growing inside libjpeg, and the workers starting. A failure at
+// either ends the run with its own error, writes nothing and leaves the next run working.
+TEST_F(Export, ABufferThatCannotGrowOrAWorkerThatCannotStartEndsTheRun) {
+    const TTable t = UniformTable(10, 64, 20, 20);
+    auto files = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
+    auto run = [&] {
+        return ExportPages(t, QStringLiteral("p"), omFrameFirst, pgAcrossFirst, TJpegEncoder(),
+                           dir.path());
+    };
+    const auto clear = qScopeGuard([] {
+        TJpegEncoder::BeforeBufferGrowth = nullptr;
+        BeforeExportThreadStart = nullptr;
+    });
+
+    TJpegEncoder::BeforeBufferGrowth = [](std::size_t) { throw std::bad_alloc(); };
+    EXPECT_THROW(run(), std::bad_alloc);
+    EXPECT_TRUE(files().isEmpty());
+    TJpegEncoder::BeforeBufferGrowth = nullptr;
+
+    std::vector<int> refusals{0};
+    if (QThread::idealThreadCount() > 1) refusals.push_back(1);  // after one has started
+    for (const int refused : refusals) {
+        SCOPED_TRACE(testing::Message() << "worker " << refused << " refused");
+        BeforeExportThreadStart = [refused](int worker) {
+            if (worker == refused)
+                throw std::system_error(EAGAIN, std::generic_category(), "thread");
+        };
+        try {
+            run();
+            ADD_FAILURE() << "the run went on without its worker";
+        } catch (const TabulonError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("出力処理を開始できません"));
+        }
+        EXPECT_TRUE(files().isEmpty());
+    }
+    BeforeExportThreadStart = nullptr;
+    EXPECT_EQ(run().written.size(), 4u);
 }
 
 }  // namespace

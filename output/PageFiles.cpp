@@ -1,4 +1,4 @@
-#include "output/PageEmitter.h"
+#include "output/PageFiles.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
@@ -12,28 +12,18 @@ QString OutputTitle(const QString& titleField) {
     return title.isEmpty() ? QStringLiteral("無題") : title;
 }
 
-QString PageFileName(const QString& title, TOutputMode mode, int number) {
+QString PageFileName(const QString& title, TOutputMode mode, int number, const QString& extension) {
     QString safe = title;
     safe.replace(u'/', u'／').replace(u'\\', u'＼').replace(u':', u'：');
     if (mode == omFrameFirst || mode == omSizeFirst)
-        return safe + u'_' + QString::number(number) + QStringLiteral(".jpg");
-    return safe + QStringLiteral(".jpg");
+        return safe + u'_' + QString::number(number) + u'.' + extension;
+    return safe + u'.' + extension;
 }
 
-void WritePageFile(const QString& path, const QByteArray& jpeg) {
+void WritePageFile(const QString& path, const QByteArray& bytes) {
     // Pages can always be exported again: waiting for the disk after each of them would
     // make the disk, not the drawing and encoding, the measure of an export.
-    if (jpeg.isEmpty() ||
-        WriteFileAtomically(path, jpeg, AtomicDurability::Unsynced) != AtomicWriteResult::Ok)
+    if (bytes.isEmpty() ||
+        WriteFileAtomically(path, bytes, AtomicDurability::Unsynced) != AtomicWriteResult::Ok)
         throw TabulonError(QStringLiteral("ファイル %1 を作成できません").arg(path));
-}
-
-void EmitPage(const QImage& page, int number, TOutputRun& run) {
-    if (run.target == otPreview) {
-        if (run.pageList) run.pageList->push_back(page.copy());
-        return;
-    }
-    const QString path = run.directory + u'/' + PageFileName(run.title, run.mode, number);
-    WritePageFile(path, run.encoder.Encode(page));
-    run.written.push_back(path);
 }
