@@ -372,7 +372,8 @@ TEST_F(EditingOnScreen, ContextMenuCopiesByKeyAndPastesByMouse) {
     EXPECT_EQ(captions,
               (QStringList{QStringLiteral("元に戻す(&U)"), QStringLiteral("やり直し(&R)"),
                            QStringLiteral("切り取り(&T)"), QStringLiteral("コピー(&C)"),
-                           QStringLiteral("貼り付け(&P)"), QStringLiteral("クリア(&A)\tDel")}));
+                           QStringLiteral("貼り付け(&P)"), QStringLiteral("クリア(&A)\tDel"),
+                           QStringLiteral("すべて選択(&L)")}));
     Screenshot(QStringLiteral("grid-menu-open"));
     Key(QStringLiteral("c"));  // コピー by its access key
     ASSERT_TRUE(WaitFor(MenuClosed));

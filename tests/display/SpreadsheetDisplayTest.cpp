@@ -62,8 +62,9 @@ class Spreadsheet : public RealDisplayTest {
 // Typed as into a spreadsheet: each Tab stores and moves right, Shift+Tab left, Esc drops
 // what was typed; no key reaches the font box.
 TEST_F(Spreadsheet, TabShiftTabAndEscWhileTyping) {
-    const int fontIndex = form->ComboBox1->currentIndex();
     ClickCell(1, 1);
+    const QString font = DefaultCell().FontName;
+    ASSERT_TRUE(WaitFor([&] { return form->ComboBox1->currentText() == font; }));
     Type(QStringLiteral("Time"));
     ASSERT_TRUE(WaitFor([this] { return EditorOver(1, 1); }));
     Screenshot(QStringLiteral("spreadsheet-editing-frame"));
@@ -79,10 +80,11 @@ TEST_F(Spreadsheet, TabShiftTabAndEscWhileTyping) {
     Key(QStringLiteral("Escape"));
     ASSERT_TRUE(WaitFor([this] { return !form->Editing(); }));
     EXPECT_TRUE(form->StringGrid1->hasFocus());
-    EXPECT_EQ(form->ComboBox1->currentIndex(), fontIndex);
+    EXPECT_EQ(form->ComboBox1->currentText(), font) << "nothing typed reached the font box";
     // Tab in the last column stays there.
     ClickCell(4, 2);
     Type(QStringLiteral("end"));
+    ASSERT_TRUE(WaitFor([this] { return form->Memo1->toPlainText() == QStringLiteral("end"); }));
     Key(QStringLiteral("Tab"));
     ASSERT_TRUE(WaitFor([this] { return !form->Editing(); }));
     EXPECT_EQ(form->StringGrid1->Col(), 4);
@@ -104,12 +106,14 @@ TEST_F(Spreadsheet, TabShiftTabAndEscWhileTyping) {
 TEST_F(Spreadsheet, CtrlAInTheEditorSelectsTheText) {
     ClickCell(2, 2);
     Type(QStringLiteral("abc"));
+    ASSERT_TRUE(WaitFor([this] { return form->Memo1->toPlainText() == QStringLiteral("abc"); }));
     Key(QStringLiteral("ctrl+a"));
     Type(QStringLiteral("z"));
     Key(QStringLiteral("Return"));
     Type(QStringLiteral("y"));
     Key(QStringLiteral("Tab"));
-    ASSERT_TRUE(WaitFor([this] { return !form->Editing(); }));
+    ASSERT_TRUE(WaitFor([this] { return form->StringGrid1->Col() == 3; }));
+    EXPECT_FALSE(form->Editing());
     EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("z\r\ny"));
     EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{3, 2, 3, 2}));
 }
@@ -165,6 +169,7 @@ TEST_F(Spreadsheet, AClickOnTheCurrentCellThenAPasteOfABlock) {
     ASSERT_TRUE(WaitFor([this] { return form->CurrentTable().CellInfo[3][3].Text == QStringLiteral("d"); }));
     EXPECT_EQ(form->StringGrid1->Selection(), (TGridRect{2, 2, 3, 3}));
     // Shift+Ctrl+End then selects cells, not text.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
     ClickCell(2, 2);
     Key(QStringLiteral("shift+ctrl+End"));
     ASSERT_TRUE(WaitFor([this] { return form->StringGrid1->Selection() == TGridRect{2, 2, 4, 4}; }));
