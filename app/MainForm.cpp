@@ -1,7 +1,9 @@
 #include "app/MainForm.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -12,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -97,15 +100,20 @@ TMainForm::TMainForm(QWidget* parent)
     StringGrid1->OnSelectCell = [this](int col, int row, bool& canSelect) {
         StringGrid1SelectCell(col, row, canSelect);
     };
-    StringGrid1->OnPaintDone = [this] { ApplyEditorState(); };
+    StringGrid1->OnDblClickCell = [this](int col, int row) { StringGrid1DblClick(col, row); };
+    // The open editor follows its cell when the grid scrolls or sizes change.
+    StringGrid1->OnViewChanged = [this] { PlaceEditor(); };
     StringGrid1->OnSizeColumn = [this](int col, int width) { SizeColumn(col, width); };
     StringGrid1->OnSizeRow = [this](int row, int height) { SizeRow(row, height); };
-    // What the grid's mouse, keys and paints call above runs as a command does.
+    // What the grid's mouse, keys, scrolling and paints call above runs as a command does.
     StringGrid1->CommandGuard = [this](const std::function<void()>& work) { Run(work); };
 
-    // The editor lies above the grid as its sibling; the grid draws no cell text under it.
+    // The editor lies above the grid as its sibling, shown only while a cell is edited.
     Memo1 = new TMemo(client);
     Memo1->hide();
+    Memo1->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { Run([this, now] { FocusMoved(now); }); });
     connect(Memo1, &TMemo::exited, this, [this] { Run([this] { Memo1Exit(); }); });
     // One notch over the editor moves the current cell as over the grid.
     connect(Memo1, &TMemo::wheelTurned, this, [this](QWheelEvent* event) {
@@ -143,6 +151,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         bool handled = true;  // a key whose command failed is not taken again by the grid
         auto* key = static_cast<QKeyEvent*>(event);
         Run([this, key, &handled] { handled = StringGrid1KeyPress(key); });
+        if (handled) return true;
+    }
+    if (watched == Memo1 && event->type() == QEvent::KeyPress) {
+        bool handled = false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        Run([this, key, &handled] { handled = Memo1KeyPress(key); });
         if (handled) return true;
     }
     if (watched == StringGrid1 && event->type() == QEvent::InputMethod) {
@@ -187,6 +201,7 @@ TMainForm::~TMainForm() {
     // Closing the window takes the focus from its controls while they are destroyed; that
     // must not run handlers of a window that is already gone.
     for (QObject* control : findChildren<QObject*>()) disconnect(control, nullptr, this, nullptr);
+    disconnect(qApp, nullptr, this, nullptr);
     // The grid and the editor show the table, which as a member goes before the widgets
     // that Qt deletes last; taking them down may move the focus and repaint, so it happens
     // here, while the table is still there.
@@ -236,6 +251,8 @@ void TMainForm::BuildMenus() {
     // Delete works on the grid only (the text fields keep their own Delete key), so it is
     // named here rather than made a shortcut of the window.
     Clear1 = edit->addAction(QStringLiteral("クリア(&A)\tDel"));
+    SelectAll1 = edit->addAction(QStringLiteral("すべて選択(&L)"));
+    SelectAll1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     edit->addSeparator();
     QMenu* column = edit->addMenu(QStringLiteral("列"));
     N3 = column->addAction(QStringLiteral("追加"));
@@ -280,12 +297,15 @@ void TMainForm::BuildMenus() {
     Connect(Paste1, &TMainForm::Paste1Click);
     Connect(PasteText1, &TMainForm::PasteText1Click);
     Connect(Clear1, &TMainForm::Clear1Click);
+    Connect(SelectAll1, &TMainForm::SelectAll1Click);
 
     // The same commands on the grid's own menu.
     gridMenu_ = new QMenu(this);
     gridMenu_->addActions({Undo1, Redo1});
     gridMenu_->addSeparator();
     gridMenu_->addActions({Cut1, Copy1, Paste1, PasteText1, Clear1});
+    gridMenu_->addSeparator();
+    gridMenu_->addAction(SelectAll1);
     // The grid takes its viewport's context menu events; the position is the viewport's.
     StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(StringGrid1, &QWidget::customContextMenuRequested, this,
@@ -449,11 +469,18 @@ void TMainForm::FormCreate() {
     ComboBox1->clear();
     ComboBox1->addItems(families);
     ComboBox1->setCurrentIndex(-1);
+    // The dropped list shows every name whole, though the box itself stays narrow.
+    const QFontMetrics metrics(ComboBox1->view()->font());
+    int widest = 0;
+    for (const QString& family : families)
+        widest = std::max(widest, metrics.horizontalAdvance(family));
+    ComboBox1->view()->setMinimumWidth(
+        widest + 16 + ComboBox1->view()->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     Selecting = false;
 }
 
 void TMainForm::N12Click() {
-    StoreEditorText();
+    StopEditing();
     if (!MayDiscardTable()) return;
     if (!Dialogs().Confirm(QStringLiteral("新規表を作成しますか？"))) return;
     // Rows first, then columns: each move of the current cell reads the old table.

@@ -139,6 +139,7 @@ class TMainForm : public QMainWindow {
     QAction* Paste1;                           // edit › paste
     QAction* PasteText1;                       // edit › paste texts only
     QAction* Clear1;                           // edit › clear the selected cells' texts
+    QAction* SelectAll1;                       // edit › select every data cell
     QAction* N3;                               // column › add
     QAction* Delete1;                          // column › delete
     QAction* N13;                              // column › widths › ...
@@ -190,15 +191,26 @@ class TMainForm : public QMainWindow {
     void Paste1Click();
     void PasteText1Click();
     void Clear1Click();
+    // Every data cell; in the editor, the title field or the size box, all of its text.
+    void SelectAll1Click();
     // Keys typed on the grid: Delete clears, Enter moves down, F2 edits the current cell and
     // a printable key starts editing it with that text. False for keys the grid handles.
     bool StringGrid1KeyPress(QKeyEvent* event);
     // Input-method text composed on the grid opens the editor and goes on there.
     bool StringGrid1InputMethod(QInputMethodEvent* event);
 
+    // Keys typed into the editor: Tab and Shift+Tab store and move one cell right or left,
+    // Esc abandons what was typed. False for keys the editor handles itself.
+    bool Memo1KeyPress(QKeyEvent* event);
+    // A double click on a data cell opens the editor on its text.
+    void StringGrid1DblClick(int col, int row);
+
     // Stores text typed into the editor into the cell it was typed into, once, so that
     // commands that read, move or replace cells never lose or misplace typed text.
     void StoreEditorText();
+    // The editor is open on one cell (editing) or closed: changed only by the selection,
+    // keys, the mouse and the focus, never by painting.
+    bool Editing() const { return editing_; }
 
     // A column's width or a row's height as dragging its header line sets it, within the
     // largest size a table may have.
@@ -224,15 +236,19 @@ class TMainForm : public QMainWindow {
     // Places the controls for the client area's size: the grid and the title field take
     // what the window grows by, the output button keeps its distance from the corner.
     void LayOutControls();
-    void ApplyEditorState();
-    // Lays the editor over the current cell: its rectangle, the cell's look, and the cell's
-    // text unless text typed into that very cell is still being edited.
-    void PlaceEditor(int col, int row, const QRect& rect);
+    // Lays the open editor over its cell, where the grid shows that cell now; a cell
+    // scrolled out of view ends the editing.
+    void PlaceEditor();
+    // Closes the editor: what was typed is stored, and the grid takes the focus when the
+    // editor had it, so that no key goes on to another control.
+    void StopEditing();
+    // Closes the editor dropping what was typed: the cell keeps its text.
+    void AbandonEditing();
+    // The focus went to `now`: a control of the window other than the editor, the menu
+    // bar and the formatting tool bar ends the editing.
+    void FocusMoved(QWidget* now);
     // Gives the editor the cell's font, colours and the tool bar's alignment.
     void ShowFormatInEditor(const TCellInfo& cell);
-    // The editor stays over the current cell while it, the menu bar or a control of the
-    // formatting tool bar is the window's focus control, the window active or not.
-    bool EditorKeptOverCurrentCell() const;
     // Corrects a typed size outside 5 to 25 once the entry is finished (Enter, focus lost).
     void ComboBox2Exit();
     void BuildMenus();
@@ -295,10 +311,8 @@ class TMainForm : public QMainWindow {
     TEditHistory history_;
     QMenu* gridMenu_ = nullptr;
     QButtonGroup* alignGroup_ = nullptr;
-    QColor lastDialogColor_{0, 0, 0};
     QString saveName_, openName_, csvName_;
-    bool editorPlaced_ = false;
-    bool editorHideRequested_ = false;
+    bool editing_ = false;
     int editorCol_ = 1, editorRow_ = 1;  // the cell whose text the editor holds
     bool sizeTyped_ = false;             // the size box's text was typed since it was loaded
     bool forwardingInput_ = false;       // input-method text on its way from grid to editor

@@ -18,6 +18,7 @@
 #include "app/MainForm.h"
 #include "files/HtmlTableReader.h"
 #include "files/TabText.h"
+#include "model/DataEdge.h"
 #include "model/Limits.h"
 
 namespace {
@@ -300,11 +301,14 @@ void TMainForm::ShowGridMenu(const QPoint& pos) {
 }
 
 bool TMainForm::StartEditing(const QString& text, bool keep) {
-    // Makes the current cell the selection and scrolls it into view, so that drawing it
-    // lays the editor over it.
+    // Makes the current cell the selection and scrolls it into view, then lays the editor
+    // over it with the cell's text and look.
     StringGrid1->MoveTo(StringGrid1->Col(), StringGrid1->Row());
-    StringGrid1->viewport()->repaint();
-    if (!Memo1->isVisible()) return false;
+    editing_ = true;
+    PlaceEditor();
+    if (!editing_) return false;
+    Memo1->show();
+    Memo1->raise();
     if (!keep) {
         // Through a cursor, so that the editor's own undo brings the cell's text back.
         QTextCursor all(Memo1->document());
@@ -319,6 +323,17 @@ bool TMainForm::StartEditing(const QString& text, bool keep) {
     StringGrid1->setAttribute(Qt::WA_InputMethodEnabled, true);
     Memo1->moveCursor(QTextCursor::End);
     return true;
+}
+
+void TMainForm::SelectAll1Click() {
+    if (QWidget* field = FocusedTextField()) {
+        if (auto* line = qobject_cast<QLineEdit*>(field))
+            line->selectAll();
+        else
+            Memo1->selectAll();
+        return;
+    }
+    StringGrid1->SelectAll();
 }
 
 // With an input method on, typing on the grid composes there first: the editor opens empty
@@ -349,6 +364,29 @@ bool TMainForm::StringGrid1KeyPress(QKeyEvent* event) {
         case Qt::Key_F2:
             if (!plain) return false;
             return StartEditing(QString(), true);
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            // Ctrl jumps to the edge of the data, Ctrl+Shift selects up to it.
+            if (!(mods & Qt::ControlModifier) || (mods & ~(Qt::ControlModifier | Qt::ShiftModifier)))
+                return false;
+            const int key = event->key();
+            const int col = StringGrid1->Col(), row = StringGrid1->Row();
+            const bool across = key == Qt::Key_Left || key == Qt::Key_Right;
+            const int step = key == Qt::Key_Right || key == Qt::Key_Down ? 1 : -1;
+            const auto filled = [&](int i) {
+                return !(across ? CellInfo[i][row] : CellInfo[col][i]).Text.isEmpty();
+            };
+            const int target =
+                across ? DataEdge(filled, col, step, StringGrid1->FixedCols(),
+                                  StringGrid1->ColCount() - 1)
+                       : DataEdge(filled, row, step, StringGrid1->FixedRows(),
+                                  StringGrid1->RowCount() - 1);
+            StringGrid1->GoTo(across ? target : col, across ? row : target,
+                              mods & Qt::ShiftModifier);
+            return true;
+        }
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (!plain && mods != Qt::ShiftModifier) return false;

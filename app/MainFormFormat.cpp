@@ -22,16 +22,18 @@ void TMainForm::WriteSelected(const QString& label, T TCellInfo::*field, const T
                                                      .arg(sel.Right)
                                                      .arg(sel.Bottom));
     StringGrid1->viewport()->repaint();
+    PlaceEditor();  // an open editor shows its cell's new look
 }
 
 template void TMainForm::WriteSelected<QString>(const QString&, QString TCellInfo::*,
                                                 const QString&, const QString&);
 
-// The shared colour dialog opens on the colour last confirmed in it, whichever panel that was.
+// The colour dialog opens on the current cell's colour of the field it sets, so that a small
+// change of it starts from what the cell shows.
 void TMainForm::ChooseColorFor(TColorPanel* panel, TColor TCellInfo::*field, const QString& label) {
-    const std::optional<QColor> color = Dialogs().Color(lastDialogColor_);
+    const TCellInfo& cell = CellInfo[StringGrid1->Col()][StringGrid1->Row()];
+    const std::optional<QColor> color = Dialogs().Color(ResolveColor(cell.*field));
     if (!color) return;
-    lastDialogColor_ = *color;
     panel->SetColor(*color);
     const TColor value = ToTColor(*color);
     WriteSelected(label, field, value);

@@ -6,6 +6,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "app/MainForm.h"
 #include "platform/CellTextDraw.h"
@@ -21,8 +22,14 @@ const QColor kSelectionColor = ResolveColor(static_cast<TColor>(0xF5E1CF));
 
 TMemo::TMemo(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(false);
+    // A frame of its own, unlike the current cell's, so that an open editor is told apart
+    // from a selected cell at a glance.
     setFrameStyle(QFrame::Box | QFrame::Plain);
-    setLineWidth(1);
+    setLineWidth(2);
+    QPalette pal = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        pal.setColor(group, QPalette::WindowText, QColor(0, 102, 204));
+    setPalette(pal);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QTextEdit::WidgetWidth);
@@ -65,16 +72,6 @@ void TMemo::wheelEvent(QWheelEvent* event) { emit wheelTurned(event); }
 
 void TMainForm::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
                                     TGridDrawState state) {
-    const TCellRange sel = StringGrid1->Selection();
-    const bool single = sel.Left == sel.Right && sel.Top == sel.Bottom;
-    const bool kept = single && EditorKeptOverCurrentCell();
-    const bool current = col == StringGrid1->Col() && row == StringGrid1->Row();
-    if (single && current && (state.focused || kept)) {
-        PlaceEditor(col, row, rect);
-        return;
-    }
-    if (!kept) editorHideRequested_ = true;
-
     if (state.fixed) {
         if (col == 0 && row == 0) return;
         QFont font(QStringLiteral("ＭＳ ゴシック"));
@@ -88,30 +85,25 @@ void TMainForm::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QR
         return;
     }
     const TCellInfo& cell = CellInfo[col][row];
-    canvas.fillRect(rect, state.selected ? kSelectionColor : ResolveColor(cell.BackColor));
+    // The current cell keeps its own colours inside the selection and carries the grid's
+    // frame, as spreadsheets show it.
+    const bool current = col == StringGrid1->Col() && row == StringGrid1->Row();
+    canvas.fillRect(rect, state.selected && !current ? kSelectionColor
+                                                     : ResolveColor(cell.BackColor));
     DrawCellText(canvas, rect.adjusted(2, 2, 0, 0), cell.Text, cell.WFormat, CellFont(cell),
                  ResolveColor(cell.FontColor));
 }
 
-bool TMainForm::EditorKeptOverCurrentCell() const {
-    const QWidget* f = focusWidget();
-    return f && (f == Memo1 || f == menuBar() || ToolBar1->isAncestorOf(f));
-}
-
-void TMainForm::PlaceEditor(int col, int row, const QRect& rect) {
+void TMainForm::PlaceEditor() {
+    if (!editing_) return;
+    const QRect rect = StringGrid1->CellRect(editorCol_, editorRow_);
+    if (rect.isEmpty()) {
+        StopEditing();  // scrolled away: what was typed goes into its cell
+        return;
+    }
     const QPoint origin = StringGrid1->geometry().topLeft() + rect.topLeft() + QPoint(1, 1);
     Memo1->setGeometry(origin.x(), origin.y(), rect.width() + 1, rect.height() + 1);
-    const TCellInfo& cell = CellInfo[col][row];
-    ShowFormatInEditor(cell);
-    if (col != editorCol_ || row != editorRow_) {
-        StoreEditorText();  // into the cell it was typed into, before the editor moves on
-        editorCol_ = col;
-        editorRow_ = row;
-        Memo1->SetText(cell.Text);
-    } else if (!Memo1->Typed()) {
-        Memo1->SetText(cell.Text);
-    }
-    editorPlaced_ = true;
+    ShowFormatInEditor(CellInfo[editorCol_][editorRow_]);
 }
 
 void TMainForm::ShowFormatInEditor(const TCellInfo& cell) {
@@ -132,22 +124,66 @@ void TMainForm::ShowFormatInEditor(const TCellInfo& cell) {
     Memo1->setPalette(pal);
 }
 
-// Within one paint the editor ends up shown when the focused current cell was drawn, and
-// hidden when only other cells were: the state the grid settles in after its repaints.
-void TMainForm::ApplyEditorState() {
-    if (editorPlaced_) {
-        Memo1->show();
-    } else if (editorHideRequested_ && Memo1->isVisible()) {
-        StoreEditorText();  // hiding never drops typed text
-        Memo1->hide();
+void TMainForm::StopEditing() {
+    if (!editing_) return;
+    StoreEditorText();
+    editing_ = false;
+    // Hiding the focused editor would hand the focus on along the tab chain, to the font
+    // box, say; the grid takes it instead. Only the window's own focus control counts: a
+    // menu or a dialog that has it now gives it back to the grid.
+    if (focusWidget() == Memo1) StringGrid1->setFocus(Qt::OtherFocusReason);
+    Memo1->hide();
+    // The cell shows the stored text and the current cell's frame again.
+    StringGrid1->viewport()->update();
+}
+
+void TMainForm::AbandonEditing() {
+    if (!editing_) return;
+    // What the editor shows counts as stored: the cell keeps its text.
+    Memo1->SetText(CellInfo[editorCol_][editorRow_].Text);
+    StopEditing();
+}
+
+void TMainForm::FocusMoved(QWidget* now) {
+    if (!editing_ || !now || now->window() != this || now == Memo1) return;
+    if (now == menuBar() || ToolBar1->isAncestorOf(now)) return;  // formats for the cell
+    StopEditing();
+}
+
+bool TMainForm::Memo1KeyPress(QKeyEvent* event) {
+    if (!editing_) return false;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    switch (event->key()) {
+        case Qt::Key_Escape:
+            if (mods != Qt::NoModifier) return false;
+            AbandonEditing();
+            return true;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: {
+            if (mods & ~Qt::ShiftModifier) return false;
+            const bool back = event->key() == Qt::Key_Backtab || (mods & Qt::ShiftModifier);
+            const int col = editorCol_, row = editorRow_;
+            StopEditing();
+            // The next cell in the row; at the row's end the cell stays current.
+            const int next = std::clamp(col + (back ? -1 : 1), StringGrid1->FixedCols(),
+                                        StringGrid1->ColCount() - 1);
+            StringGrid1->MoveTo(next, row);
+            return true;
+        }
+        default:
+            return false;
     }
-    editorPlaced_ = editorHideRequested_ = false;
+}
+
+void TMainForm::StringGrid1DblClick(int col, int row) {
+    if (col != StringGrid1->Col() || row != StringGrid1->Row()) return;
+    StartEditing(QString(), true);
 }
 
 void TMainForm::StringGrid1SelectCell(int col, int row, bool& canSelect) {
     canSelect = true;
-    // The editor is about to show another cell: what was typed goes to its own cell first.
-    StoreEditorText();
+    // A move of the current cell ends the editing: what was typed goes to its own cell.
+    StopEditing();
     const TCellInfo& cell = CellInfo[col][row];
     editorCol_ = col;
     editorRow_ = row;

@@ -8,7 +8,7 @@
 #include "model/Limits.h"
 
 void TMainForm::ToolButton13Click() {
-    StoreEditorText();
+    StopEditing();
     TEditStep step(QStringLiteral("行の追加"), table_);
     StringGrid1->ChangeCounts(table_.Grid.ColCount(), table_.Grid.RowCount() + 1, [&] {
         step.GrowTo(table_, table_.Grid.ColCount(), table_.Grid.RowCount() + 1,
@@ -18,7 +18,7 @@ void TMainForm::ToolButton13Click() {
 }
 
 void TMainForm::ToolButton11Click() {
-    StoreEditorText();
+    StopEditing();
     TEditStep step(QStringLiteral("列の追加"), table_);
     StringGrid1->ChangeCounts(table_.Grid.ColCount() + 1, table_.Grid.RowCount(), [&] {
         step.GrowTo(table_, table_.Grid.ColCount() + 1, table_.Grid.RowCount(),
@@ -28,7 +28,7 @@ void TMainForm::ToolButton11Click() {
 }
 
 void TMainForm::ToolButton14Click() {
-    StoreEditorText();
+    StopEditing();
     if (!table_.CanDeleteRow()) {
         Dialogs().Warning(QStringLiteral("行を削除出来ません"));
         return;
@@ -48,7 +48,7 @@ void TMainForm::ToolButton14Click() {
 }
 
 void TMainForm::ToolButton12Click() {
-    StoreEditorText();
+    StopEditing();
     if (!table_.CanDeleteColumn()) {
         Dialogs().Warning(QStringLiteral("列を削除出来ません"));
         return;

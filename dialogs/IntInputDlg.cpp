@@ -50,10 +50,8 @@ TIntInputForm::TIntInputForm(QWidget* parent) : QDialog(parent) {
     BitBtn1->setGeometry(152, 16, 75, 25);
     BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
     BitBtn2->setGeometry(152, 48, 75, 25);
-    for (QPushButton* b : {BitBtn1, BitBtn2}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     setTabOrder(SpinEdit1, BitBtn1);
@@ -74,10 +72,11 @@ void TIntInputForm::setVisible(bool visible) {
 }
 
 void TIntInputForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
-        event->key() == Qt::Key_Enter) {
+    if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;
     }
+    // The value is taken as the field shows it once it has lost the focus.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) SpinEdit1->ClampToRange();
     QDialog::keyPressEvent(event);
 }

@@ -23,14 +23,14 @@ class TSpinEdit : public QAbstractSpinBox {
 
     QValidator::State validate(QString& input, int& pos) const override;
     void stepBy(int steps) override;
+    // A value outside the range becomes the nearer bound.
+    void ClampToRange();
 
   protected:
     StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
     void focusOutEvent(QFocusEvent* event) override;
 
   private:
-    void ClampToRange();
-
     int minimum_, maximum_;
 };
 
@@ -47,6 +47,6 @@ class TIntInputForm : public QDialog {
     void setVisible(bool visible) override;
 
   protected:
-    // Neither Enter nor Esc closes the dialog: only its buttons and its close box do.
+    // Enter confirms the value as "O K" does (the default button); Esc does not close.
     void keyPressEvent(QKeyEvent* event) override;
 };

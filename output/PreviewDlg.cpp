@@ -1,11 +1,13 @@
 #include "output/PreviewDlg.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
+#include <QWheelEvent>
 
 #include "platform/Dialogs.h"
 #include "platform/WindowStyle.h"
@@ -33,6 +35,7 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
     Image1->setGeometry(1, 1, 480, 272);
     content->resize(482, 274);
     ScrollBox1->setWidget(content);
+    ScrollBox1->viewport()->installEventFilter(this);
 
     Panel1 = new QFrame(this);
     Panel1->setGeometry(484, 0, 41, 276);
@@ -48,6 +51,8 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
     TrackBar1->setTickInterval(1);
     TrackBar1->setPageStep(1);
     TrackBar1->setSingleStep(1);
+    // The window's own keys turn the pages, the same way whatever has the focus.
+    TrackBar1->setFocusPolicy(Qt::NoFocus);
 
     Panel2 = new QFrame(this);
     Panel2->setGeometry(0, 276, 525, 41);
@@ -96,8 +101,54 @@ void TPreviewForm::ShowPage(std::int64_t index) {
 }
 
 void TPreviewForm::SetPageLabel() {
-    Panel3->setText(
-        QStringLiteral("%1/%2").arg(TrackBar1->value() + 1).arg(TrackBar1->maximum() + 1));
+    const QString page = QString::number(TrackBar1->value() + 1);
+    const QString count = QString::number(TrackBar1->maximum() + 1);
+    const QString line = page + u'/' + count;
+    // A counter too wide for the panel goes on two lines, so that it is never cut.
+    const int room = Panel3->contentsRect().width() - 2;
+    Panel3->setText(Panel3->fontMetrics().horizontalAdvance(line) <= room
+                        ? line
+                        : page + QStringLiteral("\n/") + count);
+}
+
+void TPreviewForm::keyPressEvent(QKeyEvent* event) {
+    const int page = TrackBar1->value();
+    switch (event->key()) {
+        case Qt::Key_PageUp:
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+            TrackBar1->setValue(page - 1);
+            break;
+        case Qt::Key_PageDown:
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+            TrackBar1->setValue(page + 1);
+            break;
+        case Qt::Key_Home:
+            TrackBar1->setValue(TrackBar1->minimum());
+            break;
+        case Qt::Key_End:
+            TrackBar1->setValue(TrackBar1->maximum());
+            break;
+        default:
+            QDialog::keyPressEvent(event);
+            return;
+    }
+    event->accept();
+}
+
+bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ScrollBox1->viewport() && event->type() == QEvent::Wheel && PageCount() > 1) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TPreviewForm::wheelEvent(QWheelEvent* event) {
+    const int delta = event->angleDelta().y();
+    if (delta != 0) TrackBar1->setValue(TrackBar1->value() + (delta < 0 ? 1 : -1));
+    event->accept();
 }
 
 void TPreviewForm::FormShow() {

@@ -53,6 +53,11 @@ class TPreviewForm : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // Page Up / Page Down, the arrows, Home / End and the wheel turn the pages.
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    // The wheel over the page turns pages when there are several; one page (as is) scrolls.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void ShowPage(std::int64_t index);

@@ -95,6 +95,9 @@ TStringGrid::TStringGrid(const TGridShape& shape, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setMouseTracking(true);
+    autoScroll_ = new QTimer(this);
+    autoScroll_->setInterval(50);
+    connect(autoScroll_, &QTimer::timeout, this, [this] { AutoScroll(); });
     AfterShapeChange();
 }
 
@@ -108,14 +111,24 @@ void TStringGrid::ChangeCounts(int cols, int rows, const std::function<void()>& 
     change();
     col_ = anchorCol_ = newCol;
     row_ = anchorRow_ = newRow;
+    wholeCols_ = wholeRows_ = false;
     AfterShapeChange();
 }
 
 void TStringGrid::ShapeChanged() { AfterShapeChange(); }
 
 TCellRange TStringGrid::Selection() const {
-    return {std::min(col_, anchorCol_), std::min(row_, anchorRow_), std::max(col_, anchorCol_),
-            std::max(row_, anchorRow_)};
+    TCellRange sel{std::min(col_, anchorCol_), std::min(row_, anchorRow_),
+                   std::max(col_, anchorCol_), std::max(row_, anchorRow_)};
+    if (wholeCols_) {
+        sel.Top = FixedRows();
+        sel.Bottom = std::max(RowCount() - 1, FixedRows());
+    }
+    if (wholeRows_) {
+        sel.Left = FixedCols();
+        sel.Right = std::max(ColCount() - 1, FixedCols());
+    }
+    return sel;
 }
 
 bool TStringGrid::HoldsFocus() const {
@@ -126,6 +139,27 @@ bool TStringGrid::HoldsFocus() const {
 }
 
 void TStringGrid::MoveTo(int col, int row) { MoveCurrent(col, row, false, true); }
+
+void TStringGrid::GoTo(int col, int row, bool extend) { MoveCurrent(col, row, extend); }
+
+void TStringGrid::SelectAll() {
+    wholeCols_ = wholeRows_ = true;
+    viewport()->update();
+}
+
+void TStringGrid::SelectColumns(int first, int last) {
+    MoveCurrent(first, row_, false, true);
+    anchorCol_ = std::clamp(last, FixedCols(), ColCount() - 1);
+    wholeCols_ = true;
+    viewport()->update();
+}
+
+void TStringGrid::SelectRows(int first, int last) {
+    MoveCurrent(col_, first, false, true);
+    anchorRow_ = std::clamp(last, FixedRows(), RowCount() - 1);
+    wholeRows_ = true;
+    viewport()->update();
+}
 
 void TStringGrid::Select(const TCellRange& range) {
     MoveCurrent(range.Left, range.Top, false, true);
@@ -151,6 +185,7 @@ void TStringGrid::MoveCurrent(int col, int row, bool extend, bool always) {
     if (!extend) {
         anchorCol_ = col_;
         anchorRow_ = row_;
+        wholeCols_ = wholeRows_ = false;
     }
     ScrollIntoView(col_, row_);
     viewport()->update();
@@ -161,6 +196,13 @@ void TStringGrid::AfterShapeChange() {
     topRow_ = std::clamp(topRow_, FixedRows(), std::max(FixedRows(), RowCount() - 1));
     UpdateScrollBars();
     viewport()->update();
+    NotifyViewChanged();
+}
+
+void TStringGrid::NotifyViewChanged() {
+    // Scrolling and resizing come straight from Qt's events: what follows the view runs
+    // under the owner's guard like every other callback.
+    if (OnViewChanged) Guarded([this] { OnViewChanged(); });
 }
 
 int TStringGrid::LastLeftCol() const {
@@ -188,14 +230,17 @@ void TStringGrid::UpdateScrollBars() {
     verticalScrollBar()->setRange(0, lastTop - FixedRows());
     verticalScrollBar()->setPageStep(std::max(1, visibleRows - FixedRows()));
     verticalScrollBar()->setValue(top - FixedRows());
+    const bool moved = leftCol_ != left || topRow_ != top;
     leftCol_ = left;
     topRow_ = top;
+    if (moved) NotifyViewChanged();
 }
 
 void TStringGrid::scrollContentsBy(int, int) {
     leftCol_ = FixedCols() + horizontalScrollBar()->value();
     topRow_ = FixedRows() + verticalScrollBar()->value();
     viewport()->update();
+    NotifyViewChanged();
 }
 
 void TStringGrid::ScrollIntoView(int col, int row) {
@@ -279,11 +324,17 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
             }
             p.restore();
         }
-        if (state.focused) {
-            QPen pen(Qt::black, 1, Qt::DotLine);
-            p.setPen(pen);
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(rect.adjusted(0, 0, -1, -1));
+        if (!fixed && c.index == col_ && r.index == row_) {
+            // The current cell's frame, two pixels inside the cell, as spreadsheets mark
+            // it: black while the grid has the focus, grey while another control has it.
+            const QColor frame = state.focused ? QColor(Qt::black) : QColor(128, 128, 128);
+            const QRect outer = rect;
+            const QRect inner = rect.adjusted(2, 2, -2, -2);
+            QRegion ring(outer);
+            ring -= QRegion(inner);
+            p.setClipRegion(ring);
+            p.fillRect(outer, frame);
+            p.setClipping(false);
         }
     };
 
@@ -337,6 +388,7 @@ void TStringGrid::Guarded(const std::function<void()>& work) {
 void TStringGrid::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollBars();
+    NotifyViewChanged();
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
@@ -413,11 +465,43 @@ void TStringGrid::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const QPoint cell = CellAt(pos);
-    if (cell.x() < FixedCols() || cell.y() < FixedRows()) return;
-    if (event->modifiers() & Qt::ShiftModifier) {
+    if (cell.x() < 0 || cell.y() < 0) return;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool colHeader = cell.y() < FixedRows() && cell.x() >= FixedCols();
+    const bool rowHeader = cell.x() < FixedCols() && cell.y() >= FixedRows();
+    if (cell.x() < FixedCols() && cell.y() < FixedRows()) {
+        SelectAll();  // the corner
+        return;
+    }
+    if (colHeader || rowHeader) {
+        // A header selects its whole column (row); with Shift the selection reaches it.
+        if (shift) {
+            if (colHeader) anchorCol_ = cell.x();
+            if (rowHeader) anchorRow_ = cell.y();
+            wholeCols_ = wholeCols_ || colHeader;
+            wholeRows_ = wholeRows_ || rowHeader;
+            viewport()->update();
+        } else {
+            // Selecting a header moves the current cell: a move that fails starts no drag.
+            bool moved = false;
+            Guarded([&] {
+                if (colHeader)
+                    SelectColumns(cell.x(), cell.x());
+                else
+                    SelectRows(cell.y(), cell.y());
+                moved = true;
+            });
+            if (!moved) return;
+        }
+        drag_ = colHeader ? Drag::Cols : Drag::Rows;
+        dragPos_ = pos;
+        return;
+    }
+    if (shift) {
         // A Shift-click moves only the far corner; the current cell stays.
         anchorCol_ = cell.x();
         anchorRow_ = cell.y();
+        wholeCols_ = wholeRows_ = false;
         viewport()->update();
         drag_ = Drag::Select;
         return;
@@ -447,14 +531,15 @@ void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
             });
             return;
         }
-        case Drag::Select: {
-            const QPoint cell = CellAt(pos);
-            if (cell.x() < FixedCols() || cell.y() < FixedRows()) return;
-            if (cell.x() != anchorCol_ || cell.y() != anchorRow_) {
-                anchorCol_ = cell.x();
-                anchorRow_ = cell.y();
-                viewport()->update();
-            }
+        case Drag::Select:
+        case Drag::Cols:
+        case Drag::Rows: {
+            DragTo(pos);
+            // Past the view's edge the grid scrolls on, as long as the mouse stays there.
+            if (viewport()->rect().contains(pos))
+                autoScroll_->stop();
+            else if (!autoScroll_->isActive())
+                autoScroll_->start();
             return;
         }
         case Drag::None:
@@ -468,7 +553,80 @@ void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
-void TStringGrid::mouseReleaseEvent(QMouseEvent*) { drag_ = Drag::None; }
+void TStringGrid::mouseReleaseEvent(QMouseEvent*) {
+    drag_ = Drag::None;
+    autoScroll_->stop();
+}
+
+void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint pos = event->position().toPoint();
+    if (ResizeTargetCol(pos) >= 0 || ResizeTargetRow(pos) >= 0) return;
+    const QPoint cell = CellAt(pos);
+    if (cell.x() < FixedCols() || cell.y() < FixedRows()) return;
+    Guarded([&] {
+        if (cell.x() != col_ || cell.y() != row_) MoveCurrent(cell.x(), cell.y(), false, true);
+        if (OnDblClickCell) OnDblClickCell(cell.x(), cell.y());
+    });
+}
+
+QPoint TStringGrid::DataCellNear(const QPoint& pos) const {
+    auto nearest = [](const std::vector<Span>& spans, int fixed, int at) {
+        int found = -1;
+        for (const Span& s : spans) {
+            if (s.index < fixed) continue;
+            if (found < 0 || at >= s.pos) found = s.index;  // the last one begun at or before
+        }
+        return found;
+    };
+    const int col = nearest(
+        VisibleSpans(shape_.ColWidths(), FixedCols(), leftCol_, viewport()->width()), FixedCols(),
+        pos.x());
+    const int row = nearest(
+        VisibleSpans(shape_.RowHeights(), FixedRows(), topRow_, viewport()->height()), FixedRows(),
+        pos.y());
+    return {col, row};
+}
+
+void TStringGrid::DragTo(const QPoint& pos) {
+    dragPos_ = pos;
+    const QPoint cell = DataCellNear(pos);
+    int col = anchorCol_, row = anchorRow_;
+    if (drag_ != Drag::Rows && cell.x() >= 0) col = cell.x();
+    if (drag_ != Drag::Cols && cell.y() >= 0) row = cell.y();
+    if (col != anchorCol_ || row != anchorRow_) {
+        anchorCol_ = col;
+        anchorRow_ = row;
+        viewport()->update();
+    }
+}
+
+void TStringGrid::AutoScroll() {
+    if (drag_ != Drag::Select && drag_ != Drag::Cols && drag_ != Drag::Rows) {
+        autoScroll_->stop();
+        return;
+    }
+    const QRect view = viewport()->rect();
+    const int fixedX = FixedExtent(shape_.ColWidths(), FixedCols());
+    const int fixedY = FixedExtent(shape_.RowHeights(), FixedRows());
+    int left = leftCol_, top = topRow_;
+    if (drag_ != Drag::Rows) {
+        if (dragPos_.x() > view.right()) left = std::min(leftCol_ + 1, LastLeftCol());
+        if (dragPos_.x() < fixedX) left = std::max(leftCol_ - 1, FixedCols());
+    }
+    if (drag_ != Drag::Cols) {
+        if (dragPos_.y() > view.bottom()) top = std::min(topRow_ + 1, LastTopRow());
+        if (dragPos_.y() < fixedY) top = std::max(topRow_ - 1, FixedRows());
+    }
+    if (left != leftCol_ || top != topRow_) {
+        leftCol_ = left;
+        topRow_ = top;
+        UpdateScrollBars();
+        viewport()->update();
+        NotifyViewChanged();
+    }
+    DragTo(dragPos_);
+}
 
 void TStringGrid::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();

@@ -7,6 +7,7 @@
 
 #include <QAbstractScrollArea>
 #include <exception>
+#include <QTimer>
 #include <functional>
 
 #include "platform/CellRange.h"
@@ -46,6 +47,15 @@ class TStringGrid : public QAbstractScrollArea {
     int Row() const { return row_; }
     // Moves the current cell (raising OnSelectCell) and collapses the selection to it.
     void MoveTo(int col, int row);
+    // Moves the current cell as a key does: with `extend` the other corner stays, so the
+    // selection grows or shrinks with the current cell.
+    void GoTo(int col, int row, bool extend);
+    // Every data cell, the current cell staying where it is.
+    void SelectAll();
+    // Whole data columns (rows) from `first` to `last`: the current cell goes to column
+    // (row) `first` in its own row (column).
+    void SelectColumns(int first, int last);
+    void SelectRows(int first, int last);
     TCellRange Selection() const;
     // True while the grid is its window's focus control, whether or not the window is active.
     bool HoldsFocus() const;
@@ -74,6 +84,11 @@ class TStringGrid : public QAbstractScrollArea {
     // does not stop halfway to report: what fails while drawing is handed to the guard once
     // the paint event has returned. Without a guard, failures pass on as they are raised.
     std::function<void(const std::function<void()>& work)> CommandGuard;
+    // A double click on a data cell.
+    std::function<void(int col, int row)> OnDblClickCell;
+    // Called after the first column or row in view, the view's size or the shape changed:
+    // whatever lies over a cell follows it.
+    std::function<void()> OnViewChanged;
 
     // Counts the drags of header lines: the sizes one drag asks for share its number.
     int SizeDragNumber() const { return sizeDrags_; }
@@ -91,6 +106,7 @@ class TStringGrid : public QAbstractScrollArea {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -113,12 +129,24 @@ class TStringGrid : public QAbstractScrollArea {
     int RowY(int row) const;
     int ResizeTargetCol(const QPoint& pos) const;
     int ResizeTargetRow(const QPoint& pos) const;
+    // The data cell nearest to a viewport point, inside the view: what a drag reaches.
+    QPoint DataCellNear(const QPoint& pos) const;
+    // Moves the far corner of a drag to the cell under `pos`.
+    void DragTo(const QPoint& pos);
+    // While a drag stands past the view's edge, scrolls one column or row towards it.
+    void AutoScroll();
+    void NotifyViewChanged();
 
     const TGridShape& shape_;
     int col_ = 1, row_ = 1;  // current cell
     int anchorCol_ = 1, anchorRow_ = 1;
     int leftCol_ = 1, topRow_ = 1;  // first data column and row in view
-    enum class Drag { None, Select, ColSize, RowSize } drag_ = Drag::None;
+    // A selection of whole columns (rows) spans every data row (column), whatever rows
+    // (columns) the current cell and the anchor are in.
+    bool wholeCols_ = false, wholeRows_ = false;
+    enum class Drag { None, Select, Cols, Rows, ColSize, RowSize } drag_ = Drag::None;
+    QPoint dragPos_;
+    QTimer* autoScroll_ = nullptr;
     int dragIndex_ = -1;
     int dragOrigin_ = 0;
     int cellsDrawn_ = 0;

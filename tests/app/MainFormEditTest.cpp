@@ -302,7 +302,8 @@ class UndoRedo : public Editing, public ::testing::WithParamInterface<CommandCas
 const CommandCase kCommands[] = {
     {"TypedText", "入力",
      [](Editing&, TMainForm& f, TScriptedDialogs&) {
-         f.Memo1->setFocus();
+         f.StringGrid1->setFocus();
+         QTest::keyClick(f.StringGrid1, Qt::Key_F2);
          f.Memo1->setPlainText(QStringLiteral("typed"));
          f.StringGrid1->setFocus();
      }},

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Reasons, EditorFocusLoss,
 class EditorWheel : public Editor, public ::testing::WithParamInterface<bool> {};
 
 // One notch, over the grid or over the editor, stores the text in the cell it was typed into
-// and lays the editor over the next row's cell with that cell's text.
+// and moves the current cell one row, which ends the editing.
 TEST_P(EditorWheel, StoresFirstThenMovesTheEditorOneRow) {
     form->CellInfo[2][3].Text = QStringLiteral("below");
     ClickCell(2, 2);
@@ -63,11 +63,13 @@ TEST_P(EditorWheel, StoresFirstThenMovesTheEditorOneRow) {
     EXPECT_EQ(form->StringGrid1->Row(), 3);
     EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
     EXPECT_EQ(form->CellInfo[2][3].Text, QStringLiteral("below"));
-    EXPECT_TRUE(form->Memo1->isVisible());
+    // The move ends the editing; the grid has the focus, so no key goes elsewhere.
+    EXPECT_FALSE(form->Editing());
+    EXPECT_FALSE(form->Memo1->isVisible());
+    EXPECT_TRUE(form->StringGrid1->hasFocus());
+    // Editing again goes into the new cell only.
+    TypeIntoEditor(QStringLiteral("!"));
     EXPECT_EQ(form->Memo1->geometry().topLeft(), EditorOrigin(2, 3));
-    EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("below"));
-    // Typing on goes into the new cell only.
-    QTest::keyClicks(form->Memo1, QStringLiteral("!"));
     ClickCell(4, 4);
     EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
     EXPECT_EQ(form->CellInfo[2][3].Text, QStringLiteral("!below"));
@@ -164,6 +166,11 @@ TEST_F(Editor, FontBoxListsEachFamilyOnceByNameSortedAndDropsTwentyRows) {
     const int rowHeight = list->sizeHintForRow(0);
     ASSERT_GT(rowHeight, 0);
     EXPECT_NEAR(list->viewport()->height() / static_cast<double>(rowHeight), 20.0, 1.0);
+    // As wide as the longest name.
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (const QString& item : items) widest = std::max(widest, metrics.horizontalAdvance(item));
+    EXPECT_GE(list->viewport()->width(), widest) << "the longest name is cut";
     form->ComboBox1->hidePopup();
 }
 

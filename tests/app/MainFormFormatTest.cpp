@@ -174,19 +174,27 @@ TEST_F(Formatting, CancelledColourDialogChangesNothing) {
     EXPECT_EQ(form->Panel1->Color(), panelBefore);
 }
 
-TEST_F(Formatting, ColourDialogOpensOnTheColourLastConfirmedThroughEitherPanel) {
+TEST_F(Formatting, ColourDialogOpensOnTheCurrentCellsColourOfItsPanel) {
+    form->CellInfo[3][3].FontColor = 0x112233;
+    form->CellInfo[3][3].BackColor = 0x445566;
     ClickCell(2, 2);
     dialogs->ExpectColor(QColor(1, 2, 3));
     QTest::mouseClick(form->Panel2, Qt::LeftButton);
     dialogs->ExpectColor(std::nullopt);
     QTest::mouseClick(form->Panel1, Qt::LeftButton);
-    dialogs->ExpectColor(QColor(4, 5, 6));
+    dialogs->ExpectColor(std::nullopt);
+    QTest::mouseClick(form->Panel2, Qt::LeftButton);
+    ClickCell(3, 3);
+    dialogs->ExpectColor(std::nullopt);
     QTest::mouseClick(form->Panel1, Qt::LeftButton);
-    ASSERT_EQ(dialogs->colorsOffered.size(), 3u);
-    EXPECT_EQ(dialogs->colorsOffered[0], QColor(0, 0, 0)) << "black before the first use";
-    EXPECT_EQ(dialogs->colorsOffered[1], QColor(1, 2, 3));
-    EXPECT_EQ(dialogs->colorsOffered[2], QColor(1, 2, 3))
-        << "a cancel keeps the last confirmed colour";
+    dialogs->ExpectColor(std::nullopt);
+    QTest::mouseClick(form->Panel2, Qt::LeftButton);
+    ASSERT_EQ(dialogs->colorsOffered.size(), 5u);
+    EXPECT_EQ(dialogs->colorsOffered[0], QColor(255, 255, 255)) << "the default background";
+    EXPECT_EQ(dialogs->colorsOffered[1], QColor(0, 0, 0)) << "the default text colour";
+    EXPECT_EQ(dialogs->colorsOffered[2], QColor(1, 2, 3)) << "the colour just given";
+    EXPECT_EQ(dialogs->colorsOffered[3], QColor(0x33, 0x22, 0x11));
+    EXPECT_EQ(dialogs->colorsOffered[4], QColor(0x66, 0x55, 0x44));
 }
 
 TEST_F(Formatting, CommandsRepaintBeforeReturning) {
@@ -205,7 +213,7 @@ TEST_F(Formatting, CommandsRepaintBeforeReturning) {
     const auto paintDone = form->StringGrid1->OnPaintDone;
     form->StringGrid1->OnPaintDone = [&] {
         ++paints;
-        paintDone();
+        if (paintDone) paintDone();
     };
     QTest::mouseClick(form->ToolButton2, Qt::LeftButton);
     EXPECT_GE(paints, 1);

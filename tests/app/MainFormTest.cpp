@@ -24,11 +24,8 @@ TEST_F(MainForm, StartState) {
     EXPECT_EQ(form->ComboBox1->currentIndex(), -1);
     EXPECT_TRUE(form->ComboBox2->currentText().isEmpty());
     EXPECT_TRUE(form->StringGrid1->hasFocus());
-    EXPECT_TRUE(form->Memo1->isVisible()) << "the editor lies over cell (1, 1)";
-    const QRect cell = form->StringGrid1->CellRect(1, 1);
-    EXPECT_EQ(form->Memo1->geometry(),
-              QRect(form->StringGrid1->geometry().topLeft() + cell.topLeft() + QPoint(1, 1),
-                    QSize(65, 21)));
+    EXPECT_FALSE(form->Editing()) << "cell (1, 1) is current, not edited";
+    EXPECT_FALSE(form->Memo1->isVisible());
     for (int c = 0; c < 5; ++c)
         for (int r = 0; r < 5; ++r) EXPECT_EQ(form->CellInfo[c][r], DefaultCell());
     for (QToolButton* b : {form->ToolButton2, form->ToolButton3, form->ToolButton4,
@@ -102,10 +99,9 @@ TEST_F(MainForm, EditorStoresItsTextWhenTheUserClicksAnotherCell) {
     ClickCell(3, 3);
     EXPECT_EQ(form->CellInfo[2][3].Text, QStringLiteral("abc\r\n表"));
     EXPECT_EQ(form->StringGrid1->Col(), 3);
-    EXPECT_TRUE(form->Memo1->isVisible());
-    EXPECT_EQ(form->Memo1->geometry().topLeft(), form->StringGrid1->geometry().topLeft() +
-                                                     form->StringGrid1->CellRect(3, 3).topLeft() +
-                                                     QPoint(1, 1));
+    EXPECT_FALSE(form->Editing()) << "the click selects the other cell; it does not edit it";
+    EXPECT_FALSE(form->Memo1->isVisible());
+    EXPECT_TRUE(form->StringGrid1->hasFocus());
     // The first cell is drawn with its new text: ink in its rectangle.
     const QImage img = GridImage();
     const QRect r = form->StringGrid1->CellRect(2, 3);

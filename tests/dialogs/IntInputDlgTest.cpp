@@ -20,19 +20,27 @@ TEST(IntInputForm, LayoutAndStart) {
     EXPECT_EQ(form.BitBtn1->text(), QStringLiteral("O K"));
     EXPECT_EQ(form.BitBtn2->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(form.SpinEdit1->Value(), 1);
-    EXPECT_FALSE(form.BitBtn1->isDefault());
-    EXPECT_FALSE(form.BitBtn1->autoDefault());
+    EXPECT_TRUE(form.BitBtn1->isDefault());
+    EXPECT_FALSE(form.BitBtn2->isDefault());
 }
 
-TEST(IntInputForm, NeitherEnterNorEscCloses) {
+TEST(IntInputForm, EscDoesNotCloseButEnterConfirmsTheClampedValue) {
     TIntInputForm form;
     form.show();
     QTest::keyClick(&form, Qt::Key_Escape);
-    QTest::keyClick(form.SpinEdit1, Qt::Key_Return);
     EXPECT_TRUE(form.isVisible());
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), QDialog::Rejected);
+
+    form.show();
+    form.SpinEdit1->setFocus();
+    form.SpinEdit1->Editor()->selectAll();
+    QTest::keyClicks(form.SpinEdit1->Editor(), QStringLiteral("5000"));
+    QTest::keyClick(form.SpinEdit1->Editor(), Qt::Key_Return);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.SpinEdit1->Value(), 1000);
 }
 
 // Driven by keys as the user types, so the field's own input handling is what is tested.

@@ -217,7 +217,7 @@ TEST_P(KeysOnTheGrid, StartTheEditorAndTheTextIsStored) {
     const StartKeyCase& k = GetParam();
     form->CellInfo[2][3].Text = QStringLiteral("ab");
     ClickCell(2, 3);
-    ASSERT_TRUE(WaitFor([&] { return EditorOver(2, 3); }));
+    ASSERT_FALSE(form->Editing()) << "a click selects";
     ASSERT_EQ(form->Memo1->Text(), QStringLiteral("ab"));
     if (*k.startKeys != '\0') Key(QString::fromLatin1(k.startKeys));
     Type(QString::fromLatin1(k.typed));
@@ -261,7 +261,7 @@ TEST_F(EditingOnScreen, EnterMovesDownAndShiftEnterUpWithoutChangingTheTable) {
     ASSERT_TRUE(WaitFor([this] { return form->StringGrid1->Row() == 3; }));
     EXPECT_EQ(form->StringGrid1->Col(), 2);
     EXPECT_TRUE(form->StringGrid1->hasFocus());
-    ASSERT_TRUE(WaitFor([this] { return EditorOver(2, 3); }));
+    EXPECT_FALSE(form->Editing());
     EXPECT_EQ(form->Memo1->Text(), QStringLiteral("2,3"));
     EXPECT_FALSE(form->Modified());
     EXPECT_FALSE(form->Undo1->isEnabled());
@@ -341,8 +341,10 @@ TEST_F(EditingOnScreen, PasteFromASpreadsheetThenUndoAndRedoByTheirKeys) {
     // editor shows what was pasted.
     ClickCell(4, 4);
     ClickCell(2, 2);
+    Key(QStringLiteral("F2"));
     ASSERT_TRUE(WaitFor([this] { return EditorOver(2, 2); }));
     ExpectNoStaleEditor();
+    Key(QStringLiteral("Escape"));
     EXPECT_EQ(Texts(), pasted);
 }
 
@@ -365,8 +367,11 @@ TEST_F(EditingOnScreen, PastePastTheEdgeGrowsTheTableAndIsSaved) {
     EXPECT_EQ(form->StringGrid1->Selection(), (TCellRange{4, 4, 6, 5}));
     // The grown cells are on screen and reachable like any other.
     ClickCell(6, 5);
+    Key(QStringLiteral("F2"));
     ASSERT_TRUE(WaitFor([this] { return EditorOver(6, 5); }));
     EXPECT_EQ(form->Memo1->Text(), QString());
+    Key(QStringLiteral("Escape"));
+    ASSERT_TRUE(WaitFor([this] { return !form->Editing(); }));
     Screenshot(QStringLiteral("paste-past-the-edge"));
 
     const QString file = SaveThroughTheDialog(QStringLiteral("pasted.tbn"));
@@ -603,11 +608,11 @@ TEST_F(EditingOnScreen, ContextMenuCopiesByKeyAndPastesByMouse) {
     QStringList captions;
     for (QAction* a : menu->actions())
         if (!a->isSeparator()) captions << a->text();
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("元に戻す(&U)"), QStringLiteral("やり直し(&R)"),
-                                     QStringLiteral("切り取り(&T)"), QStringLiteral("コピー(&C)"),
-                                     QStringLiteral("貼り付け(&P)"),
-                                     QStringLiteral("テキストのみ貼り付け(&V)"),
-                                     QStringLiteral("クリア(&A)\tDel")}));
+    EXPECT_EQ(captions,
+              (QStringList{QStringLiteral("元に戻す(&U)"), QStringLiteral("やり直し(&R)"),
+                           QStringLiteral("切り取り(&T)"), QStringLiteral("コピー(&C)"),
+                           QStringLiteral("貼り付け(&P)"), QStringLiteral("テキストのみ貼り付け(&V)"),
+                           QStringLiteral("クリア(&A)\tDel"), QStringLiteral("すべて選択(&L)")}));
     Screenshot(QStringLiteral("grid-menu-open"));
     Key(QStringLiteral("c"));  // コピー by its access key
     ASSERT_TRUE(WaitFor(MenuClosed));

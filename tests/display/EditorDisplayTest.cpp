@@ -136,9 +136,10 @@ TEST_P(TypedText, StaysInItsCellAndIsSaved) {
     ASSERT_TRUE(WaitFor([&] { return form->StringGrid1->Row() == expectedRow; }));
     EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
     if (expectedRow != 2) {
-        // The editor went along to the new current cell, which is not left highlighted.
-        EXPECT_TRUE(WaitFor([&] { return EditorOver(2, expectedRow); }));
-        EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
+        // The move ended the editing; the grid has the keys.
+        EXPECT_TRUE(WaitFor([&] { return !form->Memo1->isVisible(); }));
+        EXPECT_FALSE(form->Editing());
+        EXPECT_TRUE(form->StringGrid1->hasFocus());
     }
     Screenshot(QStringLiteral("after-") + QString::fromStdString(Name(path)));
     ClickCell(3, 3);

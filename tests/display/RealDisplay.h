@@ -143,18 +143,18 @@ wait_main_active() {
         })) << "cell "
             << col << ',' << row;
     }
-    // The editor lies over the cell once the grid has been painted.
+    // The editor is open and lies over the cell.
     bool EditorOver(int col, int row) const {
         return form->Memo1->isVisible() && form->Memo1->geometry().topLeft() ==
                                                form->StringGrid1->geometry().topLeft() +
                                                    form->StringGrid1->CellRect(col, row).topLeft() +
                                                    QPoint(1, 1);
     }
+    // Selects the cell, opens the editor on its text with F2 and types at the end.
     void TypeIntoCell(int col, int row, const QString& text) {
         ClickCell(col, row);
-        ASSERT_TRUE(WaitFor([&] { return EditorOver(col, row); }));
-        Click(form->Memo1);
-        ASSERT_TRUE(WaitFor([&] { return form->Memo1->hasFocus(); }));
+        Key(QStringLiteral("F2"));
+        ASSERT_TRUE(WaitFor([&] { return EditorOver(col, row) && form->Memo1->hasFocus(); }));
         Type(text);
         ASSERT_TRUE(WaitFor([&] { return form->Memo1->toPlainText() == text; }))
             << form->Memo1->toPlainText().toStdString();

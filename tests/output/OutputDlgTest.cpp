@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include "output/JpegWriter.h"
 #include "output/OutputDlg.h"
@@ -155,6 +156,44 @@ TEST_F(Preview, OnePageHidesTheSliderAndReadsOneOfOne) {
     EXPECT_EQ(previewForm->Panel3->text(), QStringLiteral("1/1"));
     EXPECT_EQ(previewForm->windowTitle(), QStringLiteral("ﾌﾟﾚﾋﾞｭｰ画面"));
     previewForm->hide();
+}
+
+TEST_F(Preview, KeysAndTheWheelTurnThePages) {
+    for (int i = 0; i < 6; ++i) form->ToolButton11Click();
+    for (int i = 0; i < 16; ++i) form->ToolButton13Click();
+    std::vector<int> pages;
+    RunPreview(omFrameFirst, [&] {
+        const std::vector<std::pair<Qt::Key, int>> keys{
+            {Qt::Key_PageDown, 1}, {Qt::Key_Down, 2}, {Qt::Key_Right, 3}, {Qt::Key_Right, 3},
+            {Qt::Key_PageUp, 2},   {Qt::Key_Up, 1},   {Qt::Key_Left, 0},  {Qt::Key_End, 3},
+            {Qt::Key_Home, 0}};
+        for (const auto& [key, page] : keys) {
+            QTest::keyClick(previewForm, key);
+            EXPECT_EQ(previewForm->TrackBar1->value(), page) << static_cast<int>(key);
+        }
+        for (int delta : {-120, -120, 120}) {
+            QWheelEvent wheel(QPointF(50, 50), previewForm->mapToGlobal(QPointF(50, 50)),
+                              QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            // Sent where the wheel over the page arrives: a sent event does not propagate.
+            QApplication::sendEvent(previewForm->ScrollBox1->viewport(), &wheel);
+            pages.push_back(previewForm->TrackBar1->value());
+        }
+        EXPECT_EQ(previewForm->ShownPage(), 1);
+    });
+    EXPECT_EQ(pages, (std::vector<int>{1, 2, 1}));
+    previewForm->hide();
+}
+
+TEST_F(Preview, ALongCounterIsShownWhole) {
+    previewForm->TrackBar1->setMaximum(4166);
+    previewForm->TrackBar1->setValue(4166);
+    const QString shown = previewForm->Panel3->text();
+    EXPECT_EQ(QString(shown).remove(u'\n'), QStringLiteral("4167/4167"));
+    const QFontMetrics metrics = previewForm->Panel3->fontMetrics();
+    for (const QString& line : shown.split(u'\n'))
+        EXPECT_LE(metrics.horizontalAdvance(line), previewForm->Panel3->contentsRect().width())
+            << line.toStdString();
 }
 
 TEST_F(Preview, FourPagesGiveFourPositionsAndOpenOnPageOne) {

@@ -144,3 +144,140 @@ TEST_F(GridWidget, ARefusedCountChangeKeepsTheCurrentCellAndTheSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+// Selections made on the headers, as spreadsheets make them.
+class GridSelection : public GridWidget {
+  protected:
+    void SetUp() override {
+        GridWidget::SetUp();
+        grid.OnSelectCell = [this](int col, int row, bool&) { selected.emplace_back(col, row); };
+    }
+    QPoint Centre(int col, int row) const { return grid.CellRect(col, row).center(); }
+    void Press(int col, int row, Qt::KeyboardModifiers mods = {}) {
+        QTest::mousePress(grid.viewport(), Qt::LeftButton, mods, Centre(col, row));
+    }
+    void Release(int col, int row) {
+        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, Centre(col, row));
+    }
+    std::vector<std::pair<int, int>> selected;
+};
+
+TEST_F(GridSelection, HeaderClicksDragsAndShiftClicksSelectWholeColumnsAndRows) {
+    grid.MoveTo(2, 3);
+    selected.clear();
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        TCellRange expected;
+        int col, row;  // the current cell after
+    };
+    const std::vector<Case> cases{
+        {"column header", [&] { Press(3, 0), Release(3, 0); }, {3, 1, 3, 4}, 3, 3},
+        {"Shift on another column header", [&] { Press(1, 0, Qt::ShiftModifier), Release(1, 0); },
+         {1, 1, 3, 4}, 3, 3},
+        {"drag across column headers",
+         [&] {
+             Press(2, 0);
+             QTest::mouseMove(grid.viewport(), Centre(4, 0));
+             Release(4, 0);
+         },
+         {2, 1, 4, 4}, 2, 3},
+        {"row header", [&] { Press(0, 2), Release(0, 2); }, {1, 2, 4, 2}, 2, 2},
+        {"drag across row headers",
+         [&] {
+             Press(0, 4);
+             QTest::mouseMove(grid.viewport(), Centre(0, 3));
+             Release(0, 3);
+         },
+         {1, 3, 4, 4}, 2, 4},
+        {"Shift on a row header", [&] { Press(0, 1, Qt::ShiftModifier), Release(0, 1); },
+         {1, 1, 4, 4}, 2, 4},
+        {"a cell click ends it", [&] { Press(4, 4), Release(4, 4); }, {4, 4, 4, 4}, 4, 4},
+        {"the corner", [&] { Press(0, 0), Release(0, 0); }, {1, 1, 4, 4}, 4, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        EXPECT_EQ(grid.Selection(), c.expected);
+        EXPECT_EQ(grid.Col(), c.col);
+        EXPECT_EQ(grid.Row(), c.row);
+        const TCellRange sel = grid.Selection();
+        EXPECT_TRUE(grid.Col() >= sel.Left && grid.Col() <= sel.Right && grid.Row() >= sel.Top &&
+                    grid.Row() <= sel.Bottom)
+            << "the current cell stays inside the selection";
+    }
+    // Each move of the current cell was announced, so the owner's tool bar follows it.
+    ASSERT_FALSE(selected.empty());
+    EXPECT_EQ(selected.back(), std::make_pair(4, 4));
+}
+
+TEST_F(GridSelection, SelectAllKeepsTheCurrentCellAndAShapeChangeCollapsesIt) {
+    grid.MoveTo(3, 2);
+    grid.SelectAll();
+    EXPECT_EQ(grid.Selection(), (TCellRange{1, 1, 4, 4}));
+    EXPECT_EQ(grid.Col(), 3);
+    EXPECT_EQ(grid.Row(), 2);
+    SetRowCount(8);  // whole columns span the new rows only until the shape changes
+    EXPECT_EQ(grid.Selection(), (TCellRange{3, 2, 3, 2}));
+    grid.SelectColumns(2, 3);
+    SetRowCount(10);
+    EXPECT_EQ(grid.Selection(), (TCellRange{2, 2, 2, 2}));
+}
+
+TEST_F(GridSelection, ShiftKeysGrowAColumnSelectionByColumns) {
+    grid.SelectColumns(2, 2);
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(grid.Selection(), (TCellRange{2, 1, 3, 4}));
+    QTest::keyClick(&grid, Qt::Key_Right);
+    EXPECT_EQ(grid.Selection(), (TCellRange{4, 1, 4, 1}));
+}
+
+TEST_F(GridSelection, DraggingPastTheViewScrollsAndExtends) {
+    SetColCount(50);
+    SetRowCount(200);
+    Press(1, 1);
+    const QPoint below(Centre(1, 1).x(), grid.viewport()->height() + 30);
+    QTest::mouseMove(grid.viewport(), below);
+    const int lastInView = grid.Selection().Bottom;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.TopRow() > 5; }, 5000))
+        << "the view did not scroll on";
+    EXPECT_GT(grid.Selection().Bottom, lastInView);
+    EXPECT_EQ(grid.Selection().Bottom, [&] {
+        int last = 0;
+        for (int r = grid.TopRow(); r < grid.RowCount(); ++r)
+            if (!grid.CellRect(1, r).isEmpty()) last = r;
+        return last;
+    }()) << "the drag reaches the last row in view";
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, below);
+    const int top = grid.TopRow();
+    QTest::qWait(200);
+    EXPECT_EQ(grid.TopRow(), top) << "scrolling stops with the release";
+    EXPECT_EQ(grid.Col(), 1);
+    EXPECT_EQ(grid.Row(), 1) << "the drag moves only the far corner";
+
+    // Right past the view along the header row: whole columns, scrolling across.
+    Press(2, 0);
+    QTest::mouseMove(grid.viewport(), QPoint(grid.viewport()->width() + 30, Centre(2, 0).y()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.LeftCol() > 3; }, 5000));
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, Centre(2, 0));
+    EXPECT_EQ(grid.Selection().Left, 2);
+    EXPECT_GT(grid.Selection().Right, 8);
+    EXPECT_EQ(grid.Selection().Top, 1);
+    EXPECT_EQ(grid.Selection().Bottom, 199);
+}
+
+TEST_F(GridSelection, DoubleClickOnADataCellIsReported) {
+    std::vector<std::pair<int, int>> clicks;
+    grid.OnDblClickCell = [&](int col, int row) { clicks.emplace_back(col, row); };
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, Centre(3, 2));
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, Centre(3, 0));  // a header
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], std::make_pair(3, 2));
+    EXPECT_EQ(grid.Col(), 3);
+    EXPECT_EQ(grid.Row(), 2);
+}
+
+}  // namespace

@@ -45,9 +45,14 @@ class MainWindowTest : public ::testing::Test {
         QTest::mouseClick(form->StringGrid1->viewport(), Qt::LeftButton, modifiers, r.center());
         Settle();
     }
-    // Clicks into the editor and types.
+    // Opens the editor on the current cell's text (F2 on the grid) with the caret at the
+    // start, unless it is open, and types.
     void TypeIntoEditor(const QString& text) {
-        QTest::mouseClick(form->Memo1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        if (!form->Editing()) {
+            form->StringGrid1->setFocus();
+            QTest::keyClick(form->StringGrid1, Qt::Key_F2);
+            form->Memo1->moveCursor(QTextCursor::Start);
+        }
         form->Memo1->setFocus();
         Settle();
         QTest::keyClicks(form->Memo1, text);
