@@ -251,7 +251,7 @@ void TMainForm::PasteBlock(size_t height, size_t width,
     const TCellRange sel = StringGrid1->Selection();
     TEditStep step(QStringLiteral("貼り付け"), table_);
     if (height == 1 && width == 1 && !(sel.Left == sel.Right && sel.Top == sel.Bottom)) {
-        fill(step, RangeOf(sel));
+        fill(step, sel);
         Record(std::move(step));
         ReloadCurrentCell();
         StringGrid1->Select(sel);

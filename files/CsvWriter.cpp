@@ -97,12 +97,5 @@ QByteArray CsvBytes(const TTable& table, TCsvOutputEncoding encoding) {
 }
 
 void WriteCsvFile(const TTable& table, const QString& path, TCsvOutputEncoding encoding) {
-    switch (WriteFileAtomically(path, CsvBytes(table, encoding))) {
-        case AtomicWriteResult::Ok:
-            return;
-        case AtomicWriteResult::CannotCreate:
-            throw TabulonError(QStringLiteral("ファイル %1 を作成できません").arg(path));
-        case AtomicWriteResult::WriteFailed:
-            throw TabulonError(QStringLiteral("ストリームへの書き込みエラー"));
-    }
+    WriteDocumentFile(path, CsvBytes(table, encoding));
 }

@@ -132,12 +132,5 @@ QByteArray WorkFileBytes(const TTable& table) {
 }
 
 void WriteWorkFile(const TTable& table, const QString& path) {
-    switch (WriteFileAtomically(path, WorkFileBytes(table))) {
-        case AtomicWriteResult::Ok:
-            return;
-        case AtomicWriteResult::CannotCreate:
-            throw TabulonError(QStringLiteral("ファイル %1 を作成できません").arg(path));
-        case AtomicWriteResult::WriteFailed:
-            throw TabulonError(QStringLiteral("ストリームへの書き込みエラー"));
-    }
+    WriteDocumentFile(path, WorkFileBytes(table));
 }

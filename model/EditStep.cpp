@@ -70,11 +70,28 @@ class FieldChange final : public TTableChange {
     std::vector<T> before_;
 };
 
-// A block of texts, as a paste writes it.
-class TextsChange final : public TTableChange {
+// What a block of cells keeps of each cell: the text alone, as a paste of texts writes
+// it, or the whole cell, text and look, as a paste with formats does.
+struct TextSlot {
+    using Value = QString;
+    static QString& Of(TCellInfo& cell) { return cell.Text; }
+    static std::size_t Bytes(const QString& text) { return static_cast<size_t>(text.size()) * 2; }
+};
+struct CellSlot {
+    using Value = TCellInfo;
+    static TCellInfo& Of(TCellInfo& cell) { return cell; }
+    static std::size_t Bytes(const TCellInfo& cell) {
+        return static_cast<size_t>(cell.Text.size() + cell.FontName.size()) * 2;
+    }
+};
+
+// A block written from its top left cell, row by row as a paste gives it.
+template <typename Slot>
+class BlockChange final : public TTableChange {
   public:
-    TextsChange(int left, int top, std::vector<std::vector<QString>> texts)
-        : left_(left), top_(top), after_(std::move(texts)) {}
+    using Value = typename Slot::Value;
+    BlockChange(int left, int top, std::vector<std::vector<Value>> block)
+        : left_(left), top_(top), after_(std::move(block)) {}
 
     TCellRange Range() const {
         const int rows = static_cast<int>(after_.size());
@@ -84,13 +101,13 @@ class TextsChange final : public TTableChange {
     void Apply(TTable& table) {
         const TCellRange range = Range();
         before_.reserve(static_cast<size_t>(range.CellCount()));
-        ForEachCell(table, range, [this](TCellInfo& cell) { before_.push_back(cell.Text); });
+        ForEachCell(table, range, [this](TCellInfo& cell) { before_.push_back(Slot::Of(cell)); });
         Redo(table);
         table.MarkChanged();
     }
     void Undo(TTable& table) const override {
         size_t i = 0;
-        ForEachCell(table, Range(), [this, &i](TCellInfo& cell) { cell.Text = before_[i++]; });
+        ForEachCell(table, Range(), [this, &i](TCellInfo& cell) { Slot::Of(cell) = before_[i++]; });
     }
     void Redo(TTable& table) const override {
         // Column by column, the way the cells lie in memory.
@@ -98,59 +115,7 @@ class TextsChange final : public TTableChange {
         for (size_t c = 0; c < cols; ++c) {
             std::vector<TCellInfo>& column = table.CellInfo[left_ + static_cast<int>(c)];
             for (size_t r = 0; r < after_.size(); ++r)
-                column[static_cast<size_t>(top_) + r].Text = after_[r][c];
-        }
-    }
-    bool Effective() const override {
-        size_t i = 0;  // before_ runs column by column
-        const size_t cols = after_.empty() ? 0 : after_[0].size();
-        for (size_t c = 0; c < cols; ++c)
-            for (size_t r = 0; r < after_.size(); ++r)
-                if (before_[i++] != after_[r][c]) return true;
-        return false;
-    }
-    std::size_t Bytes() const override {
-        std::size_t bytes = sizeof(*this) + 2 * before_.size() * sizeof(QString);
-        for (const QString& text : before_) bytes += static_cast<size_t>(text.size()) * 2;
-        for (const auto& row : after_)
-            for (const QString& text : row) bytes += static_cast<size_t>(text.size()) * 2;
-        return bytes;
-    }
-
-  private:
-    int left_, top_;
-    std::vector<std::vector<QString>> after_;
-    std::vector<QString> before_;  // column by column, as ForEachCell visits
-};
-
-// A block of whole cells, text and look, as a paste with formats writes it.
-class CellsChange final : public TTableChange {
-  public:
-    CellsChange(int left, int top, std::vector<std::vector<TCellInfo>> cells)
-        : left_(left), top_(top), after_(std::move(cells)) {}
-
-    TCellRange Range() const {
-        const int rows = static_cast<int>(after_.size());
-        const int cols = rows ? static_cast<int>(after_[0].size()) : 0;
-        return {left_, top_, left_ + cols - 1, top_ + rows - 1};
-    }
-    void Apply(TTable& table) {
-        const TCellRange range = Range();
-        before_.reserve(static_cast<size_t>(range.CellCount()));
-        ForEachCell(table, range, [this](TCellInfo& cell) { before_.push_back(cell); });
-        Redo(table);
-        table.MarkChanged();
-    }
-    void Undo(TTable& table) const override {
-        size_t i = 0;
-        ForEachCell(table, Range(), [this, &i](TCellInfo& cell) { cell = before_[i++]; });
-    }
-    void Redo(TTable& table) const override {
-        const size_t cols = after_.empty() ? 0 : after_[0].size();
-        for (size_t c = 0; c < cols; ++c) {
-            std::vector<TCellInfo>& column = table.CellInfo[left_ + static_cast<int>(c)];
-            for (size_t r = 0; r < after_.size(); ++r)
-                column[static_cast<size_t>(top_) + r] = after_[r][c];
+                Slot::Of(column[static_cast<size_t>(top_) + r]) = after_[r][c];
         }
     }
     bool Effective() const override {
@@ -162,21 +127,20 @@ class CellsChange final : public TTableChange {
         return false;
     }
     std::size_t Bytes() const override {
-        std::size_t bytes = sizeof(*this) + 2 * before_.size() * sizeof(TCellInfo);
-        const auto strings = [](const TCellInfo& cell) {
-            return static_cast<size_t>(cell.Text.size() + cell.FontName.size()) * 2;
-        };
-        for (const TCellInfo& cell : before_) bytes += strings(cell);
+        std::size_t bytes = sizeof(*this) + 2 * before_.size() * sizeof(Value);
+        for (const Value& value : before_) bytes += Slot::Bytes(value);
         for (const auto& row : after_)
-            for (const TCellInfo& cell : row) bytes += strings(cell);
+            for (const Value& value : row) bytes += Slot::Bytes(value);
         return bytes;
     }
 
   private:
     int left_, top_;
-    std::vector<std::vector<TCellInfo>> after_;
-    std::vector<TCellInfo> before_;  // column by column, as ForEachCell visits
+    std::vector<std::vector<Value>> after_;
+    std::vector<Value> before_;  // column by column, as ForEachCell visits
 };
+using TextsChange = BlockChange<TextSlot>;
+using CellsChange = BlockChange<CellSlot>;
 
 class GrowChange final : public TTableChange {
   public:

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/Errors.h"
+
 namespace {
 
 AtomicWriteResult WriteSynced(const QString& path, const QByteArray& bytes) {
@@ -74,4 +76,15 @@ AtomicWriteResult WriteFileAtomically(const QString& path, const QByteArray& byt
                                       AtomicDurability durability) {
     return durability == AtomicDurability::Synced ? WriteSynced(path, bytes)
                                                   : WriteUnsynced(path, bytes);
+}
+
+void WriteDocumentFile(const QString& path, const QByteArray& bytes) {
+    switch (WriteFileAtomically(path, bytes)) {
+        case AtomicWriteResult::Ok:
+            return;
+        case AtomicWriteResult::CannotCreate:
+            throw TabulonError(QStringLiteral("ファイル %1 を作成できません").arg(path));
+        case AtomicWriteResult::WriteFailed:
+            throw TabulonError(QStringLiteral("ストリームへの書き込みエラー"));
+    }
 }

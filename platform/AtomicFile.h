@@ -17,3 +17,7 @@ enum class AtomicDurability { Synced, Unsynced };
 
 AtomicWriteResult WriteFileAtomically(const QString& path, const QByteArray& bytes,
                                       AtomicDurability durability = AtomicDurability::Synced);
+
+// Writes a document the user saves: synced, and a failure throws the program's own message
+// for a file that cannot be created or written.
+void WriteDocumentFile(const QString& path, const QByteArray& bytes);

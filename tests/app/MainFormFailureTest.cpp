@@ -60,7 +60,7 @@ class GridFailure : public MainWindowTest {
         };
         grid->OnPaintDone = [this, done = grid->OnPaintDone] {
             Fail(failPaintDone);
-            done();
+            if (done) done();
         };
         grid->OnSizeColumn = [this, size = grid->OnSizeColumn](int col, int width) {
             Fail(failSize);
@@ -150,7 +150,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Move{"EnterKey",
                            [](GridMoveFailure& t) { QTest::keyClick(t.Grid(), Qt::Key_Return); },
                            {2, 3}},
-                      Move{"Wheel", [](GridMoveFailure& t) { t.Wheel(-120); }, {2, 3}}),
+                      Move{"Wheel", [](GridMoveFailure& t) { t.Wheel(-120); }, {2, 3}},
+                      Move{"ColumnHeader", [](GridMoveFailure& t) { t.ClickCell(3, 0); }, {3, 2}},
+                      Move{"RowHeader", [](GridMoveFailure& t) { t.ClickCell(0, 3); }, {2, 3}},
+                      Move{"DoubleClick",
+                           [](GridMoveFailure& t) {
+                               QTest::mouseDClick(t.Grid()->viewport(), Qt::LeftButton, {},
+                                                  t.Grid()->CellRect(3, 3).center());
+                           },
+                           {3, 3}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A click that fails starts no selection drag: moving on with the button held selects
