@@ -8,6 +8,8 @@
 #include "model/Limits.h"
 #include "platform/Errors.h"
 
+#include "tests/support/ShowTexts.h"
+
 namespace {
 
 QString S(const char16_t* text) { return QString::fromUtf16(text); }
@@ -21,20 +23,6 @@ TTexts TextsOf(const TCellRows& rows) {
         for (const TCellInfo& cell : row) line.push_back(cell.Text);
     }
     return texts;
-}
-
-std::string Show(const TTexts& rows) {
-    std::string out;
-    for (const auto& row : rows) {
-        out += "{";
-        for (const QString& text : row) {
-            QString shown = text;
-            shown.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
-            out += "[" + shown.toStdString() + "]";
-        }
-        out += "}";
-    }
-    return out;
 }
 
 QString ReadData(const char* name) {
@@ -73,7 +61,7 @@ TEST_P(HtmlTableRead, GivesTextsAndLooks) {
     ASSERT_FALSE(c.html.isEmpty());
     const std::optional<TCellRows> block = ReadHtmlTable(c.html);
     ASSERT_TRUE(block.has_value());
-    EXPECT_EQ(TextsOf(*block), c.texts) << "got " << Show(TextsOf(*block));
+    EXPECT_EQ(TextsOf(*block), c.texts) << "got " << ShowTexts(TextsOf(*block));
     for (const auto& [row, col, look] : c.looks) {
         SCOPED_TRACE(testing::Message() << "cell row " << row << " column " << col);
         ASSERT_LT(static_cast<size_t>(row), block->size());

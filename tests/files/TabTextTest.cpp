@@ -5,28 +5,11 @@
 
 #include "files/TabText.h"
 
+#include "tests/support/ShowTexts.h"
+
 namespace {
 
 QString S(const char16_t* text) { return QString::fromUtf16(text); }
-
-std::string Show(const TTextRows& rows) {
-    std::string out = "{";
-    for (const auto& row : rows) {
-        out += "{";
-        for (const QString& field : row) {
-            QString shown = field;
-            shown.replace(u'\r', QStringLiteral("\\r"))
-                .replace(u'\n', QStringLiteral("\\n"))
-                .replace(u'\t', QStringLiteral("\\t"));
-            // Piece by piece: a literal + a temporary string sets off GCC 12's -Wrestrict at -O3.
-            out += '[';
-            out += shown.toStdString();
-            out += ']';
-        }
-        out += "}";
-    }
-    return out + "}";
-}
 
 // ---- writing ----
 
@@ -41,7 +24,7 @@ void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 class TabTextWrite : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(TabTextWrite, GivesExactText) {
-    EXPECT_EQ(ToTabText(GetParam().rows), S(GetParam().text)) << Show(GetParam().rows);
+    EXPECT_EQ(ToTabText(GetParam().rows), S(GetParam().text)) << ShowTexts(GetParam().rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,7 +62,7 @@ class TabTextParse : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(TabTextParse, GivesRows) {
     const TTextRows rows = ParseTabText(S(GetParam().text));
-    EXPECT_EQ(rows, GetParam().rows) << "got " << Show(rows);
+    EXPECT_EQ(rows, GetParam().rows) << "got " << ShowTexts(rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,7 +126,7 @@ TEST(TabTextRead, WhatASpreadsheetCopied) {
                                 {S(u"merged"), S(u""), S(u"\"Hi\" he said")},
                                 {S(u"42"), S(u"a & <b>"), S(u"")}};
     const TTextRows rows = ParseTabText(QString::fromUtf8(file.readAll()));
-    EXPECT_EQ(rows, expected) << "got " << Show(rows);
+    EXPECT_EQ(rows, expected) << "got " << ShowTexts(rows);
 }
 
 // ---- round trip ----
@@ -167,7 +150,7 @@ std::vector<QString> AwkwardTexts() {
     const QString text = ToTabText(block);
     const TTextRows back = ParseTabText(text);
     if (back == block) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << Show(block) << " came back as " << Show(back);
+    return ::testing::AssertionFailure() << ShowTexts(block) << " came back as " << ShowTexts(back);
 }
 
 TEST(TabTextRoundTrip, EveryAwkwardTextAloneAndBesideAnother) {
