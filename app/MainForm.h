@@ -281,6 +281,11 @@ class TMainForm : public QMainWindow {
     // The title field, the size box or the editor when it is the window's focus control:
     // clipboard commands then act on its text.
     QWidget* FocusedTextField() const;
+    // Runs a clipboard or selection command on the focused text field, if there is one:
+    // `onLine` for the title field or the size box, `onEditor` for the editor. False when
+    // no text field has the focus and the command is the grid's.
+    bool ActOnFocusedField(const std::function<void(QLineEdit&)>& onLine,
+                           const std::function<void(QTextEdit&)>& onEditor);
     // Empties the selected cells' texts as one step named `label`.
     void ClearSelectedTexts(const QString& label);
     // Loads the current cell into the editor and the tool bar again, after its record

@@ -117,6 +117,17 @@ QWidget* TMainForm::FocusedTextField() const {
     return nullptr;
 }
 
+bool TMainForm::ActOnFocusedField(const std::function<void(QLineEdit&)>& onLine,
+                                  const std::function<void(QTextEdit&)>& onEditor) {
+    QWidget* field = FocusedTextField();
+    if (!field) return false;
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        onLine(*line);
+    else
+        onEditor(*Memo1);
+    return true;
+}
+
 void TMainForm::CopySelection() {
     const TCellRange sel = StringGrid1->Selection();
     TTextRows texts;
@@ -140,25 +151,17 @@ void TMainForm::CopySelection() {
 }
 
 void TMainForm::Copy1Click() {
-    if (QWidget* field = FocusedTextField()) {
-        if (auto* line = qobject_cast<QLineEdit*>(field))
-            line->copy();
-        else
-            Memo1->copy();
+    if (ActOnFocusedField([](QLineEdit& line) { line.copy(); },
+                          [](QTextEdit& editor) { editor.copy(); }))
         return;
-    }
     StoreEditorText();
     CopySelection();
 }
 
 void TMainForm::Cut1Click() {
-    if (QWidget* field = FocusedTextField()) {
-        if (auto* line = qobject_cast<QLineEdit*>(field))
-            line->cut();
-        else
-            Memo1->cut();
+    if (ActOnFocusedField([](QLineEdit& line) { line.cut(); },
+                          [](QTextEdit& editor) { editor.cut(); }))
         return;
-    }
     StoreEditorText();
     CopySelection();
     ClearSelectedTexts(QStringLiteral("切り取り"));
@@ -170,19 +173,16 @@ void TMainForm::ClearSelectedTexts(const QString& label) {
 }
 
 void TMainForm::Clear1Click() {
-    if (QWidget* field = FocusedTextField()) {
-        if (auto* line = qobject_cast<QLineEdit*>(field)) {
-            line->del();
-        } else {
-            QTextCursor cursor = Memo1->textCursor();
-            if (cursor.hasSelection())
-                cursor.removeSelectedText();
-            else
-                cursor.deleteChar();
-            Memo1->setTextCursor(cursor);
-        }
+    if (ActOnFocusedField([](QLineEdit& line) { line.del(); },
+                          [](QTextEdit& editor) {
+                              QTextCursor cursor = editor.textCursor();
+                              if (cursor.hasSelection())
+                                  cursor.removeSelectedText();
+                              else
+                                  cursor.deleteChar();
+                              editor.setTextCursor(cursor);
+                          }))
         return;
-    }
     StoreEditorText();
     ClearSelectedTexts(QStringLiteral("クリア"));
 }
@@ -193,13 +193,9 @@ void TMainForm::Clear1Click() {
 // `withLook` each cell's look; otherwise the tab-separated text gives the texts, and the
 // cells pasted into keep their looks.
 void TMainForm::PasteFromClipboard(bool withLook) {
-    if (QWidget* field = FocusedTextField()) {
-        if (auto* line = qobject_cast<QLineEdit*>(field))
-            line->paste();
-        else
-            Memo1->paste();  // the editor takes plain text only
+    if (ActOnFocusedField([](QLineEdit& line) { line.paste(); },
+                          [](QTextEdit& editor) { editor.paste(); }))  // plain text only
         return;
-    }
     StoreEditorText();
     std::optional<TCellRows> cells;
     const QMimeData* data = QApplication::clipboard()->mimeData();
@@ -326,13 +322,9 @@ bool TMainForm::StartEditing(const QString& text, bool keep) {
 }
 
 void TMainForm::SelectAll1Click() {
-    if (QWidget* field = FocusedTextField()) {
-        if (auto* line = qobject_cast<QLineEdit*>(field))
-            line->selectAll();
-        else
-            Memo1->selectAll();
+    if (ActOnFocusedField([](QLineEdit& line) { line.selectAll(); },
+                          [](QTextEdit& editor) { editor.selectAll(); }))
         return;
-    }
     StringGrid1->SelectAll();
 }
 
