@@ -8,3 +8,23 @@ enum TOutputTarget { otFiles = 0, otPreview = 1 };
 
 constexpr int kPageWidth = 480;
 constexpr int kPageHeight = 272;
+
+// The page a run makes and how the table fills it. The defaults make the handheld's
+// 480 × 272 pages exactly as they have always been made.
+struct TPageLayout {
+    int width = kPageWidth;
+    int height = kPageHeight;
+    int repeatRows = 0;       // data rows drawn at the top of every split page
+    int repeatCols = 0;       // data columns drawn at the left of every split page
+    bool keepAspect = false;  // shrink with one scale for both sides
+};
+
+// The file format of the pages.
+enum TPageFormat { pfJpeg = 0, pfPng = 1, pfPdf = 2 };
+
+// How a run names and writes its files. The defaults write the pages as they have always
+// been written.
+struct TFileChoices {
+    TPageFormat format = pfJpeg;
+    bool padNumbers = false;  // page numbers padded with zeros to the width of the last one
+};
