@@ -1,6 +1,7 @@
 #include "model/CellInfo.h"
 
 #include <algorithm>
+#include <iterator>
 
 QFont CellFont(const TCellInfo& cell) {
     QFont font = TextFont(cell.FontName, cell.FontSize);
@@ -45,6 +46,21 @@ void TCellInfoArray::Resize(int cols, int rows) {
     }
     columns_.resize(kept);
     for (auto& column : added) columns_.push_back(std::move(column));
+}
+
+std::vector<std::vector<TCellInfo>> TCellInfoArray::TakeColumns(int first, int count) {
+    const auto from = columns_.begin() + first;
+    std::vector<std::vector<TCellInfo>> taken;
+    taken.reserve(static_cast<size_t>(count));  // may fail while nothing has moved
+    std::move(from, from + count, std::back_inserter(taken));
+    columns_.erase(from, from + count);
+    return taken;
+}
+
+void TCellInfoArray::PutColumns(int at, std::vector<std::vector<TCellInfo>> columns) {
+    // The columns move without fail; only the room for them may run out, before any move.
+    columns_.insert(columns_.begin() + at, std::make_move_iterator(columns.begin()),
+                    std::make_move_iterator(columns.end()));
 }
 
 void TCellInfoArray::ResetToDefault() {

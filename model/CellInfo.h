@@ -48,6 +48,13 @@ class TCellInfoArray {
     // column row by row from row 0.
     void ResetToDefault();
 
+    // Takes out `count` whole columns from `first` on, moving the later ones down. When
+    // memory runs out the array stays as it was.
+    std::vector<std::vector<TCellInfo>> TakeColumns(int first, int count);
+    // Puts whole columns (each as long as the others) in before column `at`. When memory
+    // runs out the array stays as it was.
+    void PutColumns(int at, std::vector<std::vector<TCellInfo>> columns);
+
     std::vector<TCellInfo>& operator[](int col) { return columns_[static_cast<size_t>(col)]; }
     const std::vector<TCellInfo>& operator[](int col) const {
         return columns_[static_cast<size_t>(col)];

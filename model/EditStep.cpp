@@ -3,6 +3,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "model/LineChanges.h"
+#include "model/ValueRuns.h"
 #include "platform/GridShape.h"
 
 namespace {
@@ -22,7 +24,8 @@ void ForEachCell(TTable& table, const TCellRange& range, Visit visit) {
     }
 }
 
-// One field written into a range; only that field's old values are kept.
+// One field written into a range; only that field's old values are kept, as runs of equal
+// values: a whole table made bold whose cells were all not bold keeps one run.
 template <typename T>
 class FieldChange final : public TTableChange {
   public:
@@ -30,29 +33,28 @@ class FieldChange final : public TTableChange {
         : range_(range), field_(field), after_(std::move(after)) {}
 
     void Apply(TTable& table) {
-        before_.reserve(static_cast<size_t>(range_.CellCount()));
         ForEachCell(table, range_, [this](TCellInfo& cell) {
-            before_.push_back(std::exchange(cell.*field_, after_));
+            before_.Append(std::exchange(cell.*field_, after_));
         });
         table.MarkChanged();
     }
     void Undo(TTable& table) const override {
-        size_t i = 0;
-        ForEachCell(table, range_, [this, &i](TCellInfo& cell) { cell.*field_ = before_[i++]; });
+        typename TValueRuns<T>::Reader before(before_);
+        ForEachCell(table, range_, [&before, this](TCellInfo& cell) { cell.*field_ = before.Next(); });
     }
     void Redo(TTable& table) const override {
         ForEachCell(table, range_, [this](TCellInfo& cell) { cell.*field_ = after_; });
     }
     bool Effective() const override {
-        for (size_t i = 0; i < before_.size(); ++i)
-            if (!(before_[i] == after_)) return true;
+        for (const auto& run : before_.Runs())
+            if (!(run.value == after_)) return true;
         return false;
     }
     std::size_t Bytes() const override {
-        std::size_t bytes = before_.size() * sizeof(T) + sizeof(*this);
+        std::size_t bytes = before_.Bytes() + sizeof(*this);
         // Texts cleared from the table live on here alone.
         if constexpr (std::is_same_v<T, QString>)
-            for (const QString& text : before_) bytes += static_cast<size_t>(text.size()) * 2;
+            for (const auto& run : before_.Runs()) bytes += static_cast<size_t>(run.value.size()) * 2;
         return bytes;
     }
     // Picking sizes or faces one after another in the same cells is one change.
@@ -67,7 +69,7 @@ class FieldChange final : public TTableChange {
     TCellRange range_;
     T TCellInfo::*field_;
     T after_;
-    std::vector<T> before_;
+    TValueRuns<T> before_;  // column by column, as ForEachCell visits
 };
 
 // What a block of cells keeps of each cell: the text alone, as a paste of texts writes
@@ -141,54 +143,6 @@ class BlockChange final : public TTableChange {
 };
 using TextsChange = BlockChange<TextSlot>;
 using CellsChange = BlockChange<CellSlot>;
-
-class GrowChange final : public TTableChange {
-  public:
-    GrowChange(const TTable& before, int cols, int rows, QString refusal)
-        : colsBefore_(before.Grid.ColCount()),
-          rowsBefore_(before.Grid.RowCount()),
-          cols_(cols),
-          rows_(rows),
-          refusal_(std::move(refusal)) {}
-    void Undo(TTable& table) const override { table.ShrinkTo(colsBefore_, rowsBefore_); }
-    void Redo(TTable& table) const override { table.GrowTo(cols_, rows_, refusal_); }
-    std::size_t Bytes() const override { return sizeof(*this); }
-    bool Effective() const override { return cols_ != colsBefore_ || rows_ != rowsBefore_; }
-
-  private:
-    int colsBefore_, rowsBefore_, cols_, rows_;
-    QString refusal_;
-};
-
-// A deleted row or column, kept whole so that it can come back.
-class RemovedLineChange final : public TTableChange {
-  public:
-    explicit RemovedLineChange(bool row) : row_(row) {}
-    void Take(TTable::TRemovedLine line) { line_ = std::move(line); }
-    void Undo(TTable& table) const override {
-        if (row_)
-            table.RestoreRow(line_);
-        else
-            table.RestoreColumn(line_);
-    }
-    void Redo(TTable& table) const override {
-        if (row_)
-            table.DeleteRow(line_.Index);
-        else
-            table.DeleteColumn(line_.Index);
-    }
-    bool Effective() const override { return true; }
-    std::size_t Bytes() const override {
-        std::size_t bytes = sizeof(*this) + (line_.Cells.size() + 1) * sizeof(TCellInfo);
-        for (const TCellInfo& cell : line_.Cells)
-            bytes += static_cast<size_t>(cell.Text.size() + cell.FontName.size()) * 2;
-        return bytes;
-    }
-
-  private:
-    bool row_;
-    TTable::TRemovedLine line_;
-};
 
 void SetSize(TTable& table, bool column, int index, int size) {
     if (column)
@@ -348,24 +302,28 @@ void TEditStep::WriteCells(TTable& table, int left, int top,
 }
 
 void TEditStep::GrowTo(TTable& table, int cols, int rows, const QString& refusal) {
-    auto change = std::make_unique<GrowChange>(table, cols, rows, refusal);
     Reserve();
-    table.GrowTo(cols, rows, refusal);
-    Add(std::move(change), table);
+    Add(LineChanges::Grow(table, cols, rows, refusal), table);
 }
 
-void TEditStep::DeleteRow(TTable& table, int row) {
-    auto change = std::make_unique<RemovedLineChange>(true);
+void TEditStep::InsertRows(TTable& table, int at, int count, const QString& refusal) {
     Reserve();
-    change->Take(table.DeleteRow(row));
-    Add(std::move(change), table);
+    Add(LineChanges::Insert(table, true, at, count, refusal), table);
 }
 
-void TEditStep::DeleteColumn(TTable& table, int col) {
-    auto change = std::make_unique<RemovedLineChange>(false);
+void TEditStep::InsertColumns(TTable& table, int at, int count, const QString& refusal) {
     Reserve();
-    change->Take(table.DeleteColumn(col));
-    Add(std::move(change), table);
+    Add(LineChanges::Insert(table, false, at, count, refusal), table);
+}
+
+void TEditStep::DeleteRows(TTable& table, int first, int count) {
+    Reserve();
+    Add(LineChanges::Delete(table, true, first, count), table);
+}
+
+void TEditStep::DeleteColumns(TTable& table, int first, int count) {
+    Reserve();
+    Add(LineChanges::Delete(table, false, first, count), table);
 }
 
 void TEditStep::SetColWidth(TTable& table, int col, int width) {

@@ -63,8 +63,12 @@ class TEditStep {
     void WriteCells(TTable& table, int left, int top, std::vector<std::vector<TCellInfo>> cells);
     // Shape: each as the table's command of the same name.
     void GrowTo(TTable& table, int cols, int rows, const QString& refusal);
-    void DeleteRow(TTable& table, int row);
-    void DeleteColumn(TTable& table, int col);
+    void InsertRows(TTable& table, int at, int count, const QString& refusal);
+    void InsertColumns(TTable& table, int at, int count, const QString& refusal);
+    void DeleteRows(TTable& table, int first, int count);
+    void DeleteColumns(TTable& table, int first, int count);
+    void DeleteRow(TTable& table, int row) { DeleteRows(table, row, 1); }
+    void DeleteColumn(TTable& table, int col) { DeleteColumns(table, col, 1); }
     void SetColWidth(TTable& table, int col, int width);
     void SetRowHeight(TTable& table, int row, int height);
     void SetDataColWidths(TTable& table, int width);

@@ -35,27 +35,45 @@ struct TTable {
     // Drops the last columns and rows down to `cols` × `rows`: the way back from GrowTo.
     void ShrinkTo(int cols, int rows);
 
-    // What deleting a row (column) drops from the table, enough to put it back exactly:
-    // the data cells of the deleted line, the header cell and the size of the last line.
-    struct TRemovedLine {
-        int Index = 0;
-        std::vector<TCellInfo> Cells;  // data columns (rows) 1 … last, in order
-        TCellInfo LastHeader;
-        int LastSize = 0;
+    // What deleting rows (columns) drops from the table, enough to put it back exactly: the
+    // data cells of the deleted lines, and the header cells and sizes of the last lines.
+    struct TRemovedLines {
+        int Index = 0;  // the first deleted line
+        int Count = 0;
+        // Rows: for every data column 1 … last its Count cells. Columns: the Count columns
+        // whole (their header cells unused: header cells stay by position).
+        std::vector<std::vector<TCellInfo>> Cells;
+        std::vector<TCellInfo> LastHeaders;  // of the last Count lines, in order
+        std::vector<int> LastSizes;
     };
+    using TRemovedLine = TRemovedLines;
 
     // A table keeps its header row (column) and at least one data row (column).
     bool CanDeleteRow() const { return Grid.RowCount() > 2; }
     bool CanDeleteColumn() const { return Grid.ColCount() > 2; }
-    // Moves the records of every data column below `row` up by one and drops the last row.
-    // Sizes stay by position, so the last row's height goes with it; the header column's
-    // records are not moved.
-    TRemovedLine DeleteRow(int row);
+    // Moves the records of every data column below the `count` rows from `first` on up by
+    // `count` and drops the last `count` rows. Sizes stay by position, so the last rows'
+    // heights go with them; the header column's records are not moved. A table is never
+    // left without a data row: such a deletion is refused.
+    TRemovedLines DeleteRows(int first, int count);
     // The same with the roles swapped; the header row's records are not moved.
-    TRemovedLine DeleteColumn(int col);
-    // Put back what DeleteRow (DeleteColumn) dropped, in the table it left.
-    void RestoreRow(const TRemovedLine& line);
-    void RestoreColumn(const TRemovedLine& line);
+    TRemovedLines DeleteColumns(int first, int count);
+    TRemovedLines DeleteRow(int row) { return DeleteRows(row, 1); }
+    TRemovedLines DeleteColumn(int col) { return DeleteColumns(col, 1); }
+    // Put back what DeleteRows (DeleteColumns) dropped, in the table it left.
+    void RestoreRows(const TRemovedLines& lines);
+    void RestoreColumns(const TRemovedLines& lines);
+
+    // Inserts `count` rows of default cells with the default height before row `at`; the
+    // rows from `at` on move down with their heights. The header column's records stay by
+    // position and the new last ones are default cells. A table past the limits is refused
+    // with a message that begins with `refusal`.
+    void InsertRows(int at, int count, const QString& refusal);
+    // The same with the roles swapped.
+    void InsertColumns(int at, int count, const QString& refusal);
+    // Takes out rows (columns) that InsertRows (InsertColumns) put in: the way back.
+    void RemoveInsertedRows(int at, int count);
+    void RemoveInsertedColumns(int at, int count);
 
     // One column's width or one row's height, 0 … 10,000 pixels.
     void SetColWidth(int col, int width);

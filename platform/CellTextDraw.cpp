@@ -24,6 +24,15 @@ PrefixedLine ResolvePrefixes(QStringView line) {
     return out;
 }
 
+std::vector<QString> DrawnLines(const QString& text, int format) {
+    const bool prefixes = (format & kFormatNoPrefix) == 0;
+    std::vector<QString> lines;
+    for (QStringView raw : SplitLines(QStringView(text)))
+        lines.push_back(
+            UnexpandedTabs(prefixes ? ResolvePrefixes(raw).text : raw.toString()));
+    return lines;
+}
+
 CellTextFont::CellTextFont(const QFont& f)
     : font(f), metrics(f), ascent(metrics.ascent()), lineHeight(metrics.height()) {}
 

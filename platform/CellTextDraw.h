@@ -38,6 +38,11 @@ struct CellTextFont {
 void DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int format,
                   const CellTextFont& font, const QColor& color);
 
+// The lines of a cell text as DrawCellText lays them out: each line as it is drawn (prefix
+// marks resolved unless `format` says none, tabs as blanks). Their widths in a font are the
+// widths drawn; their number times the font's line height is the height drawn.
+std::vector<QString> DrawnLines(const QString& text, int format);
+
 // One line with its prefix marks resolved: the characters drawn and the positions (in
 // the drawn text) of the characters to underline.
 struct PrefixedLine {

@@ -21,6 +21,14 @@ class TGridShape {
     void SetColCount(int count);
     void SetRowCount(int count);
 
+    // Inserts `count` positions of the default size before `at` (0 … count); the positions
+    // from `at` on keep their sizes and move along. RemoveCols/RemoveRows take out `count`
+    // positions from `first` on, the way back, with the count rule of SetColCount.
+    void InsertCols(int at, int count);
+    void InsertRows(int at, int count);
+    void RemoveCols(int first, int count);
+    void RemoveRows(int first, int count);
+
     int FixedCols() const { return fixedCols_; }
     int FixedRows() const { return fixedRows_; }
 

@@ -144,6 +144,23 @@ const StepCase kSteps[] = {
          s.DeleteRow(t, 3);
          s.DeleteRow(t, 1);
      }},
+    {"ThreeRowsDeletedInTheMiddle", [](TEditStep& s, TTable& t) { s.DeleteRows(t, 2, 2); }},
+    {"LastRowsDeleted", [](TEditStep& s, TTable& t) { s.DeleteRows(t, 2, 3); }},
+    {"ColumnsDeletedAtTheStart", [](TEditStep& s, TTable& t) { s.DeleteColumns(t, 1, 3); }},
+    {"RowsInsertedAtTheTop",
+     [](TEditStep& s, TTable& t) { s.InsertRows(t, 1, 2, QStringLiteral("行を挿入出来ません")); }},
+    {"RowInsertedBeforeTheLast",
+     [](TEditStep& s, TTable& t) { s.InsertRows(t, 4, 1, QStringLiteral("行を挿入出来ません")); }},
+    {"ColumnsInsertedInTheMiddle",
+     [](TEditStep& s, TTable& t) { s.InsertColumns(t, 3, 3, QStringLiteral("列を挿入出来ません")); }},
+    {"InsertedThenDeletedAcross",
+     [](TEditStep& s, TTable& t) {
+         s.InsertColumns(t, 2, 2, QStringLiteral("列を挿入出来ません"));
+         s.InsertRows(t, 3, 2, QStringLiteral("行を挿入出来ません"));
+         s.WriteField(t, {1, 1, 7, 6}, &TCellInfo::Italic, true);
+         s.DeleteRows(t, 1, 3);
+         s.DeleteColumns(t, 4, 2);
+     }},
     {"ColumnWidth", [](TEditStep& s, TTable& t) { s.SetColWidth(t, 2, 200); }},
     {"RowHeight", [](TEditStep& s, TTable& t) { s.SetRowHeight(t, 0, 3); }},
     {"AllWidths", [](TEditStep& s, TTable& t) { s.SetDataColWidths(t, 100); }},
@@ -365,6 +382,27 @@ TEST(EditHistory, AStepPastTheByteBudgetStaysAloneAndTheOlderOnesGo) {
     history.Undo(t);
     EXPECT_FALSE(history.CanUndo());
     EXPECT_EQ(t.CellInfo[1][1].Text, QString());
+}
+
+// A format written over many cells that all had one value keeps that value once; cells of
+// mixed values come back each as it was.
+TEST(EditStep, AFormatOverCellsOfOneOldValueKeepsLittle) {
+    TTable t = FreshTable();
+    t.GrowTo(301, 301, QStringLiteral("x"));
+    const TCellRange all{1, 1, 300, 300};
+    TEditStep uniform(QStringLiteral("bold"), t);
+    uniform.WriteField(t, all, &TCellInfo::Bold, true);
+    EXPECT_LT(uniform.Bytes(), 1024u) << "90,000 cells, one old value";
+    for (int c = 1; c <= 300; ++c)
+        for (int r = 1; r <= 300; ++r) t.CellInfo[c][r].FontSize = (c * 7 + r * r) % 5 == 0 ? 12 : 9;
+    const TTable mixed = t;
+    TEditStep step(QStringLiteral("size"), t);
+    step.WriteField(t, all, &TCellInfo::FontSize, 20);
+    EXPECT_TRUE(step.Effective());
+    step.Undo(t);
+    EXPECT_TRUE(t == mixed);
+    step.Redo(t);
+    EXPECT_EQ(t.CellInfo[300][300].FontSize, 20);
 }
 
 TEST(EditStep, ARefusedGrowthChangesNothingAndRecordsNothing) {

@@ -46,6 +46,10 @@ struct Axis {
     std::function<TCellInfo&(TTable&, int along, int across)> cell;
     int defaultSize;
     QString cannotRemove;
+    std::function<void(TTable&, int, int)> insert;      // at, count
+    std::function<void(TTable&, int, int)> removeMany;  // first, count
+    QString cannotRemoveAll;
+    QString insertRefusal;
 };
 
 const Axis kRows{
@@ -60,6 +64,10 @@ const Axis kRows{
     [](TTable& t, int along, int across) -> TCellInfo& { return t.CellInfo[across][along]; },
     20,
     QStringLiteral("行を削除出来ません"),
+    [](TTable& t, int at, int n) { t.InsertRows(at, n, QStringLiteral("行を挿入出来ません")); },
+    [](TTable& t, int first, int n) { t.DeleteRows(first, n); },
+    QStringLiteral("すべての行の削除は出来ません"),
+    QStringLiteral("行を挿入出来ません"),
 };
 
 const Axis kColumns{
@@ -74,6 +82,10 @@ const Axis kColumns{
     [](TTable& t, int along, int across) -> TCellInfo& { return t.CellInfo[along][across]; },
     64,
     QStringLiteral("列を削除出来ません"),
+    [](TTable& t, int at, int n) { t.InsertColumns(at, n, QStringLiteral("列を挿入出来ません")); },
+    [](TTable& t, int first, int n) { t.DeleteColumns(first, n); },
+    QStringLiteral("すべての列の削除は出来ません"),
+    QStringLiteral("列を挿入出来ません"),
 };
 
 class TableShape : public ::testing::TestWithParam<Axis> {
@@ -149,6 +161,104 @@ TEST_P(TableShape, ARefusedDeleteSaysWhyAndChangesNothing) {
     const TTable two = t;
     EXPECT_EQ(Refusal([&] { axis.remove(t, 1); }), axis.cannotRemove);
     EXPECT_EQ(t, two);
+}
+
+// Lines 0 … 4 with sizes 10 … 50 and records Marked(10 * along + across).
+TTable MarkedLines(const Axis& axis) {
+    TTable t = FreshTable();
+    for (int along = 0; along < 5; ++along) {
+        axis.setSize(t, along, 10 * (along + 1));
+        for (int across = 0; across < 5; ++across)
+            axis.cell(t, along, across) = Marked(10 * along + across);
+    }
+    return t;
+}
+
+TEST_P(TableShape, InsertingPutsDefaultLinesBeforeAndMovesTheRestWithTheirSizes) {
+    TTable t = MarkedLines(axis);
+    axis.insert(t, 2, 2);
+    ASSERT_EQ(axis.count(t), 7);
+    ASSERT_EQ(t.CellInfo.ColCount(), t.Grid.ColCount());
+    ASSERT_EQ(t.CellInfo.RowCount(), t.Grid.RowCount());
+    const int sizes[] = {10, 20, axis.defaultSize, axis.defaultSize, 30, 40, 50};
+    for (int along = 0; along < 7; ++along) {
+        EXPECT_EQ(axis.size(t, along), sizes[along]) << along;
+        for (int across = 1; across < 5; ++across) {
+            const int from = along < 2 ? along : along - 2;
+            if (along == 2 || along == 3)
+                EXPECT_EQ(axis.cell(t, along, across), DefaultCell()) << along;
+            else
+                EXPECT_EQ(axis.cell(t, along, across), Marked(10 * from + across)) << along;
+        }
+    }
+    // The header line across stays by position, as a deletion leaves it; new ones at the end.
+    for (int along = 0; along < 5; ++along)
+        EXPECT_EQ(axis.cell(t, along, 0), Marked(10 * along)) << along;
+    EXPECT_EQ(axis.cell(t, 5, 0), DefaultCell());
+    EXPECT_EQ(axis.cell(t, 6, 0), DefaultCell());
+    // Insert at the very end too: the lines come after the last one.
+    axis.insert(t, 7, 1);
+    EXPECT_EQ(axis.count(t), 8);
+    EXPECT_EQ(axis.cell(t, 7, 1), DefaultCell());
+    EXPECT_EQ(axis.cell(t, 6, 1), Marked(41));
+}
+
+TEST_P(TableShape, DeletingSeveralLinesMovesTheRestUpAndDropsTheLastSizes) {
+    TTable t = MarkedLines(axis);
+    axis.removeMany(t, 1, 2);
+    ASSERT_EQ(axis.count(t), 3);
+    EXPECT_EQ(t.CellInfo.ColCount(), t.Grid.ColCount());
+    EXPECT_EQ(t.CellInfo.RowCount(), t.Grid.RowCount());
+    for (int across = 1; across < 5; ++across) {
+        EXPECT_EQ(axis.cell(t, 1, across), Marked(30 + across));
+        EXPECT_EQ(axis.cell(t, 2, across), Marked(40 + across));
+    }
+    for (int along = 0; along < 3; ++along) {
+        EXPECT_EQ(axis.size(t, along), 10 * (along + 1)) << "sizes stay by position";
+        EXPECT_EQ(axis.cell(t, along, 0), Marked(10 * along)) << "header cells too";
+    }
+}
+
+TEST_P(TableShape, EveryDataLineCannotGoAtOnce) {
+    TTable t = MarkedLines(axis);
+    const TTable before = t;
+    EXPECT_EQ(Refusal([&] { axis.removeMany(t, 1, 4); }), axis.cannotRemoveAll);
+    EXPECT_EQ(Refusal([&] { axis.removeMany(t, 2, 4); }),
+              QStringLiteral("グリッドインデックス が範囲を超えています"));
+    EXPECT_EQ(Refusal([&] { axis.insert(t, 6, 1); }),
+              QStringLiteral("グリッドインデックス が範囲を超えています"));
+    EXPECT_EQ(t, before);
+    axis.removeMany(t, 2, 3);  // all but one data line
+    EXPECT_EQ(axis.count(t), 2);
+    EXPECT_EQ(axis.cell(t, 1, 1), Marked(11));
+}
+
+TEST_P(TableShape, AnInsertPastTheLimitsIsRefusedAndChangesNothing) {
+    TTable t = FreshTable();
+    const bool rows = std::string(axis.name) == "Rows";
+    const int limit = rows ? Limits::kMaxRows : Limits::kMaxColumns;
+    // One data line across, so that the count limit is met before the cell limit.
+    if (rows) {
+        t.Grid.SetColCount(2);
+        t.Grid.SetRowCount(limit - 2);
+    } else {
+        t.Grid.SetRowCount(2);
+        t.Grid.SetColCount(limit - 2);
+    }
+    t.InitCellInfo();
+    axis.cell(t, 1, 1) = Marked(1);
+    const TGridShape grid = t.Grid;
+    EXPECT_EQ(Refusal([&] { axis.insert(t, 1, 3); }),
+              QStringLiteral("%1: %2の上限は %3 です")
+                  .arg(axis.insertRefusal, rows ? QStringLiteral("行数") : QStringLiteral("列数"))
+                  .arg(limit));
+    EXPECT_EQ(t.Grid, grid);
+    EXPECT_EQ(t.CellInfo.ColCount(), grid.ColCount());
+    EXPECT_EQ(t.CellInfo.RowCount(), grid.RowCount());
+    EXPECT_EQ(axis.cell(t, 1, 1), Marked(1));
+    axis.insert(t, 1, 2);
+    EXPECT_EQ(axis.count(t), limit);
+    EXPECT_EQ(axis.cell(t, 3, 1), Marked(1));
 }
 
 TEST_P(TableShape, SizesAreCheckedAgainstTheLimits) {
