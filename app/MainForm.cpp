@@ -105,6 +105,8 @@ TMainForm::TMainForm(QWidget* parent)
     StringGrid1->OnViewChanged = [this] { PlaceEditor(); };
     StringGrid1->OnSizeColumn = [this](int col, int width) { SizeColumn(col, width); };
     StringGrid1->OnSizeRow = [this](int row, int height) { SizeRow(row, height); };
+    StringGrid1->OnFitColumn = [this](int col) { FitColumns(col); };
+    StringGrid1->OnFitRow = [this](int row) { FitRows(row); };
     // What the grid's mouse, keys, scrolling and paints call above runs as a command does.
     StringGrid1->CommandGuard = [this](const std::function<void()>& work) { Run(work); };
 
@@ -256,11 +258,13 @@ void TMainForm::BuildMenus() {
     edit->addSeparator();
     QMenu* column = edit->addMenu(QStringLiteral("列"));
     N3 = column->addAction(QStringLiteral("追加"));
+    InsertColumn1 = column->addAction(QStringLiteral("挿入"));
     Delete1 = column->addAction(QStringLiteral("削除"));
     column->addSeparator();
     QMenu* widths = column->addMenu(QStringLiteral("幅の一括変更"));
     QMenu* row = edit->addMenu(QStringLiteral("行"));
     N4 = row->addAction(QStringLiteral("追加"));
+    InsertRow1 = row->addAction(QStringLiteral("挿入"));
     Delete2 = row->addAction(QStringLiteral("削除"));
     row->addSeparator();
     QMenu* heights = row->addMenu(QStringLiteral("幅の一括変更"));
@@ -288,6 +292,8 @@ void TMainForm::BuildMenus() {
     Connect(Delete1, &TMainForm::ToolButton12Click);
     Connect(N4, &TMainForm::ToolButton13Click);
     Connect(Delete2, &TMainForm::ToolButton14Click);
+    Connect(InsertColumn1, &TMainForm::InsertColumn1Click);
+    Connect(InsertRow1, &TMainForm::InsertRow1Click);
     Connect(N13, &TMainForm::N13Click);
     Connect(N14, &TMainForm::N14Click);
     Connect(Undo1, &TMainForm::Undo1Click);

@@ -141,9 +141,11 @@ class TMainForm : public QMainWindow {
     QAction* Clear1;                           // edit › clear the selected cells' texts
     QAction* SelectAll1;                       // edit › select every data cell
     QAction* N3;                               // column › add
+    QAction* InsertColumn1;                    // column › insert before the selection
     QAction* Delete1;                          // column › delete
     QAction* N13;                              // column › widths › ...
     QAction* N4;                               // row › add
+    QAction* InsertRow1;                       // row › insert before the selection
     QAction* Delete2;                          // row › delete
     QAction* N14;                              // row › heights › ...
     std::vector<QAction*> ColumnWidthPresets;  // N101 … N1001, data: tag
@@ -180,6 +182,9 @@ class TMainForm : public QMainWindow {
     void ToolButton12Click();
     void ToolButton13Click();
     void ToolButton14Click();
+    // As many columns (rows) as the selection spans, inserted before it.
+    void InsertColumn1Click();
+    void InsertRow1Click();
     void N101Click(int tag);
     void N102Click(int tag);
     void N13Click();
@@ -216,6 +221,10 @@ class TMainForm : public QMainWindow {
     // largest size a table may have.
     void SizeColumn(int col, int width);
     void SizeRow(int row, int height);
+    // A column's width (a row's height) fitted to its texts, as a double click on its header
+    // line asks; when the selection spans that column (row), all the columns (rows) it spans.
+    void FitColumns(int col);
+    void FitRows(int row);
 
     // The window's size at start (menu bar and client area), where every control stands
     // at its designed place.
@@ -309,6 +318,9 @@ class TMainForm : public QMainWindow {
     // the typing there, as Ctrl+Z undoes it, rather than a step of the table.
     void KeepRedoKeysInTextFields();
     void ChooseColorFor(TColorPanel* panel, TColor TCellInfo::*field, const QString& label);
+    // Selects `sel` again after a change of the counts collapsed the selection, as whole
+    // columns or rows when it was.
+    void SelectAgain(const TCellRange& sel, bool wholeCols, bool wholeRows);
     void SetAllColumnWidths(int width);
     void SetAllRowHeights(int height);
 

@@ -1,4 +1,5 @@
-// Appending and deleting rows and columns, and setting every width or height at once.
+// Appending, inserting and deleting rows and columns, and setting every width or height
+// at once.
 // The table does the work and keeps its cells matching its shape; each command is one step
 // that can be undone, and the grid is told of every change.
 #include <algorithm>
@@ -27,6 +28,8 @@ void TMainForm::ToolButton11Click() {
     Record(std::move(step));
 }
 
+// Deleting takes every row the selection spans; one row is asked about as ever, several by
+// their number. A table keeps at least one data row.
 void TMainForm::ToolButton14Click() {
     StopEditing();
     if (!table_.CanDeleteRow()) {
@@ -34,16 +37,22 @@ void TMainForm::ToolButton14Click() {
         return;
     }
     const TCellRange sel = StringGrid1->Selection();
-    if (sel.Top != sel.Bottom) {
-        Dialogs().Warning(QStringLiteral("複数の行の削除は出来ません"));
+    const int count = sel.Bottom - sel.Top + 1;
+    if (table_.Grid.RowCount() - count < 2) {
+        Dialogs().Warning(QStringLiteral("すべての行の削除は出来ません"));
         return;
     }
-    if (!Dialogs().Confirm(QStringLiteral("選択された行を削除してもよろしいですか?"))) return;
-    const int r = StringGrid1->Row();
+    if (!Dialogs().Confirm(count == 1
+                               ? QStringLiteral("選択された行を削除してもよろしいですか?")
+                               : QStringLiteral("選択した %1 行を削除しますか？").arg(count)))
+        return;
     TEditStep step(QStringLiteral("行の削除"), table_);
-    StringGrid1->ChangeCounts(table_.Grid.ColCount(), table_.Grid.RowCount() - 1,
-                              [&] { step.DeleteRow(table_, r); });
+    StringGrid1->ChangeCounts(table_.Grid.ColCount(), table_.Grid.RowCount() - count,
+                              [&] { step.DeleteRows(table_, sel.Top, count); });
     Record(std::move(step));
+    // One row deleted keeps the current cell's row; several put it on their first row.
+    if (count > 1)
+        StringGrid1->MoveTo(StringGrid1->Col(), std::min(sel.Top, StringGrid1->RowCount() - 1));
     Memo1->SetText(CellInfo[StringGrid1->Col()][StringGrid1->Row()].Text);
 }
 
@@ -54,17 +63,63 @@ void TMainForm::ToolButton12Click() {
         return;
     }
     const TCellRange sel = StringGrid1->Selection();
-    if (sel.Left != sel.Right) {
-        Dialogs().Warning(QStringLiteral("複数の列の削除は出来ません"));
+    const int count = sel.Right - sel.Left + 1;
+    if (table_.Grid.ColCount() - count < 2) {
+        Dialogs().Warning(QStringLiteral("すべての列の削除は出来ません"));
         return;
     }
-    if (!Dialogs().Confirm(QStringLiteral("選択された列を削除してもよろしいですか?"))) return;
-    const int c = StringGrid1->Col();
+    if (!Dialogs().Confirm(count == 1
+                               ? QStringLiteral("選択された列を削除してもよろしいですか?")
+                               : QStringLiteral("選択した %1 列を削除しますか？").arg(count)))
+        return;
     TEditStep step(QStringLiteral("列の削除"), table_);
-    StringGrid1->ChangeCounts(table_.Grid.ColCount() - 1, table_.Grid.RowCount(),
-                              [&] { step.DeleteColumn(table_, c); });
+    StringGrid1->ChangeCounts(table_.Grid.ColCount() - count, table_.Grid.RowCount(),
+                              [&] { step.DeleteColumns(table_, sel.Left, count); });
     Record(std::move(step));
+    if (count > 1)
+        StringGrid1->MoveTo(std::min(sel.Left, StringGrid1->ColCount() - 1), StringGrid1->Row());
     Memo1->SetText(CellInfo[StringGrid1->Col()][StringGrid1->Row()].Text);
+}
+
+// Inserting puts as many rows as the selection spans before it; the selection then lies on
+// the new rows, as it lay before.
+void TMainForm::InsertRow1Click() {
+    StopEditing();
+    const TCellRange sel = StringGrid1->Selection();
+    const bool wholeCols = StringGrid1->WholeCols(), wholeRows = StringGrid1->WholeRows();
+    const int count = sel.Bottom - sel.Top + 1;
+    TEditStep step(QStringLiteral("行の挿入"), table_);
+    StringGrid1->ChangeCounts(table_.Grid.ColCount(), table_.Grid.RowCount() + count, [&] {
+        step.InsertRows(table_, sel.Top, count, QStringLiteral("行を挿入出来ません"));
+    });
+    Record(std::move(step));
+    SelectAgain(sel, wholeCols, wholeRows);
+}
+
+void TMainForm::InsertColumn1Click() {
+    StopEditing();
+    const TCellRange sel = StringGrid1->Selection();
+    const bool wholeCols = StringGrid1->WholeCols(), wholeRows = StringGrid1->WholeRows();
+    const int count = sel.Right - sel.Left + 1;
+    TEditStep step(QStringLiteral("列の挿入"), table_);
+    StringGrid1->ChangeCounts(table_.Grid.ColCount() + count, table_.Grid.RowCount(), [&] {
+        step.InsertColumns(table_, sel.Left, count, QStringLiteral("列を挿入出来ません"));
+    });
+    Record(std::move(step));
+    SelectAgain(sel, wholeCols, wholeRows);
+}
+
+void TMainForm::SelectAgain(const TCellRange& sel, bool wholeCols, bool wholeRows) {
+    if (wholeCols && wholeRows)
+        StringGrid1->SelectAll();
+    else if (wholeRows)
+        StringGrid1->SelectRows(sel.Top, sel.Bottom);
+    else if (wholeCols)
+        StringGrid1->SelectColumns(sel.Left, sel.Right);
+    else
+        StringGrid1->Select(sel);
+    // The current cell now shows another record: the editor and the tool bar follow.
+    ReloadCurrentCell();
 }
 
 void TMainForm::SetAllColumnWidths(int width) {

@@ -561,7 +561,15 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent*) {
 void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const QPoint pos = event->position().toPoint();
-    if (ResizeTargetCol(pos) >= 0 || ResizeTargetRow(pos) >= 0) return;
+    // On a header line: the line's column (row) is to fit its contents.
+    if (const int col = ResizeTargetCol(pos); col >= 0) {
+        if (OnFitColumn) Guarded([&] { OnFitColumn(col); });
+        return;
+    }
+    if (const int row = ResizeTargetRow(pos); row >= 0) {
+        if (OnFitRow) Guarded([&] { OnFitRow(row); });
+        return;
+    }
     const QPoint cell = CellAt(pos);
     if (cell.x() < FixedCols() || cell.y() < FixedRows()) return;
     Guarded([&] {

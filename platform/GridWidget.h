@@ -57,6 +57,10 @@ class TStringGrid : public QAbstractScrollArea {
     void SelectColumns(int first, int last);
     void SelectRows(int first, int last);
     TCellRange Selection() const;
+    // The selection is of whole data columns (rows), as header clicks, the corner and
+    // select-all make it.
+    bool WholeCols() const { return wholeCols_; }
+    bool WholeRows() const { return wholeRows_; }
     // True while the grid is its window's focus control, whether or not the window is active.
     bool HoldsFocus() const;
 
@@ -77,6 +81,10 @@ class TStringGrid : public QAbstractScrollArea {
     // owner changes the shape and calls ShapeChanged.
     std::function<void(int col, int width)> OnSizeColumn;
     std::function<void(int row, int height)> OnSizeRow;
+    // A double click on the line a size drag grabs asks to fit that column (row) to its
+    // contents; the owner changes the shape and calls ShapeChanged.
+    std::function<void(int col)> OnFitColumn;
+    std::function<void(int row)> OnFitRow;
 
     // The owner's command guard. The grid's event handlers (mouse, keys, wheel) call the
     // callbacks above only through it, so a failure there ends that event's work with the

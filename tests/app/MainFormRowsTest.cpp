@@ -42,19 +42,18 @@ TEST_F(RowsAndColumns, CountIsCheckedBeforeTheSelection) {
     form->ToolButton14Click();
 }
 
-TEST_F(RowsAndColumns, SeveralRowsOrColumnsCannotBeDeleted) {
+// Several cells within one line ask the question for one line; several lines are asked
+// about by their number (MainFormLinesTest).
+TEST_F(RowsAndColumns, CellsWithinOneLineDeleteThatLineAfterTheQuestionForOne) {
     ClickCell(1, 1);
     ClickCell(1, 2, Qt::ShiftModifier);
-    dialogs->ExpectWarning(QStringLiteral("複数の行の削除は出来ません"));
-    form->ToolButton14Click();
-    // One column of two cells passes the column check.
     dialogs->ExpectConfirm(QStringLiteral("選択された列を削除してもよろしいですか?"), false);
     form->ToolButton12Click();
+    dialogs->ExpectConfirm(QStringLiteral("選択した 2 行を削除しますか？"), false);
+    form->ToolButton14Click();
+    // Three cells side by side in one row: that row goes after the question.
     ClickCell(1, 1);
     ClickCell(3, 1, Qt::ShiftModifier);
-    dialogs->ExpectWarning(QStringLiteral("複数の列の削除は出来ません"));
-    form->ToolButton12Click();
-    // Three cells side by side in one row: that row goes after the question.
     dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), true);
     form->ToolButton14Click();
     EXPECT_EQ(form->StringGrid1->RowCount(), 4);

@@ -58,7 +58,7 @@ class TypedText : public RealDisplayTest, public ::testing::WithParamInterface<P
         Key(QStringLiteral("Up Up Right"));
         ASSERT_TRUE(WaitFor([&] { return QApplication::activePopupWidget() != edit; }));
         QWidget* column = QApplication::activePopupWidget();
-        Key(QStringLiteral("Down Down Right"));  // past 追加 and 削除 to 幅の一括変更
+        Key(QStringLiteral("Down Down Down Right"));  // past 追加, 挿入 and 削除 to 幅の一括変更
         ASSERT_TRUE(WaitFor([&] {
             return QApplication::activePopupWidget() != column &&
                    QApplication::activePopupWidget() != edit;

@@ -1,0 +1,174 @@
+// Fitting columns and rows to their contents with a double click on a header line, checked
+// by what the grid then draws: every text whole, the widest (tallest) close to the line.
+#include <gtest/gtest.h>
+
+#include "model/Limits.h"
+#include "tests/support/InkExtent.h"
+#include "tests/support/MainWindowFixture.h"
+
+namespace {
+
+class Fit : public MainWindowTest {
+  protected:
+    // Double-clicks the line right of column `col` (below row `row`) in the header.
+    void DoubleClickColumnLine(int col) {
+        const QRect r = form->StringGrid1->CellRect(col, 0);
+        ASSERT_FALSE(r.isEmpty());
+        QTest::mouseDClick(form->StringGrid1->viewport(), Qt::LeftButton, {},
+                           QPoint(r.right() + 1, r.center().y()));
+        Settle();
+    }
+    void DoubleClickRowLine(int row) {
+        const QRect r = form->StringGrid1->CellRect(0, row);
+        ASSERT_FALSE(r.isEmpty());
+        QTest::mouseDClick(form->StringGrid1->viewport(), Qt::LeftButton, {},
+                           QPoint(r.center().x(), r.bottom() + 1));
+        Settle();
+    }
+    void ClickHeader(int col, int row, Qt::KeyboardModifiers mods = {}) {
+        const QRect r = form->StringGrid1->CellRect(col, row);
+        QTest::mouseClick(form->StringGrid1->viewport(), Qt::LeftButton, mods, r.center());
+        Settle();
+    }
+    // The last pixel row with ink in `area`, or -1.
+    static int InkBottom(const QImage& image, const QRect& area) {
+        for (int y = area.bottom(); y >= area.top(); --y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (!Plain(image.pixel(x, y))) return y;
+        return -1;
+    }
+    static bool Plain(QRgb p) {
+        p |= 0xFF000000u;
+        return p == qRgb(255, 255, 255) || p == qRgb(0xCF, 0xE1, 0xF5);
+    }
+    // Every text of column `col` is drawn whole; the widest ends close to the line.
+    void ExpectColumnFits(int col, const std::vector<int>& rows) {
+        const QImage image = GridImage();
+        int widestGap = 1 << 20;
+        for (int row : rows) {
+            SCOPED_TRACE(row);
+            const QRect cell = form->StringGrid1->CellRect(col, row);
+            const InkSpan ink = InkIn(image, cell, {qRgb(255, 255, 255), qRgb(0xCF, 0xE1, 0xF5)});
+            ASSERT_FALSE(ink.Empty());
+            EXPECT_LT(ink.right, cell.right()) << "text reaches the line: clipped";
+            widestGap = std::min(widestGap, cell.right() - ink.right);
+        }
+        EXPECT_LE(widestGap, 6) << "the widest text ends near the line";
+    }
+};
+
+TEST_F(Fit, ADoubleClickOnAColumnLineFitsTheWidestTextInItsOwnFont) {
+    TTable t = FreshTable();
+    t.CellInfo[2][1].Text = QStringLiteral("short");
+    t.CellInfo[2][2].Text = QStringLiteral("x\r\n長い二行目の&&テキスト");
+    t.CellInfo[2][3].Text = QStringLiteral("Bold and bigger");
+    t.CellInfo[2][3].Bold = true;
+    t.CellInfo[2][3].FontSize = 14;
+    t.CellInfo[2][4].Text = QStringLiteral("right");
+    t.CellInfo[2][4].WFormat = 2;
+    t.MarkSaved();
+    form->RestoreTable(std::move(t));
+    ClickCell(1, 1);
+    DoubleClickColumnLine(2);
+    const int width = form->StringGrid1->ColWidth(2);
+    EXPECT_GT(width, 64);
+    ExpectColumnFits(2, {1, 2, 3});
+    // Right-aligned text ends at the cell's edge whatever its width; fitted, it starts
+    // inside the cell.
+    const QRect right = form->StringGrid1->CellRect(2, 4);
+    const InkSpan ink = InkIn(GridImage(), right, {qRgb(255, 255, 255)});
+    ASSERT_FALSE(ink.Empty());
+    EXPECT_GT(ink.left, right.left() + 1);
+    EXPECT_EQ(form->Undo1->text(), QStringLiteral("元に戻す「列幅の自動調整」(&U)"));
+    form->Undo1->trigger();
+    EXPECT_EQ(form->StringGrid1->ColWidth(2), 64);
+    form->Redo1->trigger();
+    EXPECT_EQ(form->StringGrid1->ColWidth(2), width);
+    // Short texts make a column narrower than the default; an empty one gets the default.
+    form->CellInfo[3][2].Text = QStringLiteral("ab");
+    form->SizeColumn(4, 150);
+    DoubleClickColumnLine(3);
+    EXPECT_LT(form->StringGrid1->ColWidth(3), 30);
+    ExpectColumnFits(3, {2});
+    DoubleClickColumnLine(4);
+    EXPECT_EQ(form->StringGrid1->ColWidth(4), 64);
+}
+
+TEST_F(Fit, ADoubleClickOnARowLineFitsTheTallestCell) {
+    form->CellInfo[1][2].Text = QStringLiteral("one gy");
+    form->CellInfo[2][2].Text = QStringLiteral("gy\r\ngy\rgy\ngy");
+    form->CellInfo[3][2].Text = QStringLiteral("big gy");
+    form->CellInfo[3][2].FontSize = 25;
+    ClickCell(1, 1);
+    DoubleClickRowLine(2);
+    const int height = form->StringGrid1->RowHeight(2);
+    EXPECT_GT(height, 20);
+    const QImage image = GridImage();
+    int tallestGap = 1 << 20;
+    for (int col : {1, 2, 3}) {
+        SCOPED_TRACE(col);
+        const QRect cell = form->StringGrid1->CellRect(col, 2);
+        const int bottom = InkBottom(image, cell);
+        ASSERT_GE(bottom, 0);
+        EXPECT_LT(bottom, cell.bottom()) << "text reaches the line: clipped";
+        tallestGap = std::min(tallestGap, cell.bottom() - bottom);
+    }
+    EXPECT_LE(tallestGap, 8);
+    // A row without text gets the default height.
+    form->SizeRow(3, 70);
+    DoubleClickRowLine(3);
+    EXPECT_EQ(form->StringGrid1->RowHeight(3), 20);
+}
+
+// With several columns (rows) selected, a double click on the line of one of them fits them
+// all as one step; on the line of another, that one alone.
+TEST_F(Fit, SelectedLinesFitTogetherAsOneStep) {
+    // In row 2: the header click leaves the current cell in row 1, where its frame lies.
+    for (int c = 1; c < 5; ++c)
+        form->CellInfo[c][2].Text = QString(c * 3, u'W');
+    for (int r = 1; r < 5; ++r)
+        form->CellInfo[1][r].Text = QStringLiteral("a\r\nb\r\nc").left(1 + 2 * (r % 3));
+    const TGridShape before = form->CurrentTable().Grid;
+    ClickHeader(2, 0);
+    ClickHeader(4, 0, Qt::ShiftModifier);
+    DoubleClickColumnLine(3);
+    const std::vector<int> widths = form->StringGrid1->Shape().ColWidths();
+    EXPECT_EQ(widths[1], 64) << "outside the selection";
+    EXPECT_LT(widths[2], widths[3]);
+    EXPECT_LT(widths[3], widths[4]);
+    ExpectColumnFits(2, {2});
+    ExpectColumnFits(4, {2});
+    form->Undo1->trigger();
+    EXPECT_EQ(form->CurrentTable().Grid, before);
+    form->Redo1->trigger();
+    // A line outside the selection: that column alone.
+    DoubleClickColumnLine(1);
+    EXPECT_NE(form->StringGrid1->ColWidth(1), 64);
+    EXPECT_EQ(form->StringGrid1->Shape().ColWidths()[4], widths[4]);
+    // Rows alike, selected by cells this time.
+    ClickCell(1, 1);
+    ClickCell(1, 3, Qt::ShiftModifier);
+    DoubleClickRowLine(2);
+    const std::vector<int> heights = form->StringGrid1->Shape().RowHeights();
+    EXPECT_NE(heights[1], 20);
+    EXPECT_GT(heights[2], heights[1]);
+    EXPECT_EQ(heights[4], 20) << "outside the selection";
+    form->Undo1->trigger();
+    EXPECT_EQ(form->StringGrid1->Shape().RowHeights(), (std::vector<int>{20, 20, 20, 20, 20}));
+}
+
+TEST_F(Fit, TheFittedSizeStaysWithinTheLimit) {
+    form->CellInfo[2][1].Text = QString(3000, u'W');
+    form->CellInfo[2][1].FontSize = 25;
+    QString tall;
+    for (int i = 0; i < 1000; ++i) tall += QStringLiteral("line\r\n");
+    form->CellInfo[1][3].Text = tall;
+    form->CellInfo[1][3].FontSize = 25;
+    ClickCell(1, 1);
+    DoubleClickColumnLine(2);
+    EXPECT_EQ(form->StringGrid1->ColWidth(2), Limits::kMaxCellSize);
+    DoubleClickRowLine(3);
+    EXPECT_EQ(form->StringGrid1->RowHeight(3), Limits::kMaxCellSize);
+}
+
+}  // namespace
