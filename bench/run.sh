@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (optimised) and runs them; each prints its own figures.
-# Usage: bash bench/run.sh [grid|workfile|export|preview|csv|all]
+# Usage: bash bench/run.sh [grid|workfile|export|preview|csv|rows|all]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --tests
@@ -12,4 +12,5 @@ export QT_QPA_PLATFORM=offscreen
 [[ "$which" == export || "$which" == all ]] && build-bench/bin/bench_export
 [[ "$which" == preview || "$which" == all ]] && build-bench/bin/bench_preview
 [[ "$which" == csv || "$which" == all ]] && build-bench/bin/bench_csv
+[[ "$which" == rows || "$which" == all ]] && build-bench/bin/bench_rows
 exit 0

@@ -35,11 +35,21 @@ void TCellInfoArray::Resize(int cols, int rows) {
     // the new columns, the new columns themselves, then the old ones made longer, which a
     // failure makes short again. Dropping columns and rows cannot fail.
     columns_.reserve(newCols);
+    // A column that needs new memory gets room for an eighth more rows: inserting rows into
+    // a large table then moves its cells within their memory instead of copying them all
+    // into new memory, page by page.
+    const size_t room = newRows + newRows / 8;
     std::vector<std::vector<TCellInfo>> added(newCols > oldCols ? newCols - oldCols : 0);
-    for (auto& column : added) column.resize(newRows);
+    for (auto& column : added) {
+        column.reserve(room);
+        column.resize(newRows);
+    }
     size_t grown = 0;
     try {
-        for (; grown < kept; ++grown) columns_[grown].resize(newRows);
+        for (; grown < kept; ++grown) {
+            if (columns_[grown].capacity() < newRows) columns_[grown].reserve(room);
+            columns_[grown].resize(newRows);
+        }
     } catch (...) {
         for (size_t i = 0; i < grown; ++i) columns_[i].resize(oldRows);
         throw;
