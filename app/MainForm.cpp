@@ -131,6 +131,10 @@ TMainForm::TMainForm(QWidget* parent)
     // Typing with an input method starts on the grid (StringGrid1InputMethod).
     StringGrid1->setAttribute(Qt::WA_InputMethodEnabled);
     KeepRedoKeysInTextFields();
+    setAcceptDrops(true);
+    Edit1->installEventFilter(this);
+    Memo1->viewport()->installEventFilter(this);
+    ComboBox2->lineEdit()->installEventFilter(this);
 
     setTabOrder(StringGrid1, BitBtn1);
     setTabOrder(BitBtn1, Edit1);
@@ -149,6 +153,11 @@ TMainForm::TMainForm(QWidget* parent)
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == centralWidget() && event->type() == QEvent::Resize) LayOutControls();
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) &&
+        (watched == Edit1 || watched == Memo1->viewport() || watched == ComboBox2->lineEdit()) &&
+        TakeFileDrag(event))
+        return true;
     if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
         bool handled = true;  // a key whose command failed is not taken again by the grid
         auto* key = static_cast<QKeyEvent*>(event);
@@ -232,6 +241,9 @@ void TMainForm::BuildMenus() {
     file->addSeparator();
     QMenu* import = file->addMenu(QStringLiteral("インポート(&I)"));
     CSVcsv1 = import->addAction(QStringLiteral("CSV形式..."));
+    CSVcsv2 = import->addAction(QStringLiteral("CSV形式 (表計算ソフト)..."));
+    QMenu* exportMenu = file->addMenu(QStringLiteral("エクスポート(&E)"));
+    CsvExport1 = exportMenu->addAction(QStringLiteral("CSV形式..."));
     file->addSeparator();
     Exit1 = file->addAction(QStringLiteral("終了(&X)"));
 
@@ -287,6 +299,8 @@ void TMainForm::BuildMenus() {
     Connect(N1, &TMainForm::N1Click);
     Connect(S1, &TMainForm::S1Click);
     Connect(CSVcsv1, &TMainForm::CSVcsv1Click);
+    Connect(CSVcsv2, &TMainForm::CSVcsv2Click);
+    Connect(CsvExport1, &TMainForm::CsvExport1Click);
     Connect(Exit1, &TMainForm::Exit1Click);
     Connect(N3, &TMainForm::ToolButton11Click);
     Connect(Delete1, &TMainForm::ToolButton12Click);

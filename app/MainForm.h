@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "files/CsvWriter.h"
 #include "model/CellInfo.h"
 #include "model/EditHistory.h"
 #include "model/Table.h"
@@ -16,6 +17,9 @@
 
 class QAction;
 class QButtonGroup;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -131,6 +135,8 @@ class TMainForm : public QMainWindow {
     QAction* N1;   // open table
     QAction* S1;   // save table
     QAction* CSVcsv1;
+    QAction* CSVcsv2;     // import › CSV as spreadsheets write it, through its dialog
+    QAction* CsvExport1;  // export › CSV
     QAction* Exit1;
     QAction* Undo1;                            // edit › undo, naming the step it takes back
     QAction* Redo1;                            // edit › redo
@@ -170,6 +176,11 @@ class TMainForm : public QMainWindow {
     void S1Click();
     void N1Click();
     void CSVcsv1Click();
+    void CSVcsv2Click();
+    void CsvExport1Click();
+    // A work file dropped on the window opens, a CSV file is imported as CSVcsv1Click
+    // imports it; both after the question about unsaved changes.
+    void OpenDroppedFile(const QString& path);
     void Panel1Click();
     void Panel2Click();
     void ComboBox1Change();
@@ -234,6 +245,10 @@ class TMainForm : public QMainWindow {
     // Closing a changed table asks first whether to save it; the answer may keep it open.
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // One work file or CSV file dragged onto the window is taken; anything else is not.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     // Before a command closes or replaces the table: true when it may go on, because the
@@ -270,6 +285,12 @@ class TMainForm : public QMainWindow {
     // table from it and replaces the table only when loading succeeded.
     void LoadFromChosenFile(const QString& filter, QString& lastName,
                             const std::function<TTable(const QString& path)>& load);
+    // The tables the open command and the comma-text import read from a file.
+    TTable WorkFileTable(const QString& path) const;
+    TTable CommaTextTable(const QString& path) const;
+    // Drags over the text fields that carry files are the window's: a dropped file opens
+    // rather than its name being typed.
+    bool TakeFileDrag(QEvent* event);
     // Replaces title, shape and cells by a table read in full.
     void ReplaceTable(TTable&& table);
     // Writes one field into every cell of the selection as one step and repaints the grid
@@ -329,6 +350,8 @@ class TMainForm : public QMainWindow {
     QMenu* gridMenu_ = nullptr;
     QButtonGroup* alignGroup_ = nullptr;
     QString saveName_, openName_, csvName_;
+    QString csvExportName_;
+    TCsvOutputEncoding csvExportEncoding_ = TCsvOutputEncoding::Utf8;
     bool editing_ = false;
     int editorCol_ = 1, editorRow_ = 1;  // the cell whose text the editor holds
     bool sizeTyped_ = false;             // the size box's text was typed since it was loaded

@@ -1,8 +1,14 @@
 // Saving, opening and importing tables from the main window.
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include "app/MainForm.h"
+#include "dialogs/CsvExportDlg.h"
+#include "dialogs/CsvImportDlg.h"
 #include "files/CsvImport.h"
+#include "files/CsvReader.h"
+#include "files/CsvWriter.h"
+#include "files/InputFile.h"
 #include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
 
@@ -22,25 +28,64 @@ bool TMainForm::SaveTable() {
 }
 
 void TMainForm::N1Click() {
-    // Cells a work file does not reach keep what they held, so the reader starts from a
-    // copy of the open table.
     LoadFromChosenFile(QStringLiteral("作業ファイル(*.tbn)"), openName_,
-                       [this](const QString& path) {
-                           TTable table = table_;
-                           ReadWorkFile(path, table);
-                           return table;
-                       });
+                       [this](const QString& path) { return WorkFileTable(path); });
 }
 
 void TMainForm::CSVcsv1Click() {
+    LoadFromChosenFile(QStringLiteral("CSVファイル(*.csv)"), csvName_,
+                       [this](const QString& path) { return CommaTextTable(path); });
+}
+
+TTable TMainForm::WorkFileTable(const QString& path) const {
+    // Cells a work file does not reach keep what they held, so the reader starts from a
+    // copy of the open table.
+    TTable table = table_;
+    ReadWorkFile(path, table);
+    return table;
+}
+
+TTable TMainForm::CommaTextTable(const QString& path) const {
     // An import sets title, counts and every cell, and keeps the sizes by position: it
     // starts from the open table's shape alone.
-    LoadFromChosenFile(QStringLiteral("CSVファイル(*.csv)"), csvName_, [this](const QString& path) {
-        TTable table;
-        table.Grid = table_.Grid;
-        ImportCsvFile(path, table);
-        return table;
-    });
+    TTable table;
+    table.Grid = table_.Grid;
+    ImportCsvFile(path, table);
+    return table;
+}
+
+void TMainForm::CSVcsv2Click() {
+    StoreEditorText();
+    if (!MayDiscardTable()) return;
+    // The CSV files of both imports are offered alike; a tab-separated file may have
+    // another extension.
+    const std::optional<QString> name =
+        Dialogs().OpenFileName(QStringLiteral("CSVファイル(*.csv);;すべてのファイル(*)"), csvName_);
+    if (!name) return;
+    csvName_ = *name;
+    const QString shown = QFileInfo(*name).absoluteFilePath();
+    QByteArray bytes = ReadInputFile(*name, shown);
+    TCsvReadOptions options;
+    {
+        TCsvImportForm form(bytes, shown, this);
+        if (Dialogs().Exec(form) != QDialog::Accepted) return;
+        options = form.Options();
+    }
+    // The dialog read the file by the same choices; the table is made from what it showed.
+    ReplaceTable(ReadCsvBytes(std::move(bytes), CsvTitle(*name), options, shown));
+}
+
+void TMainForm::CsvExport1Click() {
+    StoreEditorText();
+    const std::optional<QString> name = Dialogs().SaveFileName(
+        QStringLiteral("CSVファイル(*.csv)"), QStringLiteral("csv"), csvExportName_);
+    if (!name) return;
+    csvExportName_ = *name;
+    TCsvExportForm form(csvExportEncoding_, this);
+    if (Dialogs().Exec(form) != QDialog::Accepted) return;
+    csvExportEncoding_ = form.Encoding();
+    // A copy of the table in another format: its own file name and changes stay as they are.
+    WriteCsvFile(table_, *name, csvExportEncoding_);
 }
 
 void TMainForm::LoadFromChosenFile(const QString& filter, QString& lastName,

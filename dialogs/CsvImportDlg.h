@@ -1,0 +1,42 @@
+// The dialog of the standard CSV import: the file's first records as they will become
+// cells, with the encoding and the separator to read it by.
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+#include <QString>
+
+#include "files/CsvReader.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+class TCsvImportForm : public QDialog {
+    Q_OBJECT
+  public:
+    // `bytes` are the whole file; `shownName` names it in messages (its full path).
+    TCsvImportForm(QByteArray bytes, QString shownName, QWidget* parent = nullptr);
+
+    // How many records the preview shows at most.
+    static constexpr int kPreviewRecords = 20;
+
+    // The choices as the reader takes them.
+    TCsvReadOptions Options() const;
+
+    QComboBox* EncodingBox;   // 自動 / UTF-8 / Shift_JIS / UTF-16
+    QComboBox* SeparatorBox;  // 自動 / カンマ / セミコロン / タブ
+    QTableWidget* Preview;    // the first records, read-only
+    QLabel* Message;          // what the automatic choices found, or why the file cannot be read
+    QPushButton* OkButton;
+    QPushButton* CancelButton;
+
+  private:
+    // Reads the file again by the current choices: the preview and the message follow, and
+    // OK is enabled only when the whole file is readable by them.
+    void UpdatePreview();
+
+    QByteArray bytes_;
+    QString shownName_;
+};

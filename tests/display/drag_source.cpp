@@ -1,0 +1,60 @@
+// Another program for the real-display tests to drag files from: a small window that starts
+// a drag of the files named on its command line when pressed, prints what the drop target
+// did with them (copy, move, link or ignore) and ends a few seconds later.
+#include <QApplication>
+#include <QDrag>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QUrl>
+#include <cstdio>
+
+namespace {
+
+class Source : public QLabel {
+  public:
+    explicit Source(QList<QUrl> urls)
+        : QLabel(QStringLiteral("drag source")), urls_(std::move(urls)) {
+        setWindowTitle(QStringLiteral("drag source"));
+        setAlignment(Qt::AlignCenter);
+        resize(160, 80);
+    }
+
+  protected:
+    void mousePressEvent(QMouseEvent*) override { pressed_ = true; }
+    void mouseMoveEvent(QMouseEvent*) override {
+        if (!pressed_) return;
+        pressed_ = false;
+        auto* drag = new QDrag(this);
+        auto* data = new QMimeData;
+        data->setUrls(urls_);
+        drag->setMimeData(data);
+        // What file managers offer: copy, move or link, copy proposed.
+        const Qt::DropAction done =
+            drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
+        std::printf("%s\n", done == Qt::CopyAction   ? "copy"
+                            : done == Qt::MoveAction ? "move"
+                            : done == Qt::LinkAction ? "link"
+                                                     : "ignore");
+        std::fflush(stdout);
+        // The drop target asks for the data after the drag ended here: stay a little while.
+        QTimer::singleShot(3000, qApp, &QApplication::quit);
+    }
+
+  private:
+    QList<QUrl> urls_;
+    bool pressed_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QList<QUrl> urls;
+    for (int i = 1; i < argc; ++i) urls << QUrl::fromLocalFile(QString::fromLocal8Bit(argv[i]));
+    Source source(urls);
+    source.move(10, 10);
+    source.show();
+    return app.exec();
+}
