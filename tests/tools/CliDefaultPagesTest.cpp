@@ -55,4 +55,11 @@ void ExpectDefaultPages(const QStringList& extra) {
 
 TEST(CliDefaultPages, WritesThePagesItAlwaysWrote) { ExpectDefaultPages({}); }
 
+// The page choices given at their default values change nothing either.
+TEST(CliDefaultPages, DefaultChoicesGivenOutrightWriteTheSamePages) {
+    ExpectDefaultPages({QStringLiteral("--page-size"), QStringLiteral("480x272"),
+                        QStringLiteral("--repeat-rows"), QStringLiteral("0"),
+                        QStringLiteral("--repeat-cols"), QStringLiteral("0")});
+}
+
 }  // namespace
