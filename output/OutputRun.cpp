@@ -143,9 +143,10 @@ class TPageFactory {
 }  // namespace
 
 TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutputMode mode,
-                          TPageOrder order, const TPageEncoder& encoder, const QString& directory,
+                          TPageOrder order, const TPageLayout& layout,
+                          const TPageEncoder& encoder, const QString& directory,
                           const TRunProgress& progress) {
-    const TPagePlan plan(table, mode, order);
+    const TPagePlan plan(table, mode, order, layout);
     const QString title = OutputTitle(titleField);
     const std::int64_t total = plan.Count();
     const QString extension = encoder.Extension();
@@ -153,7 +154,14 @@ TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutpu
     if (total == 0) return result;
     const int workers =
         static_cast<int>(std::clamp<std::int64_t>(QThread::idealThreadCount(), 1, total));
-    TPageFactory factory(table, plan, encoder, std::min(workers, 64));
+    // Each worker holds a page of its own: large pages take fewer workers, so that the
+    // pages being drawn together stay within the pixels of one whole table image.
+    const QSize pageSize = plan.PageSize(0);
+    const std::int64_t pagePixels =
+        std::max<std::int64_t>(1, std::int64_t{pageSize.width()} * pageSize.height());
+    const int memoryWorkers =
+        static_cast<int>(std::clamp<std::int64_t>(kMaxTableImagePixels / pagePixels, 1, 64));
+    TPageFactory factory(table, plan, encoder, std::min({workers, 64, memoryWorkers}));
     for (std::int64_t n = 0; n < total; ++n) {
         const QString path =
             directory + u'/' + PageFileName(title, mode, static_cast<int>(n), extension);

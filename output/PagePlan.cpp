@@ -5,18 +5,26 @@
 #include "output/TableRenderer.h"
 #include "platform/Errors.h"
 
-TPagePlan::TPagePlan(const TTable& table, TOutputMode mode, TPageOrder order)
-    : mode_(mode), order_(order), geometry_(table.Grid) {
+TPagePlan::TPagePlan(const TTable& table, TOutputMode mode, TPageOrder order,
+                     const TPageLayout& layout)
+    : mode_(mode), order_(order), layout_(layout), geometry_(table.Grid) {
+    CheckPageLayout(layout);
     switch (mode) {
         case omFrameFirst:
         case omSizeFirst:
-            SplitBreaks(table, mode, colBreaks_, rowBreaks_);
+            SplitBreaks(table, mode, layout, colBreaks_, rowBreaks_);
+            headings_ = SplitHeadings(table, layout);
             if (order == pgAcrossFirst || order == pgDownFirst)
                 count_ = static_cast<std::int64_t>(colBreaks_.size()) *
                          static_cast<std::int64_t>(rowBreaks_.size());
             return;
         case omShrink:
-            CheckShrinkSize(geometry_.Width(), geometry_.Height());
+            // The proportional shrink smooths the whole table image, so it has the limits
+            // of one.
+            if (layout.keepAspect)
+                CheckTableImageSize(geometry_.Width(), geometry_.Height());
+            else
+                CheckShrinkSize(geometry_.Width(), geometry_.Height());
             count_ = 1;
             return;
         case omAsIs:
@@ -29,7 +37,7 @@ TPagePlan::TPagePlan(const TTable& table, TOutputMode mode, TPageOrder order)
 QSize TPagePlan::PageSize(std::int64_t) const {
     if (mode_ == omAsIs)
         return {static_cast<int>(geometry_.Width()), static_cast<int>(geometry_.Height())};
-    return {kPageWidth, kPageHeight};
+    return {layout_.width, layout_.height};
 }
 
 PageWindow TPagePlan::WindowOf(std::int64_t index) const {
@@ -43,8 +51,10 @@ PageWindow TPagePlan::WindowOf(std::int64_t index) const {
                  rowBreaks_[static_cast<size_t>(k)],
                  0,
                  0};
-    w.right = j + 1 < Q ? colBreaks_[static_cast<size_t>(j) + 1] : w.left + kPageWidth;
-    w.bottom = k + 1 < P ? rowBreaks_[static_cast<size_t>(k) + 1] : w.top + kPageHeight;
+    w.right = j + 1 < Q ? colBreaks_[static_cast<size_t>(j) + 1]
+                        : w.left + (layout_.width - headings_.width);
+    w.bottom = k + 1 < P ? rowBreaks_[static_cast<size_t>(k) + 1]
+                         : w.top + (layout_.height - headings_.height);
     return w;
 }
 
@@ -62,27 +72,41 @@ void TPagePlan::DrawPageInto(const TTable& table, std::int64_t index, QImage& pa
     switch (mode_) {
         case omFrameFirst:
         case omSizeFirst: {
-            if (page.size() != QSize(kPageWidth, kPageHeight) ||
+            const int pageWidth = layout_.width;
+            const int pageHeight = layout_.height;
+            if (page.size() != QSize(pageWidth, pageHeight) ||
                 page.format() != QImage::Format_RGB32)
-                page = QImage(kPageWidth, kPageHeight, QImage::Format_RGB32);
-            if (page.isNull()) ThrowImageTooLarge(kPageWidth, kPageHeight);
+                page = QImage(pageWidth, pageHeight, QImage::Format_RGB32);
+            if (page.isNull()) ThrowImageTooLarge(pageWidth, pageHeight);
             page.fill(Qt::white);
             const PageWindow w = WindowOf(index);
-            // The window is copied at 1:1 from its top-left corner; what lies past the
-            // window, the page or the table image stays white.
+            // The window is copied at 1:1 from its top-left corner beside the headings;
+            // what lies past the window, the page or the table image stays white.
+            const int hw = headings_.width;
+            const int hh = headings_.height;
             const int width =
-                static_cast<int>(std::min<std::int64_t>(w.right - w.left, kPageWidth));
+                static_cast<int>(std::min<std::int64_t>(w.right - w.left, pageWidth - hw));
             const int height =
-                static_cast<int>(std::min<std::int64_t>(w.bottom - w.top, kPageHeight));
-            QImage view(page.bits(), width, height, page.bytesPerLine(), QImage::Format_RGB32);
-            DrawTableRegion(table, geometry_, view, w.left, w.top);
+                static_cast<int>(std::min<std::int64_t>(w.bottom - w.top, pageHeight - hh));
+            // One rectangle of the page, drawn from the table image at `origin`.
+            auto region = [&](int x, int y, int rw, int rh, std::int64_t ox, std::int64_t oy) {
+                if (rw <= 0 || rh <= 0) return;
+                QImage view(page.bits() + static_cast<qsizetype>(y) * page.bytesPerLine() +
+                                static_cast<qsizetype>(x) * 4,
+                            rw, rh, page.bytesPerLine(), QImage::Format_RGB32);
+                DrawTableRegion(table, geometry_, view, ox, oy);
+            };
+            region(0, 0, hw, hh, 0, 0);               // the corner both headings share
+            region(hw, 0, width, hh, w.left, 0);      // heading rows over the window
+            region(0, hh, hw, height, 0, w.top);      // heading columns beside it
+            region(hw, hh, width, height, w.left, w.top);
             const auto Q = static_cast<int>(colBreaks_.size());
             const auto P = static_cast<int>(rowBreaks_.size());
             DrawContinuationMarks(page, w.row < P - 1, w.column < Q - 1);
             return;
         }
         case omShrink:
-            page = ShrinkTable(table);
+            page = ShrinkTable(table, layout_);
             return;
         case omAsIs:
             page = DrawTableImage(table);

@@ -16,19 +16,24 @@
 
 class TPagePlan {
   public:
-    // Works out the pages of `table` in `mode` and `order`. Throws TabulonError with the
-    // user's message when the run would pass the page limit or its one image would be too
-    // large. A mode or order outside the known values plans no page. The plan keeps no
-    // reference to the table: pass the same, unchanged table to DrawPage.
-    TPagePlan(const TTable& table, TOutputMode mode, TPageOrder order);
+    // Works out the pages of `table` in `mode` and `order` on pages of `layout`. Throws
+    // TabulonError with the user's message when the run would pass the page limit, its one
+    // image would be too large, the page size is out of range or the repeated headings
+    // leave no room. A mode or order outside the known values plans no page. The plan
+    // keeps no reference to the table: pass the same, unchanged table to DrawPage.
+    TPagePlan(const TTable& table, TOutputMode mode, TPageOrder order,
+              const TPageLayout& layout = {});
 
     TOutputMode Mode() const { return mode_; }
     TPageOrder Order() const { return order_; }
+    const TPageLayout& Layout() const { return layout_; }
+    // Split modes: the repeated headings' pixels at the top and left of every page.
+    HeadingExtent Headings() const { return headings_; }
 
     // The number of pages of the run.
     std::int64_t Count() const { return count_; }
 
-    // The size of page `index`: 480 × 272, or the table image's own size in the as-is mode.
+    // The size of page `index`: the layout's, or the table image's own size in the as-is mode.
     QSize PageSize(std::int64_t index) const;
 
     // The page `index` (0 ≤ index < Count()), marks included, exactly as the export writes
@@ -39,12 +44,16 @@ class TPagePlan {
     // format (Format_RGB32), so a run can draw all its pages into one buffer.
     void DrawPageInto(const TTable& table, std::int64_t index, QImage& page) const;
 
-    // The window of split-mode page `index` in table-image coordinates.
+    // The window of split-mode page `index` in table-image coordinates: the cut part of
+    // the table the page shows beside its headings, from the page pixel
+    // (Headings().width, Headings().height) on.
     PageWindow WindowOf(std::int64_t index) const;
 
   private:
     TOutputMode mode_;
     TPageOrder order_;
+    TPageLayout layout_;
+    HeadingExtent headings_;
     TableGeometry geometry_;
     std::vector<std::int64_t> colBreaks_;  // split modes: where each page column begins
     std::vector<std::int64_t> rowBreaks_;  // split modes: where each page row begins

@@ -10,6 +10,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "files/CsvImport.h"
 #include "files/CsvReader.h"
@@ -18,6 +19,7 @@
 #include "files/WorkFileWriter.h"
 #include "output/JpegWriter.h"
 #include "output/OutputRun.h"
+#include "output/PageCutter.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
 #include "platform/Version.h"
@@ -39,9 +41,13 @@ const char* const kDescription =
     "      ends in .csv (UTF-8 with a byte-order mark, or --encoding shift_jis)\n"
     "  tabulon-cli export INPUT [--out DIR] [--mode frame-first|size-first|shrink|as-is]\n"
     "                           [--order across|down] [--title TEXT] [--verbose]\n"
+    "                           [--page-size WxH] [--repeat-rows N] [--repeat-cols M]\n"
+    "                           [--keep-aspect]\n"
     "      writes the table's JPEG pages into DIR (default: the current directory), named\n"
     "      as the program names them; the title is the table's own unless --title is given\n"
-    "      (default mode frame-first, default order across)\n"
+    "      (default mode frame-first, default order across, pages of 480x272 pixels,\n"
+    "      16 to 10000 each side; the split modes draw the first N data rows and M data\n"
+    "      columns on every page; --keep-aspect shrinks with one scale for both sides)\n"
     "\n"
     "INPUT is read as a CSV file by the comma-text rule (blanks and commas separate)\n"
     "when its name ends in .csv (any case), otherwise as a work file, into a fresh\n"
@@ -121,6 +127,21 @@ struct TOptions {
                              QStringLiteral("TEXT")};
     QCommandLineOption verbose{QStringLiteral("verbose"),
                                QStringLiteral("export: print the path of every file written.")};
+    QCommandLineOption pageSize{
+        QStringLiteral("page-size"),
+        QStringLiteral("export: the page's width and height in pixels (default 480x272)."),
+        QStringLiteral("WxH")};
+    QCommandLineOption repeatRows{
+        QStringLiteral("repeat-rows"),
+        QStringLiteral("export, split modes: data rows drawn at the top of every page."),
+        QStringLiteral("N")};
+    QCommandLineOption repeatCols{
+        QStringLiteral("repeat-cols"),
+        QStringLiteral("export, split modes: data columns drawn at the left of every page."),
+        QStringLiteral("M")};
+    QCommandLineOption keepAspect{
+        QStringLiteral("keep-aspect"),
+        QStringLiteral("export, shrink: keep the table's proportions, never enlarged.")};
     QCommandLineOption csv{QStringLiteral("csv"),
                            QStringLiteral("how INPUT is read as CSV: comma-text or standard."),
                            QStringLiteral("KIND")};
@@ -153,6 +174,8 @@ class TCli {
                                       QStringLiteral("[args...]"));
         parser_.addOptions({options_.out, options_.mode, options_.order, options_.title,
                             options_.verbose, options_.csv, options_.encoding, options_.separator});
+        parser_.addOptions(
+            {options_.pageSize, options_.repeatRows, options_.repeatCols, options_.keepAspect});
     }
 
     int Run(const QStringList& arguments) {
@@ -238,7 +261,9 @@ class TCli {
 
     int Convert(const QStringList& args) {
         for (const QCommandLineOption* option :
-             {&options_.out, &options_.mode, &options_.order, &options_.title, &options_.verbose})
+             {&options_.out, &options_.mode, &options_.order, &options_.title, &options_.verbose,
+              &options_.pageSize, &options_.repeatRows, &options_.repeatCols,
+              &options_.keepAspect})
             if (parser_.isSet(*option))
                 return UsageError(
                     QStringLiteral("--%1 is an export option").arg(option->names().first()));
@@ -268,6 +293,37 @@ class TCli {
         return kExitOk;
     }
 
+    // The page layout from --page-size, --repeat-rows, --repeat-cols and --keep-aspect,
+    // or a usage problem.
+    std::optional<QString> PageLayout(TPageLayout& layout) const {
+        if (parser_.isSet(options_.pageSize)) {
+            const QString text = parser_.value(options_.pageSize);
+            const QStringList sides = text.split(u'x', Qt::KeepEmptyParts, Qt::CaseInsensitive);
+            bool wide = false, high = false;
+            if (sides.size() == 2) {
+                layout.width = sides[0].toInt(&wide);
+                layout.height = sides[1].toInt(&high);
+            }
+            if (!wide || !high || layout.width < kMinPageSide || layout.width > kMaxPageSide ||
+                layout.height < kMinPageSide || layout.height > kMaxPageSide)
+                return QStringLiteral("bad page size '%1': give WIDTHxHEIGHT, each %2 to %3")
+                    .arg(text)
+                    .arg(kMinPageSide)
+                    .arg(kMaxPageSide);
+        }
+        for (auto [option, value] : {std::pair{&options_.repeatRows, &layout.repeatRows},
+                                     std::pair{&options_.repeatCols, &layout.repeatCols}}) {
+            if (!parser_.isSet(*option)) continue;
+            bool ok = false;
+            *value = parser_.value(*option).toInt(&ok);
+            if (!ok || *value < 0)
+                return QStringLiteral("--%1 takes a count of 0 or more, not '%2'")
+                    .arg(option->names().first(), parser_.value(*option));
+        }
+        layout.keepAspect = parser_.isSet(options_.keepAspect);
+        return std::nullopt;
+    }
+
     int Export(const QStringList& args) {
         if (args.size() != 1) return UsageError(QStringLiteral("export takes one INPUT"));
         static const QStringList modes = {QStringLiteral("frame-first"),
@@ -282,6 +338,8 @@ class TCli {
         if (order < 0) return UsageError(QStringLiteral("unknown order '%1'").arg(orderText));
         TInputChoice choice;
         if (const auto problem = InputChoice(true, choice)) return UsageError(*problem);
+        TPageLayout layout;
+        if (const auto problem = PageLayout(layout)) return UsageError(*problem);
 
         const TTable table = LoadTable(args[0], choice);
         const QString title =
@@ -293,7 +351,7 @@ class TCli {
         TOutputResult result;
         try {
             result = ExportPages(table, title, static_cast<TOutputMode>(mode),
-                                 static_cast<TPageOrder>(order), TJpegEncoder(),
+                                 static_cast<TPageOrder>(order), layout, TJpegEncoder(),
                                  parser_.value(options_.out), progress);
         } catch (...) {
             terminal.EndLine();
