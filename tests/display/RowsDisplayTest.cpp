@@ -42,7 +42,8 @@ TEST_F(RowsOnScreen, InsertDeleteUndoAndFitDownToTheFile) {
     ASSERT_TRUE(WaitFor([this] {
         return form->StringGrid1->Selection() == TCellRange{1, 2, 4, 3} &&
                form->StringGrid1->WholeRows();
-    })) << form->StringGrid1->Selection().Top << "-" << form->StringGrid1->Selection().Bottom;
+    })) << form->StringGrid1->Selection().Top
+        << "-" << form->StringGrid1->Selection().Bottom;
 
     // 編集 › 行 › 挿入 by the keyboard: Up wraps round to the last item, 行.
     Key(QStringLiteral("alt+e"));
@@ -97,8 +98,9 @@ TEST_F(RowsOnScreen, InsertDeleteUndoAndFitDownToTheFile) {
     TTable saved = FreshTable();
     ASSERT_NO_THROW(ReadWorkFile(file, saved));
     ASSERT_EQ(saved.Grid.RowCount(), 7);
-    const QString texts[] = {QString(), QStringLiteral("r1"), QString(), QString(),
-                             QStringLiteral("r2"), QStringLiteral("r3"), QStringLiteral("r4")};
+    const QString texts[] = {QString(),           QStringLiteral("r1"), QString(),
+                             QString(),           QStringLiteral("r2"), QStringLiteral("r3"),
+                             QStringLiteral("r4")};
     for (int r = 1; r < 7; ++r) EXPECT_EQ(saved.CellInfo[1][r].Text, texts[r]) << r;
     EXPECT_EQ(saved.Grid.ColWidth(2), fitted);
     EXPECT_EQ(saved.Grid.ColWidth(1), 64);
