@@ -56,8 +56,8 @@ int TFitMeasure::TextHeight(const TCellInfo& cell) {
         if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
         if (text[i] == u'\r' || text[i] == u'\n') ++lines;
     }
-    return static_cast<int>(std::min<qsizetype>(lines * FontOf(cell).text.lineHeight,
-                                                 Limits::kMaxCellSize));
+    return static_cast<int>(
+        std::min<qsizetype>(lines * FontOf(cell).text.lineHeight, Limits::kMaxCellSize));
 }
 
 int TFitMeasure::ColumnWidth(const TTable& table, int col) {

@@ -25,9 +25,9 @@ std::vector<TCellInfo> HeaderRow(const TTable& table) {
 void SetHeaderRow(TTable& table, std::vector<TCellInfo>&& header) {
     const TCellInfo def = DefaultCell();
     for (int col = 0; col < table.CellInfo.ColCount(); ++col)
-        table.CellInfo[col][0] =
-            static_cast<size_t>(col) < header.size() ? std::move(header[static_cast<size_t>(col)])
-                                                     : def;
+        table.CellInfo[col][0] = static_cast<size_t>(col) < header.size()
+                                     ? std::move(header[static_cast<size_t>(col)])
+                                     : def;
 }
 
 void CheckSpan(int first, int count, int total) {

@@ -124,8 +124,7 @@ TEST_F(Fit, ADoubleClickOnARowLineFitsTheTallestCell) {
 // all as one step; on the line of another, that one alone.
 TEST_F(Fit, SelectedLinesFitTogetherAsOneStep) {
     // In row 2: the header click leaves the current cell in row 1, where its frame lies.
-    for (int c = 1; c < 5; ++c)
-        form->CellInfo[c][2].Text = QString(c * 3, u'W');
+    for (int c = 1; c < 5; ++c) form->CellInfo[c][2].Text = QString(c * 3, u'W');
     for (int r = 1; r < 5; ++r)
         form->CellInfo[1][r].Text = QStringLiteral("a\r\nb\r\nc").left(1 + 2 * (r % 3));
     const TGridShape before = form->CurrentTable().Grid;

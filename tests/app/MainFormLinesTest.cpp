@@ -92,8 +92,8 @@ TEST_P(LinesAtTheSelection, DeleteAsksByTheNumberAndTakesThemAllAsOneStep) {
     const LineCase& c = GetParam();
     SelectTwo(c.rows, c.byHeaders);
     const TTable before = form->CurrentTable();
-    const QString question =
-        c.rows ? QStringLiteral("選択した 2 行を削除しますか？") : QStringLiteral("選択した 2 列を削除しますか？");
+    const QString question = c.rows ? QStringLiteral("選択した 2 行を削除しますか？")
+                                    : QStringLiteral("選択した 2 列を削除しますか？");
     dialogs->ExpectConfirm(question, false);
     (c.rows ? form->Delete2 : form->Delete1)->trigger();
     EXPECT_EQ(form->CurrentTable(), before) << "answered No";
@@ -116,8 +116,8 @@ TEST_P(LinesAtTheSelection, DeleteAsksByTheNumberAndTakesThemAllAsOneStep) {
         EXPECT_EQ(after.Grid.ColWidths(), (std::vector<int>{64, 64, 64}));
     EXPECT_EQ(c.rows ? form->StringGrid1->Row() : form->StringGrid1->Col(), 2)
         << "the current cell goes to the first line after the deleted ones";
-    EXPECT_EQ(form->Memo1->Text(), c.rows ? Name(form->StringGrid1->Col(), 4)
-                                          : Name(4, form->StringGrid1->Row()));
+    EXPECT_EQ(form->Memo1->Text(),
+              c.rows ? Name(form->StringGrid1->Col(), 4) : Name(4, form->StringGrid1->Row()));
     form->Undo1->trigger();
     EXPECT_EQ(form->CurrentTable(), before);
     form->Redo1->trigger();
