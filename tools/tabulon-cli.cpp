@@ -16,8 +16,8 @@
 #include "files/CsvWriter.h"
 #include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
-#include "output/JpegWriter.h"
 #include "output/OutputRun.h"
+#include "output/PageFiles.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
 #include "platform/Version.h"
@@ -39,9 +39,14 @@ const char* const kDescription =
     "      ends in .csv (UTF-8 with a byte-order mark, or --encoding shift_jis)\n"
     "  tabulon-cli export INPUT [--out DIR] [--mode frame-first|size-first|shrink|as-is]\n"
     "                           [--order across|down] [--title TEXT] [--verbose]\n"
+    "                           [--format jpeg|png|pdf] [--pad-numbers] [--remove-stale]\n"
     "      writes the table's JPEG pages into DIR (default: the current directory), named\n"
     "      as the program names them; the title is the table's own unless --title is given\n"
-    "      (default mode frame-first, default order across)\n"
+    "      (default mode frame-first, default order across). --format png writes PNG\n"
+    "      pages, --format pdf one PDF document TITLE.pdf holding them all; --pad-numbers\n"
+    "      pads page numbers with zeros to the width of the last one. Pages an earlier run\n"
+    "      of the same title left beyond the last page are named on stderr and kept, or\n"
+    "      removed with --remove-stale.\n"
     "\n"
     "INPUT is read as a CSV file by the comma-text rule (blanks and commas separate)\n"
     "when its name ends in .csv (any case), otherwise as a work file, into a fresh\n"
@@ -121,6 +126,15 @@ struct TOptions {
                              QStringLiteral("TEXT")};
     QCommandLineOption verbose{QStringLiteral("verbose"),
                                QStringLiteral("export: print the path of every file written.")};
+    QCommandLineOption format{QStringLiteral("format"),
+                              QStringLiteral("export: jpeg, png or pdf (default jpeg)."),
+                              QStringLiteral("FORMAT"), QStringLiteral("jpeg")};
+    QCommandLineOption padNumbers{
+        QStringLiteral("pad-numbers"),
+        QStringLiteral("export: pad page numbers with zeros to the width of the last one.")};
+    QCommandLineOption removeStale{
+        QStringLiteral("remove-stale"),
+        QStringLiteral("export: remove the pages an earlier run left beyond the last page.")};
     QCommandLineOption csv{QStringLiteral("csv"),
                            QStringLiteral("how INPUT is read as CSV: comma-text or standard."),
                            QStringLiteral("KIND")};
@@ -152,7 +166,8 @@ class TCli {
                                       QStringLiteral("the command's arguments"),
                                       QStringLiteral("[args...]"));
         parser_.addOptions({options_.out, options_.mode, options_.order, options_.title,
-                            options_.verbose, options_.csv, options_.encoding, options_.separator});
+                            options_.verbose, options_.csv, options_.encoding, options_.separator,
+                            options_.format, options_.padNumbers, options_.removeStale});
     }
 
     int Run(const QStringList& arguments) {
@@ -238,7 +253,8 @@ class TCli {
 
     int Convert(const QStringList& args) {
         for (const QCommandLineOption* option :
-             {&options_.out, &options_.mode, &options_.order, &options_.title, &options_.verbose})
+             {&options_.out, &options_.mode, &options_.order, &options_.title, &options_.verbose,
+              &options_.format, &options_.padNumbers, &options_.removeStale})
             if (parser_.isSet(*option))
                 return UsageError(
                     QStringLiteral("--%1 is an export option").arg(option->names().first()));
@@ -280,6 +296,14 @@ class TCli {
         const qsizetype order = orders.indexOf(orderText);
         if (mode < 0) return UsageError(QStringLiteral("unknown mode '%1'").arg(modeText));
         if (order < 0) return UsageError(QStringLiteral("unknown order '%1'").arg(orderText));
+        static const QStringList formats = {QStringLiteral("jpeg"), QStringLiteral("png"),
+                                            QStringLiteral("pdf")};
+        const QString formatText = parser_.value(options_.format);
+        const qsizetype format = formats.indexOf(formatText);
+        if (format < 0) return UsageError(QStringLiteral("unknown format '%1'").arg(formatText));
+        TFileChoices files;
+        files.format = static_cast<TPageFormat>(format);
+        files.padNumbers = parser_.isSet(options_.padNumbers);
         TInputChoice choice;
         if (const auto problem = InputChoice(true, choice)) return UsageError(*problem);
 
@@ -293,7 +317,7 @@ class TCli {
         TOutputResult result;
         try {
             result = ExportPages(table, title, static_cast<TOutputMode>(mode),
-                                 static_cast<TPageOrder>(order), TJpegEncoder(),
+                                 static_cast<TPageOrder>(order), files,
                                  parser_.value(options_.out), progress);
         } catch (...) {
             terminal.EndLine();
@@ -301,6 +325,15 @@ class TCli {
         }
         if (parser_.isSet(options_.verbose))
             for (const QString& path : result.written) PrintLine(stdout, path);
+        // The run itself worked: pages left by an earlier run are named, not a failure.
+        if (parser_.isSet(options_.removeStale)) {
+            RemovePageFiles(result.stale);
+        } else if (!result.stale.isEmpty()) {
+            PrintError(QStringLiteral("tabulon-cli: %1 pages of an earlier run remain (remove "
+                                      "them with --remove-stale):")
+                           .arg(result.stale.size()));
+            for (const QString& path : result.stale) PrintError(path);
+        }
         return kExitOk;
     }
 
