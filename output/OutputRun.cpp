@@ -11,9 +11,9 @@
 
 #include "output/JpegWriter.h"
 #include "output/PageFiles.h"
+#include "output/PagePlan.h"
 #include "output/PdfDocument.h"
 #include "output/PngWriter.h"
-#include "output/PagePlan.h"
 #include "platform/Errors.h"
 
 std::function<void(int worker)> BeforeExportThreadStart;

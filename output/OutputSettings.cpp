@@ -38,19 +38,15 @@ TOutputChoices ReadOutputChoices(QSettings& settings) {
         IntIn(settings, QStringLiteral("output/order"), pgAcrossFirst, pgDownFirst, c.order));
     c.files.format = static_cast<TPageFormat>(
         IntIn(settings, QStringLiteral("file/format"), pfJpeg, pfPdf, c.files.format));
-    c.files.padNumbers =
-        BoolOr(settings, QStringLiteral("file/padNumbers"), c.files.padNumbers);
+    c.files.padNumbers = BoolOr(settings, QStringLiteral("file/padNumbers"), c.files.padNumbers);
     constexpr int kLargest = 1 << 16;
-    c.layout.width =
-        IntIn(settings, QStringLiteral("page/width"), 1, kLargest, c.layout.width);
-    c.layout.height =
-        IntIn(settings, QStringLiteral("page/height"), 1, kLargest, c.layout.height);
+    c.layout.width = IntIn(settings, QStringLiteral("page/width"), 1, kLargest, c.layout.width);
+    c.layout.height = IntIn(settings, QStringLiteral("page/height"), 1, kLargest, c.layout.height);
     c.layout.repeatRows =
         IntIn(settings, QStringLiteral("page/repeatRows"), 0, kLargest, c.layout.repeatRows);
     c.layout.repeatCols =
         IntIn(settings, QStringLiteral("page/repeatCols"), 0, kLargest, c.layout.repeatCols);
-    c.layout.keepAspect =
-        BoolOr(settings, QStringLiteral("page/keepAspect"), c.layout.keepAspect);
+    c.layout.keepAspect = BoolOr(settings, QStringLiteral("page/keepAspect"), c.layout.keepAspect);
     return c;
 }
 

@@ -59,8 +59,7 @@ QStringList StalePageFiles(const QString& directory, const QString& title, TOutp
     // Exactly "title_<digits>.ext": the name is split at the known prefix and suffix, and
     // what lies between must be ASCII digits and nothing else.
     std::vector<std::pair<QString, QString>> found;  // (number without leading zeros, name)
-    const QStringList names =
-        dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : names) {
         if (name.size() <= prefix.size() + suffix.size() || !name.startsWith(prefix) ||
             !name.endsWith(suffix))

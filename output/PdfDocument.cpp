@@ -29,8 +29,8 @@ QSize JpegSize(const QByteArray& jpeg) {
             continue;
         }
         const qsizetype length = (b[i + 2] << 8) | b[i + 3];
-        const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
-                                  marker != 0xC8 && marker != 0xCC;
+        const bool startOfFrame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (startOfFrame) {
             if (i + 9 > n) return {};
             return QSize((b[i + 7] << 8) | b[i + 8], (b[i + 5] << 8) | b[i + 6]);
@@ -42,8 +42,7 @@ QSize JpegSize(const QByteArray& jpeg) {
 
 cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
     auto* file = static_cast<QSaveFile*>(closure);
-    return file->write(reinterpret_cast<const char*>(data), length) ==
-                   static_cast<qint64>(length)
+    return file->write(reinterpret_cast<const char*>(data), length) == static_cast<qint64>(length)
                ? CAIRO_STATUS_SUCCESS
                : CAIRO_STATUS_WRITE_ERROR;
 }
@@ -84,8 +83,8 @@ void TPdfDocument::Put(std::int64_t, const QByteArray& jpeg) {
                                size.height() * kPointsPerPixel);
     // The image's pixels are never read: cairo embeds the JPEG data it carries as the
     // page's picture, byte for byte.
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width(),
-                                                        size.height());
+    cairo_surface_t* image =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width(), size.height());
     cairo_status_t status = cairo_surface_status(image);
     if (status == CAIRO_STATUS_SUCCESS) {
         // cairo keeps the data with the image until the page has been written.

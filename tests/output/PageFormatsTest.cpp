@@ -44,8 +44,8 @@ class PageFormats : public ::testing::Test {
         QProcess p;
         p.start(path, args);
         EXPECT_TRUE(p.waitForFinished(60000)) << name.toStdString();
-        EXPECT_EQ(p.exitCode(), 0) << name.toStdString() << ": "
-                                   << p.readAllStandardError().toStdString();
+        EXPECT_EQ(p.exitCode(), 0)
+            << name.toStdString() << ": " << p.readAllStandardError().toStdString();
         *out = p.readAllStandardOutput();
         return true;
     }
@@ -60,8 +60,7 @@ TEST_F(PageFormats, PngPagesDecodeToExactlyThePixelsDrawn) {
         ASSERT_TRUE(QDir().mkpath(out));
         TFileChoices files;
         files.format = pfPng;
-        const TOutputResult r =
-            ExportPages(t, QStringLiteral("p"), mode, pgDownFirst, files, out);
+        const TOutputResult r = ExportPages(t, QStringLiteral("p"), mode, pgDownFirst, files, out);
         const TPagePlan plan(t, mode, pgDownFirst);
         ASSERT_EQ(static_cast<std::int64_t>(r.written.size()), plan.Count());
         for (std::int64_t n = 0; n < plan.Count(); ++n) {
@@ -85,15 +84,16 @@ TEST_F(PageFormats, PngEncoderReadsOtherFormatsByTheirColours) {
         for (int x = 0; x < 7; ++x) image.setPixelColor(x, y, QColor(x * 30, y * 90, 200 - x));
     TPngEncoder encoder;
     const QImage read = QImage::fromData(encoder.Encode(image), "PNG");
-    EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), image.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32),
+              image.convertToFormat(QImage::Format_RGB32));
     EXPECT_TRUE(encoder.Encode(QImage()).isEmpty());
     EXPECT_EQ(encoder.Extension(), QStringLiteral("png"));
 }
 
 TEST_F(PageFormats, DefaultChoicesWriteTheSameJpegFilesAsBefore) {
     const TTable t = Table();
-    const TOutputResult chosen =
-        ExportPages(t, QStringLiteral("j"), omFrameFirst, pgAcrossFirst, TFileChoices(), dir.path());
+    const TOutputResult chosen = ExportPages(t, QStringLiteral("j"), omFrameFirst, pgAcrossFirst,
+                                             TFileChoices(), dir.path());
     const TPagePlan plan(t, omFrameFirst, pgAcrossFirst);
     ASSERT_EQ(static_cast<std::int64_t>(chosen.written.size()), plan.Count());
     TJpegEncoder encoder;
@@ -134,8 +134,8 @@ TEST_F(PageFormats, PaddedNumbersTakeTheWidthOfTheLastOne) {
     EXPECT_EQ(padded.written[7], dir.filePath(QStringLiteral("t_07.jpg")));
     EXPECT_EQ(padded.written.back(), dir.filePath(QStringLiteral("t_35.jpg")));
     QTemporaryDir plain;
-    const TOutputResult unpadded =
-        ExportPages(t, QStringLiteral("t"), omSizeFirst, pgAcrossFirst, TFileChoices(), plain.path());
+    const TOutputResult unpadded = ExportPages(t, QStringLiteral("t"), omSizeFirst, pgAcrossFirst,
+                                               TFileChoices(), plain.path());
     ASSERT_EQ(unpadded.written.size(), 36u);
     EXPECT_EQ(unpadded.written[7], plain.filePath(QStringLiteral("t_7.jpg")));
     for (size_t i = 0; i < 36; ++i)
@@ -162,7 +162,8 @@ TEST_F(PageFormats, PdfHoldsTheJpegPagesUnchangedInOrder) {
     QByteArray info;
     if (!Tool(QStringLiteral("pdfinfo"), {pdf}, &info))
         GTEST_SKIP() << "pdfinfo not installed (poppler-utils): the PDF was not read back";
-    EXPECT_TRUE(QString::fromUtf8(info).contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\n"))))
+    EXPECT_TRUE(
+        QString::fromUtf8(info).contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\n"))))
         << info.toStdString();
     // 480 × 272 pixels at 96 dpi.
     EXPECT_TRUE(QString::fromUtf8(info).contains(
@@ -195,7 +196,8 @@ TEST_F(PageFormats, PdfOfAnAsIsRunTakesTheTableImagesSize) {
     const TTable t = UniformTable(3, 100, 2, 50);  // 304 × 103
     TFileChoices files;
     files.format = pfPdf;
-    const TOutputResult r = ExportPages(t, QStringLiteral("a"), omAsIs, pgAcrossFirst, files, dir.path());
+    const TOutputResult r =
+        ExportPages(t, QStringLiteral("a"), omAsIs, pgAcrossFirst, files, dir.path());
     ASSERT_EQ(r.written.size(), 1u);
     QByteArray info;
     if (!Tool(QStringLiteral("pdfinfo"), {r.written[0]}, &info))
@@ -212,9 +214,9 @@ TEST_F(PageFormats, PdfThatFailsOrIsStoppedLeavesTheOldDocument) {
     const TTable t = Table();
     TFileChoices files;
     files.format = pfPdf;
-    const TOutputResult stopped = ExportPages(
-        t, QStringLiteral("t"), omFrameFirst, pgAcrossFirst, files, dir.path(),
-        [](std::int64_t done, std::int64_t) { return done < 2; });
+    const TOutputResult stopped =
+        ExportPages(t, QStringLiteral("t"), omFrameFirst, pgAcrossFirst, files, dir.path(),
+                    [](std::int64_t done, std::int64_t) { return done < 2; });
     EXPECT_TRUE(stopped.cancelled);
     EXPECT_TRUE(stopped.written.empty());
     EXPECT_EQ(ReadBytes(pdf), QByteArray("old"));
