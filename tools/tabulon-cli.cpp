@@ -317,8 +317,8 @@ class TCli {
         TOutputResult result;
         try {
             result = ExportPages(table, title, static_cast<TOutputMode>(mode),
-                                 static_cast<TPageOrder>(order), files,
-                                 parser_.value(options_.out), progress);
+                                 static_cast<TPageOrder>(order), files, parser_.value(options_.out),
+                                 progress);
         } catch (...) {
             terminal.EndLine();
             throw;

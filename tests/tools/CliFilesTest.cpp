@@ -48,13 +48,16 @@ TEST_F(CliFiles, FormatAndPaddingChooseTheFiles) {
         QString first, last;
     };
     const QString lastNumber = QString::number(count - 1);
-    for (const Case& c :
-         {Case{{QStringLiteral("--format"), QStringLiteral("png")},
-               QStringLiteral("t_0.png"), QStringLiteral("t_%1.png").arg(lastNumber)},
-          Case{{QStringLiteral("--format"), QStringLiteral("jpeg"), QStringLiteral("--pad-numbers")},
-               QStringLiteral("t_00.jpg"), QStringLiteral("t_%1.jpg").arg(lastNumber)},
-          Case{{QStringLiteral("--format"), QStringLiteral("pdf")}, QStringLiteral("t.pdf"),
-               QStringLiteral("t.pdf")}}) {
+    for (const Case& c : {Case{{QStringLiteral("--format"), QStringLiteral("png")},
+                               QStringLiteral("t_0.png"),
+                               QStringLiteral("t_%1.png").arg(lastNumber)},
+                          Case{{QStringLiteral("--format"), QStringLiteral("jpeg"),
+                                QStringLiteral("--pad-numbers")},
+                               QStringLiteral("t_00.jpg"),
+                               QStringLiteral("t_%1.jpg").arg(lastNumber)},
+                          Case{{QStringLiteral("--format"), QStringLiteral("pdf")},
+                               QStringLiteral("t.pdf"),
+                               QStringLiteral("t.pdf")}}) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
         QDir(out).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(out));
@@ -76,7 +79,8 @@ TEST_F(CliFiles, FormatAndPaddingChooseTheFiles) {
     ASSERT_TRUE(QDir().mkpath(out));
     ASSERT_EQ(Export({}).exitCode, 0);
     EXPECT_EQ(Files(), jpegFiles);
-    EXPECT_EQ(ReadBytes(out + QStringLiteral("/t_7.jpg")), ReadBytes(padded + QStringLiteral("/t_07.jpg")));
+    EXPECT_EQ(ReadBytes(out + QStringLiteral("/t_7.jpg")),
+              ReadBytes(padded + QStringLiteral("/t_07.jpg")));
 }
 
 TEST_F(CliFiles, StalePagesAreNamedOrRemovedAndTheRunSucceeds) {
@@ -116,7 +120,8 @@ TEST_F(CliFiles, WrongFileOptionsAreUsageErrors) {
         const char* problem;
     };
     for (const Case& c :
-         {Case{{QStringLiteral("export"), csvPath, QStringLiteral("--format"), QStringLiteral("gif")},
+         {Case{{QStringLiteral("export"), csvPath, QStringLiteral("--format"),
+                QStringLiteral("gif")},
                "unknown format 'gif'"},
           Case{{QStringLiteral("export"), csvPath, QStringLiteral("--format")}, "Missing value"},
           Case{{QStringLiteral("convert"), csvPath, dir.filePath(QStringLiteral("x.tbn")),
@@ -131,13 +136,15 @@ TEST_F(CliFiles, WrongFileOptionsAreUsageErrors) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
         const CliResult r = RunCli(c.args);
         EXPECT_EQ(r.exitCode, 2);
-        EXPECT_TRUE(r.ErrText().contains(QString::fromUtf8(c.problem))) << r.ErrText().toStdString();
+        EXPECT_TRUE(r.ErrText().contains(QString::fromUtf8(c.problem)))
+            << r.ErrText().toStdString();
     }
     EXPECT_TRUE(Files().isEmpty());
     // A PDF that cannot be written is a failed run.
-    const CliResult r = RunCli({QStringLiteral("export"), csvPath, QStringLiteral("--out"),
-                                dir.filePath(QStringLiteral("none")), QStringLiteral("--format"),
-                                QStringLiteral("pdf"), QStringLiteral("--title"), QStringLiteral("t")});
+    const CliResult r =
+        RunCli({QStringLiteral("export"), csvPath, QStringLiteral("--out"),
+                dir.filePath(QStringLiteral("none")), QStringLiteral("--format"),
+                QStringLiteral("pdf"), QStringLiteral("--title"), QStringLiteral("t")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.ErrText(), QStringLiteral("ファイル %1/t.pdf を作成できません\n")
                                .arg(dir.filePath(QStringLiteral("none"))));
