@@ -1,12 +1,14 @@
 #include "app/FormFactory.h"
 
+#include <QSettings>
+
 #include "app/MainForm.h"
 #include "dialogs/IntInputDlg.h"
 #include "output/OutputDlg.h"
 #include "output/PreviewDlg.h"
 #include "platform/Fonts.h"
 
-std::unique_ptr<TMainForm> CreateForms() {
+std::unique_ptr<TMainForm> CreateForms(std::unique_ptr<QSettings> settings) {
     // The substitutes must be known before the main window lists the installed fonts.
     RegisterFontSubstitutes();
     auto owner = std::make_unique<TMainForm>();
@@ -18,5 +20,9 @@ std::unique_ptr<TMainForm> CreateForms() {
     output->TableSource = [window]() -> const TTable& { return window->CurrentTable(); };
     output->DialogsSource = [window]() -> TDialogs& { return window->Dialogs(); };
     output->Preview = window->PreviewForm;
+    output->Exported = [window](std::int64_t pages, const QString& directory) {
+        window->ShowExported(pages, directory);
+    };
+    output->UseSettings(std::move(settings));
     return owner;
 }

@@ -2,11 +2,13 @@
 // dialog, the integer input dialog and the preview window, wired to it.
 #pragma once
 
+#include <QSettings>
 #include <memory>
 
 class TMainForm;
 
 // Registers the font substitutes, creates the main window and its three dialogs (hidden,
 // children of the window, so they live exactly as long as it does) and connects the
-// output dialog to the window's table and dialogs and to the preview window.
-std::unique_ptr<TMainForm> CreateForms();
+// output dialog to the window's table and dialogs and to the preview window. The output
+// dialog remembers its choices and the last folder in `settings` (nothing without it).
+std::unique_ptr<TMainForm> CreateForms(std::unique_ptr<QSettings> settings = nullptr);

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -124,6 +125,10 @@ TMainForm::TMainForm(QWidget* parent)
 
     BitBtn1 = new QPushButton(QStringLiteral("出 力..."), client);
     BitBtn1->setGeometry(472, 384, 89, 49);
+    // In the band beside the output button, so the grid keeps all the room it had.
+    StatusBar1 = new QStatusBar(client);
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setGeometry(16, 411, 448, 22);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { Run([this] { BitBtn1Click(); }); });
 
     BuildMenus();
@@ -186,6 +191,7 @@ void TMainForm::LayOutControls() {
     Edit1->setGeometry(64, 64, 497 + grow.width(), 18);
     StringGrid1->setGeometry(16, 88, 545 + grow.width(), 292 + grow.height());
     BitBtn1->setGeometry(472 + grow.width(), 384 + grow.height(), 89, 49);
+    StatusBar1->setGeometry(16, 411 + grow.height(), 448 + grow.width(), 22);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -521,4 +527,9 @@ void TMainForm::Exit1Click() { close(); }
 void TMainForm::BitBtn1Click() {
     StoreEditorText();
     if (OutputForm) Dialogs().Exec(*OutputForm);
+}
+
+void TMainForm::ShowExported(std::int64_t pages, const QString& directory) {
+    StatusBar1->showMessage(
+        QStringLiteral("%1 ページを %2 に出力しました").arg(pages).arg(directory));
 }

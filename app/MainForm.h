@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QTextEdit>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QStatusBar;
 class QToolBar;
 class QInputMethodEvent;
 class QKeyEvent;
@@ -113,6 +115,8 @@ class TMainForm : public QMainWindow {
     TStringGrid* StringGrid1 = nullptr;
     TMemo* Memo1 = nullptr;
     QPushButton* BitBtn1;
+    // The status line left of the output button: what the last command has done.
+    QStatusBar* StatusBar1;
     QLabel* Label2;
     QLabel* Label3;
     TColorPanel* Panel1;        // text colour
@@ -169,6 +173,8 @@ class TMainForm : public QMainWindow {
     void N12Click();
     void Exit1Click();
     void BitBtn1Click();
+    // Tells in the status line that an export wrote `pages` pages into `directory`.
+    void ShowExported(std::int64_t pages, const QString& directory);
     void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
                              TGridDrawState state);
     void StringGrid1SelectCell(int col, int row, bool& canSelect);

@@ -1,16 +1,18 @@
 // Program entry: Qt's texts in Japanese, the windows, the recovery copy and the event loop.
 #include <QApplication>
+#include <QSettings>
 #include <QTimer>
 
 #include "app/FormFactory.h"
 #include "app/MainForm.h"
 #include "app/QtTranslation.h"
 #include "app/RecoveryCopy.h"
+#include "output/OutputSettings.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     InstallQtTranslation(app);
-    const std::unique_ptr<TMainForm> mainForm = CreateForms();
+    const std::unique_ptr<TMainForm> mainForm = CreateForms(OpenProgramSettings());
     TRecoveryCopy recovery(*mainForm, TRecoveryCopy::DefaultFolder());
     mainForm->show();
     mainForm->activateWindow();

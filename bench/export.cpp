@@ -4,6 +4,11 @@
 // pixels, the ratios, and the export's peak memory; then the peak memory of an export of a
 // table three times as tall, to show that memory does not follow the page count.
 //
+// Then the same for a rich table (30 × 5,000, font sizes 9 to 12, bold rows, all three
+// alignments, Japanese and ASCII texts, some with ampersands, striped backgrounds) in each
+// format: JPEG beside cjpeg, PNG beside pnmtopng on the same pages, and the PDF document,
+// with the peak memory of each.
+//
 // Each export runs in a child process (this program with --child), which builds the
 // table, times the export alone and leaves the figures in a file; its peak resident
 // memory comes from wait4.
@@ -24,7 +29,6 @@
 #include <string>
 #include <vector>
 
-#include "output/JpegWriter.h"
 #include "output/OutputRun.h"
 #include "output/PagePlan.h"
 #include "platform/Fonts.h"
@@ -50,6 +54,32 @@ TTable BigTable(int rows) {
     return t;
 }
 
+// The rich table: every cell's look varies with its column and row.
+TTable RichTable(int rows) {
+    TTable t = FreshTable();
+    t.Grid.SetColCount(kColumns + 1);
+    t.Grid.SetRowCount(rows + 1);
+    t.InitCellInfo();
+    static const char16_t* const kTexts[] = {
+        u"東京都千代田区 %1", u"Item %1 & Co.", u"売上高 %1 円", u"R&D %1", u"%1", u"ｶﾅ 半角 %1"};
+    for (int c = 1; c <= kColumns; ++c) {
+        t.Grid.SetColWidth(c, 70 + 10 * (c % 4));
+        for (int r = 1; r <= rows; ++r) {
+            TCellInfo& cell = t.CellInfo[c][r];
+            cell.Text = QString::fromUtf16(kTexts[(c + r) % 6]).arg(r * kColumns + c);
+            cell.FontSize = 9 + (c + r) % 4;
+            cell.Bold = r % 5 == 0;
+            cell.WFormat = c % 3;
+            cell.BackColor = (r % 2) ? 0xFFFFFF : 0xF8ECE0;
+        }
+    }
+    return t;
+}
+
+TTable MakeTable(bool rich, int rows) { return rich ? RichTable(rows) : BigTable(rows); }
+
+const char* const kFormatNames[] = {"jpeg", "png", "pdf"};
+
 double CpuSeconds(const struct rusage& u) {
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
@@ -65,17 +95,20 @@ struct ChildRun {
 };
 
 // Runs one export in a child process, pinned to CPU 0 when `oneCore` is set.
-ChildRun ExportInChild(const char* self, int rows, bool oneCore) {
+ChildRun ExportInChild(const char* self, int rows, bool oneCore, bool rich = false,
+                       TPageFormat format = pfJpeg) {
     QTemporaryDir dir;
     const std::string rowsText = std::to_string(rows);
     const QByteArray dirText = dir.path().toLocal8Bit();
+    const char* table = rich ? "rich" : "plain";
+    const char* formatText = kFormatNames[format];
     const pid_t child = fork();
     if (child == 0) {
         if (oneCore)
             execlp("taskset", "taskset", "-c", "0", self, "--child", rowsText.c_str(),
-                   dirText.constData(), static_cast<char*>(nullptr));
+                   dirText.constData(), table, formatText, static_cast<char*>(nullptr));
         else
-            execl(self, self, "--child", rowsText.c_str(), dirText.constData(),
+            execl(self, self, "--child", rowsText.c_str(), dirText.constData(), table, formatText,
                   static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -98,33 +131,35 @@ ChildRun ExportInChild(const char* self, int rows, bool oneCore) {
     return run;
 }
 
-int Child(int rows, const QString& dir) {
-    const TTable table = BigTable(rows);
+int Child(int rows, const QString& dir, bool rich, TPageFormat format) {
+    const TTable table = MakeTable(rich, rows);
     struct rusage before {};
     getrusage(RUSAGE_SELF, &before);
     QElapsedTimer timer;
     timer.start();
+    TFileChoices files;
+    files.format = format;
     const TOutputResult r =
-        ExportPages(table, QStringLiteral("big"), omFrameFirst, pgAcrossFirst, TJpegEncoder(), dir);
+        ExportPages(table, QStringLiteral("big"), omFrameFirst, pgAcrossFirst, files, dir);
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     struct rusage after {};
     getrusage(RUSAGE_SELF, &after);
     QFile figures(dir + QStringLiteral("/figures.txt"));
     if (!figures.open(QIODevice::WriteOnly)) return 1;
-    figures.write(QByteArray::number(static_cast<qsizetype>(r.written.size())) + ' ' +
-                  QByteArray::number(seconds, 'f', 4) + ' ' +
+    figures.write(QByteArray::number(r.pages) + ' ' + QByteArray::number(seconds, 'f', 4) + ' ' +
                   QByteArray::number(QThread::idealThreadCount()) + ' ' +
                   QByteArray::number(CpuSeconds(after) - CpuSeconds(before), 'f', 4));
     return 0;
 }
 
-// cjpeg over the same pages: the pages stacked into tall PPM images, each as tall as
-// libjpeg allows (240 pages, 65,280 rows; the format stops at 65,500), one cjpeg process
-// per image. Only the cjpeg processes are timed. Returns seconds, or -1 on failure;
-// `cpu` receives their user and system time.
-double CjpegSeconds(const TTable& table, std::int64_t* pages, double* cpu) {
-    const QString cjpeg = QStandardPaths::findExecutable(QStringLiteral("cjpeg"));
-    if (cjpeg.isEmpty()) return -1;
+// An outside encoder over the same pages: the pages stacked into tall PPM images, each as
+// tall as libjpeg allows (240 pages, 65,280 rows; the format stops at 65,500), one
+// process per image. Only the encoder's processes are timed. Returns seconds, or -1 on
+// failure; `cpu` receives their user and system time.
+double OutsideSeconds(const QString& program, const QStringList& options, const TTable& table,
+                      std::int64_t* pages, double* cpu) {
+    const QString tool = QStandardPaths::findExecutable(program);
+    if (tool.isEmpty()) return -1;
     const TPagePlan plan(table, omFrameFirst, pgAcrossFirst);
     *pages = plan.Count();
     constexpr std::int64_t kPagesPerImage = 240;
@@ -148,10 +183,12 @@ double CjpegSeconds(const TTable& table, std::int64_t* pages, double* cpu) {
         getrusage(RUSAGE_CHILDREN, &before);
         QElapsedTimer timer;
         timer.start();
-        const int code = QProcess::execute(
-            cjpeg, {QStringLiteral("-quality"), QStringLiteral("100"), QStringLiteral("-baseline"),
-                    QStringLiteral("-dct"), QStringLiteral("float"), QStringLiteral("-outfile"),
-                    jpg, ppm});
+        QProcess run;
+        run.setStandardOutputFile(jpg);
+        run.start(tool, options + QStringList{ppm});
+        const int code = run.waitForFinished(-1) && run.exitStatus() == QProcess::NormalExit
+                             ? run.exitCode()
+                             : -1;
         seconds += static_cast<double>(timer.nsecsElapsed()) / 1e9;
         struct rusage after {};
         getrusage(RUSAGE_CHILDREN, &after);
@@ -161,14 +198,72 @@ double CjpegSeconds(const TTable& table, std::int64_t* pages, double* cpu) {
     return seconds;
 }
 
+double CjpegSeconds(const TTable& table, std::int64_t* pages, double* cpu) {
+    return OutsideSeconds(
+        QStringLiteral("cjpeg"),
+        {QStringLiteral("-quality"), QStringLiteral("100"), QStringLiteral("-baseline"),
+         QStringLiteral("-dct"), QStringLiteral("float")},
+        table, pages, cpu);
+}
+
+// The rich table in every format, beside cjpeg and pnmtopng on the same pages.
+void RichFigures(const char* self) {
+    const TTable rich = RichTable(kRows);
+    std::int64_t pages = 0;
+    double cjpegCpu = 0;
+    const double cjpeg = CjpegSeconds(rich, &pages, &cjpegCpu);
+    double pngCpu = 0;
+    const double pnmtopng = OutsideSeconds(QStringLiteral("pnmtopng"), {}, rich, &pages, &pngCpu);
+    std::printf(
+        "\nrich table, %d × %d (sizes 9-12, bold rows, three alignments, Japanese and "
+        "ASCII texts, striped), frame-first, %lld pages\n",
+        kColumns, kRows, static_cast<long long>(pages));
+    if (cjpeg > 0)
+        std::printf("  cjpeg -quality 100 -baseline -dct float: %.2f s (CPU %.2f s)\n", cjpeg,
+                    cjpegCpu);
+    else
+        std::printf("  cjpeg not run (install libjpeg-turbo-progs)\n");
+    if (pnmtopng > 0)
+        std::printf("  pnmtopng: %.2f s (CPU %.2f s)\n", pnmtopng, pngCpu);
+    else
+        std::printf("  pnmtopng not run (install netpbm)\n");
+    for (const TPageFormat format : {pfJpeg, pfPng, pfPdf}) {
+        const ChildRun all = ExportInChild(self, kRows, false, true, format);
+        const ChildRun one = ExportInChild(self, kRows, true, true, format);
+        if (!all.ok || !one.ok) {
+            std::printf("  %s: export failed in the child process\n", kFormatNames[format]);
+            continue;
+        }
+        std::printf(
+            "  %s: %.2f s on %d cores, %.2f s on one core; CPU %.2f s / %.2f s; peak "
+            "memory %.0f MiB / %.0f MiB (goal <= 120)\n",
+            kFormatNames[format], all.seconds, all.threads, one.seconds, all.cpuSeconds,
+            one.cpuSeconds, all.peakMiB, one.peakMiB);
+        const double anchor = format == pfPng ? pnmtopng : cjpeg;
+        const double anchorCpu = format == pfPng ? pngCpu : cjpegCpu;
+        const char* name = format == pfPng ? "pnmtopng" : "cjpeg";
+        if (anchor > 0)
+            std::printf(
+                "    ratio to %s: %.2f on all cores (goal <= 1.0), %.2f on one core%s; "
+                "CPU ratio one-core/%s %.2f\n",
+                name, all.seconds / anchor, one.seconds / anchor,
+                format == pfPng ? "" : " (goal <= 1.5)", name, one.cpuSeconds / anchorCpu);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     RegisterFontSubstitutes();
-    if (argc == 4 && std::string(argv[1]) == "--child")
-        return Child(std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 6 && std::string(argv[1]) == "--child") {
+        TPageFormat format = pfJpeg;
+        for (const TPageFormat f : {pfJpeg, pfPng, pfPdf})
+            if (std::string(argv[5]) == kFormatNames[f]) format = f;
+        return Child(std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]),
+                     std::string(argv[4]) == "rich", format);
+    }
 
     const ChildRun all = ExportInChild(argv[0], kRows, false);
     const ChildRun one = ExportInChild(argv[0], kRows, true);
@@ -210,5 +305,6 @@ int main(int argc, char** argv) {
     if (tall.ok)
         std::printf("peak memory, %d rows (%d pages): %.0f MiB\n", kRows * 3, tall.pages,
                     tall.peakMiB);
+    RichFigures(argv[0]);
     return 0;
 }

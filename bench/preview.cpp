@@ -36,7 +36,7 @@ class TNoDialogs : public TDialogs {
         return std::nullopt;
     }
     std::optional<QColor> Color(const QColor&) override { return std::nullopt; }
-    std::optional<QString> Directory() override { return std::nullopt; }
+    std::optional<QString> Directory(const QString&) override { return std::nullopt; }
     int Exec(QDialog&) override { return 0; }
 
   private:

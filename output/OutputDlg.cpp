@@ -1,15 +1,18 @@
 #include "output/OutputDlg.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QSettings>
 
-#include "output/JpegWriter.h"
 #include "output/OutputRun.h"
+#include "output/PageFiles.h"
 #include "output/PagePlan.h"
 #include "output/PreviewDlg.h"
 #include "output/ProgressDlg.h"
@@ -36,7 +39,8 @@ QGroupBox* RadioGroup(QWidget* parent, const QString& caption, const QRect& geom
 
 TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("出力ダイアログ"));
-    setFixedSize(391, 206);
+    // The file group below the original controls.
+    setFixedSize(391, 206 + 56);
     ApplyWindowStyle(this);
 
     RadioGroup2 =
@@ -73,17 +77,85 @@ TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
         page->setFrameStyle(QFrame::Box | QFrame::Plain);
     }
 
+    FileGroup = new QGroupBox(QStringLiteral("ファイル"), this);
+    FileGroup->setGeometry(24, 203, 355, 48);
+    auto* formatLabel = new QLabel(QStringLiteral("形式"), FileGroup);
+    formatLabel->setGeometry(8, 20, 28, 18);
+    FormatBox = new QComboBox(FileGroup);
+    FormatBox->addItems({QStringLiteral("JPEG"), QStringLiteral("PNG"), QStringLiteral("PDF")});
+    FormatBox->setGeometry(38, 18, 80, 22);
+    PadNumbers = new QCheckBox(QStringLiteral("番号を桁揃え"), FileGroup);
+    PadNumbers->setGeometry(136, 20, 150, 18);
+
     Progress = new TProgressForm(this);
 
     connect(ModeButtons, &QButtonGroup::idClicked, this, [this] { RadioGroup2Click(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(0); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn1Click(1); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(FormatBox, &QComboBox::currentIndexChanged, this, [this] { FormatChanged(); });
 
     setTabOrder(BitBtn3, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
     setTabOrder(BitBtn2, OrderButtons->button(0));
     setTabOrder(OrderButtons->button(0), ModeButtons->button(0));
+    setTabOrder(ModeButtons->button(0), FormatBox);
+    setTabOrder(FormatBox, PadNumbers);
+}
+
+TOutputForm::~TOutputForm() = default;
+
+void TOutputForm::UseSettings(std::unique_ptr<QSettings> settings) {
+    settings_ = std::move(settings);
+    if (settings_) SetChoices(ReadOutputChoices(*settings_));
+}
+
+void TOutputForm::hideEvent(QHideEvent* event) {
+    // However the dialog closes, its choices are there again at the next start.
+    if (settings_) WriteOutputChoices(*settings_, Choices());
+    QDialog::hideEvent(event);
+}
+
+TFileChoices TOutputForm::FileChoices() const {
+    TFileChoices files;
+    files.format = static_cast<TPageFormat>(FormatBox->currentIndex());
+    files.padNumbers = PadNumbers->isChecked();
+    return files;
+}
+
+TOutputChoices TOutputForm::Choices() const {
+    TOutputChoices c;
+    c.mode = Mode();
+    c.order = Order();
+    c.files = FileChoices();
+    c.layout = layout_;
+    return c;
+}
+
+void TOutputForm::SetChoices(const TOutputChoices& c) {
+    ModeButtons->button(c.mode)->setChecked(true);
+    OrderButtons->button(c.order)->setChecked(true);
+    FormatBox->setCurrentIndex(c.files.format);
+    PadNumbers->setChecked(c.files.padNumbers);
+    layout_ = c.layout;
+    RadioGroup2Click();
+    FormatChanged();
+}
+
+void TOutputForm::FormatChanged() {
+    // One document has no page numbers to pad.
+    PadNumbers->setEnabled(FormatBox->currentIndex() != pfPdf);
+}
+
+void TOutputForm::ExportDone(const QString& directory, std::int64_t pages,
+                             const QStringList& stale) {
+    if (settings_) WriteLastDirectory(*settings_, directory);
+    if (Exported) Exported(pages, directory);
+    if (stale.isEmpty()) return;
+    TDialogs& dialogs = DialogsSource();
+    if (dialogs.Confirm(QStringLiteral("以前の出力ページが %1 個残っています。削除しますか？")
+                            .arg(stale.size())))
+        RemovePageFiles(stale);
 }
 
 void TOutputForm::showEvent(QShowEvent* event) {
@@ -107,18 +179,22 @@ void TOutputForm::BitBtn1Click(int tag) {
     TDialogs& dialogs = DialogsSource();
     RunReportingFailures(dialogs, [&] {
         if (tag == otFiles) {
-            const std::optional<QString> directory = dialogs.Directory();
+            const std::optional<QString> directory =
+                dialogs.Directory(settings_ ? ReadLastDirectory(*settings_) : QString());
             if (!directory) return;
             const TTable& table = TableSource();
             Progress->Start();
             const auto hideProgress = qScopeGuard([this] { Progress->Finish(); });
             const TOutputResult result =
-                ExportPages(table, table.Title, Mode(), Order(), TJpegEncoder(), *directory,
+                ExportPages(table, table.Title, Mode(), Order(), FileChoices(), *directory,
                             [this](std::int64_t done, std::int64_t total) {
                                 return Progress->PageDone(done, total);
                             });
             // A stopped run keeps the pages it completed and returns to the dialog.
-            if (!result.cancelled) accept();
+            if (result.cancelled) return;
+            Progress->Finish();
+            ExportDone(*directory, result.pages, result.stale);
+            accept();
             return;
         }
         // The table stays as it is while the preview is open: the main window cannot be

@@ -1,14 +1,21 @@
-// The output dialog: output mode, page order, and the runs that export the table's pages
-// as JPEG files or show them in the preview window.
+// The output dialog: output mode, page order, file format and names, and the runs that
+// export the table's pages as files or show them in the preview window.
 #pragma once
 
 #include <QDialog>
+#include <QString>
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "model/Table.h"
+#include "output/OutputSettings.h"
 #include "output/OutputTypes.h"
 
 class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QSettings;
 class QGroupBox;
 class QPushButton;
 class QFrame;
@@ -20,12 +27,21 @@ class TOutputForm : public QDialog {
     Q_OBJECT
   public:
     explicit TOutputForm(QWidget* parent = nullptr);
+    ~TOutputForm() override;
 
     // What a run reads and where it reports: the main window's table, its dialogs and the
     // preview window. Set once by the program (or a test).
     std::function<const TTable&()> TableSource;
     std::function<TDialogs&()> DialogsSource;
     TPreviewForm* Preview = nullptr;
+    // Told after an export run has written all its pages: how many, and the folder.
+    std::function<void(std::int64_t pages, const QString& directory)> Exported;
+
+    // Where the dialog's choices and the last folder are remembered from one start of the
+    // program to the next; the choices stored there are shown at once. Without it nothing
+    // is remembered.
+    void UseSettings(std::unique_ptr<QSettings> settings);
+    QSettings* Settings() const { return settings_.get(); }
 
     QGroupBox* RadioGroup2;  // output format
     QGroupBox* RadioGroup1;  // page order
@@ -35,11 +51,18 @@ class TOutputForm : public QDialog {
     QPushButton* BitBtn3;  // preview, tag 1
     QPushButton* BitBtn2;  // cancel
     QFrame* Panel1;        // the sample page grid
+    QGroupBox* FileGroup;  // file format and names
+    QComboBox* FormatBox;  // JPEG, PNG, PDF: the TPageFormat values
+    QCheckBox* PadNumbers;
     // Shown over the dialog while an export run lasts longer than about half a second.
     TProgressForm* Progress;
 
     TOutputMode Mode() const;
     TPageOrder Order() const;
+    TFileChoices FileChoices() const;
+    // Every choice of the dialog, as it is remembered.
+    TOutputChoices Choices() const;
+    void SetChoices(const TOutputChoices& choices);
 
     void RadioGroup2Click();
     // Both run buttons: the tag picks the target (0 files, 1 preview).
@@ -47,7 +70,16 @@ class TOutputForm : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
+    void FormatChanged();
+    // After a complete export: remembers the folder, tells the main window, and offers to
+    // remove the pages an earlier run left beyond this run's last page.
+    void ExportDone(const QString& directory, std::int64_t pages, const QStringList& stale);
+
     bool running_ = false;
+    std::unique_ptr<QSettings> settings_;
+    // The page layout as it was read, written back with the other choices.
+    TPageLayout layout_;
 };

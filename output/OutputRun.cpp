@@ -9,8 +9,11 @@
 #include <system_error>
 #include <thread>
 
+#include "output/JpegWriter.h"
 #include "output/PageFiles.h"
 #include "output/PagePlan.h"
+#include "output/PdfDocument.h"
+#include "output/PngWriter.h"
 #include "platform/Errors.h"
 
 std::function<void(int worker)> BeforeExportThreadStart;
@@ -140,16 +143,10 @@ class TPageFactory {
     bool stopping_ = false;
 };
 
-}  // namespace
-
-TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutputMode mode,
-                          TPageOrder order, const TPageLayout& layout,
-                          const TPageEncoder& encoder, const QString& directory,
-                          const TRunProgress& progress) {
-    const TPagePlan plan(table, mode, order, layout);
-    const QString title = OutputTitle(titleField);
+// Makes the pages of `plan` and hands them to `sink` in page order.
+TOutputResult RunPages(const TTable& table, const TPagePlan& plan, const TPageEncoder& encoder,
+                       TPageSink& sink, const TRunProgress& progress) {
     const std::int64_t total = plan.Count();
-    const QString extension = encoder.Extension();
     TOutputResult result;
     if (total == 0) return result;
     const int workers =
@@ -163,14 +160,51 @@ TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutpu
         static_cast<int>(std::clamp<std::int64_t>(kMaxTableImagePixels / pagePixels, 1, 64));
     TPageFactory factory(table, plan, encoder, std::min({workers, 64, memoryWorkers}));
     for (std::int64_t n = 0; n < total; ++n) {
-        const QString path =
-            directory + u'/' + PageFileName(title, mode, static_cast<int>(n), extension);
-        WritePageFile(path, factory.Take(n));
-        result.written.push_back(path);
+        sink.Put(n, factory.Take(n));
+        result.pages = n + 1;
         if (progress && !progress(n + 1, total) && n + 1 < total) {
             result.cancelled = true;
             break;
         }
     }
+    if (!result.cancelled) sink.Finish();
+    result.written = sink.Written();
     return result;
+}
+
+}  // namespace
+
+TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutputMode mode,
+                          TPageOrder order, const TPageLayout& layout,
+                          const TPageEncoder& encoder, const QString& directory,
+                          const TRunProgress& progress) {
+    const TPagePlan plan(table, mode, order, layout);
+    TPageFilesSink sink(directory, OutputTitle(titleField), mode, encoder.Extension(), 0);
+    return RunPages(table, plan, encoder, sink, progress);
+}
+
+TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutputMode mode,
+                          TPageOrder order, const TPageLayout& layout,
+                          const TFileChoices& files, const QString& directory,
+                          const TRunProgress& progress) {
+    const TPagePlan plan(table, mode, order, layout);
+    const QString title = OutputTitle(titleField);
+    const std::unique_ptr<TPageEncoder> encoder = PageEncoderFor(files.format);
+    if (files.format == pfPdf) {
+        if (plan.Count() == 0) return {};
+        TPdfDocument document(directory + u'/' + FileTitle(title) + QStringLiteral(".pdf"));
+        return RunPages(table, plan, *encoder, document, progress);
+    }
+    const QString extension = encoder->Extension();
+    TPageFilesSink sink(directory, title, mode, extension,
+                        files.padNumbers ? PageNumberDigits(plan.Count()) : 0);
+    TOutputResult result = RunPages(table, plan, *encoder, sink, progress);
+    if (!result.cancelled && plan.Count() > 0)
+        result.stale = StalePageFiles(directory, title, mode, plan.Count(), extension);
+    return result;
+}
+
+std::unique_ptr<TPageEncoder> PageEncoderFor(TPageFormat format) {
+    if (format == pfPng) return std::make_unique<TPngEncoder>();
+    return std::make_unique<TJpegEncoder>();
 }

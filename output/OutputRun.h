@@ -3,17 +3,24 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "model/Table.h"
 #include "output/OutputTypes.h"
 #include "output/PageEncoder.h"
+#include "output/PageSink.h"
 
 struct TOutputResult {
     std::vector<QString> written;  // files written, in page order
     bool cancelled = false;        // the progress callback stopped the run before its end
+    std::int64_t pages = 0;        // pages written, in their files or their document
+    // Page files an earlier run of the same title left beyond this run's last page (see
+    // StalePageFiles); left in place for the caller to ask about.
+    QStringList stale;
 };
 
 // Told after each page is written, in page order, on the thread that runs the export:
@@ -39,6 +46,25 @@ inline TOutputResult ExportPages(const TTable& table, const QString& titleField,
     return ExportPages(table, titleField, mode, order, TPageLayout{}, encoder, directory,
                        progress);
 }
+
+// Writes the pages of `layout` in the chosen file format into `directory`: a file for each
+// page, its number padded when `files` asks for it, or one PDF document named title and
+// ".pdf" that holds them all. Failures, cancelling and the table as above; a cancelled PDF
+// run leaves no document. A complete run of page files reports the files an earlier run
+// left beyond its last page in `stale`.
+TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutputMode mode,
+                          TPageOrder order, const TPageLayout& layout, const TFileChoices& files,
+                          const QString& directory, const TRunProgress& progress = {});
+
+// The same on the default pages.
+inline TOutputResult ExportPages(const TTable& table, const QString& titleField,
+                                 TOutputMode mode, TPageOrder order, const TFileChoices& files,
+                                 const QString& directory, const TRunProgress& progress = {}) {
+    return ExportPages(table, titleField, mode, order, TPageLayout{}, files, directory, progress);
+}
+
+// The encoder of the pages of `format`: JPEG for JPEG files and the PDF document, PNG.
+std::unique_ptr<TPageEncoder> PageEncoderFor(TPageFormat format);
 
 // The message of a run whose worker threads cannot be started.
 QString ThreadStartFailedMessage();

@@ -33,8 +33,9 @@ class TDialogs {
     virtual std::optional<QString> OpenFileName(const QString& filter, const QString& lastName) = 0;
     // The colour chooser, opening on `initial`; it keeps the user's custom colours.
     virtual std::optional<QColor> Color(const QColor& initial) = 0;
-    // The output directory, exactly as chosen or typed; empty when cancelled.
-    virtual std::optional<QString> Directory() = 0;
+    // The output directory, exactly as chosen or typed; empty when cancelled. The chooser
+    // opens on `startDirectory`, or on the current directory when that is empty or gone.
+    virtual std::optional<QString> Directory(const QString& startDirectory) = 0;
     // Shows one of the program's own modal windows and returns its result code.
     virtual int Exec(QDialog& dialog) = 0;
 };

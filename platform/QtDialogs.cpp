@@ -77,8 +77,9 @@ std::optional<QColor> TQtDialogs::Color(const QColor& initial) {
     return c;
 }
 
-std::optional<QString> TQtDialogs::Directory() {
-    return ChooseDirectory(parent_, QDir::currentPath());
+std::optional<QString> TQtDialogs::Directory(const QString& startDirectory) {
+    const bool usable = !startDirectory.isEmpty() && QDir(startDirectory).exists();
+    return ChooseDirectory(parent_, usable ? startDirectory : QDir::currentPath());
 }
 
 int TQtDialogs::Exec(QDialog& dialog) { return dialog.exec(); }

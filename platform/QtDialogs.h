@@ -17,7 +17,7 @@ class TQtDialogs : public TDialogs {
                                         const QString& lastName) override;
     std::optional<QString> OpenFileName(const QString& filter, const QString& lastName) override;
     std::optional<QColor> Color(const QColor& initial) override;
-    std::optional<QString> Directory() override;
+    std::optional<QString> Directory(const QString& startDirectory) override;
     int Exec(QDialog& dialog) override;
 
   private:

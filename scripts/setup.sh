@@ -6,9 +6,11 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-translations-l10n libjpeg62-turbo-dev libxml2-dev libgtest-dev
     fonts-ipafont-gothic
+    libpng-dev libcairo2-dev
 )
 case "${1:-}" in
-    --tests) packages+=(libxml2-utils libjpeg-turbo-progs xvfb openbox xdotool xclip x11-utils) ;;
+    --tests) packages+=(libxml2-utils libjpeg-turbo-progs xvfb openbox xdotool xclip x11-utils
+        poppler-utils netpbm) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     # A real spreadsheet for the clipboard tests, which skip without it.
     --spreadsheet) packages+=(libreoffice-calc) ;;

@@ -17,9 +17,9 @@
 #include "files/CsvWriter.h"
 #include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
-#include "output/JpegWriter.h"
 #include "output/OutputRun.h"
 #include "output/PageCutter.h"
+#include "output/PageFiles.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
 #include "platform/Version.h"
@@ -42,12 +42,17 @@ const char* const kDescription =
     "  tabulon-cli export INPUT [--out DIR] [--mode frame-first|size-first|shrink|as-is]\n"
     "                           [--order across|down] [--title TEXT] [--verbose]\n"
     "                           [--page-size WxH] [--repeat-rows N] [--repeat-cols M]\n"
-    "                           [--keep-aspect]\n"
-    "      writes the table's JPEG pages into DIR (default: the current directory), named\n"
+    "                           [--keep-aspect] [--format jpeg|png|pdf] [--pad-numbers]\n"
+    "                           [--remove-stale]\n"
+    "      writes the table's pages into DIR (default: the current directory), named\n"
     "      as the program names them; the title is the table's own unless --title is given\n"
     "      (default mode frame-first, default order across, pages of 480x272 pixels,\n"
     "      16 to 10000 each side; the split modes draw the first N data rows and M data\n"
-    "      columns on every page; --keep-aspect shrinks with one scale for both sides)\n"
+    "      columns on every page; --keep-aspect shrinks with one scale for both sides).\n"
+    "      --format png writes PNG pages, --format pdf one PDF document TITLE.pdf holding\n"
+    "      them all (default JPEG pages); --pad-numbers pads page numbers with zeros to the\n"
+    "      width of the last one. Pages an earlier run of the same title left beyond the\n"
+    "      last page are named on stderr and kept, or removed with --remove-stale.\n"
     "\n"
     "INPUT is read as a CSV file by the comma-text rule (blanks and commas separate)\n"
     "when its name ends in .csv (any case), otherwise as a work file, into a fresh\n"
@@ -142,6 +147,15 @@ struct TOptions {
     QCommandLineOption keepAspect{
         QStringLiteral("keep-aspect"),
         QStringLiteral("export, shrink: keep the table's proportions, never enlarged.")};
+    QCommandLineOption format{QStringLiteral("format"),
+                              QStringLiteral("export: jpeg, png or pdf (default jpeg)."),
+                              QStringLiteral("FORMAT"), QStringLiteral("jpeg")};
+    QCommandLineOption padNumbers{
+        QStringLiteral("pad-numbers"),
+        QStringLiteral("export: pad page numbers with zeros to the width of the last one.")};
+    QCommandLineOption removeStale{
+        QStringLiteral("remove-stale"),
+        QStringLiteral("export: remove the pages an earlier run left beyond the last page.")};
     QCommandLineOption csv{QStringLiteral("csv"),
                            QStringLiteral("how INPUT is read as CSV: comma-text or standard."),
                            QStringLiteral("KIND")};
@@ -173,7 +187,8 @@ class TCli {
                                       QStringLiteral("the command's arguments"),
                                       QStringLiteral("[args...]"));
         parser_.addOptions({options_.out, options_.mode, options_.order, options_.title,
-                            options_.verbose, options_.csv, options_.encoding, options_.separator});
+                            options_.verbose, options_.csv, options_.encoding, options_.separator,
+                            options_.format, options_.padNumbers, options_.removeStale});
         parser_.addOptions(
             {options_.pageSize, options_.repeatRows, options_.repeatCols, options_.keepAspect});
     }
@@ -263,7 +278,8 @@ class TCli {
         for (const QCommandLineOption* option :
              {&options_.out, &options_.mode, &options_.order, &options_.title, &options_.verbose,
               &options_.pageSize, &options_.repeatRows, &options_.repeatCols,
-              &options_.keepAspect})
+              &options_.keepAspect, &options_.format, &options_.padNumbers,
+              &options_.removeStale})
             if (parser_.isSet(*option))
                 return UsageError(
                     QStringLiteral("--%1 is an export option").arg(option->names().first()));
@@ -336,6 +352,14 @@ class TCli {
         const qsizetype order = orders.indexOf(orderText);
         if (mode < 0) return UsageError(QStringLiteral("unknown mode '%1'").arg(modeText));
         if (order < 0) return UsageError(QStringLiteral("unknown order '%1'").arg(orderText));
+        static const QStringList formats = {QStringLiteral("jpeg"), QStringLiteral("png"),
+                                            QStringLiteral("pdf")};
+        const QString formatText = parser_.value(options_.format);
+        const qsizetype format = formats.indexOf(formatText);
+        if (format < 0) return UsageError(QStringLiteral("unknown format '%1'").arg(formatText));
+        TFileChoices files;
+        files.format = static_cast<TPageFormat>(format);
+        files.padNumbers = parser_.isSet(options_.padNumbers);
         TInputChoice choice;
         if (const auto problem = InputChoice(true, choice)) return UsageError(*problem);
         TPageLayout layout;
@@ -351,7 +375,7 @@ class TCli {
         TOutputResult result;
         try {
             result = ExportPages(table, title, static_cast<TOutputMode>(mode),
-                                 static_cast<TPageOrder>(order), layout, TJpegEncoder(),
+                                 static_cast<TPageOrder>(order), layout, files,
                                  parser_.value(options_.out), progress);
         } catch (...) {
             terminal.EndLine();
@@ -359,6 +383,15 @@ class TCli {
         }
         if (parser_.isSet(options_.verbose))
             for (const QString& path : result.written) PrintLine(stdout, path);
+        // The run itself worked: pages left by an earlier run are named, not a failure.
+        if (parser_.isSet(options_.removeStale)) {
+            RemovePageFiles(result.stale);
+        } else if (!result.stale.isEmpty()) {
+            PrintError(QStringLiteral("tabulon-cli: %1 pages of an earlier run remain (remove "
+                                      "them with --remove-stale):")
+                           .arg(result.stale.size()));
+            for (const QString& path : result.stale) PrintError(path);
+        }
         return kExitOk;
     }
 

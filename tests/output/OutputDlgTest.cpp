@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -33,7 +34,11 @@ class OutputDialog : public OutputWindowTest {
 TEST_F(OutputDialog, Layout) {
     TOutputForm& f = *outputForm;
     EXPECT_EQ(f.windowTitle(), QStringLiteral("出力ダイアログ"));
-    EXPECT_EQ(f.size(), QSize(391, 206));
+    // The original 391 × 206 and the file group below it.
+    EXPECT_EQ(f.size(), QSize(391, 206 + 56));
+    EXPECT_EQ(f.FileGroup->geometry(), QRect(24, 203, 355, 48));
+    EXPECT_EQ(f.FileGroup->title(), QStringLiteral("ファイル"));
+    EXPECT_EQ(f.PadNumbers->text(), QStringLiteral("番号を桁揃え"));
     EXPECT_EQ(f.RadioGroup2->title(), QStringLiteral("出力形式"));
     EXPECT_EQ(f.RadioGroup1->title(), QStringLiteral("分割時の出力ページ順"));
     EXPECT_EQ(f.BitBtn1->text(), QStringLiteral("開 始..."));

@@ -201,7 +201,7 @@ class ModalDirectoryChooser : public DirectoryChooser {
         });
         guard.start(30000);
         TQtDialogs dialogs(nullptr);
-        const std::optional<QString> result = dialogs.Directory();
+        const std::optional<QString> result = dialogs.Directory(QString());
         EXPECT_TRUE(ran) << "the chooser never appeared as the modal window";
         return result;
     }

@@ -59,6 +59,7 @@ class TScriptedDialogs : public TDialogs {
     // What the program passed in, for the tests that check it.
     std::vector<QColor> colorsOffered;
     std::vector<QString> namesOffered;
+    std::vector<QString> directoriesOffered;  // the folders the directory chooser opened on
 
     void Warning(const QString& text) override { Take(Kind::Warning, text); }
     bool Confirm(const QString& text) override { return Take(Kind::Confirm, text).yes; }
@@ -79,7 +80,10 @@ class TScriptedDialogs : public TDialogs {
         colorsOffered.push_back(initial);
         return Take(Kind::Color, {}).color;
     }
-    std::optional<QString> Directory() override { return Take(Kind::Directory, {}).name; }
+    std::optional<QString> Directory(const QString& start) override {
+        directoriesOffered.push_back(start);
+        return Take(Kind::Directory, {}).name;
+    }
     int Exec(QDialog& dialog) override {
         const Step step = Take(Kind::Exec, {});
         return step.exec ? step.exec(dialog) : QDialog::Rejected;

@@ -1,0 +1,33 @@
+// All pages of an export run in one PDF document: each page the JPEG file of the page,
+// embedded unchanged, on a PDF page of the image's size at 96 dpi. The document is
+// written beside its target and takes the target's name only when it is complete.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+#include "output/PageSink.h"
+
+class TPdfDocument : public TPageSink {
+  public:
+    // Opens the document that will become `path`. Throws TabulonError "ファイル %s を作成
+    // できません" when its temporary file cannot be created.
+    explicit TPdfDocument(const QString& path);
+    ~TPdfDocument() override;
+    TPdfDocument(const TPdfDocument&) = delete;
+    TPdfDocument& operator=(const TPdfDocument&) = delete;
+
+    // Adds the page whose JPEG file is `jpeg`. The pages are written out as they come, so
+    // the document holds no more than one in memory.
+    void Put(std::int64_t number, const QByteArray& jpeg) override;
+    // Completes the document and gives it the target's name.
+    void Finish() override;
+    const std::vector<QString>& Written() const override { return written_; }
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+    QString path_;
+    std::vector<QString> written_;
+};

@@ -1,0 +1,160 @@
+// The output dialog's file choices: format and padded numbers, the question about the
+// pages an earlier run left, the main window's status line, and what is remembered for
+// the next start of the program.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QSettings>
+#include <QStatusBar>
+
+#include "output/OutputRun.h"
+#include "output/OutputSettings.h"
+#include "tests/support/OutputFixture.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+class OutputFiles : public OutputWindowTest {
+  protected:
+    void SetUp() override {
+        OutputWindowTest::SetUp();
+        FillTable(16, QStringLiteral("ファイル"));
+    }
+    QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+    // Exports through the dialog into `dir`, answering `question` with `yes` when given.
+    void Export(const QString& question = QString(), bool yes = false) {
+        outputForm->show();
+        dialogs->ExpectDirectory(dir.path());
+        if (!question.isEmpty()) dialogs->ExpectConfirm(question, yes);
+        outputForm->BitBtn1->click();
+    }
+    std::int64_t PageCount() const {
+        return TPagePlan(form->CurrentTable(), outputForm->Mode(), outputForm->Order()).Count();
+    }
+};
+
+TEST_F(OutputFiles, DefaultsAreUnpaddedJpegFilesAndPdfHasNothingToPad) {
+    EXPECT_EQ(outputForm->FormatBox->currentText(), QStringLiteral("JPEG"));
+    EXPECT_EQ(outputForm->FormatBox->count(), 3);
+    EXPECT_FALSE(outputForm->PadNumbers->isChecked());
+    EXPECT_TRUE(outputForm->PadNumbers->isEnabled());
+    outputForm->FormatBox->setCurrentIndex(pfPdf);
+    EXPECT_FALSE(outputForm->PadNumbers->isEnabled());
+    outputForm->FormatBox->setCurrentIndex(pfPng);
+    EXPECT_TRUE(outputForm->PadNumbers->isEnabled());
+}
+
+TEST_F(OutputFiles, FormatAndPaddingNameTheFilesAndTheStatusLineTellsTheRun) {
+    struct Case {
+        TPageFormat format;
+        bool pad;
+        const char* extension;
+    };
+    // Rows enough for more than ten pages, so padding shows.
+    for (int i = 0; i < 80; ++i) form->ToolButton13Click();
+    for (int c = 1; c < form->CellInfo.ColCount(); ++c)
+        for (int r = 1; r < form->CellInfo.RowCount(); ++r)
+            form->CellInfo[c][r].Text = QStringLiteral("%1:%2").arg(c).arg(r);
+    const std::int64_t count = PageCount();
+    ASSERT_GT(count, 10);
+    ASSERT_LE(count, 100);
+    for (const Case& c : {Case{pfPng, true, "png"}, Case{pfJpeg, false, "jpg"},
+                          Case{pfJpeg, true, "jpg"}, Case{pfPdf, false, "pdf"}}) {
+        SCOPED_TRACE(std::string(c.extension) + (c.pad ? " padded" : ""));
+        for (const QString& name : Files()) QFile::remove(dir.filePath(name));
+        outputForm->FormatBox->setCurrentIndex(c.format);
+        outputForm->PadNumbers->setChecked(c.pad);
+        Export();
+        EXPECT_FALSE(outputForm->isVisible());
+        QStringList expected;
+        const QString extension = QString::fromUtf8(c.extension);
+        if (c.format == pfPdf)
+            expected << QStringLiteral("ファイル.pdf");
+        else
+            for (int n = 0; n < count; ++n)
+                expected << QStringLiteral("ファイル_%1.%2")
+                                .arg(n, c.pad ? 2 : 0, 10, QChar(u'0'))
+                                .arg(extension);
+        expected.sort();
+        EXPECT_EQ(Files(), expected);
+        EXPECT_EQ(form->StatusBar1->currentMessage(),
+                  QStringLiteral("%1 ページを %2 に出力しました").arg(count).arg(dir.path()));
+    }
+}
+
+TEST_F(OutputFiles, PagesOfALongerEarlierRunAreRemovedOnlyOnYes) {
+    // The earlier run: the same title, four pages more, padded to three places; beside it
+    // files that are not its pages.
+    const std::int64_t count = PageCount();
+    QStringList earlier;
+    for (int n = 0; n < count + 4; ++n)
+        earlier << QStringLiteral("ファイル_%1.jpg").arg(n, 3, 10, QChar(u'0'));
+    const QStringList others = {QStringLiteral("ファイル_1a.jpg"),
+                                QStringLiteral("ファイル_99.png"),
+                                QStringLiteral("ファイル2_99.jpg"), QStringLiteral("メモ.txt"),
+                                QStringLiteral("ファイル_99.jpg.txt")};
+    for (const QString& name : earlier + others) ASSERT_TRUE(WriteBytes(dir.filePath(name), "old"));
+    const QString question = QStringLiteral("以前の出力ページが %1 個残っています。削除しますか？");
+    QStringList written;
+    for (int n = 0; n < count; ++n) written << QStringLiteral("ファイル_%1.jpg").arg(n);
+
+    Export(question.arg(4), false);
+    EXPECT_FALSE(outputForm->isVisible());
+    QStringList all = earlier + others + written;
+    all.sort();
+    EXPECT_EQ(Files(), all) << "No keeps every file";
+
+    Export(question.arg(4), true);
+    QStringList kept = earlier.mid(0, static_cast<qsizetype>(count)) + others + written;
+    kept.sort();
+    EXPECT_EQ(Files(), kept);
+    for (const QString& name : others) EXPECT_EQ(ReadBytes(dir.filePath(name)), QByteArray("old"));
+
+    // Nothing left over: no question.
+    Export();
+    EXPECT_FALSE(outputForm->isVisible());
+}
+
+TEST_F(OutputFiles, ChoicesAndFolderAreThereAgainAtTheNextStart) {
+    QTemporaryDir config;
+    const QString path = config.filePath(QStringLiteral("settings.ini"));
+    outputForm->UseSettings(std::make_unique<QSettings>(path, QSettings::IniFormat));
+    Choose(omSizeFirst, pgDownFirst);
+    outputForm->FormatBox->setCurrentIndex(pfPng);
+    outputForm->PadNumbers->setChecked(true);
+    Export();
+    ASSERT_FALSE(outputForm->isVisible());
+    EXPECT_EQ(dialogs->directoriesOffered, std::vector<QString>{QString()})
+        << "the first run opens the chooser on the current folder";
+
+    // The program started again: a new window and dialog over the same settings file.
+    form->SetDialogs(nullptr);
+    form.reset();
+    form = CreateForms(std::make_unique<QSettings>(path, QSettings::IniFormat));
+    outputForm = form->OutputForm;
+    previewForm = form->PreviewForm;
+    intInputForm = form->IntInputForm;
+    auto scripted = std::make_unique<TScriptedDialogs>();
+    dialogs = scripted.get();
+    form->SetDialogs(std::move(scripted));
+    form->show();
+    EXPECT_EQ(outputForm->Mode(), omSizeFirst);
+    EXPECT_EQ(outputForm->Order(), pgDownFirst);
+    EXPECT_TRUE(outputForm->RadioGroup1->isEnabled());
+    EXPECT_EQ(outputForm->FileChoices().format, pfPng);
+    EXPECT_TRUE(outputForm->FileChoices().padNumbers);
+    outputForm->ModeButtons->button(omShrink)->click();
+    EXPECT_FALSE(outputForm->RadioGroup1->isEnabled());
+    outputForm->show();
+    dialogs->ExpectDirectory(std::nullopt);
+    outputForm->BitBtn1->click();
+    EXPECT_EQ(dialogs->directoriesOffered, std::vector<QString>{dir.path()});
+    outputForm->BitBtn2->click();  // closing remembers the choices too
+    QSettings read(path, QSettings::IniFormat);
+    EXPECT_EQ(ReadOutputChoices(read).mode, omShrink);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// tabulon-cli export's file options: --format, --pad-numbers, --remove-stale, and what an
+// earlier run's pages do to the exit code.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "tests/support/CliRunner.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+class CliFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // 30 rows of 12 fields: frame-first makes more than ten pages.
+        QByteArray csv;
+        for (int r = 0; r < 30; ++r) {
+            for (int c = 0; c < 12; ++c) csv += "cell" + QByteArray::number(r * 12 + c) + " long,";
+            csv += "\r\n";
+        }
+        csvPath = dir.filePath(QStringLiteral("in.csv"));
+        ASSERT_TRUE(WriteBytes(csvPath, csv));
+        out = dir.filePath(QStringLiteral("out"));
+        ASSERT_TRUE(QDir().mkpath(out));
+    }
+    CliResult Export(QStringList extra) {
+        return RunCli(QStringList{QStringLiteral("export"), csvPath, QStringLiteral("--out"), out,
+                                  QStringLiteral("--title"), QStringLiteral("t")} +
+                      extra);
+    }
+    QStringList Files() const { return QDir(out).entryList(QDir::Files, QDir::Name); }
+    QTemporaryDir dir;
+    QString csvPath;
+    QString out;
+};
+
+TEST_F(CliFiles, FormatAndPaddingChooseTheFiles) {
+    const CliResult jpeg = Export({QStringLiteral("--verbose")});
+    ASSERT_EQ(jpeg.exitCode, 0) << jpeg.ErrText().toStdString();
+    const qsizetype count = jpeg.OutLines().size();
+    ASSERT_GT(count, 10);
+    ASSERT_LE(count, 100);
+    const QStringList jpegFiles = Files();
+
+    struct Case {
+        QStringList args;
+        QString first, last;
+    };
+    const QString lastNumber = QString::number(count - 1);
+    for (const Case& c : {Case{{QStringLiteral("--format"), QStringLiteral("png")},
+                               QStringLiteral("t_0.png"),
+                               QStringLiteral("t_%1.png").arg(lastNumber)},
+                          Case{{QStringLiteral("--format"), QStringLiteral("jpeg"),
+                                QStringLiteral("--pad-numbers")},
+                               QStringLiteral("t_00.jpg"),
+                               QStringLiteral("t_%1.jpg").arg(lastNumber)},
+                          Case{{QStringLiteral("--format"), QStringLiteral("pdf")},
+                               QStringLiteral("t.pdf"),
+                               QStringLiteral("t.pdf")}}) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        QDir(out).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(out));
+        const CliResult r = Export(c.args + QStringList{QStringLiteral("--verbose")});
+        ASSERT_EQ(r.exitCode, 0) << r.ErrText().toStdString();
+        const QStringList lines = r.OutLines();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.front(), out + u'/' + c.first);
+        EXPECT_EQ(lines.back(), out + u'/' + c.last);
+        EXPECT_EQ(static_cast<qsizetype>(Files().size()), c.first == c.last ? 1 : count);
+        EXPECT_TRUE(r.err.isEmpty()) << r.ErrText().toStdString();
+    }
+    // Padded JPEG pages hold the bytes of the unpadded ones.
+    QDir(out).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(out));
+    ASSERT_EQ(Export({QStringLiteral("--pad-numbers")}).exitCode, 0);
+    const QString padded = dir.filePath(QStringLiteral("padded"));
+    ASSERT_TRUE(QDir().rename(out, padded));
+    ASSERT_TRUE(QDir().mkpath(out));
+    ASSERT_EQ(Export({}).exitCode, 0);
+    EXPECT_EQ(Files(), jpegFiles);
+    EXPECT_EQ(ReadBytes(out + QStringLiteral("/t_7.jpg")),
+              ReadBytes(padded + QStringLiteral("/t_07.jpg")));
+}
+
+TEST_F(CliFiles, StalePagesAreNamedOrRemovedAndTheRunSucceeds) {
+    const CliResult first = Export({QStringLiteral("--verbose")});
+    ASSERT_EQ(first.exitCode, 0);
+    const qsizetype count = first.OutLines().size();
+    // An earlier, longer run's pages, padded and not, beside files that are not pages.
+    const QStringList stale = {QStringLiteral("t_%1.jpg").arg(count),
+                               QStringLiteral("t_0%1.jpg").arg(count + 1),
+                               QStringLiteral("t_%1.jpg").arg(count + 50)};
+    const QStringList others = {QStringLiteral("t_1a.jpg"), QStringLiteral("t_%1.png").arg(count),
+                                QStringLiteral("u_%1.jpg").arg(count), QStringLiteral("t.jpg")};
+    for (const QString& name : stale + others) ASSERT_TRUE(WriteBytes(out + u'/' + name, "old"));
+    const QStringList before = Files();
+
+    const CliResult kept = Export({});
+    EXPECT_EQ(kept.exitCode, 0);
+    EXPECT_EQ(Files(), before);
+    for (const QString& name : stale)
+        EXPECT_TRUE(kept.ErrText().contains(out + u'/' + name + u'\n')) << name.toStdString();
+    for (const QString& name : others)
+        EXPECT_FALSE(kept.ErrText().contains(u'/' + name + u'\n')) << name.toStdString();
+    EXPECT_TRUE(kept.ErrText().contains(QStringLiteral("--remove-stale")));
+
+    const CliResult removed = Export({QStringLiteral("--remove-stale")});
+    EXPECT_EQ(removed.exitCode, 0);
+    EXPECT_TRUE(removed.err.isEmpty()) << removed.ErrText().toStdString();
+    QStringList after = before;
+    for (const QString& name : stale) after.removeAll(name);
+    EXPECT_EQ(Files(), after);
+    for (const QString& name : others) EXPECT_EQ(ReadBytes(out + u'/' + name), QByteArray("old"));
+}
+
+TEST_F(CliFiles, WrongFileOptionsAreUsageErrors) {
+    struct Case {
+        QStringList args;
+        const char* problem;
+    };
+    for (const Case& c :
+         {Case{{QStringLiteral("export"), csvPath, QStringLiteral("--format"),
+                QStringLiteral("gif")},
+               "unknown format 'gif'"},
+          Case{{QStringLiteral("export"), csvPath, QStringLiteral("--format")}, "Missing value"},
+          Case{{QStringLiteral("convert"), csvPath, dir.filePath(QStringLiteral("x.tbn")),
+                QStringLiteral("--pad-numbers")},
+               "--pad-numbers is an export option"},
+          Case{{QStringLiteral("convert"), csvPath, dir.filePath(QStringLiteral("x.tbn")),
+                QStringLiteral("--format"), QStringLiteral("png")},
+               "--format is an export option"},
+          Case{{QStringLiteral("convert"), csvPath, dir.filePath(QStringLiteral("x.tbn")),
+                QStringLiteral("--remove-stale")},
+               "--remove-stale is an export option"}}) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const CliResult r = RunCli(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.ErrText().contains(QString::fromUtf8(c.problem)))
+            << r.ErrText().toStdString();
+    }
+    EXPECT_TRUE(Files().isEmpty());
+    // A PDF that cannot be written is a failed run.
+    const CliResult r =
+        RunCli({QStringLiteral("export"), csvPath, QStringLiteral("--out"),
+                dir.filePath(QStringLiteral("none")), QStringLiteral("--format"),
+                QStringLiteral("pdf"), QStringLiteral("--title"), QStringLiteral("t")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.ErrText(), QStringLiteral("ファイル %1/t.pdf を作成できません\n")
+                               .arg(dir.filePath(QStringLiteral("none"))));
+}
+
+}  // namespace
