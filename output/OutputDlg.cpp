@@ -1,15 +1,21 @@
 #include "output/OutputDlg.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QSpinBox>
+#include <algorithm>
+#include <iterator>
 
 #include "output/JpegWriter.h"
 #include "output/OutputRun.h"
+#include "output/PageCutter.h"
 #include "output/PagePlan.h"
 #include "output/PreviewDlg.h"
 #include "output/ProgressDlg.h"
@@ -32,11 +38,30 @@ QGroupBox* RadioGroup(QWidget* parent, const QString& caption, const QRect& geom
     return box;
 }
 
+// The screens the page size list offers; the list ends with a size of one's own.
+const QSize kListedPageSizes[] = {{480, 272},   {800, 480},   {1024, 600},
+                                  {1072, 1448}, {1080, 1920}, {1920, 1080}};
+constexpr int kOwnPageSize = static_cast<int>(std::size(kListedPageSizes));
+
+QSpinBox* SpinBox(QWidget* parent, const QRect& geometry, int minimum, int maximum, int value) {
+    auto* box = new QSpinBox(parent);
+    box->setGeometry(geometry);
+    box->setRange(minimum, maximum);
+    box->setValue(value);
+    return box;
+}
+
+QLabel* Label(QWidget* parent, const QString& text, const QRect& geometry) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    return label;
+}
+
 }  // namespace
 
 TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("出力ダイアログ"));
-    setFixedSize(391, 206);
+    setFixedSize(391, 292);
     ApplyWindowStyle(this);
 
     RadioGroup2 =
@@ -73,9 +98,33 @@ TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
         page->setFrameStyle(QFrame::Box | QFrame::Plain);
     }
 
+    PageGroup = new QGroupBox(QStringLiteral("ページ"), this);
+    PageGroup->setGeometry(24, 201, 355, 78);
+    Label(PageGroup, QStringLiteral("画面サイズ"), QRect(8, 21, 60, 16));
+    PageSizeBox = new QComboBox(PageGroup);
+    PageSizeBox->setGeometry(70, 18, 108, 22);
+    for (const QSize& size : kListedPageSizes)
+        PageSizeBox->addItem(QStringLiteral("%1 × %2").arg(size.width()).arg(size.height()));
+    PageSizeBox->addItem(QStringLiteral("指定サイズ"));
+    PageWidthEdit =
+        SpinBox(PageGroup, QRect(184, 18, 66, 22), kMinPageSide, kMaxPageSide, kPageWidth);
+    Label(PageGroup, QStringLiteral("×"), QRect(253, 21, 12, 16));
+    PageHeightEdit =
+        SpinBox(PageGroup, QRect(266, 18, 66, 22), kMinPageSide, kMaxPageSide, kPageHeight);
+    PageWidthEdit->setEnabled(false);
+    PageHeightEdit->setEnabled(false);
+    Label(PageGroup, QStringLiteral("見出し行"), QRect(8, 50, 50, 16));
+    RepeatRowsEdit = SpinBox(PageGroup, QRect(60, 47, 58, 22), 0, 1048576, 0);
+    Label(PageGroup, QStringLiteral("見出し列"), QRect(126, 50, 50, 16));
+    RepeatColsEdit = SpinBox(PageGroup, QRect(178, 47, 58, 22), 0, 65536, 0);
+    KeepAspectBox = new QCheckBox(QStringLiteral("縦横比を保つ"), PageGroup);
+    KeepAspectBox->setGeometry(246, 48, 104, 20);
+    KeepAspectBox->setEnabled(false);
+
     Progress = new TProgressForm(this);
 
     connect(ModeButtons, &QButtonGroup::idClicked, this, [this] { RadioGroup2Click(); });
+    connect(PageSizeBox, &QComboBox::currentIndexChanged, this, [this] { PageSizeBoxChange(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(0); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn1Click(1); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
@@ -84,6 +133,12 @@ TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
     setTabOrder(BitBtn1, BitBtn2);
     setTabOrder(BitBtn2, OrderButtons->button(0));
     setTabOrder(OrderButtons->button(0), ModeButtons->button(0));
+    setTabOrder(ModeButtons->button(0), PageSizeBox);
+    setTabOrder(PageSizeBox, PageWidthEdit);
+    setTabOrder(PageWidthEdit, PageHeightEdit);
+    setTabOrder(PageHeightEdit, RepeatRowsEdit);
+    setTabOrder(RepeatRowsEdit, RepeatColsEdit);
+    setTabOrder(RepeatColsEdit, KeepAspectBox);
 }
 
 void TOutputForm::showEvent(QShowEvent* event) {
@@ -97,7 +152,49 @@ TPageOrder TOutputForm::Order() const { return static_cast<TPageOrder>(OrderButt
 
 void TOutputForm::RadioGroup2Click() {
     const int mode = ModeButtons->checkedId();
-    RadioGroup1->setEnabled(mode == omFrameFirst || mode == omSizeFirst);
+    const bool split = mode == omFrameFirst || mode == omSizeFirst;
+    RadioGroup1->setEnabled(split);
+    // As is keeps the table's own size; the headings belong to the split pages and the
+    // proportions to the shrink.
+    PageSizeBox->setEnabled(mode != omAsIs);
+    const bool ownSize = mode != omAsIs && PageSizeBox->currentIndex() == kOwnPageSize;
+    PageWidthEdit->setEnabled(ownSize);
+    PageHeightEdit->setEnabled(ownSize);
+    RepeatRowsEdit->setEnabled(split);
+    RepeatColsEdit->setEnabled(split);
+    KeepAspectBox->setEnabled(mode == omShrink);
+}
+
+void TOutputForm::PageSizeBoxChange() {
+    const int index = PageSizeBox->currentIndex();
+    // A listed screen shows its size in the boxes; a size of one's own starts from there.
+    if (index >= 0 && index < kOwnPageSize) {
+        PageWidthEdit->setValue(kListedPageSizes[index].width());
+        PageHeightEdit->setValue(kListedPageSizes[index].height());
+    }
+    RadioGroup2Click();
+}
+
+TPageLayout TOutputForm::Layout() const {
+    TPageLayout layout;
+    layout.width = PageWidthEdit->value();
+    layout.height = PageHeightEdit->value();
+    layout.repeatRows = RepeatRowsEdit->value();
+    layout.repeatCols = RepeatColsEdit->value();
+    layout.keepAspect = KeepAspectBox->isChecked();
+    return layout;
+}
+
+void TOutputForm::SetLayout(const TPageLayout& layout) {
+    const QSize size(layout.width, layout.height);
+    const auto listed = std::find(std::begin(kListedPageSizes), std::end(kListedPageSizes), size);
+    PageSizeBox->setCurrentIndex(static_cast<int>(listed - std::begin(kListedPageSizes)));
+    PageWidthEdit->setValue(layout.width);
+    PageHeightEdit->setValue(layout.height);
+    RepeatRowsEdit->setValue(layout.repeatRows);
+    RepeatColsEdit->setValue(layout.repeatCols);
+    KeepAspectBox->setChecked(layout.keepAspect);
+    RadioGroup2Click();
 }
 
 void TOutputForm::BitBtn1Click(int tag) {
@@ -113,7 +210,7 @@ void TOutputForm::BitBtn1Click(int tag) {
             Progress->Start();
             const auto hideProgress = qScopeGuard([this] { Progress->Finish(); });
             const TOutputResult result =
-                ExportPages(table, table.Title, Mode(), Order(), TJpegEncoder(), *directory,
+                ExportPages(table, table.Title, Mode(), Order(), Layout(), TJpegEncoder(), *directory,
                             [this](std::int64_t done, std::int64_t total) {
                                 return Progress->PageDone(done, total);
                             });
@@ -125,7 +222,7 @@ void TOutputForm::BitBtn1Click(int tag) {
         // reached past the modal dialogs.
         const TTable& table = TableSource();
         const auto endRun = qScopeGuard([this] { Preview->EndRun(); });
-        Preview->BeginRun(table, TPagePlan(table, Mode(), Order()), dialogs);
+        Preview->BeginRun(table, TPagePlan(table, Mode(), Order(), Layout()), dialogs);
         dialogs.Exec(*Preview);
     });
 }

@@ -9,6 +9,9 @@
 #include "output/OutputTypes.h"
 
 class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QSpinBox;
 class QGroupBox;
 class QPushButton;
 class QFrame;
@@ -35,12 +38,27 @@ class TOutputForm : public QDialog {
     QPushButton* BitBtn3;  // preview, tag 1
     QPushButton* BitBtn2;  // cancel
     QFrame* Panel1;        // the sample page grid
+    // The page group: the page size (a listed screen or a size of one's own), the heading
+    // rows and columns repeated on every split page, and the proportional shrink.
+    QGroupBox* PageGroup;
+    QComboBox* PageSizeBox;  // the listed screens, then "指定サイズ" (a size of one's own)
+    QSpinBox* PageWidthEdit;
+    QSpinBox* PageHeightEdit;
+    QSpinBox* RepeatRowsEdit;
+    QSpinBox* RepeatColsEdit;
+    QCheckBox* KeepAspectBox;
     // Shown over the dialog while an export run lasts longer than about half a second.
     TProgressForm* Progress;
 
     TOutputMode Mode() const;
     TPageOrder Order() const;
+    // The page group's choices as a run takes them, and the same put back into the controls.
+    TPageLayout Layout() const;
+    void SetLayout(const TPageLayout& layout);
+    // The page group's size list: its entry for a listed size changes the size boxes.
+    void PageSizeBoxChange();
 
+    // Also enables the page group's choices that the chosen mode uses.
     void RadioGroup2Click();
     // Both run buttons: the tag picks the target (0 files, 1 preview).
     void BitBtn1Click(int tag);

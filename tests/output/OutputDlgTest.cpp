@@ -33,7 +33,7 @@ class OutputDialog : public OutputWindowTest {
 TEST_F(OutputDialog, Layout) {
     TOutputForm& f = *outputForm;
     EXPECT_EQ(f.windowTitle(), QStringLiteral("出力ダイアログ"));
-    EXPECT_EQ(f.size(), QSize(391, 206));
+    EXPECT_EQ(f.size(), QSize(391, 292));  // the page group below the original controls
     EXPECT_EQ(f.RadioGroup2->title(), QStringLiteral("出力形式"));
     EXPECT_EQ(f.RadioGroup1->title(), QStringLiteral("分割時の出力ページ順"));
     EXPECT_EQ(f.BitBtn1->text(), QStringLiteral("開 始..."));
