@@ -210,8 +210,8 @@ void TOutputForm::BitBtn1Click(int tag) {
             Progress->Start();
             const auto hideProgress = qScopeGuard([this] { Progress->Finish(); });
             const TOutputResult result =
-                ExportPages(table, table.Title, Mode(), Order(), Layout(), TJpegEncoder(), *directory,
-                            [this](std::int64_t done, std::int64_t total) {
+                ExportPages(table, table.Title, Mode(), Order(), Layout(), TJpegEncoder(),
+                            *directory, [this](std::int64_t done, std::int64_t total) {
                                 return Progress->PageDone(done, total);
                             });
             // A stopped run keeps the pages it completed and returns to the dialog.

@@ -143,9 +143,8 @@ class TPageFactory {
 }  // namespace
 
 TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutputMode mode,
-                          TPageOrder order, const TPageLayout& layout,
-                          const TPageEncoder& encoder, const QString& directory,
-                          const TRunProgress& progress) {
+                          TPageOrder order, const TPageLayout& layout, const TPageEncoder& encoder,
+                          const QString& directory, const TRunProgress& progress) {
     const TPagePlan plan(table, mode, order, layout);
     const QString title = OutputTitle(titleField);
     const std::int64_t total = plan.Count();

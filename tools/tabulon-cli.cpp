@@ -262,8 +262,7 @@ class TCli {
     int Convert(const QStringList& args) {
         for (const QCommandLineOption* option :
              {&options_.out, &options_.mode, &options_.order, &options_.title, &options_.verbose,
-              &options_.pageSize, &options_.repeatRows, &options_.repeatCols,
-              &options_.keepAspect})
+              &options_.pageSize, &options_.repeatRows, &options_.repeatCols, &options_.keepAspect})
             if (parser_.isSet(*option))
                 return UsageError(
                     QStringLiteral("--%1 is an export option").arg(option->names().first()));

@@ -26,10 +26,11 @@ class PageLayoutOnDisplay : public RealDisplayTest {
         for (int i = 0; i < 71; ++i) form->ToolButton13Click();
         for (int c = 1; c < form->CellInfo.ColCount(); ++c)
             for (int r = 1; r < form->CellInfo.RowCount(); ++r) {
-                form->CellInfo[c][r].Text =
-                    r == 1 ? QStringLiteral("見出し%1").arg(c) : QStringLiteral("%1:%2").arg(c).arg(r);
+                form->CellInfo[c][r].Text = r == 1 ? QStringLiteral("見出し%1").arg(c)
+                                                   : QStringLiteral("%1:%2").arg(c).arg(r);
                 form->CellInfo[c][r].BackColor =
-                    r == 1 || c == 1 ? 0x80FFFF : static_cast<TColor>(0xF0F0F0 - 0x000800 * (r % 8));
+                    r == 1 || c == 1 ? 0x80FFFF
+                                     : static_cast<TColor>(0xF0F0F0 - 0x000800 * (r % 8));
                 form->CellInfo[c][r].Bold = r == 1 || c == 1;
             }
     }
@@ -61,7 +62,9 @@ TEST_F(PageLayoutOnDisplay, ChoicesByMouseAndKeysAndALargePreviewWithHeadings) {
             {"the size list is open", [&] { return QApplication::activePopupWidget() != nullptr; },
              [&] { Key(QStringLiteral("Down Down Down Return")); }},
             {"1072 × 1448 is chosen",
-             [&] { return !QApplication::activePopupWidget() && f.PageSizeBox->currentIndex() == 3; },
+             [&] {
+                 return !QApplication::activePopupWidget() && f.PageSizeBox->currentIndex() == 3;
+             },
              [&] { TypeInto(f.RepeatRowsEdit, QStringLiteral("1")); }},
             {"one heading row", [&] { return f.RepeatRowsEdit->value() == 1; },
              [&] { TypeInto(f.RepeatColsEdit, QStringLiteral("1")); }},
@@ -109,7 +112,8 @@ TEST_F(PageLayoutOnDisplay, ChoicesByMouseAndKeysAndALargePreviewWithHeadings) {
                  QAbstractButton* shrink = f.ModeButtons->button(omShrink);
                  Click(shrink, QPoint(8, shrink->height() / 2));
              }},
-            {"shrink is chosen", [&] { return f.Mode() == omShrink && f.KeepAspectBox->isEnabled(); },
+            {"shrink is chosen",
+             [&] { return f.Mode() == omShrink && f.KeepAspectBox->isEnabled(); },
              [&] { Click(f.KeepAspectBox, QPoint(8, f.KeepAspectBox->height() / 2)); }},
             {"keep aspect is ticked", [&] { return f.KeepAspectBox->isChecked(); },
              [&] { Click(f.PageSizeBox); }},
@@ -152,7 +156,8 @@ TEST_F(PageLayoutOnDisplay, ChoicesByMouseAndKeysAndALargePreviewWithHeadings) {
     const int headingHeight = plan.Headings().height;
     EXPECT_EQ(headingHeight, 21);
     EXPECT_EQ(shown[1].copy(0, 0, 1072, headingHeight), shown[0].copy(0, 0, 1072, headingHeight));
-    EXPECT_NE(shown[1].copy(0, headingHeight, 1072, 100), shown[0].copy(0, headingHeight, 1072, 100));
+    EXPECT_NE(shown[1].copy(0, headingHeight, 1072, 100),
+              shown[0].copy(0, headingHeight, 1072, 100));
 
     EXPECT_EQ(chosenAtTheEnd.width, 600);
     EXPECT_EQ(chosenAtTheEnd.height, 400);

@@ -54,10 +54,9 @@ TEST_F(OutputDialogPages, EachModeEnablesWhatItUses) {
         TOutputMode mode;
         bool size, headings, keepAspect;
     };
-    for (const Enabled& e : {Enabled{omFrameFirst, true, true, false},
-                             Enabled{omSizeFirst, true, true, false},
-                             Enabled{omShrink, true, false, true},
-                             Enabled{omAsIs, false, false, false}}) {
+    for (const Enabled& e :
+         {Enabled{omFrameFirst, true, true, false}, Enabled{omSizeFirst, true, true, false},
+          Enabled{omShrink, true, false, true}, Enabled{omAsIs, false, false, false}}) {
         SCOPED_TRACE(e.mode);
         Choose(e.mode, pgAcrossFirst);
         EXPECT_EQ(f.PageSizeBox->isEnabled(), e.size);
