@@ -10,9 +10,13 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSettings>
+#include <QSpinBox>
+#include <algorithm>
+#include <iterator>
 
 #include "output/OutputRun.h"
 #include "output/PageFiles.h"
+#include "output/PageCutter.h"
 #include "output/PagePlan.h"
 #include "output/PreviewDlg.h"
 #include "output/ProgressDlg.h"
@@ -35,12 +39,31 @@ QGroupBox* RadioGroup(QWidget* parent, const QString& caption, const QRect& geom
     return box;
 }
 
+// The screens the page size list offers; the list ends with a size of one's own.
+const QSize kListedPageSizes[] = {{480, 272},   {800, 480},   {1024, 600},
+                                  {1072, 1448}, {1080, 1920}, {1920, 1080}};
+constexpr int kOwnPageSize = static_cast<int>(std::size(kListedPageSizes));
+
+QSpinBox* SpinBox(QWidget* parent, const QRect& geometry, int minimum, int maximum, int value) {
+    auto* box = new QSpinBox(parent);
+    box->setGeometry(geometry);
+    box->setRange(minimum, maximum);
+    box->setValue(value);
+    return box;
+}
+
+QLabel* Label(QWidget* parent, const QString& text, const QRect& geometry) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    return label;
+}
+
 }  // namespace
 
 TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("出力ダイアログ"));
-    // The file group below the original controls.
-    setFixedSize(391, 206 + 56);
+    // The page group and the file group below the original controls.
+    setFixedSize(391, 292 + 54);
     ApplyWindowStyle(this);
 
     RadioGroup2 =
@@ -77,8 +100,31 @@ TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
         page->setFrameStyle(QFrame::Box | QFrame::Plain);
     }
 
+    PageGroup = new QGroupBox(QStringLiteral("ページ"), this);
+    PageGroup->setGeometry(24, 201, 355, 78);
+    Label(PageGroup, QStringLiteral("画面サイズ"), QRect(8, 21, 60, 16));
+    PageSizeBox = new QComboBox(PageGroup);
+    PageSizeBox->setGeometry(70, 18, 108, 22);
+    for (const QSize& size : kListedPageSizes)
+        PageSizeBox->addItem(QStringLiteral("%1 × %2").arg(size.width()).arg(size.height()));
+    PageSizeBox->addItem(QStringLiteral("指定サイズ"));
+    PageWidthEdit =
+        SpinBox(PageGroup, QRect(184, 18, 66, 22), kMinPageSide, kMaxPageSide, kPageWidth);
+    Label(PageGroup, QStringLiteral("×"), QRect(253, 21, 12, 16));
+    PageHeightEdit =
+        SpinBox(PageGroup, QRect(266, 18, 66, 22), kMinPageSide, kMaxPageSide, kPageHeight);
+    PageWidthEdit->setEnabled(false);
+    PageHeightEdit->setEnabled(false);
+    Label(PageGroup, QStringLiteral("見出し行"), QRect(8, 50, 50, 16));
+    RepeatRowsEdit = SpinBox(PageGroup, QRect(60, 47, 58, 22), 0, 1048576, 0);
+    Label(PageGroup, QStringLiteral("見出し列"), QRect(126, 50, 50, 16));
+    RepeatColsEdit = SpinBox(PageGroup, QRect(178, 47, 58, 22), 0, 65536, 0);
+    KeepAspectBox = new QCheckBox(QStringLiteral("縦横比を保つ"), PageGroup);
+    KeepAspectBox->setGeometry(246, 48, 104, 20);
+    KeepAspectBox->setEnabled(false);
+
     FileGroup = new QGroupBox(QStringLiteral("ファイル"), this);
-    FileGroup->setGeometry(24, 203, 355, 48);
+    FileGroup->setGeometry(24, 285, 355, 48);
     auto* formatLabel = new QLabel(QStringLiteral("形式"), FileGroup);
     formatLabel->setGeometry(8, 20, 28, 18);
     FormatBox = new QComboBox(FileGroup);
@@ -90,6 +136,7 @@ TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
     Progress = new TProgressForm(this);
 
     connect(ModeButtons, &QButtonGroup::idClicked, this, [this] { RadioGroup2Click(); });
+    connect(PageSizeBox, &QComboBox::currentIndexChanged, this, [this] { PageSizeBoxChange(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(0); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn1Click(1); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
@@ -99,7 +146,13 @@ TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
     setTabOrder(BitBtn1, BitBtn2);
     setTabOrder(BitBtn2, OrderButtons->button(0));
     setTabOrder(OrderButtons->button(0), ModeButtons->button(0));
-    setTabOrder(ModeButtons->button(0), FormatBox);
+    setTabOrder(ModeButtons->button(0), PageSizeBox);
+    setTabOrder(PageSizeBox, PageWidthEdit);
+    setTabOrder(PageWidthEdit, PageHeightEdit);
+    setTabOrder(PageHeightEdit, RepeatRowsEdit);
+    setTabOrder(RepeatRowsEdit, RepeatColsEdit);
+    setTabOrder(RepeatColsEdit, KeepAspectBox);
+    setTabOrder(KeepAspectBox, FormatBox);
     setTabOrder(FormatBox, PadNumbers);
 }
 
@@ -128,7 +181,7 @@ TOutputChoices TOutputForm::Choices() const {
     c.mode = Mode();
     c.order = Order();
     c.files = FileChoices();
-    c.layout = layout_;
+    c.layout = Layout();
     return c;
 }
 
@@ -137,7 +190,7 @@ void TOutputForm::SetChoices(const TOutputChoices& c) {
     OrderButtons->button(c.order)->setChecked(true);
     FormatBox->setCurrentIndex(c.files.format);
     PadNumbers->setChecked(c.files.padNumbers);
-    layout_ = c.layout;
+    SetLayout(c.layout);
     RadioGroup2Click();
     FormatChanged();
 }
@@ -169,7 +222,49 @@ TPageOrder TOutputForm::Order() const { return static_cast<TPageOrder>(OrderButt
 
 void TOutputForm::RadioGroup2Click() {
     const int mode = ModeButtons->checkedId();
-    RadioGroup1->setEnabled(mode == omFrameFirst || mode == omSizeFirst);
+    const bool split = mode == omFrameFirst || mode == omSizeFirst;
+    RadioGroup1->setEnabled(split);
+    // As is keeps the table's own size; the headings belong to the split pages and the
+    // proportions to the shrink.
+    PageSizeBox->setEnabled(mode != omAsIs);
+    const bool ownSize = mode != omAsIs && PageSizeBox->currentIndex() == kOwnPageSize;
+    PageWidthEdit->setEnabled(ownSize);
+    PageHeightEdit->setEnabled(ownSize);
+    RepeatRowsEdit->setEnabled(split);
+    RepeatColsEdit->setEnabled(split);
+    KeepAspectBox->setEnabled(mode == omShrink);
+}
+
+void TOutputForm::PageSizeBoxChange() {
+    const int index = PageSizeBox->currentIndex();
+    // A listed screen shows its size in the boxes; a size of one's own starts from there.
+    if (index >= 0 && index < kOwnPageSize) {
+        PageWidthEdit->setValue(kListedPageSizes[index].width());
+        PageHeightEdit->setValue(kListedPageSizes[index].height());
+    }
+    RadioGroup2Click();
+}
+
+TPageLayout TOutputForm::Layout() const {
+    TPageLayout layout;
+    layout.width = PageWidthEdit->value();
+    layout.height = PageHeightEdit->value();
+    layout.repeatRows = RepeatRowsEdit->value();
+    layout.repeatCols = RepeatColsEdit->value();
+    layout.keepAspect = KeepAspectBox->isChecked();
+    return layout;
+}
+
+void TOutputForm::SetLayout(const TPageLayout& layout) {
+    const QSize size(layout.width, layout.height);
+    const auto listed = std::find(std::begin(kListedPageSizes), std::end(kListedPageSizes), size);
+    PageSizeBox->setCurrentIndex(static_cast<int>(listed - std::begin(kListedPageSizes)));
+    PageWidthEdit->setValue(layout.width);
+    PageHeightEdit->setValue(layout.height);
+    RepeatRowsEdit->setValue(layout.repeatRows);
+    RepeatColsEdit->setValue(layout.repeatCols);
+    KeepAspectBox->setChecked(layout.keepAspect);
+    RadioGroup2Click();
 }
 
 void TOutputForm::BitBtn1Click(int tag) {
@@ -186,8 +281,8 @@ void TOutputForm::BitBtn1Click(int tag) {
             Progress->Start();
             const auto hideProgress = qScopeGuard([this] { Progress->Finish(); });
             const TOutputResult result =
-                ExportPages(table, table.Title, Mode(), Order(), FileChoices(), *directory,
-                            [this](std::int64_t done, std::int64_t total) {
+                ExportPages(table, table.Title, Mode(), Order(), Layout(), FileChoices(),
+                            *directory, [this](std::int64_t done, std::int64_t total) {
                                 return Progress->PageDone(done, total);
                             });
             // A stopped run keeps the pages it completed and returns to the dialog.
@@ -201,7 +296,7 @@ void TOutputForm::BitBtn1Click(int tag) {
         // reached past the modal dialogs.
         const TTable& table = TableSource();
         const auto endRun = qScopeGuard([this] { Preview->EndRun(); });
-        Preview->BeginRun(table, TPagePlan(table, Mode(), Order()), dialogs);
+        Preview->BeginRun(table, TPagePlan(table, Mode(), Order(), Layout()), dialogs);
         dialogs.Exec(*Preview);
     });
 }

@@ -16,6 +16,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QSettings;
+class QSpinBox;
 class QGroupBox;
 class QPushButton;
 class QFrame;
@@ -54,6 +55,15 @@ class TOutputForm : public QDialog {
     QGroupBox* FileGroup;  // file format and names
     QComboBox* FormatBox;  // JPEG, PNG, PDF: the TPageFormat values
     QCheckBox* PadNumbers;
+    // The page group: the page size (a listed screen or a size of one's own), the heading
+    // rows and columns repeated on every split page, and the proportional shrink.
+    QGroupBox* PageGroup;
+    QComboBox* PageSizeBox;  // the listed screens, then "指定サイズ" (a size of one's own)
+    QSpinBox* PageWidthEdit;
+    QSpinBox* PageHeightEdit;
+    QSpinBox* RepeatRowsEdit;
+    QSpinBox* RepeatColsEdit;
+    QCheckBox* KeepAspectBox;
     // Shown over the dialog while an export run lasts longer than about half a second.
     TProgressForm* Progress;
 
@@ -63,7 +73,13 @@ class TOutputForm : public QDialog {
     // Every choice of the dialog, as it is remembered.
     TOutputChoices Choices() const;
     void SetChoices(const TOutputChoices& choices);
+    // The page group's choices as a run takes them, and the same put back into the controls.
+    TPageLayout Layout() const;
+    void SetLayout(const TPageLayout& layout);
+    // The page group's size list: its entry for a listed size changes the size boxes.
+    void PageSizeBoxChange();
 
+    // Also enables the page group's choices that the chosen mode uses.
     void RadioGroup2Click();
     // Both run buttons: the tag picks the target (0 files, 1 preview).
     void BitBtn1Click(int tag);
@@ -80,6 +96,4 @@ class TOutputForm : public QDialog {
 
     bool running_ = false;
     std::unique_ptr<QSettings> settings_;
-    // The page layout as it was read, written back with the other choices.
-    TPageLayout layout_;
 };

@@ -35,16 +35,14 @@ using TRunProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 // is only read, and must not change during the call.
 // The pages have the size, headings and shrink rule of `layout`.
 TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutputMode mode,
-                          TPageOrder order, const TPageLayout& layout,
-                          const TPageEncoder& encoder, const QString& directory,
-                          const TRunProgress& progress = {});
+                          TPageOrder order, const TPageLayout& layout, const TPageEncoder& encoder,
+                          const QString& directory, const TRunProgress& progress = {});
 
 // The same on the default pages (480 × 272, no headings, the table stretched to shrink).
-inline TOutputResult ExportPages(const TTable& table, const QString& titleField,
-                                 TOutputMode mode, TPageOrder order, const TPageEncoder& encoder,
+inline TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutputMode mode,
+                                 TPageOrder order, const TPageEncoder& encoder,
                                  const QString& directory, const TRunProgress& progress = {}) {
-    return ExportPages(table, titleField, mode, order, TPageLayout{}, encoder, directory,
-                       progress);
+    return ExportPages(table, titleField, mode, order, TPageLayout{}, encoder, directory, progress);
 }
 
 // Writes the pages of `layout` in the chosen file format into `directory`: a file for each

@@ -96,9 +96,9 @@ void TPagePlan::DrawPageInto(const TTable& table, std::int64_t index, QImage& pa
                             rw, rh, page.bytesPerLine(), QImage::Format_RGB32);
                 DrawTableRegion(table, geometry_, view, ox, oy);
             };
-            region(0, 0, hw, hh, 0, 0);               // the corner both headings share
-            region(hw, 0, width, hh, w.left, 0);      // heading rows over the window
-            region(0, hh, hw, height, 0, w.top);      // heading columns beside it
+            region(0, 0, hw, hh, 0, 0);           // the corner both headings share
+            region(hw, 0, width, hh, w.left, 0);  // heading rows over the window
+            region(0, hh, hw, height, 0, w.top);  // heading columns beside it
             region(hw, hh, width, height, w.left, w.top);
             const auto Q = static_cast<int>(colBreaks_.size());
             const auto P = static_cast<int>(rowBreaks_.size());

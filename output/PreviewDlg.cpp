@@ -36,6 +36,7 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
     content->resize(482, 274);
     ScrollBox1->setWidget(content);
     ScrollBox1->viewport()->installEventFilter(this);
+    ScrollBox1->installEventFilter(this);
 
     Panel1 = new QFrame(this);
     Panel1->setGeometry(484, 0, 41, 276);
@@ -111,30 +112,35 @@ void TPreviewForm::SetPageLabel() {
                         : page + QStringLiteral("\n/") + count);
 }
 
-void TPreviewForm::keyPressEvent(QKeyEvent* event) {
+bool TPreviewForm::TurnPageByKey(int key) {
     const int page = TrackBar1->value();
-    switch (event->key()) {
+    switch (key) {
         case Qt::Key_PageUp:
         case Qt::Key_Up:
         case Qt::Key_Left:
             TrackBar1->setValue(page - 1);
-            break;
+            return true;
         case Qt::Key_PageDown:
         case Qt::Key_Down:
         case Qt::Key_Right:
             TrackBar1->setValue(page + 1);
-            break;
+            return true;
         case Qt::Key_Home:
             TrackBar1->setValue(TrackBar1->minimum());
-            break;
+            return true;
         case Qt::Key_End:
             TrackBar1->setValue(TrackBar1->maximum());
-            break;
+            return true;
         default:
-            QDialog::keyPressEvent(event);
-            return;
+            return false;
     }
-    event->accept();
+}
+
+void TPreviewForm::keyPressEvent(QKeyEvent* event) {
+    if (TurnPageByKey(event->key()))
+        event->accept();
+    else
+        QDialog::keyPressEvent(event);
 }
 
 bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
@@ -142,6 +148,11 @@ bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
         wheelEvent(static_cast<QWheelEvent*>(event));
         return true;
     }
+    // A page larger than the black area makes the scroll area take the paging keys for
+    // itself; with several pages they turn the pages there too.
+    if (watched == ScrollBox1 && event->type() == QEvent::KeyPress && PageCount() > 1 &&
+        TurnPageByKey(static_cast<QKeyEvent*>(event)->key()))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

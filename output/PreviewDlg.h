@@ -26,7 +26,8 @@ class TPreviewForm : public QDialog {
     // The page list: the page windows of the last preview run, each page drawn from the
     // table when it is shown. Replaced at the start of every preview run.
     std::optional<TPagePlan> ImageList1;
-    // The preview image's size: 480 × 272, or the table's own size in the as-is mode.
+    // The preview image's size: the run's page size (480 × 272 by default), or the table's
+    // own size in the as-is mode. A page larger than the black area scrolls.
     QSize ImageSize{480, 272};
 
     QScrollArea* ScrollBox1;
@@ -61,6 +62,8 @@ class TPreviewForm : public QDialog {
 
   private:
     void ShowPage(std::int64_t index);
+    // Page Up / Page Down, the arrows, Home / End: true when `key` turned the page.
+    bool TurnPageByKey(int key);
     void SetPageLabel();
 
     const TTable* table_ = nullptr;

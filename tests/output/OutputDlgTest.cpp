@@ -34,9 +34,9 @@ class OutputDialog : public OutputWindowTest {
 TEST_F(OutputDialog, Layout) {
     TOutputForm& f = *outputForm;
     EXPECT_EQ(f.windowTitle(), QStringLiteral("出力ダイアログ"));
-    // The original 391 × 206 and the file group below it.
-    EXPECT_EQ(f.size(), QSize(391, 206 + 56));
-    EXPECT_EQ(f.FileGroup->geometry(), QRect(24, 203, 355, 48));
+    // The original 391 × 206, the page group and the file group below it.
+    EXPECT_EQ(f.size(), QSize(391, 292 + 54));
+    EXPECT_EQ(f.FileGroup->geometry(), QRect(24, 285, 355, 48));
     EXPECT_EQ(f.FileGroup->title(), QStringLiteral("ファイル"));
     EXPECT_EQ(f.PadNumbers->text(), QStringLiteral("番号を桁揃え"));
     EXPECT_EQ(f.RadioGroup2->title(), QStringLiteral("出力形式"));

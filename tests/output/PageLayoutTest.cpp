@@ -57,8 +57,8 @@ void ExpectPageComposed(const QImage& page, const QImage& table, const TPagePlan
             const bool in = rowIn && (x < h.width || sx < w.right) && sx < table.width();
             const QRgb expected =
                 in ? table.pixel(static_cast<int>(sx), static_cast<int>(sy)) : kWhite;
-            ASSERT_EQ(page.pixel(x, y), expected) << "page " << index << " (" << w.column
-                                                  << ',' << w.row << ") at " << x << ',' << y;
+            ASSERT_EQ(page.pixel(x, y), expected)
+                << "page " << index << " (" << w.column << ',' << w.row << ") at " << x << ',' << y;
         }
     }
 }
@@ -113,7 +113,10 @@ TEST_F(PageLayoutTest, SplitPagesForEachSizeAndMode) {
         // A 16-pixel page: every 65-pixel column and 21-pixel row is a page of its own.
         {omFrameFirst, Layout(16, 16), 10 * 20, {}, {}},
         {omSizeFirst, Layout(16, 16), 41 * 27, {}, {}},
-        {omFrameFirst, Layout(100, 1000, 1, 1), 9, {65, 130, 195, 260, 325, 390, 455, 520, 585},
+        {omFrameFirst,
+         Layout(100, 1000, 1, 1),
+         9,
+         {65, 130, 195, 260, 325, 390, 455, 520, 585},
          {21}},
     };
     for (const SplitCase& c : cases) {
@@ -138,8 +141,8 @@ TEST_F(PageLayoutTest, SplitPagesForEachSizeAndMode) {
                 EXPECT_EQ(w.top, c.tops[static_cast<size_t>(w.row)]);
                 EXPECT_EQ(w.right, w.column + 1 < Q ? c.lefts[static_cast<size_t>(w.column) + 1]
                                                     : w.left + roomW);
-                EXPECT_EQ(w.bottom, w.row + 1 < P ? c.tops[static_cast<size_t>(w.row) + 1]
-                                                  : w.top + roomH);
+                EXPECT_EQ(w.bottom,
+                          w.row + 1 < P ? c.tops[static_cast<size_t>(w.row) + 1] : w.top + roomH);
                 const QImage page = plan.DrawPage(t, n);
                 ASSERT_EQ(page.size(), QSize(c.layout.width, c.layout.height));
                 ExpectPageComposed(page, table, plan, n);
@@ -191,12 +194,12 @@ TEST_F(PageLayoutTest, RefusesHeadingsThatLeaveNoRoomAndBadPageSizes) {
     const RefusalCase cases[] = {
         {omFrameFirst, Layout(480, 272, 0, 10), "見出し列のほかに分割する列がありません"},
         {omSizeFirst, Layout(480, 272, 20, 0), "見出し行のほかに分割する行がありません"},
-        {omFrameFirst, Layout(480, 272, 0, 8), "見出し列がページの幅に収まりません"},   // 520
-        {omSizeFirst, Layout(520, 272, 0, 8), "見出し列がページの幅に収まりません"},    // = width
-        {omFrameFirst, Layout(480, 272, 13, 0), "見出し行がページの高さに収まりません"}, // 273
+        {omFrameFirst, Layout(480, 272, 0, 8), "見出し列がページの幅に収まりません"},     // 520
+        {omSizeFirst, Layout(520, 272, 0, 8), "見出し列がページの幅に収まりません"},      // = width
+        {omFrameFirst, Layout(480, 272, 13, 0), "見出し行がページの高さに収まりません"},  // 273
         {omFrameFirst, Layout(480, 272, 12, 7), ""},  // 252 < 272 and 455 < 480 still cut
-        {omSizeFirst, Layout(586, 400, 19, 9), ""},  // one pixel of room each way
-        {omShrink, Layout(480, 272, 20, 10), ""},  // headings belong to the split modes
+        {omSizeFirst, Layout(586, 400, 19, 9), ""},   // one pixel of room each way
+        {omShrink, Layout(480, 272, 20, 10), ""},     // headings belong to the split modes
         {omAsIs, Layout(480, 272, 20, 10), ""},
         {omFrameFirst, Layout(15, 272), "ページの大きさは幅、高さとも 16 から 10000 までです"},
         {omShrink, Layout(480, 10001), "ページの大きさは幅、高さとも 16 から 10000 までです"},
@@ -204,8 +207,8 @@ TEST_F(PageLayoutTest, RefusesHeadingsThatLeaveNoRoomAndBadPageSizes) {
         {omSizeFirst, Layout(10000, 16), ""},
     };
     for (const RefusalCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.message << " mode " << c.mode << ' '
-                                        << c.layout.width << 'x' << c.layout.height);
+        SCOPED_TRACE(testing::Message() << c.message << " mode " << c.mode << ' ' << c.layout.width
+                                        << 'x' << c.layout.height);
         const QString expected = QString::fromUtf8(c.message);
         try {
             const TPagePlan plan(t, c.mode, pgAcrossFirst, c.layout);
@@ -229,19 +232,19 @@ struct AspectCase {
 
 TEST_F(PageLayoutTest, KeepAspectSizeTakesTheSmallerScaleAndNeverEnlarges) {
     const AspectCase cases[] = {
-        {651, 421, Layout(480, 272), {421, 272}},     // height limits: 272 / 421
-        {2000, 100, Layout(480, 272), {480, 24}},     // width limits
-        {960, 544, Layout(480, 272), {480, 272}},     // exactly half both ways
-        {261, 85, Layout(480, 272), {261, 85}},       // smaller: its own size
+        {651, 421, Layout(480, 272), {421, 272}},  // height limits: 272 / 421
+        {2000, 100, Layout(480, 272), {480, 24}},  // width limits
+        {960, 544, Layout(480, 272), {480, 272}},  // exactly half both ways
+        {261, 85, Layout(480, 272), {261, 85}},    // smaller: its own size
         {480, 272, Layout(480, 272), {480, 272}},
-        {100, 100000, Layout(480, 272), {1, 272}},    // rounds to 0.27: one pixel at least
+        {100, 100000, Layout(480, 272), {1, 272}},  // rounds to 0.27: one pixel at least
         {651, 421, Layout(1072, 1448), {651, 421}},
         {3000, 1000, Layout(1072, 1448), {1072, 357}},  // 357.33
         {1000, 3000, Layout(1920, 1080), {360, 1080}},
     };
     for (const AspectCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << 'x' << c.height << " on "
-                                        << c.layout.width << 'x' << c.layout.height);
+        SCOPED_TRACE(testing::Message() << c.width << 'x' << c.height << " on " << c.layout.width
+                                        << 'x' << c.layout.height);
         EXPECT_EQ(KeepAspectSize(c.width, c.height, c.layout), c.expected);
     }
 }
@@ -283,8 +286,8 @@ TEST_F(PageLayoutTest, KeepAspectShrinkScalesBothSidesAlikeAndLeavesTheRestWhite
 TEST_F(PageLayoutTest, KeepAspectLeavesASmallTableAtItsOwnSize) {
     const TTable t = ColouredTable();
     const QImage table = DrawTableImage(t);
-    const QImage page = TPagePlan(t, omShrink, pgAcrossFirst, Layout(800, 480, 0, 0, true))
-                            .DrawPage(t, 0);
+    const QImage page =
+        TPagePlan(t, omShrink, pgAcrossFirst, Layout(800, 480, 0, 0, true)).DrawPage(t, 0);
     ASSERT_EQ(page.size(), QSize(800, 480));
     EXPECT_EQ(page.copy(0, 0, 651, 421), table);
     EXPECT_EQ(page.copy(651, 0, 149, 480), [] {
@@ -320,7 +323,8 @@ TEST_F(PageLayoutTest, DefaultShrinkAndsOnEveryPageSize) {
 // The marks keep their shape at the middle of the edges; on 480 × 272 exactly the
 // triangles (240, 271) (235, 266) (245, 266) and (479, 136) (474, 131) (474, 141).
 TEST_F(PageLayoutTest, MarksSitAtTheMiddleOfEachPageSize) {
-    for (const QSize size : {QSize(480, 272), QSize(1072, 1448), QSize(17, 16), QSize(1920, 1080)}) {
+    for (const QSize size :
+         {QSize(480, 272), QSize(1072, 1448), QSize(17, 16), QSize(1920, 1080)}) {
         SCOPED_TRACE(testing::Message() << size.width() << 'x' << size.height());
         QImage page(size, QImage::Format_RGB32);
         page.fill(Qt::white);

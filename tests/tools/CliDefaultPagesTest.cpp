@@ -17,15 +17,18 @@ struct DefaultCase {
 };
 
 const DefaultCase kCases[] = {
-    {"frame-first-across", "default-pages/varied.tbn",
+    {"frame-first-across",
+     "default-pages/varied.tbn",
      {QStringLiteral("--mode"), QStringLiteral("frame-first"), QStringLiteral("--order"),
       QStringLiteral("across")}},
-    {"size-first-down", "default-pages/varied.tbn",
+    {"size-first-down",
+     "default-pages/varied.tbn",
      {QStringLiteral("--mode"), QStringLiteral("size-first"), QStringLiteral("--order"),
       QStringLiteral("down")}},
     {"shrink", "default-pages/varied.tbn", {QStringLiteral("--mode"), QStringLiteral("shrink")}},
     {"as-is", "default-pages/varied.tbn", {QStringLiteral("--mode"), QStringLiteral("as-is")}},
-    {"worked-frame-first-down", "worked-example/expected.tbn",
+    {"worked-frame-first-down",
+     "worked-example/expected.tbn",
      {QStringLiteral("--mode"), QStringLiteral("frame-first"), QStringLiteral("--order"),
       QStringLiteral("down")}},
 };
