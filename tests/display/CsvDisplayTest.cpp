@@ -98,8 +98,10 @@ class CsvOnScreen : public RealDisplayTest {
 
 // Decimal commas: the automatic separator takes the comma; the user picks the semicolon
 // with the keyboard, sees the preview change, and the table and the saved file follow.
+// File names typed into Qt's choosers are ASCII: xdotool types other characters through a
+// key it remaps for the moment, which does not always arrive.
 TEST_F(CsvOnScreen, ImportDialogThroughTheMenuDownToTheSavedFile) {
-    const QString csv = workDir.filePath(QStringLiteral("価格.csv"));
+    const QString csv = workDir.filePath(QStringLiteral("prices.csv"));
     {
         QFile f(csv);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -133,14 +135,14 @@ TEST_F(CsvOnScreen, ImportDialogThroughTheMenuDownToTheSavedFile) {
     EXPECT_EQ(autoRow, (std::vector<QString>{S("りんご;1"), S("5")}));
     EXPECT_EQ(autoMessage, S("自動で判定: 文字コード: UTF-8、区切り文字: カンマ"));
     EXPECT_EQ(chosenRow, (std::vector<QString>{S("りんご"), S("1,5")}));
-    ASSERT_TRUE(WaitFor([this] { return form->Edit1->text() == S("価格"); }))
+    ASSERT_TRUE(WaitFor([this] { return form->Edit1->text() == S("prices"); }))
         << form->Edit1->text().toStdString();
     Screenshot(QStringLiteral("csv-imported"));
 
-    const QString saved = SaveThroughTheDialog(QStringLiteral("価格.tbn"));
+    const QString saved = SaveThroughTheDialog(QStringLiteral("prices.tbn"));
     TTable table = FreshTable();
     ASSERT_NO_THROW(ReadWorkFile(saved, table));
-    EXPECT_EQ(table.Title, S("価格"));
+    EXPECT_EQ(table.Title, S("prices"));
     ASSERT_EQ(table.Grid.ColCount(), 3);
     ASSERT_EQ(table.Grid.RowCount(), 3);
     EXPECT_EQ(table.CellInfo[1][1].Text, S("りんご"));
