@@ -15,8 +15,8 @@
 #include <iterator>
 
 #include "output/OutputRun.h"
-#include "output/PageFiles.h"
 #include "output/PageCutter.h"
+#include "output/PageFiles.h"
 #include "output/PagePlan.h"
 #include "output/PreviewDlg.h"
 #include "output/ProgressDlg.h"

@@ -175,18 +175,16 @@ TOutputResult RunPages(const TTable& table, const TPagePlan& plan, const TPageEn
 }  // namespace
 
 TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutputMode mode,
-                          TPageOrder order, const TPageLayout& layout,
-                          const TPageEncoder& encoder, const QString& directory,
-                          const TRunProgress& progress) {
+                          TPageOrder order, const TPageLayout& layout, const TPageEncoder& encoder,
+                          const QString& directory, const TRunProgress& progress) {
     const TPagePlan plan(table, mode, order, layout);
     TPageFilesSink sink(directory, OutputTitle(titleField), mode, encoder.Extension(), 0);
     return RunPages(table, plan, encoder, sink, progress);
 }
 
 TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutputMode mode,
-                          TPageOrder order, const TPageLayout& layout,
-                          const TFileChoices& files, const QString& directory,
-                          const TRunProgress& progress) {
+                          TPageOrder order, const TPageLayout& layout, const TFileChoices& files,
+                          const QString& directory, const TRunProgress& progress) {
     const TPagePlan plan(table, mode, order, layout);
     const QString title = OutputTitle(titleField);
     const std::unique_ptr<TPageEncoder> encoder = PageEncoderFor(files.format);

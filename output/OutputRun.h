@@ -55,8 +55,8 @@ TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutpu
                           const QString& directory, const TRunProgress& progress = {});
 
 // The same on the default pages.
-inline TOutputResult ExportPages(const TTable& table, const QString& titleField,
-                                 TOutputMode mode, TPageOrder order, const TFileChoices& files,
+inline TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutputMode mode,
+                                 TPageOrder order, const TFileChoices& files,
                                  const QString& directory, const TRunProgress& progress = {}) {
     return ExportPages(table, titleField, mode, order, TPageLayout{}, files, directory, progress);
 }

@@ -277,9 +277,8 @@ class TCli {
     int Convert(const QStringList& args) {
         for (const QCommandLineOption* option :
              {&options_.out, &options_.mode, &options_.order, &options_.title, &options_.verbose,
-              &options_.pageSize, &options_.repeatRows, &options_.repeatCols,
-              &options_.keepAspect, &options_.format, &options_.padNumbers,
-              &options_.removeStale})
+              &options_.pageSize, &options_.repeatRows, &options_.repeatCols, &options_.keepAspect,
+              &options_.format, &options_.padNumbers, &options_.removeStale})
             if (parser_.isSet(*option))
                 return UsageError(
                     QStringLiteral("--%1 is an export option").arg(option->names().first()));

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/DirectoryChooser.h"
-#include "tests/display/DisplaySteps.h"
 #include "tests/display/RealDisplay.h"
+#include "tests/display/TimedSteps.h"
 
 namespace {
 
@@ -73,45 +73,50 @@ TEST_F(DirectoryChooserOnDisplay, PagesGoToTheClickedFolderAfterAnotherIsExpande
     RowWatch second;
     RowWatch inner;
     QString editAfterExpanding;
-    Steps steps({
-        {"the output dialog is active", [&] { return outputForm->isActiveWindow(); },
-         [&] { Click(outputForm->BitBtn1); }},
-        {"the chooser opens on the working directory",
-         [&] {
-             chooser = qobject_cast<TDirectoryChooser*>(QApplication::activeModalWidget());
-             return chooser != nullptr && chooser->isActiveWindow() &&
-                    chooser->PathEdit()->text() == Path("start");
-         }},
-        {"the folder \"first\" is listed and still",
-         [&] { return first.SettledAt(*chooser, Path("first")); },
-         [&] {
-             const QModelIndex index = chooser->Model()->index(Path("first"));
-             Click(chooser->Tree()->viewport(), chooser->Tree()->visualRect(index).center());
-         }},
-        {"the click chose \"first\"", [&] { return chooser->PathEdit()->text() == Path("first"); }},
-        {"the folder \"second\" is still",
-         [&] { return second.SettledAt(*chooser, Path("second")); },
-         [&] {
-             // The arrow in front of the folder opens it without choosing it.
-             const QModelIndex index = chooser->Model()->index(Path("second"));
-             const QRect row = chooser->Tree()->visualRect(index);
-             Click(chooser->Tree()->viewport(),
-                   QPoint(row.left() - chooser->Tree()->indentation() / 2, row.center().y()));
-         }},
-        {"\"second\" is open and its folder listed",
-         [&] {
-             const QModelIndex index = chooser->Model()->index(Path("second"));
-             return chooser->Tree()->isExpanded(index) && chooser->Model()->rowCount(index) == 1 &&
-                    inner.SettledAt(*chooser, Path("second/inner"));
-         },
-         [&] {
-             editAfterExpanding = chooser->PathEdit()->text();
-             Screenshot(QStringLiteral("directory-chooser-after-expanding"));
-             for (QPushButton* b : chooser->findChildren<QPushButton*>())
-                 if (b->text() == QStringLiteral("OK")) Click(b);
-         }},
-        {"the export ran and closed the output dialog", [&] { return !outputForm->isVisible(); }},
-    });
+    TimedSteps steps(
+        {
+            {"the output dialog is active", [&] { return outputForm->isActiveWindow(); },
+             [&] { Click(outputForm->BitBtn1); }},
+            {"the chooser opens on the working directory",
+             [&] {
+                 chooser = qobject_cast<TDirectoryChooser*>(QApplication::activeModalWidget());
+                 return chooser != nullptr && chooser->isActiveWindow() &&
+                        chooser->PathEdit()->text() == Path("start");
+             }},
+            {"the folder \"first\" is listed and still",
+             [&] { return first.SettledAt(*chooser, Path("first")); },
+             [&] {
+                 const QModelIndex index = chooser->Model()->index(Path("first"));
+                 Click(chooser->Tree()->viewport(), chooser->Tree()->visualRect(index).center());
+             }},
+            {"the click chose \"first\"",
+             [&] { return chooser->PathEdit()->text() == Path("first"); }},
+            {"the folder \"second\" is still",
+             [&] { return second.SettledAt(*chooser, Path("second")); },
+             [&] {
+                 // The arrow in front of the folder opens it without choosing it.
+                 const QModelIndex index = chooser->Model()->index(Path("second"));
+                 const QRect row = chooser->Tree()->visualRect(index);
+                 Click(chooser->Tree()->viewport(),
+                       QPoint(row.left() - chooser->Tree()->indentation() / 2, row.center().y()));
+             }},
+            {"\"second\" is open and its folder listed",
+             [&] {
+                 const QModelIndex index = chooser->Model()->index(Path("second"));
+                 return chooser->Tree()->isExpanded(index) &&
+                        chooser->Model()->rowCount(index) == 1 &&
+                        inner.SettledAt(*chooser, Path("second/inner"));
+             },
+             [&] {
+                 editAfterExpanding = chooser->PathEdit()->text();
+                 Screenshot(QStringLiteral("directory-chooser-after-expanding"));
+                 for (QPushButton* b : chooser->findChildren<QPushButton*>())
+                     if (b->text() == QStringLiteral("OK")) Click(b);
+             }},
+            {"the export ran and closed the output dialog",
+             [&] { return !outputForm->isVisible(); }},
+        },
+        kWaitMs);
     Click(form->BitBtn1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps.Done(); }, 4 * kWaitMs));
     EXPECT_EQ(editAfterExpanding, Path("first")) << "expanding a folder kept the choice";

@@ -10,8 +10,8 @@
 
 #include "output/OutputRun.h"
 #include "platform/DirectoryChooser.h"
-#include "tests/display/DisplaySteps.h"
 #include "tests/display/RealDisplay.h"
+#include "tests/display/TimedSteps.h"
 #include "tests/support/TableBuilder.h"
 
 namespace {
@@ -64,36 +64,38 @@ TEST_F(ExportFilesOnDisplay, LeftOverPagesAreRemovedOnYesAndTheFolderIsRemembere
     TDirectoryChooser* chooser = nullptr;
     QMessageBox* question = nullptr;
     QString questionText;
-    Steps steps({
-        {"the output dialog is active", [&] { return outputForm->isActiveWindow(); },
-         [&] {
-             Screenshot(QStringLiteral("export-files-dialog"));
-             Click(outputForm->BitBtn1);
-         }},
-        {"the chooser is active",
-         [&] {
-             chooser = qobject_cast<TDirectoryChooser*>(QApplication::activeModalWidget());
-             return chooser != nullptr && chooser->isActiveWindow();
-         },
-         [&] {
-             Click(chooser->PathEdit());
-             Key(QStringLiteral("ctrl+a"));
-             Type(out);
-         }},
-        {"the folder is typed", [&] { return chooser->PathEdit()->text() == out; },
-         [&] { Key(QStringLiteral("Return")); }},
-        {"the question about the earlier pages is active",
-         [&] {
-             question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-             return question != nullptr && question->isActiveWindow();
-         },
-         [&] {
-             questionText = question->text();
-             Screenshot(QStringLiteral("export-files-question"));
-             Click(ButtonOf(question, QStringLiteral("はい(&Y)")));
-         }},
-        {"the export closed the output dialog", [&] { return !outputForm->isVisible(); }},
-    });
+    TimedSteps steps(
+        {
+            {"the output dialog is active", [&] { return outputForm->isActiveWindow(); },
+             [&] {
+                 Screenshot(QStringLiteral("export-files-dialog"));
+                 Click(outputForm->BitBtn1);
+             }},
+            {"the chooser is active",
+             [&] {
+                 chooser = qobject_cast<TDirectoryChooser*>(QApplication::activeModalWidget());
+                 return chooser != nullptr && chooser->isActiveWindow();
+             },
+             [&] {
+                 Click(chooser->PathEdit());
+                 Key(QStringLiteral("ctrl+a"));
+                 Type(out);
+             }},
+            {"the folder is typed", [&] { return chooser->PathEdit()->text() == out; },
+             [&] { Key(QStringLiteral("Return")); }},
+            {"the question about the earlier pages is active",
+             [&] {
+                 question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                 return question != nullptr && question->isActiveWindow();
+             },
+             [&] {
+                 questionText = question->text();
+                 Screenshot(QStringLiteral("export-files-question"));
+                 Click(ButtonOf(question, QStringLiteral("はい(&Y)")));
+             }},
+            {"the export closed the output dialog", [&] { return !outputForm->isVisible(); }},
+        },
+        kWaitMs);
     Click(form->BitBtn1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps.Done(); }, 6 * kWaitMs));
     EXPECT_EQ(questionText, QStringLiteral("以前の出力ページが 3 個残っています。削除しますか？"));
@@ -106,23 +108,25 @@ TEST_F(ExportFilesOnDisplay, LeftOverPagesAreRemovedOnYesAndTheFolderIsRemembere
     // The next start: the chooser opens on the folder used last.
     Restart();
     QString startPath;
-    Steps again({
-        {"the output dialog is active", [&] { return outputForm->isActiveWindow(); },
-         [&] { Click(outputForm->BitBtn1); }},
-        {"the chooser is active",
-         [&] {
-             chooser = qobject_cast<TDirectoryChooser*>(QApplication::activeModalWidget());
-             return chooser != nullptr && chooser->isActiveWindow();
-         },
-         [&] {
-             startPath = chooser->PathEdit()->text();
-             Screenshot(QStringLiteral("export-files-chooser-next-start"));
-             Click(ButtonOf(chooser, QStringLiteral("キャンセル")));
-         }},
-        {"the output dialog is active again", [&] { return outputForm->isActiveWindow(); },
-         [&] { Click(outputForm->BitBtn2); }},
-        {"the output dialog is closed", [&] { return !outputForm->isVisible(); }},
-    });
+    TimedSteps again(
+        {
+            {"the output dialog is active", [&] { return outputForm->isActiveWindow(); },
+             [&] { Click(outputForm->BitBtn1); }},
+            {"the chooser is active",
+             [&] {
+                 chooser = qobject_cast<TDirectoryChooser*>(QApplication::activeModalWidget());
+                 return chooser != nullptr && chooser->isActiveWindow();
+             },
+             [&] {
+                 startPath = chooser->PathEdit()->text();
+                 Screenshot(QStringLiteral("export-files-chooser-next-start"));
+                 Click(ButtonOf(chooser, QStringLiteral("キャンセル")));
+             }},
+            {"the output dialog is active again", [&] { return outputForm->isActiveWindow(); },
+             [&] { Click(outputForm->BitBtn2); }},
+            {"the output dialog is closed", [&] { return !outputForm->isVisible(); }},
+        },
+        kWaitMs);
     Click(form->BitBtn1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return again.Done(); }, 4 * kWaitMs));
     EXPECT_EQ(startPath, out);

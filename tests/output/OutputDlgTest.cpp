@@ -169,17 +169,17 @@ TEST_F(Preview, KeysAndTheWheelTurnThePages) {
     std::vector<int> pages;
     RunPreview(omFrameFirst, [&] {
         const std::vector<std::pair<Qt::Key, int>> keys{
-            {Qt::Key_PageDown, 1}, {Qt::Key_Down, 2}, {Qt::Key_Right, 3}, {Qt::Key_Right, 3},
-            {Qt::Key_PageUp, 2},   {Qt::Key_Up, 1},   {Qt::Key_Left, 0},  {Qt::Key_End, 3},
-            {Qt::Key_Home, 0}};
+            {Qt::Key_PageDown, 1}, {Qt::Key_Down, 2},   {Qt::Key_Right, 3},
+            {Qt::Key_Right, 3},    {Qt::Key_PageUp, 2}, {Qt::Key_Up, 1},
+            {Qt::Key_Left, 0},     {Qt::Key_End, 3},    {Qt::Key_Home, 0}};
         for (const auto& [key, page] : keys) {
             QTest::keyClick(previewForm, key);
             EXPECT_EQ(previewForm->TrackBar1->value(), page) << static_cast<int>(key);
         }
         for (int delta : {-120, -120, 120}) {
-            QWheelEvent wheel(QPointF(50, 50), previewForm->mapToGlobal(QPointF(50, 50)),
-                              QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                              Qt::NoScrollPhase, false);
+            QWheelEvent wheel(QPointF(50, 50), previewForm->mapToGlobal(QPointF(50, 50)), QPoint(),
+                              QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
             // Sent where the wheel over the page arrives: a sent event does not propagate.
             QApplication::sendEvent(previewForm->ScrollBox1->viewport(), &wheel);
             pages.push_back(previewForm->TrackBar1->value());
