@@ -27,14 +27,7 @@ class ExportFilesOnDisplay : public RealDisplayTest {
     }
     // The program closed and started again over the same settings file.
     void Restart() {
-        form.reset();
-        form = CreateForms(std::make_unique<QSettings>(settingsPath, QSettings::IniFormat));
-        outputForm = form->OutputForm;
-        intInputForm = form->IntInputForm;
-        previewForm = form->PreviewForm;
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kWaitMs));
+        StartProgram(std::make_unique<QSettings>(settingsPath, QSettings::IniFormat));
     }
     QStringList Pages() const {
         return QDir(out).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);

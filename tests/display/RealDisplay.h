@@ -30,7 +30,13 @@ class RealDisplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(workDir.isValid());
-        form = CreateForms();
+        StartProgram();
+    }
+    // The main window and its dialogs made anew over `settings` (none: the defaults), shown
+    // and active, the grid with the focus.
+    void StartProgram(std::unique_ptr<QSettings> settings = nullptr) {
+        form.reset();
+        form = CreateForms(std::move(settings));
         outputForm = form->OutputForm;
         intInputForm = form->IntInputForm;
         previewForm = form->PreviewForm;
