@@ -34,7 +34,7 @@ class BenchDialogs : public TDialogs {
         return std::nullopt;
     }
     std::optional<QColor> Color(const QColor&) override { return std::nullopt; }
-    std::optional<QString> Directory() override { return std::nullopt; }
+    std::optional<QString> Directory(const QString&) override { return std::nullopt; }
     int Exec(QDialog&) override { return 0; }
 
   private:
