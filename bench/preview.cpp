@@ -15,36 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchDialogs.h"
 #include "output/PagePlan.h"
 #include "output/PreviewDlg.h"
-#include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 
 namespace {
-
-// A preview shows no chooser; a message would mean the run failed.
-class TNoDialogs : public TDialogs {
-  public:
-    void Warning(const QString& text) override { Fail(text); }
-    bool Confirm(const QString& text) override { return Fail(text), false; }
-    TAnswer ConfirmOrCancel(const QString& text) override { return Fail(text), TAnswer::Cancel; }
-    void Error(const QString& text) override { Fail(text); }
-    std::optional<QString> SaveFileName(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> OpenFileName(const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QColor> Color(const QColor&) override { return std::nullopt; }
-    std::optional<QString> Directory(const QString&) override { return std::nullopt; }
-    int Exec(QDialog&) override { return 0; }
-
-  private:
-    static void Fail(const QString& text) {
-        std::fprintf(stderr, "unexpected message: %s\n", text.toUtf8().constData());
-        std::exit(1);
-    }
-};
 
 // `cols` data columns 90 pixels wide and `rows` data rows 21 pixels high (with their grid
 // lines five columns and twelve rows a page), short texts on alternating backgrounds:
@@ -93,7 +69,7 @@ double PeakMiB() {
 // peak resident memory before and after the preview.
 int Child(int cols, int rows) {
     const TTable table = MakeTable(cols, rows);
-    TNoDialogs dialogs;
+    TBenchDialogs dialogs;
     TPreviewForm preview;
     const double before = PeakMiB();
     OpenPreview(preview, table, dialogs);
@@ -144,7 +120,7 @@ int main(int argc, char** argv) {
 
     const TTable small = MakeTable(5, 12);
     const TTable big = MakeTable(30, 5000);
-    TNoDialogs dialogs;
+    TBenchDialogs dialogs;
     TPreviewForm preview;
     // Warm the fonts and the window once, then alternate the two tables.
     OpenPreview(preview, small, dialogs);

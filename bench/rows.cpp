@@ -14,35 +14,12 @@
 #include <memory>
 
 #include "app/MainForm.h"
+#include "bench/BenchDialogs.h"
 #include "model/EditStep.h"
 #include "model/Limits.h"
 #include "platform/Fonts.h"
 
 namespace {
-
-// Answers every question with Yes; a message box would mean the command failed.
-class BenchDialogs : public TDialogs {
-  public:
-    void Warning(const QString& text) override { Report(text); }
-    bool Confirm(const QString&) override { return true; }
-    TAnswer ConfirmOrCancel(const QString&) override { return TAnswer::No; }
-    void Error(const QString& text) override { Report(text); }
-    std::optional<QString> SaveFileName(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> OpenFileName(const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QColor> Color(const QColor&) override { return std::nullopt; }
-    std::optional<QString> Directory(const QString&) override { return std::nullopt; }
-    int Exec(QDialog&) override { return 0; }
-
-  private:
-    static void Report(const QString& text) {
-        std::fprintf(stderr, "unexpected message: %s\n", text.toUtf8().constData());
-        std::exit(1);
-    }
-};
 
 double Ms(const std::function<void()>& work) {
     QElapsedTimer timer;
@@ -73,7 +50,7 @@ TTable Table(int cols, int rows) {
 
 std::unique_ptr<TMainForm> Window(TTable&& table) {
     auto form = std::make_unique<TMainForm>();
-    form->SetDialogs(std::make_unique<BenchDialogs>());
+    form->SetDialogs(std::make_unique<TBenchDialogs>(true));
     form->show();
     form->RestoreTable(std::move(table));
     QApplication::processEvents();
