@@ -46,7 +46,6 @@ struct TTable {
         std::vector<TCellInfo> LastHeaders;  // of the last Count lines, in order
         std::vector<int> LastSizes;
     };
-    using TRemovedLine = TRemovedLines;
 
     // A table keeps its header row (column) and at least one data row (column).
     bool CanDeleteRow() const { return Grid.RowCount() > 2; }
