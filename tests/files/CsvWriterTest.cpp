@@ -129,3 +129,45 @@ TEST(CsvWriter, ExportThenImportGivesTheSameTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texts of every kind a UTF-8 file meets, in a table long enough to be written in many
+// pieces: ASCII, two-, three- and four-byte characters, unpaired surrogates, and everything
+// that makes a field quoted.
+QString MixedText(int col, int row) {
+    static const QString kinds[] = {
+        QStringLiteral("plain"),
+        QStringLiteral("a,b"),
+        QStringLiteral("say \"hi\""),
+        QStringLiteral("1\r\n2"),
+        QStringLiteral(" lead"),
+        QStringLiteral("trail "),
+        QStringLiteral("é ß ñ"),
+        QStringLiteral("漢字とかな、ｶﾀｶﾅ"),
+        QStringLiteral("😀 and 𠮷"),
+        QString(QChar(0xD800)) + QStringLiteral("x"),
+        QStringLiteral("y") + QChar(0xDC00),
+        QStringLiteral("a;b\tc"),
+        QString(),
+        QStringLiteral("\u2028\u00A0"),
+        QStringLiteral("\"") + QChar(0xDBFF),
+    };
+    constexpr int kKinds = static_cast<int>(std::size(kinds));
+    const QString& kind = kinds[(col * 7 + row) % kKinds];
+    return row % 3 == 0 ? kind + QString::number(row % 10) : kind;
+}
+
+TEST(CsvWriter, LongTableOfMixedTextsIsWrittenAsBeforeByteForByte) {
+    TTable t = FreshTable();
+    t.Grid.SetColCount(4);
+    t.Grid.SetRowCount(2501);
+    t.InitCellInfo();
+    for (int col = 1; col < 4; ++col)
+        for (int row = 1; row < 2501; ++row)
+            t.CellInfo[col][static_cast<size_t>(row)].Text = MixedText(col, row);
+    EXPECT_EQ(CsvBytes(t, TCsvOutputEncoding::Utf8),
+              ReadBytes(TestDataPath("csv-export/mixed-utf8.csv")));
+}
+
+}  // namespace
