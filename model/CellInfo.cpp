@@ -3,6 +3,42 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/LargePages.h"
+#include "platform/Parallel.h"
+
+namespace {
+
+// Below this many records a loop over the cells is done before helper threads would start.
+constexpr std::size_t kParallelCells = 1 << 16;
+
+// Runs work(column) for each of `count` columns, each touching `records` records: on every
+// core when that is many, else here.
+void ForEachColumn(std::size_t count, std::size_t records,
+                   const std::function<void(std::size_t)>& work) {
+    if (count * records >= kParallelCells) {
+        RunInParallel(count, work);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) work(i);
+    }
+}
+
+// Makes the column `rows` long, its new records all-zero. A column without room for them
+// first moves to new memory with room for `room` records. When memory runs out the column
+// stays as it was.
+void Lengthen(std::vector<TCellInfo>& column, size_t room, size_t rows) {
+    if (column.capacity() < rows) {
+        std::vector<TCellInfo> larger;
+        larger.reserve(room);
+        AdviseLargePages(larger.data(), larger.capacity() * sizeof(TCellInfo));
+        larger.insert(larger.end(), std::make_move_iterator(column.begin()),
+                      std::make_move_iterator(column.end()));
+        column.swap(larger);
+    }
+    column.resize(rows);
+}
+
+}  // namespace
+
 QFont CellFont(const TCellInfo& cell) {
     QFont font = TextFont(cell.FontName, cell.FontSize);
     font.setBold(cell.Bold);
@@ -40,18 +76,14 @@ void TCellInfoArray::Resize(int cols, int rows) {
     // into new memory, page by page.
     const size_t room = newRows + newRows / 8;
     std::vector<std::vector<TCellInfo>> added(newCols > oldCols ? newCols - oldCols : 0);
-    for (auto& column : added) {
-        column.reserve(room);
-        column.resize(newRows);
-    }
-    size_t grown = 0;
+    ForEachColumn(added.size(), newRows, [&](std::size_t i) { Lengthen(added[i], room, newRows); });
     try {
-        for (; grown < kept; ++grown) {
-            if (columns_[grown].capacity() < newRows) columns_[grown].reserve(room);
-            columns_[grown].resize(newRows);
-        }
+        // A column with room enough only makes its new records; one without moves them all.
+        const bool moving = kept > 0 && columns_[0].capacity() < newRows;
+        const size_t touched = moving ? newRows : newRows - std::min(oldRows, newRows);
+        ForEachColumn(kept, touched, [&](std::size_t i) { Lengthen(columns_[i], room, newRows); });
     } catch (...) {
-        for (size_t i = 0; i < grown; ++i) columns_[i].resize(oldRows);
+        for (size_t i = 0; i < kept; ++i) columns_[i].resize(oldRows);
         throw;
     }
     columns_.resize(kept);
@@ -75,6 +107,11 @@ void TCellInfoArray::PutColumns(int at, std::vector<std::vector<TCellInfo>> colu
 
 void TCellInfoArray::ResetToDefault() {
     const TCellInfo def = DefaultCell();
-    for (auto& column : columns_)
-        for (auto& cell : column) cell = def;
+    ForEachColumn(columns_.size(), columns_.empty() ? 0 : columns_[0].size(), [&](std::size_t i) {
+        // A column's cells share a font name of its own: threads counting references to one
+        // shared name would wait on each other for every cell.
+        TCellInfo cell = def;
+        cell.FontName = QString(def.FontName.constData(), def.FontName.size());
+        for (auto& record : columns_[i]) record = cell;
+    });
 }

@@ -44,8 +44,7 @@ class TCellInfoArray {
     // runs out the array stays as it was.
     void Resize(int cols, int rows);
 
-    // Sets every record to the default cell, column by column from column 0, and within a
-    // column row by row from row 0.
+    // Sets every record to the default cell.
     void ResetToDefault();
 
     // Takes out `count` whole columns from `first` on, moving the later ones down. When

@@ -52,36 +52,53 @@ TEST(CellInfo, CellFontCarriesTheCellsFaceSizeAndStyles) {
     }
 }
 
+// Small arrays and arrays large enough to be made on several cores at once behave alike.
 TEST(CellInfo, ResizeKeepsCommonRecordsAndAddsAllZeroRecords) {
-    TCellInfoArray cells;
-    cells.Resize(2, 2);
-    cells[1][1].Text = QStringLiteral("kept");
-    cells[1][1].FontSize = 12;
-    cells.Resize(3, 4);
-    EXPECT_EQ(cells.ColCount(), 3);
-    EXPECT_EQ(cells.RowCount(), 4);
-    EXPECT_EQ(cells[1][1].Text, QStringLiteral("kept"));
-    EXPECT_EQ(cells[1][1].FontSize, 12);
-    EXPECT_EQ(cells[2][3], TCellInfo{});
-    EXPECT_EQ(cells[0][3].FontSize, 0);
-    EXPECT_EQ(cells[0][3].BackColor, 0);
-    EXPECT_TRUE(cells[0][3].FontName.isEmpty());
-    cells.Resize(1, 1);
-    EXPECT_EQ(cells.ColCount(), 1);
-    EXPECT_EQ(cells.RowCount(), 1);
+    struct Case {
+        int cols, rows, newCols, newRows;
+    };
+    // Grown within the columns' room and past it, columns added and dropped.
+    for (const Case& c : {Case{2, 3, 3, 4}, Case{3, 30000, 5, 40000}, Case{4, 40000, 3, 50000},
+                          Case{3, 50000, 6, 50000}, Case{8, 80000, 8, 89000}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.cols << "x" << c.rows << " -> " << c.newCols << "x" << c.newRows);
+        TCellInfoArray cells;
+        cells.Resize(c.cols, c.rows);
+        const size_t last = static_cast<size_t>(c.rows) - 1;
+        cells[1][1].Text = QStringLiteral("kept");
+        cells[1][1].FontSize = 12;
+        cells[1][last].Text = QStringLiteral("last");
+        cells.Resize(c.newCols, c.newRows);
+        EXPECT_EQ(cells.ColCount(), c.newCols);
+        EXPECT_EQ(cells.RowCount(), c.newRows);
+        EXPECT_EQ(cells[1][1].Text, QStringLiteral("kept"));
+        EXPECT_EQ(cells[1][1].FontSize, 12);
+        EXPECT_EQ(cells[1][last].Text, QStringLiteral("last"));
+        for (int col = 0; col < c.newCols; ++col)
+            for (size_t row = col < c.cols ? static_cast<size_t>(c.rows) : 0;
+                 row < static_cast<size_t>(c.newRows); ++row)
+                ASSERT_EQ(cells[col][row], TCellInfo{}) << col << "," << row;
+        cells.Resize(1, 1);
+        EXPECT_EQ(cells.ColCount(), 1);
+        EXPECT_EQ(cells.RowCount(), 1);
+    }
 }
 
 TEST(Table, InitCellInfoFollowsTheGridAndResetsEveryRecordHeadersIncluded) {
-    TTable t = FreshTable();
-    t.CellInfo[0][0].Text = QStringLiteral("header");
-    t.CellInfo[3][2].Bold = true;
-    t.Grid.SetColCount(7);
-    t.Grid.SetRowCount(3);
-    t.InitCellInfo();
-    ASSERT_EQ(t.CellInfo.ColCount(), 7);
-    ASSERT_EQ(t.CellInfo.RowCount(), 3);
-    for (int c = 0; c < 7; ++c)
-        for (int r = 0; r < 3; ++r) EXPECT_EQ(t.CellInfo[c][r], DefaultCell());
+    for (int rows : {3, 30000}) {
+        SCOPED_TRACE(rows);
+        TTable t = FreshTable();
+        t.CellInfo[0][0].Text = QStringLiteral("header");
+        t.CellInfo[3][2].Bold = true;
+        t.Grid.SetColCount(7);
+        t.Grid.SetRowCount(rows);
+        t.InitCellInfo();
+        ASSERT_EQ(t.CellInfo.ColCount(), 7);
+        ASSERT_EQ(t.CellInfo.RowCount(), rows);
+        const TCellInfo def = DefaultCell();
+        for (int c = 0; c < 7; ++c)
+            for (int r = 0; r < rows; ++r) ASSERT_EQ(t.CellInfo[c][r], def) << c << "," << r;
+    }
 }
 
 TEST(Table, FreshTableIsTheStartState) {
