@@ -166,8 +166,57 @@ qsizetype InvalidCp932At(const QString& text, bool nulInvalid) {
 
 }  // namespace
 
+namespace {
+
+// Valid UTF-8 as a string of exactly its length: counted first, then converted in place.
+// Tables hold a million such texts, and a string sized for the worst case would hold up to
+// three times the memory its text needs. Anything that is not valid UTF-8 goes the long way.
+QString DecodeUtf8(QByteArrayView piece) {
+    const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
+    const qsizetype n = piece.size();
+    qsizetype units = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        units +=
+            static_cast<qsizetype>((p[i] & 0xC0) != 0x80) + static_cast<qsizetype>(p[i] >= 0xF0);
+    QString text(units, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    char16_t* const outEnd = out + units;
+    qsizetype i = 0;
+    auto follow = [&](qsizetype k) { return i + k < n && (p[i + k] & 0xC0) == 0x80; };
+    while (i < n) {
+        const unsigned c = p[i];
+        if (c < 0x80) {
+            if (out == outEnd) return QString::fromUtf8(piece);
+            *out++ = static_cast<char16_t>(c);
+            ++i;
+        } else if (c >= 0xC2 && c < 0xE0 && follow(1) && out < outEnd) {
+            *out++ = static_cast<char16_t>((c & 0x1F) << 6 | (p[i + 1] & 0x3F));
+            i += 2;
+        } else if (c >= 0xE0 && c < 0xF0 && follow(1) && follow(2) && out < outEnd) {
+            const unsigned u = (c & 0x0F) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu);
+            if (u < 0x800 || (u >= 0xD800 && u < 0xE000)) return QString::fromUtf8(piece);
+            *out++ = static_cast<char16_t>(u);
+            i += 3;
+        } else if (c >= 0xF0 && c < 0xF5 && follow(1) && follow(2) && follow(3) &&
+                   outEnd - out >= 2) {
+            const unsigned u = (c & 0x07) << 18 | (p[i + 1] & 0x3Fu) << 12 |
+                               (p[i + 2] & 0x3Fu) << 6 | (p[i + 3] & 0x3Fu);
+            if (u < 0x10000 || u > 0x10FFFF) return QString::fromUtf8(piece);
+            *out++ = QChar::highSurrogate(u);
+            *out++ = QChar::lowSurrogate(u);
+            i += 4;
+        } else {
+            return QString::fromUtf8(piece);
+        }
+    }
+    if (out != outEnd) return QString::fromUtf8(piece);
+    return text;
+}
+
+}  // namespace
+
 QString TTextBytes::Decode(QByteArrayView piece) const {
-    return utf8 ? QString::fromUtf8(piece) : Cp932::Decode(piece);
+    return utf8 ? DecodeUtf8(piece) : Cp932::Decode(piece);
 }
 
 QString EncodingName(TTextEncoding encoding) {
@@ -211,8 +260,10 @@ TTextBytes StrictTextBytes(QByteArray bytes, TTextEncoding choice, const QString
     const TTextEncoding encoding = choice == TTextEncoding::Auto ? DetectEncoding(bytes) : choice;
     switch (encoding) {
         case TTextEncoding::Utf8: {
+            // A text recognised as UTF-8 without its mark was found valid on the way.
+            const bool checked = choice == TTextEncoding::Auto && !HasUtf8Mark(bytes);
             if (HasUtf8Mark(bytes)) bytes.remove(0, 3);
-            qsizetype bad = ScanUtf8(bytes).invalidAt;
+            qsizetype bad = checked ? -1 : ScanUtf8(bytes).invalidAt;
             const qsizetype nul = bytes.indexOf('\0');
             if (nul >= 0 && (bad < 0 || nul < bad)) bad = nul;
             if (bad >= 0) ThrowInvalid(shownName, LineAt(bytes.constData(), bad), encoding);

@@ -137,4 +137,46 @@ TEST(TextEncoding, ChosenEncodingIsUsedAndInvalidBytesNameTheLine) {
     }
 }
 
+// Every UTF-8 form a field can hold decodes to its characters; bytes that are no valid UTF-8
+// decode as Qt's own decoder decodes them.
+TEST(TextEncoding, Utf8FieldsDecodeToTheirCharacters) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+    };
+    const Case valid[] = {
+        {"empty", QByteArray(), QString()},
+        {"ascii", "a,b \"c\"", QStringLiteral("a,b \"c\"")},
+        {"two bytes", "\xC2\x80\xC3\xA9\xDF\xBF", QStringLiteral("\u0080\u00E9\u07FF")},
+        {"three bytes", "\xE0\xA0\x80\xE8\xA1\xA8\xEF\xBF\xBF",
+         QStringLiteral("\u0800\u8868\uFFFF")},
+        {"four bytes", "\xF0\x90\x80\x80\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF",
+         QString::fromUcs4(U"\U00010000\U0001F600\U0010FFFF")},
+        {"mixed", "x\xE3\x81\x82\xC3\xA9\xF0\x9F\x98\x80y", QString::fromUcs4(U"xあé😀y")},
+    };
+    for (const Case& c : valid) {
+        SCOPED_TRACE(c.name);
+        const QString text = TTextBytes{c.bytes, true}.Decode(c.bytes);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(text.capacity(), text.size());
+    }
+    const char* const invalid[] = {
+        "\xC0\x80",          // overlong
+        "\xE0\x80\x80",      // overlong
+        "\xED\xA0\x80",      // a surrogate
+        "\xF4\x90\x80\x80",  // past U+10FFFF
+        "a\xE3\x81",         // cut short
+        "\x80"
+        "b",                 // a lone continuation byte
+        "\xF5\x80\x80\x80",  // no lead byte
+        "\xE3\x81\x82\xFF",  // a byte never in UTF-8
+    };
+    for (const char* bytes : invalid) {
+        SCOPED_TRACE(QByteArray(bytes).toHex().toStdString());
+        const TTextBytes text{QByteArray(bytes), true};
+        EXPECT_EQ(text.Decode(text.bytes), QString::fromUtf8(bytes));
+    }
+}
+
 }  // namespace
