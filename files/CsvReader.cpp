@@ -1,6 +1,7 @@
 #include "files/CsvReader.h"
 
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -8,11 +9,23 @@
 #include "files/CsvImport.h"
 #include "files/InputFile.h"
 #include "model/Limits.h"
+#include "platform/Parallel.h"
 
 namespace {
 
+// A text this long is cut into pieces that are read on several cores at once.
+constexpr qsizetype kParallelBytes = qsizetype{1} << 20;
+constexpr int kMaxPieces = 16;
+
+// Where a piece of whole records starts in the text, and the row its first record fills.
+struct TPiece {
+    qsizetype start = 0;
+    int row = 1;
+};
+
 // Cuts the text into records and fields: `onField(view)` for each field (the view lasts
-// until the next call), `onRecordEnd()` after each record, which returns false to stop.
+// until the next call), `onRecordEnd(next)` after each record, with the offset where the
+// next one starts; it returns false to stop.
 // An empty line is a record without fields; a line break at the very end starts none.
 template <typename OnField, typename OnRecordEnd>
 void CutRecords(QByteArrayView text, char separator, OnField onField, OnRecordEnd onRecordEnd) {
@@ -70,7 +83,7 @@ void CutRecords(QByteArrayView text, char separator, OnField onField, OnRecordEn
             }
         }
         if (i < n) i += (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ? 2 : 1;
-        if (!onRecordEnd()) return;
+        if (!onRecordEnd(i)) return;
     }
 }
 
@@ -95,7 +108,7 @@ char CsvSeparatorByte(TCsvSeparator separator, QByteArrayView text) {
         int fields = 0;
         CutRecords(
             text, candidate, [&](QByteArrayView) { ++fields; },
-            [&] {
+            [&](qsizetype) {
                 if (fields > 0) counts.push_back(fields);
                 fields = 0;
                 return counts.size() < kSample;
@@ -118,7 +131,7 @@ std::vector<std::vector<QString>> CsvRecords(const TTextBytes& text, char separa
     std::vector<QString> record;
     CutRecords(
         text.bytes, separator, [&](QByteArrayView field) { record.push_back(text.Decode(field)); },
-        [&] {
+        [&](qsizetype) {
             records.push_back(std::move(record));
             record.clear();
             return maxRecords < 0 || static_cast<qsizetype>(records.size()) < maxRecords;
@@ -132,7 +145,13 @@ TTable ReadCsvBytes(QByteArray bytes, const QString& title, const TCsvReadOption
     const char separator = CsvSeparatorByte(options.separator, text.bytes);
 
     // First the shape alone, the limits checked as it grows, so that a text past them is
-    // refused before it fills memory; then the fields go straight into their cells.
+    // refused before it fills memory; then the fields go straight into their cells. The
+    // shape pass also cuts the text into a few pieces of whole records, one for each core,
+    // which fill their rows of the table side by side.
+    const qsizetype size = text.bytes.size();
+    const int cores = std::clamp(QThread::idealThreadCount(), 1, kMaxPieces);
+    const int pieceCount = size >= kParallelBytes ? cores : 1;
+    std::vector<TPiece> pieces{TPiece{}};
     std::int64_t records = 0;
     int inRecord = 0;
     int maxFields = 0;
@@ -141,11 +160,14 @@ TTable ReadCsvBytes(QByteArray bytes, const QString& title, const TCsvReadOption
         [&](QByteArrayView) {
             if (++inRecord > Limits::kMaxColumns) Limits::CheckShape(inRecord + 1, 2);
         },
-        [&] {
+        [&](qsizetype next) {
             maxFields = std::max(maxFields, inRecord);
             inRecord = 0;
             ++records;
             Limits::CheckShape(static_cast<std::int64_t>(maxFields) + 1, records + 1);
+            const auto piece = static_cast<qsizetype>(pieces.size());
+            if (piece < pieceCount && next < size && next >= size / pieceCount * piece)
+                pieces.push_back(TPiece{next, static_cast<int>(records) + 1});
             return true;
         });
     const int cols = std::max(maxFields, 1) + 1;
@@ -156,16 +178,19 @@ TTable ReadCsvBytes(QByteArray bytes, const QString& title, const TCsvReadOption
     table.Grid.SetColCount(cols);
     table.Grid.SetRowCount(rows);
     table.InitCellInfo();
-    size_t row = 1;
-    int col = 1;
-    CutRecords(
-        text.bytes, separator,
-        [&](QByteArrayView field) { table.CellInfo[col++][row].Text = text.Decode(field); },
-        [&] {
-            ++row;
-            col = 1;
-            return true;
-        });
+    RunInParallel(pieces.size(), [&](std::size_t k) {
+        const qsizetype end = k + 1 < pieces.size() ? pieces[k + 1].start : size;
+        size_t row = static_cast<size_t>(pieces[k].row);
+        int col = 1;
+        CutRecords(
+            QByteArrayView(text.bytes).sliced(pieces[k].start, end - pieces[k].start), separator,
+            [&](QByteArrayView field) { table.CellInfo[col++][row].Text = text.Decode(field); },
+            [&](qsizetype) {
+                ++row;
+                col = 1;
+                return true;
+            });
+    });
     return table;
 }
 

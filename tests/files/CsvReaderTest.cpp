@@ -239,4 +239,53 @@ TEST(CsvReader, ReadsWhatASpreadsheetWrites) {
     }
 }
 
+// A long text is read in pieces side by side; wherever the pieces are cut, the table is the
+// one a single reading of the whole text gives: fields with line breaks, empty lines and
+// ragged records across the cuts, and one quoted field of many lines over the middle.
+TEST(CsvReader, LongTextGivesTheTableOfOneReading) {
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < (3 << 20); ++i) {
+        if (i == 40000) {
+            bytes += "\"";
+            for (int k = 0; k < 60000; ++k) bytes += "line\r\n";
+            bytes += "\",end\r\n";
+        }
+        switch (i % 7) {
+            case 0:
+                bytes += "a,\"b\r\nc\",d\r\n";
+                break;
+            case 1:
+                bytes += "\r\n";
+                break;
+            case 2:
+                bytes += "\"x\"\"y\",\xE8\xA1\xA8," + QByteArray::number(i) + "\n";
+                break;
+            case 3:
+                bytes += "\"\r\n\",\"\n\n\"\r";
+                break;
+            case 4:
+                bytes += "only\r\n";
+                break;
+            case 5:
+                bytes += "1,2,3,4,5,6\r\n";
+                break;
+            default:
+                bytes += "\"\",,\"q\r\n\"\r\n";
+                break;
+        }
+    }
+    bytes += "last,\"no line break";
+    const TTextBytes text{bytes, true};
+    Records expected = CsvRecords(text, ',');
+    for (auto& record : expected)
+        while (!record.empty() && record.back().isEmpty()) record.pop_back();
+    const TTable t =
+        ReadCsvBytes(bytes, QString(), {TTextEncoding::Utf8, TCsvSeparator::Comma}, QString());
+    EXPECT_EQ(t.Grid.ColCount(), 7);
+    EXPECT_EQ(t.Grid.RowCount(), static_cast<int>(expected.size()) + 1);
+    const Records rows = DataRows(t);
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t r = 0; r < rows.size(); ++r) ASSERT_EQ(rows[r], expected[r]) << "row " << r + 1;
+}
+
 }  // namespace
