@@ -1,10 +1,20 @@
 #include "files/CsvWriter.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
+#include "platform/LargePages.h"
+#include "platform/Parallel.h"
 
 namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 bool NeedsQuotes(const QString& text) {
     if (text.isEmpty()) return false;
@@ -64,23 +74,142 @@ void AppendField(const QString& text, QString& out) {
     throw TabulonError(QStringLiteral("Shift_JIS で書けない文字があります"));
 }
 
+// UTF-8 straight from the cells' texts: the size of every stretch of rows is counted first,
+// then one block of memory of the whole file's size is filled, the stretches side by side
+// on every core.
+constexpr int kRowsPerStretch = 1024;
+
+// A field as UTF-8 goes (quoted where needed): its size, and its bytes written at `out`.
+// A text holding a surrogate is encoded the long way, where an unpaired one becomes '?'.
+struct FieldBytes {
+    const QString& text;
+    bool quoted = false;
+    bool surrogates = false;
+    std::size_t size = 0;
+
+    explicit FieldBytes(const QString& t) : text(t) {
+        const char16_t* u = reinterpret_cast<const char16_t*>(text.constData());
+        const qsizetype n = text.size();
+        std::size_t bytes = 0;
+        std::size_t quotes = 0;
+        bool special = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = u[i];
+            if (c < 0x80) {
+                ++bytes;
+                if (kQuoteMakers[c]) {
+                    special = true;
+                    quotes += c == u'"';
+                }
+            } else if (c < 0x800) {
+                bytes += 2;
+            } else {
+                bytes += 3;
+                surrogates = surrogates || (c >= 0xD800 && c < 0xE000);
+            }
+        }
+        quoted = special || (n > 0 && (u[0] == u' ' || u[n - 1] == u' '));
+        size = quoted ? bytes + quotes + 2 : bytes;
+        if (surrogates) size = static_cast<std::size_t>(LongWay().size());
+    }
+
+    char* WriteAt(char* out) const {
+        if (surrogates) {
+            const QByteArray bytes = LongWay();
+            std::memcpy(out, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            return out + bytes.size();
+        }
+        if (quoted) *out++ = '"';
+        for (QChar qc : text) {
+            const char16_t c = qc.unicode();
+            if (c < 0x80) {
+                if (c == u'"' && quoted) *out++ = '"';
+                *out++ = static_cast<char>(c);
+            } else if (c < 0x800) {
+                *out++ = static_cast<char>(0xC0 | c >> 6);
+                *out++ = static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                *out++ = static_cast<char>(0xE0 | c >> 12);
+                *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+                *out++ = static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        if (quoted) *out++ = '"';
+        return out;
+    }
+
+  private:
+    static constexpr std::array<bool, 128> kQuoteMakers = [] {
+        std::array<bool, 128> makers{};
+        for (char c : {',', ';', '\t', '"', '\r', '\n'}) makers[static_cast<std::size_t>(c)] = true;
+        return makers;
+    }();
+
+    QByteArray LongWay() const {
+        QString field;
+        AppendField(text, field);
+        return field.toUtf8();
+    }
+};
+
+QByteArray Utf8CsvBytes(const TTable& table) {
+    const int cols = table.Grid.ColCount();
+    const int rows = table.Grid.RowCount();
+    const auto stretches =
+        static_cast<std::size_t>((rows - 1 + kRowsPerStretch - 1) / kRowsPerStretch);
+    auto forEachRow = [&](std::size_t stretch, auto&& onField, auto&& onRecordEnd) {
+        const int first = 1 + static_cast<int>(stretch) * kRowsPerStretch;
+        const int last = std::min(rows, first + kRowsPerStretch);
+        for (int r = first; r < last; ++r) {
+            for (int c = 1; c < cols; ++c)
+                onField(c, FieldBytes(table.CellInfo[c][static_cast<size_t>(r)].Text));
+            onRecordEnd();
+        }
+    };
+    // Each record: its fields, a comma between two, CR LF after the last.
+    std::vector<std::size_t> sizes(stretches);
+    RunInParallel(stretches, [&](std::size_t k) {
+        std::size_t size = 0;
+        forEachRow(
+            k, [&](int c, const FieldBytes& field) { size += field.size + (c > 1 ? 1 : 0); },
+            [&] { size += 2; });
+        sizes[k] = size;
+    });
+    std::vector<std::size_t> offsets(stretches + 1, kUtf8Mark.size());
+    for (std::size_t k = 0; k < stretches; ++k) offsets[k + 1] = offsets[k] + sizes[k];
+    QByteArray out(static_cast<qsizetype>(offsets.back()), Qt::Uninitialized);
+    char* const base = out.data();
+    AdviseLargePages(base, offsets.back());
+    std::memcpy(base, kUtf8Mark.data(), kUtf8Mark.size());
+    RunInParallel(stretches, [&](std::size_t k) {
+        char* at = base + offsets[k];
+        forEachRow(
+            k,
+            [&](int c, const FieldBytes& field) {
+                if (c > 1) *at++ = ',';
+                at = field.WriteAt(at);
+            },
+            [&] {
+                *at++ = '\r';
+                *at++ = '\n';
+            });
+        Q_ASSERT(at == base + offsets[k + 1]);
+    });
+    return out;
+}
+
 }  // namespace
 
 QByteArray CsvBytes(const TTable& table, TCsvOutputEncoding encoding) {
-    const bool utf8 = encoding == TCsvOutputEncoding::Utf8;
-    QByteArray out;
-    if (utf8) out = QByteArrayLiteral("\xEF\xBB\xBF");
+    if (encoding == TCsvOutputEncoding::Utf8) return Utf8CsvBytes(table);
     // Records are gathered as text and encoded a block at a time: few conversions, and
     // never a second copy of the whole file as text.
+    QByteArray out;
     QString block;
     std::vector<char32_t> unmappable;
     auto flush = [&] {
-        if (utf8) {
-            out += block.toUtf8();
-        } else {
-            out += Cp932::Encode(block, &unmappable);
-            if (!unmappable.empty()) ThrowFirstUnencodable(table);
-        }
+        out += Cp932::Encode(block, &unmappable);
+        if (!unmappable.empty()) ThrowFirstUnencodable(table);
         block.resize(0);
     };
     const int cols = table.Grid.ColCount();
