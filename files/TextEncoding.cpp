@@ -164,14 +164,13 @@ qsizetype InvalidCp932At(const QString& text, bool nulInvalid) {
     return -1;
 }
 
-}  // namespace
-
-namespace {
-
 // Valid UTF-8 as a string of exactly its length: counted first, then converted in place.
 // Tables hold a million such texts, and a string sized for the worst case would hold up to
 // three times the memory its text needs. Anything that is not valid UTF-8 goes the long way.
 QString DecodeUtf8(QByteArrayView piece) {
+    // A field that opens with the byte-order mark's bytes has always lost them, as Qt's
+    // decoder drops them.
+    if (HasUtf8Mark(piece)) piece = piece.sliced(3);
     const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
     const qsizetype n = piece.size();
     qsizetype units = 0;

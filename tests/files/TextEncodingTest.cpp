@@ -154,11 +154,18 @@ TEST(TextEncoding, Utf8FieldsDecodeToTheirCharacters) {
         {"four bytes", "\xF0\x90\x80\x80\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF",
          QString::fromUcs4(U"\U00010000\U0001F600\U0010FFFF")},
         {"mixed", "x\xE3\x81\x82\xC3\xA9\xF0\x9F\x98\x80y", QString::fromUcs4(U"xあé😀y")},
+        // The mark's bytes opening a field have always been dropped; elsewhere they are U+FEFF.
+        {"opening mark",
+         "\xEF\xBB\xBF"
+         "a\xEF\xBB\xBF",
+         QStringLiteral("a\uFEFF")},
+        {"mark alone", "\xEF\xBB\xBF", QString()},
     };
     for (const Case& c : valid) {
         SCOPED_TRACE(c.name);
         const QString text = TTextBytes{c.bytes, true}.Decode(c.bytes);
         EXPECT_EQ(text, c.text);
+        EXPECT_EQ(text, QString::fromUtf8(c.bytes));
         EXPECT_EQ(text.capacity(), text.size());
     }
     const char* const invalid[] = {
