@@ -106,12 +106,14 @@ void TCellInfoArray::PutColumns(int at, std::vector<std::vector<TCellInfo>> colu
 }
 
 void TCellInfoArray::ResetToDefault() {
+    // Each column's cells share a font name of the column's own: threads counting references
+    // to one shared name would wait on each other for every cell. The names are made first,
+    // so that what may run out of memory comes before any cell changes.
     const TCellInfo def = DefaultCell();
-    ForEachColumn(columns_.size(), columns_.empty() ? 0 : columns_[0].size(), [&](std::size_t i) {
-        // A column's cells share a font name of its own: threads counting references to one
-        // shared name would wait on each other for every cell.
-        TCellInfo cell = def;
+    std::vector<TCellInfo> columnDefaults(columns_.size(), def);
+    for (TCellInfo& cell : columnDefaults)
         cell.FontName = QString(def.FontName.constData(), def.FontName.size());
-        for (auto& record : columns_[i]) record = cell;
+    ForEachColumn(columns_.size(), columns_.empty() ? 0 : columns_[0].size(), [&](std::size_t i) {
+        for (auto& record : columns_[i]) record = columnDefaults[i];
     });
 }
