@@ -1,7 +1,6 @@
 #include "files/CsvReader.h"
 
 #include <QFileInfo>
-#include <QThread>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -13,7 +12,8 @@
 
 namespace {
 
-// A text this long is cut into pieces that are read on several cores at once.
+// A text this long is cut into pieces that are read on several cores at once, one piece for
+// each core; more pieces than this would each be too short to be worth a thread.
 constexpr qsizetype kParallelBytes = qsizetype{1} << 20;
 constexpr int kMaxPieces = 16;
 
@@ -149,7 +149,7 @@ TTable ReadCsvBytes(QByteArray bytes, const QString& title, const TCsvReadOption
     // shape pass also cuts the text into a few pieces of whole records, one for each core,
     // which fill their rows of the table side by side.
     const qsizetype size = text.bytes.size();
-    const int cores = std::clamp(QThread::idealThreadCount(), 1, kMaxPieces);
+    const int cores = std::min(ParallelWidth(), kMaxPieces);
     const int pieceCount = size >= kParallelBytes ? cores : 1;
     std::vector<TPiece> pieces{TPiece{}};
     std::int64_t records = 0;

@@ -16,7 +16,7 @@ QByteArray ReadInputFile(const QString& path, const QString& shownName) {
     if (size > 0) {
         // A file of known size is read into a block of its size in one go; what a file that
         // grew meanwhile holds past that size is read on below.
-        bytes.resize(size);
+        bytes = QByteArray(size, Qt::Uninitialized);
         AdviseLargePages(bytes.data(), static_cast<std::size_t>(size));
         const qint64 got = file.read(bytes.data(), size);
         if (got < 0) throw TabulonError(QStringLiteral("ファイル %1 は開けません").arg(shownName));

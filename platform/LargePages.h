@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
-// Asks the system to back the block with large pages where it can; blocks smaller than a
-// large page are left as they are. The block's contents and addresses do not change.
+// Asks the system to back the pages that lie wholly within the block with large pages where
+// it can; blocks smaller than a large page are left as they are. The block's contents and
+// addresses do not change. The advice stays with those pages: memory there that is freed and
+// handed out again keeps it.
 void AdviseLargePages(void* block, std::size_t bytes);

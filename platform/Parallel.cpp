@@ -8,8 +8,10 @@
 #include <thread>
 #include <vector>
 
+int ParallelWidth() { return std::max(1, QThread::idealThreadCount()); }
+
 void RunInParallel(std::size_t count, const std::function<void(std::size_t)>& work) {
-    const auto cores = static_cast<std::size_t>(std::max(1, QThread::idealThreadCount()));
+    const auto cores = static_cast<std::size_t>(ParallelWidth());
     const std::size_t threads = std::min(cores, count);
     if (threads <= 1) {
         for (std::size_t i = 0; i < count; ++i) work(i);

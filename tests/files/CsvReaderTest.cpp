@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "files/CsvReader.h"
 #include "platform/Errors.h"
@@ -241,14 +242,24 @@ TEST(CsvReader, ReadsWhatASpreadsheetWrites) {
 
 // A long text is read in pieces side by side; wherever the pieces are cut, the table is the
 // one a single reading of the whole text gives: fields with line breaks, empty lines and
-// ragged records across the cuts, and one quoted field of many lines over the middle.
+// ragged records all along, and quoted fields of many lines over the places where two, three
+// or four cores cut it.
 TEST(CsvReader, LongTextGivesTheTableOfOneReading) {
+    constexpr qsizetype kSize = 3 << 19;
+    constexpr qsizetype kLong = 1 << 16;  // a long field's bytes, centred on a cut
+    std::vector<qsizetype> cuts;
+    for (int pieces = 2; pieces <= 4; ++pieces)
+        for (int k = 1; k < pieces; ++k) cuts.push_back(kSize / pieces * k - kLong / 2);
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
     QByteArray bytes;
-    for (int i = 0; bytes.size() < (3 << 20); ++i) {
-        if (i == 40000) {
+    auto nextCut = cuts.begin();
+    for (int i = 0; bytes.size() < kSize; ++i) {
+        if (nextCut != cuts.end() && bytes.size() >= *nextCut) {
             bytes += "\"";
-            for (int k = 0; k < 60000; ++k) bytes += "line\r\n";
+            while (bytes.size() < *nextCut + kLong) bytes += "line\r\n";
             bytes += "\",end\r\n";
+            ++nextCut;
         }
         switch (i % 7) {
             case 0:
@@ -258,7 +269,7 @@ TEST(CsvReader, LongTextGivesTheTableOfOneReading) {
                 bytes += "\r\n";
                 break;
             case 2:
-                bytes += "\"x\"\"y\",\xE8\xA1\xA8," + QByteArray::number(i) + "\n";
+                bytes += "\"x\"\"y\",\xE8\xA1\xA8" + QByteArray::number(i) + "\n";
                 break;
             case 3:
                 bytes += "\"\r\n\",\"\n\n\"\r";
@@ -267,7 +278,7 @@ TEST(CsvReader, LongTextGivesTheTableOfOneReading) {
                 bytes += "only\r\n";
                 break;
             case 5:
-                bytes += "1,2,3,4,5,6\r\n";
+                bytes += "1,2\r\n";
                 break;
             default:
                 bytes += "\"\",,\"q\r\n\"\r\n";
@@ -281,7 +292,7 @@ TEST(CsvReader, LongTextGivesTheTableOfOneReading) {
         while (!record.empty() && record.back().isEmpty()) record.pop_back();
     const TTable t =
         ReadCsvBytes(bytes, QString(), {TTextEncoding::Utf8, TCsvSeparator::Comma}, QString());
-    EXPECT_EQ(t.Grid.ColCount(), 7);
+    EXPECT_EQ(t.Grid.ColCount(), 4);
     EXPECT_EQ(t.Grid.RowCount(), static_cast<int>(expected.size()) + 1);
     const Records rows = DataRows(t);
     ASSERT_EQ(rows.size(), expected.size());
