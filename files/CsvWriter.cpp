@@ -16,23 +16,20 @@ namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
+// The characters that make a field quoted: separators, the quote and line breaks.
+constexpr std::array<bool, 128> kQuoteMakers = [] {
+    std::array<bool, 128> makers{};
+    for (char c : {',', ';', '\t', '"', '\r', '\n'}) makers[static_cast<std::size_t>(c)] = true;
+    return makers;
+}();
+
+bool MakesQuoted(char16_t c) { return c < 0x80 && kQuoteMakers[c]; }
+
+// Such a character, or a space at either end.
 bool NeedsQuotes(const QString& text) {
     if (text.isEmpty()) return false;
     if (text.front() == u' ' || text.back() == u' ') return true;
-    for (QChar c : text) {
-        switch (c.unicode()) {
-            case u',':
-            case u';':
-            case u'\t':
-            case u'"':
-            case u'\r':
-            case u'\n':
-                return true;
-            default:
-                break;
-        }
-    }
-    return false;
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return MakesQuoted(c.unicode()); });
 }
 
 void AppendField(const QString& text, QString& out) {
@@ -97,7 +94,7 @@ struct FieldBytes {
             const char16_t c = u[i];
             if (c < 0x80) {
                 ++bytes;
-                if (kQuoteMakers[c]) {
+                if (MakesQuoted(c)) {
                     special = true;
                     quotes += c == u'"';
                 }
@@ -139,12 +136,6 @@ struct FieldBytes {
     }
 
   private:
-    static constexpr std::array<bool, 128> kQuoteMakers = [] {
-        std::array<bool, 128> makers{};
-        for (char c : {',', ';', '\t', '"', '\r', '\n'}) makers[static_cast<std::size_t>(c)] = true;
-        return makers;
-    }();
-
     QByteArray LongWay() const {
         QString field;
         AppendField(text, field);
