@@ -195,25 +195,41 @@ TEST_F(CsvOnScreen, FileDraggedFromAnotherProgramIsImported) {
     QProcess source;
     source.start(QStringLiteral(TABULON_DRAG_SOURCE), {csv});
     ASSERT_TRUE(source.waitForStarted(kWaitMs));
+    // What the source has said so far, line by line.
+    QByteArray said;
+    auto hasSaid = [&](const char* what) {
+        said += source.readAllStandardOutput();
+        return said.split('\n').contains(QByteArray(what));
+    };
+    ASSERT_TRUE(WaitFor([&] { return hasSaid("ready"); })) << said.toStdString();
+    // Pressed in the source's window and moved a little: the drag begins.
+    RunScript(
+        QStringLiteral("src=$(xdotool search --sync --name '^drag source$' | head -1)\n"
+                       "eval $(xdotool getwindowgeometry --shell \"$src\")\n"
+                       "x0=$((X + WIDTH / 2)); y0=$((Y + HEIGHT / 2))\n"
+                       "xdotool mousemove $x0 $y0\nsleep 0.2\nxdotool mousedown 1\nsleep 0.2\n"
+                       "for i in 1 2 3 4; do xdotool mousemove $((x0 + 5 * i)) $((y0 + 5 * i)); "
+                       "sleep 0.05; done\n"));
+    ASSERT_TRUE(WaitFor([&] { return hasSaid("dragging"); })) << said.toStdString();
+    // Then across to the program's window in steps, released over the grid.
     const QPoint target =
         form->StringGrid1->viewport()->mapToGlobal(form->StringGrid1->viewport()->rect().center());
-    // Pressed in the source's window, moved in steps (the drag starts, then crosses to the
-    // program's window), released over the grid.
-    RunScript(QStringLiteral(
-                  "src=$(xdotool search --sync --name '^drag source$' | head -1)\n"
-                  "eval $(xdotool getwindowgeometry --shell \"$src\")\n"
-                  "x0=$((X + WIDTH / 2)); y0=$((Y + HEIGHT / 2))\n"
-                  "xdotool mousemove $x0 $y0\nsleep 0.3\nxdotool mousedown 1\nsleep 0.2\n"
-                  "for i in $(seq 1 20); do\n"
-                  "  xdotool mousemove $((x0 + (%1 - x0) * i / 20)) $((y0 + (%2 - y0) * i / 20))\n"
-                  "  sleep 0.05\n"
-                  "done\n"
-                  "sleep 0.3\nxdotool mouseup 1\n")
-                  .arg(target.x())
-                  .arg(target.y()));
-    // The source ends once the drop is done, often while the script still ran.
+    RunScript(
+        QStringLiteral("eval $(xdotool getmouselocation --shell)\n"
+                       "for i in $(seq 1 20); do\n"
+                       "  xdotool mousemove $((X + (%1 - X) * i / 20)) $((Y + (%2 - Y) * i / 20))\n"
+                       "  sleep 0.05\n"
+                       "done\n"
+                       "sleep 0.3\nxdotool mouseup 1\n")
+            .arg(target.x())
+            .arg(target.y()));
+    // The source ends a while after the drop; what it did is said before.
+    ASSERT_TRUE(WaitFor([&] {
+        return hasSaid("copy") || hasSaid("move") || hasSaid("link") || hasSaid("ignore");
+    })) << said.toStdString();
+    EXPECT_TRUE(hasSaid("copy")) << said.toStdString();
+    // Its window gone, the save dialog below is the only other window.
     ASSERT_TRUE(source.state() == QProcess::NotRunning || source.waitForFinished(kWaitMs));
-    EXPECT_EQ(source.readAllStandardOutput().trimmed(), QByteArray("copy"));
     ASSERT_TRUE(WaitFor([this] { return form->Edit1->text() == S("cities"); }))
         << form->Edit1->text().toStdString();
     Screenshot(QStringLiteral("csv-dropped"));
