@@ -125,8 +125,7 @@ TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
 
     FileGroup = new QGroupBox(QStringLiteral("ファイル"), this);
     FileGroup->setGeometry(24, 285, 355, 48);
-    auto* formatLabel = new QLabel(QStringLiteral("形式"), FileGroup);
-    formatLabel->setGeometry(8, 20, 28, 18);
+    Label(FileGroup, QStringLiteral("形式"), QRect(8, 20, 28, 18));
     FormatBox = new QComboBox(FileGroup);
     FormatBox->addItems({QStringLiteral("JPEG"), QStringLiteral("PNG"), QStringLiteral("PDF")});
     FormatBox->setGeometry(38, 18, 80, 22);
@@ -190,8 +189,7 @@ void TOutputForm::SetChoices(const TOutputChoices& c) {
     OrderButtons->button(c.order)->setChecked(true);
     FormatBox->setCurrentIndex(c.files.format);
     PadNumbers->setChecked(c.files.padNumbers);
-    SetLayout(c.layout);
-    RadioGroup2Click();
+    SetLayout(c.layout);  // which also enables the mode's page choices
     FormatChanged();
 }
 

@@ -42,7 +42,6 @@ class TOutputForm : public QDialog {
     // program to the next; the choices stored there are shown at once. Without it nothing
     // is remembered.
     void UseSettings(std::unique_ptr<QSettings> settings);
-    QSettings* Settings() const { return settings_.get(); }
 
     QGroupBox* RadioGroup2;  // output format
     QGroupBox* RadioGroup1;  // page order

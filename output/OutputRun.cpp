@@ -15,6 +15,7 @@
 #include "output/PdfDocument.h"
 #include "output/PngWriter.h"
 #include "platform/Errors.h"
+#include "platform/Parallel.h"
 
 std::function<void(int worker)> BeforeExportThreadStart;
 
@@ -149,8 +150,7 @@ TOutputResult RunPages(const TTable& table, const TPagePlan& plan, const TPageEn
     const std::int64_t total = plan.Count();
     TOutputResult result;
     if (total == 0) return result;
-    const int workers =
-        static_cast<int>(std::clamp<std::int64_t>(QThread::idealThreadCount(), 1, total));
+    const int workers = static_cast<int>(std::clamp<std::int64_t>(ParallelWidth(), 1, total));
     // Each worker holds a page of its own: large pages take fewer workers, so that the
     // pages being drawn together stay within the pixels of one whole table image.
     const QSize pageSize = plan.PageSize(0);
@@ -158,7 +158,7 @@ TOutputResult RunPages(const TTable& table, const TPagePlan& plan, const TPageEn
         std::max<std::int64_t>(1, std::int64_t{pageSize.width()} * pageSize.height());
     const int memoryWorkers =
         static_cast<int>(std::clamp<std::int64_t>(kMaxTableImagePixels / pagePixels, 1, 64));
-    TPageFactory factory(table, plan, encoder, std::min({workers, 64, memoryWorkers}));
+    TPageFactory factory(table, plan, encoder, std::min(workers, memoryWorkers));
     for (std::int64_t n = 0; n < total; ++n) {
         sink.Put(n, factory.Take(n));
         result.pages = n + 1;
@@ -170,6 +170,12 @@ TOutputResult RunPages(const TTable& table, const TPagePlan& plan, const TPageEn
     if (!result.cancelled) sink.Finish();
     result.written = sink.Written();
     return result;
+}
+
+// The encoder of the pages of `format`: JPEG for JPEG files and the PDF document, PNG.
+std::unique_ptr<TPageEncoder> PageEncoderFor(TPageFormat format) {
+    if (format == pfPng) return std::make_unique<TPngEncoder>();
+    return std::make_unique<TJpegEncoder>();
 }
 
 }  // namespace
@@ -200,9 +206,4 @@ TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutpu
     if (!result.cancelled && plan.Count() > 0)
         result.stale = StalePageFiles(directory, title, mode, plan.Count(), extension);
     return result;
-}
-
-std::unique_ptr<TPageEncoder> PageEncoderFor(TPageFormat format) {
-    if (format == pfPng) return std::make_unique<TPngEncoder>();
-    return std::make_unique<TJpegEncoder>();
 }

@@ -12,7 +12,6 @@
 #include "model/Table.h"
 #include "output/OutputTypes.h"
 #include "output/PageEncoder.h"
-#include "output/PageSink.h"
 
 struct TOutputResult {
     std::vector<QString> written;  // files written, in page order
@@ -60,9 +59,6 @@ inline TOutputResult ExportPages(const TTable& table, const QString& titleField,
                                  const QString& directory, const TRunProgress& progress = {}) {
     return ExportPages(table, titleField, mode, order, TPageLayout{}, files, directory, progress);
 }
-
-// The encoder of the pages of `format`: JPEG for JPEG files and the PDF document, PNG.
-std::unique_ptr<TPageEncoder> PageEncoderFor(TPageFormat format);
 
 // The message of a run whose worker threads cannot be started.
 QString ThreadStartFailedMessage();

@@ -58,9 +58,8 @@ int HeadingPixels(const std::vector<std::int64_t>& origins, int count, int pageS
 
 }  // namespace
 
-HeadingExtent SplitHeadings(const TTable& table, const TPageLayout& layout) {
+HeadingExtent SplitHeadings(const TableGeometry& g, const TPageLayout& layout) {
     if (layout.repeatCols <= 0 && layout.repeatRows <= 0) return {};
-    const TableGeometry g(table.Grid);
     HeadingExtent h;
     h.width = HeadingPixels(g.colOrigins, layout.repeatCols, layout.width,
                             QStringLiteral("見出し列のほかに分割する列がありません"),
@@ -71,21 +70,19 @@ HeadingExtent SplitHeadings(const TTable& table, const TPageLayout& layout) {
     return h;
 }
 
-void SplitBreaks(const TTable& table, TOutputMode mode, const TPageLayout& layout,
+void SplitBreaks(const TTable& table, const TableGeometry& g, TOutputMode mode,
+                 const TPageLayout& layout, const HeadingExtent& heading,
                  std::vector<std::int64_t>& cols, std::vector<std::int64_t>& rows) {
     cols.clear();
     rows.clear();
     if (mode != omFrameFirst && mode != omSizeFirst) return;
-    CheckPageLayout(layout);
-    const HeadingExtent heading = SplitHeadings(table, layout);
     // The room the page leaves beside the headings for the cut part of the table.
     const int roomWidth = layout.width - heading.width;
     const int roomHeight = layout.height - heading.height;
     if (mode == omFrameFirst) {
-        cols = FrameBreaks(table.Grid.ColWidths(), roomWidth, std::max(layout.repeatCols, 0));
-        rows = FrameBreaks(table.Grid.RowHeights(), roomHeight, std::max(layout.repeatRows, 0));
+        cols = FrameBreaks(table.Grid.ColWidths(), roomWidth, layout.repeatCols);
+        rows = FrameBreaks(table.Grid.RowHeights(), roomHeight, layout.repeatRows);
     } else {
-        const TableGeometry g(table.Grid);
         const std::int64_t cutWidth = g.Width() - heading.width;
         const std::int64_t cutHeight = g.Height() - heading.height;
         Limits::CheckPageCount(((cutWidth + roomWidth - 1) / roomWidth) *

@@ -39,15 +39,19 @@ struct HeadingExtent {
     int height = 0;
 };
 
-// The headings of `layout` on `table`. Throws TabulonError when they leave the cut part no
-// room on the page, or no column (row) to cut.
-HeadingExtent SplitHeadings(const TTable& table, const TPageLayout& layout);
+struct TableGeometry;
+
+// The headings of `layout` on the table of geometry `g`. Throws TabulonError when they leave
+// the cut part no room on the page, or no column (row) to cut.
+HeadingExtent SplitHeadings(const TableGeometry& g, const TPageLayout& layout);
 
 // The page column and page row breaks of a split mode (`cols` and `rows` are replaced),
-// cutting the table past the headings into the room the page leaves beside them.
-// Throws TabulonError when the run would pass the page limit or the headings leave no
-// room; any other mode leaves both lists empty.
-void SplitBreaks(const TTable& table, TOutputMode mode, const TPageLayout& layout,
+// cutting the table of geometry `g` past the headings `heading` (SplitHeadings of the same
+// layout, whose page size is checked) into the room the page leaves beside them. Throws
+// TabulonError when the run would pass the page limit; any other mode leaves both lists
+// empty.
+void SplitBreaks(const TTable& table, const TableGeometry& g, TOutputMode mode,
+                 const TPageLayout& layout, const HeadingExtent& heading,
                  std::vector<std::int64_t>& cols, std::vector<std::int64_t>& rows);
 
 // The continuation marks: a triangle pointing down at the middle of the bottom edge and
@@ -58,7 +62,7 @@ void DrawContinuationMarks(QImage& page, bool down, bool right);
 // the bitwise AND of the table pixels that fall onto it (pixels repeat when the table is
 // smaller than a page). With keepAspect the table keeps its proportions: see
 // KeepAspectSize; it is smoothed, placed at the top left, and the rest of the page is white.
-QImage ShrinkTable(const TTable& table, const TPageLayout& layout = {});
+QImage ShrinkTable(const TTable& table, const TPageLayout& layout);
 
 // The size of the table on a keep-aspect shrink page: one scale for both sides, the
 // smaller of page / table width and page / table height, and never above 1, so a table

@@ -12,8 +12,8 @@ TPagePlan::TPagePlan(const TTable& table, TOutputMode mode, TPageOrder order,
     switch (mode) {
         case omFrameFirst:
         case omSizeFirst:
-            SplitBreaks(table, mode, layout, colBreaks_, rowBreaks_);
-            headings_ = SplitHeadings(table, layout);
+            headings_ = SplitHeadings(geometry_, layout);
+            SplitBreaks(table, geometry_, mode, layout, headings_, colBreaks_, rowBreaks_);
             if (order == pgAcrossFirst || order == pgDownFirst)
                 count_ = static_cast<std::int64_t>(colBreaks_.size()) *
                          static_cast<std::int64_t>(rowBreaks_.size());

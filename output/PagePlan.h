@@ -26,7 +26,6 @@ class TPagePlan {
 
     TOutputMode Mode() const { return mode_; }
     TPageOrder Order() const { return order_; }
-    const TPageLayout& Layout() const { return layout_; }
     // Split modes: the repeated headings' pixels at the top and left of every page.
     HeadingExtent Headings() const { return headings_; }
 

@@ -47,12 +47,21 @@ cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned in
                : CAIRO_STATUS_WRITE_ERROR;
 }
 
+[[noreturn]] void CannotCreate(const QString& path) {
+    throw TabulonError(QStringLiteral("ファイル %1 を作成できません").arg(path));
+}
+
+// cairo's status as the program's failures: memory, or the file that cannot be made.
+void Check(cairo_status_t status, const QString& path) {
+    if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
+    if (status != CAIRO_STATUS_SUCCESS) CannotCreate(path);
+}
+
 }  // namespace
 
 struct TPdfDocument::State {
     QSaveFile file;
     cairo_surface_t* surface = nullptr;
-    bool finished = false;
     ~State() {
         if (surface) cairo_surface_destroy(surface);
     }
@@ -60,24 +69,18 @@ struct TPdfDocument::State {
 
 TPdfDocument::TPdfDocument(const QString& path) : state_(std::make_unique<State>()), path_(path) {
     state_->file.setFileName(path);
-    if (!state_->file.open(QIODevice::WriteOnly))
-        throw TabulonError(QStringLiteral("ファイル %1 を作成できません").arg(path_));
+    if (!state_->file.open(QIODevice::WriteOnly)) CannotCreate(path_);
     // The page size is set for each page before it is drawn.
     state_->surface = cairo_pdf_surface_create_for_stream(WriteToFile, &state_->file, 1, 1);
-    if (cairo_surface_status(state_->surface) == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
-    if (cairo_surface_status(state_->surface) != CAIRO_STATUS_SUCCESS)
-        throw TabulonError(QStringLiteral("ファイル %1 を作成できません").arg(path_));
+    Check(cairo_surface_status(state_->surface), path_);
 }
 
 // Without Finish the temporary file is discarded and the target stays as it was.
 TPdfDocument::~TPdfDocument() = default;
 
 void TPdfDocument::Put(std::int64_t, const QByteArray& jpeg) {
-    const auto fail = [this] {
-        throw TabulonError(QStringLiteral("ファイル %1 を作成できません").arg(path_));
-    };
     const QSize size = JpegSize(jpeg);
-    if (size.isEmpty()) fail();
+    if (size.isEmpty()) CannotCreate(path_);
     cairo_surface_t* pdf = state_->surface;
     cairo_pdf_surface_set_size(pdf, size.width() * kPointsPerPixel,
                                size.height() * kPointsPerPixel);
@@ -108,15 +111,12 @@ void TPdfDocument::Put(std::int64_t, const QByteArray& jpeg) {
     }
     cairo_surface_destroy(image);
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(pdf);
-    if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
-    if (status != CAIRO_STATUS_SUCCESS) fail();
+    Check(status, path_);
 }
 
 void TPdfDocument::Finish() {
     cairo_surface_finish(state_->surface);
-    const cairo_status_t status = cairo_surface_status(state_->surface);
-    if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
-    if (status != CAIRO_STATUS_SUCCESS || !state_->file.commit())
-        throw TabulonError(QStringLiteral("ファイル %1 を作成できません").arg(path_));
+    Check(cairo_surface_status(state_->surface), path_);
+    if (!state_->file.commit()) CannotCreate(path_);
     written_.push_back(path_);
 }
