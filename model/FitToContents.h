@@ -6,23 +6,14 @@
 
 #include <QHash>
 #include <QString>
-#include <memory>
-#include <tuple>
-#include <vector>
+#include <unordered_map>
 
+#include "model/CellFonts.h"
 #include "model/Table.h"
 
 class TFitMeasure {
   public:
-    // Space beside the text: the pages draw it 3 pixels in from the cell's left edge (the
-    // grid 2), both 2 pixels down; the same is left free on the far side.
-    static constexpr int kLeftMargin = 3;
-    static constexpr int kRightMargin = 2;
-    static constexpr int kTopMargin = 2;
-    static constexpr int kBottomMargin = 2;
-
-    TFitMeasure();
-    ~TFitMeasure();
+    TFitMeasure() = default;
     TFitMeasure(const TFitMeasure&) = delete;
     TFitMeasure& operator=(const TFitMeasure&) = delete;
 
@@ -33,17 +24,11 @@ class TFitMeasure {
     // any text gets the default height. Within the size limits.
     int RowHeight(const TTable& table, int row);
 
-    // How many texts were laid out to measure them (the rest came from what was kept).
-    long long Measured() const { return measured_; }
-
   private:
-    struct Font;
-    Font& FontOf(const TCellInfo& cell);
     int TextWidth(const TCellInfo& cell);
     int TextHeight(const TCellInfo& cell);
 
-    using Key = std::tuple<QString, int, bool, bool, bool>;
-    std::vector<std::pair<Key, std::unique_ptr<Font>>> fonts_;
-    std::size_t last_ = 0;  // the font of the cell before: neighbours mostly share one
-    long long measured_ = 0;
+    TCellFonts fonts_;
+    // The widths of whole cell texts already measured, by font and text.
+    std::unordered_map<const CellTextFont*, QHash<QString, int>> widths_;
 };

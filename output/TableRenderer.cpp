@@ -2,10 +2,8 @@
 
 #include <QPainter>
 #include <algorithm>
-#include <map>
-#include <tuple>
 
-#include "platform/CellTextDraw.h"
+#include "model/CellFonts.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
 #include "platform/SystemColors.h"
@@ -35,23 +33,6 @@ std::pair<int, int> Visible(const std::vector<std::int64_t>& origins, std::int64
     const auto last = (std::lower_bound(begin, begin + n, to - lead) - begin) - 1;
     return {static_cast<int>(first) + 1, static_cast<int>(last) + 1};
 }
-
-// The cell fonts of one drawing, made once per distinct face, size and style: a page shows
-// many cells and few fonts.
-class CellFontCache {
-  public:
-    const CellTextFont& Of(const TCellInfo& cell) {
-        Key key{cell.FontName, cell.FontSize, cell.Bold, cell.Italic, cell.Underline};
-        auto it = fonts_.find(key);
-        if (it == fonts_.end())
-            it = fonts_.emplace(std::move(key), CellTextFont(CellFont(cell))).first;
-        return it->second;
-    }
-
-  private:
-    using Key = std::tuple<QString, int, bool, bool, bool>;
-    std::map<Key, CellTextFont> fonts_;
-};
 
 }  // namespace
 
@@ -115,7 +96,7 @@ void DrawTableRegion(const TTable& table, const TableGeometry& g, QImage& target
     // and keeps the cell's full size, so it reaches past the cell's right and bottom lines.
     const auto [tc0, tc1] = Visible(g.colOrigins, originX, right, 3, 2);
     const auto [tr0, tr1] = Visible(g.rowOrigins, originY, bottom, 2, 1);
-    CellFontCache fonts;
+    TCellFonts fonts;  // of this drawing
     for (int r = tr0; r <= tr1; ++r) {
         const std::int64_t y = g.rowOrigins[static_cast<size_t>(r - 1)] + 2;
         for (int c = tc0; c <= tc1; ++c) {

@@ -24,18 +24,6 @@ PrefixedLine ResolvePrefixes(QStringView line) {
     return out;
 }
 
-std::vector<QString> DrawnLines(const QString& text, int format) {
-    const bool prefixes = (format & kFormatNoPrefix) == 0;
-    std::vector<QString> lines;
-    for (QStringView raw : SplitLines(QStringView(text)))
-        lines.push_back(
-            UnexpandedTabs(prefixes ? ResolvePrefixes(raw).text : raw.toString()));
-    return lines;
-}
-
-CellTextFont::CellTextFont(const QFont& f)
-    : font(f), metrics(f), ascent(metrics.ascent()), lineHeight(metrics.height()) {}
-
 namespace {
 
 // True when the text is one line drawn as it stands: no line break, no tab, and no
@@ -47,6 +35,30 @@ bool IsPlainLine(const QString& text, bool prefixes) {
     }
     return true;
 }
+
+// One line of a cell's text as it is drawn: prefix marks resolved where they count, tabs
+// as spaces.
+PrefixedLine LineAsDrawn(QStringView raw, bool prefixes) {
+    PrefixedLine line = prefixes ? ResolvePrefixes(raw) : PrefixedLine{raw.toString(), {}};
+    line.text = UnexpandedTabs(std::move(line.text));
+    return line;
+}
+
+}  // namespace
+
+std::vector<QString> DrawnLines(const QString& text, int format) {
+    const bool prefixes = (format & kFormatNoPrefix) == 0;
+    if (IsPlainLine(text, prefixes)) return {text};
+    std::vector<QString> lines;
+    for (QStringView raw : SplitLines(QStringView(text)))
+        lines.push_back(LineAsDrawn(raw, prefixes).text);
+    return lines;
+}
+
+CellTextFont::CellTextFont(const QFont& f)
+    : font(f), metrics(f), ascent(metrics.ascent()), lineHeight(metrics.height()) {}
+
+namespace {
 
 // Draws one line with its baseline at `baseline`; the painter has the font and the pen.
 void DrawLine(QPainter& painter, const QRect& rect, const PrefixedLine& line, int format,
@@ -97,9 +109,7 @@ void DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int
     int top = rect.top();
     for (QStringView raw : SplitLines(QStringView(text))) {
         if (top > rect.bottom()) break;
-        PrefixedLine line = prefixes ? ResolvePrefixes(raw) : PrefixedLine{raw.toString(), {}};
-        line.text = UnexpandedTabs(std::move(line.text));
-        DrawLine(painter, rect, line, format, font, color, top + font.ascent);
+        DrawLine(painter, rect, LineAsDrawn(raw, prefixes), format, font, color, top + font.ascent);
         top += font.lineHeight;
     }
     painter.restore();
