@@ -25,10 +25,13 @@ constexpr std::array<bool, 128> kQuoteMakers = [] {
 
 bool MakesQuoted(char16_t c) { return c < 0x80 && kQuoteMakers[c]; }
 
+bool SpaceAtAnEnd(const QString& text) {
+    return !text.isEmpty() && (text.front() == u' ' || text.back() == u' ');
+}
+
 // Such a character, or a space at either end.
 bool NeedsQuotes(const QString& text) {
-    if (text.isEmpty()) return false;
-    if (text.front() == u' ' || text.back() == u' ') return true;
+    if (SpaceAtAnEnd(text)) return true;
     return std::any_of(text.begin(), text.end(), [](QChar c) { return MakesQuoted(c.unicode()); });
 }
 
@@ -81,8 +84,8 @@ constexpr int kRowsPerStretch = 1024;
 struct FieldBytes {
     const QString& text;
     bool quoted = false;
-    bool surrogates = false;
     std::size_t size = 0;
+    QByteArray longWay;  // the whole field, for a text holding a surrogate
 
     explicit FieldBytes(const QString& t) : text(t) {
         const char16_t* u = reinterpret_cast<const char16_t*>(text.constData());
@@ -90,6 +93,7 @@ struct FieldBytes {
         std::size_t bytes = 0;
         std::size_t quotes = 0;
         bool special = false;
+        bool surrogates = false;
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t c = u[i];
             if (c < 0x80) {
@@ -105,16 +109,20 @@ struct FieldBytes {
                 surrogates = surrogates || (c >= 0xD800 && c < 0xE000);
             }
         }
-        quoted = special || (n > 0 && (u[0] == u' ' || u[n - 1] == u' '));
+        quoted = special || SpaceAtAnEnd(text);
         size = quoted ? bytes + quotes + 2 : bytes;
-        if (surrogates) size = static_cast<std::size_t>(LongWay().size());
+        if (surrogates) {
+            QString field;
+            AppendField(text, field);
+            longWay = field.toUtf8();
+            size = static_cast<std::size_t>(longWay.size());
+        }
     }
 
     char* WriteAt(char* out) const {
-        if (surrogates) {
-            const QByteArray bytes = LongWay();
-            std::memcpy(out, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-            return out + bytes.size();
+        if (!longWay.isNull()) {
+            std::memcpy(out, longWay.constData(), size);
+            return out + size;
         }
         if (quoted) *out++ = '"';
         for (QChar qc : text) {
@@ -133,13 +141,6 @@ struct FieldBytes {
         }
         if (quoted) *out++ = '"';
         return out;
-    }
-
-  private:
-    QByteArray LongWay() const {
-        QString field;
-        AppendField(text, field);
-        return field.toUtf8();
     }
 };
 

@@ -7,9 +7,11 @@
 #include "platform/LargePages.h"
 
 QByteArray ReadInputFile(const QString& path, const QString& shownName) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto cannotOpen = [&shownName] {
         throw TabulonError(QStringLiteral("ファイル %1 は開けません").arg(shownName));
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) cannotOpen();
     const qint64 size = file.size();
     Limits::CheckFileSize(shownName, size);
     QByteArray bytes;
@@ -19,12 +21,11 @@ QByteArray ReadInputFile(const QString& path, const QString& shownName) {
         bytes = QByteArray(size, Qt::Uninitialized);
         AdviseLargePages(bytes.data(), static_cast<std::size_t>(size));
         const qint64 got = file.read(bytes.data(), size);
-        if (got < 0) throw TabulonError(QStringLiteral("ファイル %1 は開けません").arg(shownName));
+        if (got < 0) cannotOpen();
         bytes.truncate(got);
     }
     bytes += file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw TabulonError(QStringLiteral("ファイル %1 は開けません").arg(shownName));
+    if (file.error() != QFileDevice::NoError) cannotOpen();
     Limits::CheckFileSize(shownName, bytes.size());
     return bytes;
 }
