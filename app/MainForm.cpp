@@ -1,9 +1,9 @@
 #include "app/MainForm.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -137,9 +137,7 @@ TMainForm::TMainForm(QWidget* parent)
     StringGrid1->setAttribute(Qt::WA_InputMethodEnabled);
     KeepRedoKeysInTextFields();
     setAcceptDrops(true);
-    Edit1->installEventFilter(this);
-    Memo1->viewport()->installEventFilter(this);
-    ComboBox2->lineEdit()->installEventFilter(this);
+    for (QObject* field : DropFields()) field->installEventFilter(this);
 
     setTabOrder(StringGrid1, BitBtn1);
     setTabOrder(BitBtn1, Edit1);
@@ -159,10 +157,10 @@ TMainForm::TMainForm(QWidget* parent)
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == centralWidget() && event->type() == QEvent::Resize) LayOutControls();
     const QEvent::Type type = event->type();
-    if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) &&
-        (watched == Edit1 || watched == Memo1->viewport() || watched == ComboBox2->lineEdit()) &&
-        TakeFileDrag(event))
-        return true;
+    if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+        const std::array<QObject*, 3> fields = DropFields();
+        if (std::ranges::find(fields, watched) != fields.end() && TakeFileDrag(event)) return true;
+    }
     if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
         bool handled = true;  // a key whose command failed is not taken again by the grid
         auto* key = static_cast<QKeyEvent*>(event);

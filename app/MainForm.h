@@ -5,9 +5,11 @@
 
 #include <QMainWindow>
 #include <QTextEdit>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "files/CsvWriter.h"
 #include "model/CellInfo.h"
@@ -288,15 +290,18 @@ class TMainForm : public QMainWindow {
     template <typename Handler>
     void Connect(QAction* action, Handler handler);
     // Asks for a file with the open dialog's filter and last name, has `load` build a new
-    // table from it and replaces the table only when loading succeeded.
+    // table from it and replaces the table only when loading succeeded (`load` gives no
+    // table when the user cancelled on the way).
     void LoadFromChosenFile(const QString& filter, QString& lastName,
-                            const std::function<TTable(const QString& path)>& load);
+                            const std::function<std::optional<TTable>(const QString& path)>& load);
     // The tables the open command and the comma-text import read from a file.
     TTable WorkFileTable(const QString& path) const;
     TTable CommaTextTable(const QString& path) const;
     // Drags over the text fields that carry files are the window's: a dropped file opens
     // rather than its name being typed.
     bool TakeFileDrag(QEvent* event);
+    // Those text fields (the parts of them that take drops).
+    std::array<QObject*, 3> DropFields() const;
     // Replaces title, shape and cells by a table read in full.
     void ReplaceTable(TTable&& table);
     // Writes one field into every cell of the selection as one step and repaints the grid

@@ -1,7 +1,9 @@
 // Files dragged onto the main window: one work file opens, one CSV file is imported.
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
@@ -28,15 +30,17 @@ std::optional<QString> DraggedFile(const QMimeData* data) {
     return path;
 }
 
-// Takes the drag as a copy: a source that offers a move must not delete its file.
-bool TakeAsCopy(QDropEvent* event) {
-    if (!DraggedFile(event->mimeData()) || !(event->possibleActions() & Qt::CopyAction)) {
+// Takes the drag of a file as a copy (a source that offers a move must not delete its
+// file) and gives the file's path.
+std::optional<QString> TakeAsCopy(QDropEvent* event) {
+    std::optional<QString> path = DraggedFile(event->mimeData());
+    if (!path || !(event->possibleActions() & Qt::CopyAction)) {
         event->ignore();
-        return false;
+        return std::nullopt;
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    return true;
+    return path;
 }
 
 }  // namespace
@@ -46,12 +50,12 @@ void TMainForm::dragEnterEvent(QDragEnterEvent* event) { TakeAsCopy(event); }
 void TMainForm::dragMoveEvent(QDragMoveEvent* event) { TakeAsCopy(event); }
 
 void TMainForm::dropEvent(QDropEvent* event) {
-    if (!TakeAsCopy(event)) return;
+    const std::optional<QString> dropped = TakeAsCopy(event);
+    if (!dropped) return;
     // The program that dragged waits until the drop is done; the question about unsaved
     // changes and the reading come after it, from the event loop.
-    QTimer::singleShot(0, this, [this, path = *DraggedFile(event->mimeData())] {
-        Run([this, &path] { OpenDroppedFile(path); });
-    });
+    QTimer::singleShot(0, this,
+                       [this, path = *dropped] { Run([this, &path] { OpenDroppedFile(path); }); });
 }
 
 bool TMainForm::TakeFileDrag(QEvent* event) {
@@ -64,8 +68,11 @@ bool TMainForm::TakeFileDrag(QEvent* event) {
     return true;
 }
 
+std::array<QObject*, 3> TMainForm::DropFields() const {
+    return {Edit1, Memo1->viewport(), ComboBox2->lineEdit()};
+}
+
 void TMainForm::OpenDroppedFile(const QString& path) {
-    StoreEditorText();
     if (!MayDiscardTable()) return;
     // The file counts as the one last chosen, as if picked in the open dialog.
     if (IsCsvName(path)) {

@@ -55,24 +55,22 @@ TTable TMainForm::CommaTextTable(const QString& path) const {
 }
 
 void TMainForm::CSVcsv2Click() {
-    StoreEditorText();
-    if (!MayDiscardTable()) return;
     // The CSV files of both imports are offered alike; a tab-separated file may have
     // another extension.
-    const std::optional<QString> name =
-        Dialogs().OpenFileName(QStringLiteral("CSVファイル(*.csv);;すべてのファイル(*)"), csvName_);
-    if (!name) return;
-    csvName_ = *name;
-    const QString shown = QFileInfo(*name).absoluteFilePath();
-    QByteArray bytes = ReadInputFile(*name, shown);
-    TCsvReadOptions options;
-    {
-        TCsvImportForm form(bytes, shown, this);
-        if (Dialogs().Exec(form) != QDialog::Accepted) return;
-        options = form.Options();
-    }
-    // The dialog read the file by the same choices; the table is made from what it showed.
-    ReplaceTable(ReadCsvBytes(std::move(bytes), CsvTitle(*name), options, shown));
+    LoadFromChosenFile(QStringLiteral("CSVファイル(*.csv);;すべてのファイル(*)"), csvName_,
+                       [this](const QString& path) -> std::optional<TTable> {
+                           const QString shown = QFileInfo(path).absoluteFilePath();
+                           QByteArray bytes = ReadInputFile(path, shown);
+                           TCsvReadOptions options;
+                           {
+                               TCsvImportForm form(bytes, shown, this);
+                               if (Dialogs().Exec(form) != QDialog::Accepted) return std::nullopt;
+                               options = form.Options();
+                           }
+                           // The dialog read the file by the same choices; the table is what it
+                           // showed.
+                           return ReadCsvBytes(std::move(bytes), CsvTitle(path), options, shown);
+                       });
 }
 
 void TMainForm::CsvExport1Click() {
@@ -88,15 +86,15 @@ void TMainForm::CsvExport1Click() {
     WriteCsvFile(table_, *name, csvExportEncoding_);
 }
 
-void TMainForm::LoadFromChosenFile(const QString& filter, QString& lastName,
-                                   const std::function<TTable(const QString& path)>& load) {
-    StoreEditorText();
+void TMainForm::LoadFromChosenFile(
+    const QString& filter, QString& lastName,
+    const std::function<std::optional<TTable>(const QString& path)>& load) {
     if (!MayDiscardTable()) return;
     const std::optional<QString> name = Dialogs().OpenFileName(filter, lastName);
     if (!name) return;
     lastName = *name;
     // Read in full first; the open table changes only when the whole file was read.
-    ReplaceTable(load(*name));
+    if (std::optional<TTable> table = load(*name)) ReplaceTable(std::move(*table));
 }
 
 void TMainForm::ReplaceTable(TTable&& table) {

@@ -37,14 +37,12 @@ TCsvImportForm::TCsvImportForm(QByteArray bytes, QString shownName, QWidget* par
     EncodingBox = new QComboBox(this);
     // Item data: the TTextEncoding each entry stands for.
     EncodingBox->addItem(QStringLiteral("自動"), static_cast<int>(TTextEncoding::Auto));
-    EncodingBox->addItem(QStringLiteral("UTF-8"), static_cast<int>(TTextEncoding::Utf8));
-    EncodingBox->addItem(QStringLiteral("Shift_JIS"), static_cast<int>(TTextEncoding::ShiftJis));
-    EncodingBox->addItem(QStringLiteral("UTF-16"), static_cast<int>(TTextEncoding::Utf16));
+    for (TTextEncoding e : {TTextEncoding::Utf8, TTextEncoding::ShiftJis, TTextEncoding::Utf16})
+        EncodingBox->addItem(EncodingName(e), static_cast<int>(e));
     SeparatorBox = new QComboBox(this);
     SeparatorBox->addItem(QStringLiteral("自動"), static_cast<int>(TCsvSeparator::Auto));
-    SeparatorBox->addItem(QStringLiteral("カンマ"), static_cast<int>(TCsvSeparator::Comma));
-    SeparatorBox->addItem(QStringLiteral("セミコロン"), static_cast<int>(TCsvSeparator::Semicolon));
-    SeparatorBox->addItem(QStringLiteral("タブ"), static_cast<int>(TCsvSeparator::Tab));
+    for (TCsvSeparator s : {TCsvSeparator::Comma, TCsvSeparator::Semicolon, TCsvSeparator::Tab})
+        SeparatorBox->addItem(SeparatorName(CsvSeparatorByte(s, {})), static_cast<int>(s));
 
     Preview = new QTableWidget(this);
     Preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -95,7 +93,6 @@ TCsvReadOptions TCsvImportForm::Options() const {
 
 void TCsvImportForm::UpdatePreview() {
     const TCsvReadOptions options = Options();
-    Preview->clear();
     Preview->setRowCount(0);
     Preview->setColumnCount(0);
     // The import reads the whole file by these choices, so the whole file is checked here:
