@@ -5,7 +5,6 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
-#include <QFile>
 #include <QHash>
 #include <algorithm>
 #include <atomic>
@@ -18,6 +17,7 @@
 
 #include "files/ColorText.h"
 #include "files/Common.h"
+#include "files/InputFile.h"
 #include "files/IntegerText.h"
 #include "files/WorkFileInput.h"
 #include "model/Limits.h"
@@ -60,34 +60,17 @@ class MemorySource : public ByteSource {
     qsizetype pos_ = 0;
 };
 
-[[noreturn]] void ThrowCannotOpen(const QString& path) {
-    throw TabulonError(QStringLiteral("ファイル %1 は開けません").arg(path));
-}
-
 class FileSource : public ByteSource {
   public:
-    explicit FileSource(const QString& path) : file_(path), path_(path) {
-        if (!file_.open(QIODevice::ReadOnly)) ThrowCannotOpen(path_);
-        Limits::CheckFileSize(path_, file_.size());
-        buffer_.resize(kPieceSize);
-    }
+    explicit FileSource(const QString& path) : file_(path, path) { buffer_.resize(kPieceSize); }
     QByteArrayView Next() override {
-        const qint64 n = file_.read(buffer_.data(), kPieceSize);
-        if (n < 0) ThrowCannotOpen(path_);
-        read_ += n;
-        if (read_ > Limits::kMaxFileBytes) Limits::CheckFileSize(path_, read_);
-        return QByteArrayView(buffer_.constData(), n);
+        return QByteArrayView(buffer_.constData(), file_.Read(buffer_.data(), kPieceSize));
     }
-    void Rewind() override {
-        if (!file_.seek(0)) ThrowCannotOpen(path_);
-        read_ = 0;
-    }
+    void Rewind() override { file_.Rewind(); }
 
   private:
-    QFile file_;
-    QString path_;
+    TInputFile file_;
     QByteArray buffer_;
-    qint64 read_ = 0;
 };
 
 QString NotSimpleTextMessage() {

@@ -7,6 +7,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "platform/FileErrors.h"
 
 QString OutputTitle(const QString& titleField) {
     qsizetype start = 0;
@@ -45,9 +46,12 @@ int PageNumberDigits(std::int64_t count) {
 void WritePageFile(const QString& path, const QByteArray& bytes) {
     // Pages can always be exported again: waiting for the disk after each of them would
     // make the disk, not the drawing and encoding, the measure of an export.
-    if (bytes.isEmpty() ||
-        WriteFileAtomically(path, bytes, AtomicDurability::Unsynced) != AtomicWriteResult::Ok)
-        throw TabulonError(QStringLiteral("ファイル %1 を作成できません").arg(path));
+    const QString message = QStringLiteral("ファイル %1 を作成できません").arg(path);
+    if (bytes.isEmpty()) throw TabulonError(message);
+    const TAtomicWrite outcome = WriteFileAtomically(path, bytes, AtomicDurability::Unsynced);
+    if (outcome.result != AtomicWriteResult::Ok)
+        throw TabulonError(
+            WithReason(message, FileErrorReason(outcome.systemError, FileAction::Create, path)));
 }
 
 QStringList StalePageFiles(const QString& directory, const QString& title, TOutputMode mode,

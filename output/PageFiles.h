@@ -30,7 +30,8 @@ QString PageFileName(const QString& title, TOutputMode mode, int number, const Q
 int PageNumberDigits(std::int64_t count);
 
 // Writes one encoded page to `path`, whole or not at all. Throws TabulonError "ファイル %s
-// を作成できません" when the file cannot be written or `bytes` is empty (the encoder failed).
+// を作成できません" when the file cannot be written (with the reason) or `bytes` is empty (the
+// encoder failed).
 void WritePageFile(const QString& path, const QByteArray& bytes);
 
 // The page files an earlier run of `title` left in `directory` beyond a split-mode run of

@@ -7,84 +7,110 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstdio>
 
 #include "platform/Errors.h"
+#include "platform/FileErrors.h"
 
-namespace {
-
-AtomicWriteResult WriteSynced(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    // Unbuffered, so that a short write (a full disk) shows in write()'s result; a buffered
-    // QSaveFile can report success for a file it only partly wrote.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return AtomicWriteResult::CannotCreate;
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) return AtomicWriteResult::WriteFailed;  // the temporary file is discarded
-        done += static_cast<qsizetype>(n);
-    }
-    return file.commit() ? AtomicWriteResult::Ok : AtomicWriteResult::WriteFailed;
+TAtomicFileWriter::TAtomicFileWriter(const QString& path, AtomicDurability durability,
+                                     AtomicAccess access, TWriteCall write)
+    : path_(path), durability_(durability), access_(access), write_(std::move(write)) {
+    if (!write_)
+        write_ = [](int fd, const void* data, std::size_t size) { return ::write(fd, data, size); };
 }
 
-bool WriteAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+TAtomicFileWriter::~TAtomicFileWriter() { Discard(); }
+
+bool TAtomicFileWriter::Fail(AtomicWriteResult result, int error) {
+    if (outcome_.result == AtomicWriteResult::Ok) outcome_ = {result, error};
+    Discard();
+    return false;
+}
+
+void TAtomicFileWriter::Discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.isEmpty()) ::unlink(temporary_.constData());
+    temporary_.clear();
+}
+
+// An existing target that is a folder, a device or a pipe, or cannot be written, fails; a
+// link is followed and the file it names replaced.
+bool TAtomicFileWriter::Open() {
+    if (outcome_.result != AtomicWriteResult::Ok) return false;
+    const QFileInfo info(path_);
+    if (info.isDir()) return Fail(AtomicWriteResult::CannotCreate, EISDIR);
+    if (info.exists() && !info.isWritable()) return Fail(AtomicWriteResult::CannotCreate, EACCES);
+    target_ = QFile::encodeName(info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath());
+    struct stat existing {};
+    const bool replaces = ::stat(target_.constData(), &existing) == 0;
+    // A device or a pipe under the name is never replaced by a file (nor written into).
+    if (replaces && !S_ISREG(existing.st_mode))
+        return Fail(AtomicWriteResult::CannotCreate,
+                    S_ISDIR(existing.st_mode) ? EISDIR : kNotARegularFile);
+    const bool ownerOnly = access_ == AtomicAccess::OwnerOnly;
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        temporary_ = target_ + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        // 0666 before the umask, as any new file gets, unless the owner alone may read it.
+        fd_ = ::open(temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                     ownerOnly ? 0600 : 0666);
+        if (fd_ < 0 && errno != EEXIST) {
+            const int error = errno;
+            temporary_.clear();
+            return Fail(AtomicWriteResult::CannotCreate, error);
+        }
+    }
+    if (fd_ < 0) {
+        temporary_.clear();
+        return Fail(AtomicWriteResult::CannotCreate, EEXIST);
+    }
+    // Set explicitly: the umask may have given more than asked, or less.
+    const mode_t mode = ownerOnly ? 0600 : replaces ? (existing.st_mode & 07777) : mode_t{0};
+    if ((ownerOnly || replaces) && ::fchmod(fd_, mode) != 0)
+        return Fail(AtomicWriteResult::CannotCreate, errno);
+    return true;
+}
+
+bool TAtomicFileWriter::Write(const char* data, qint64 size) {
+    if (fd_ < 0) return Fail(AtomicWriteResult::WriteFailed, EBADF);
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = write_(fd_, data + done, static_cast<std::size_t>(size - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<qsizetype>(n);
+        // A write that takes nothing and names no error has found no room.
+        if (n <= 0) return Fail(AtomicWriteResult::WriteFailed, n < 0 ? errno : ENOSPC);
+        done += n;
     }
     return true;
 }
 
-// The same rules as the synced write (an existing target that is a directory or cannot be
-// written fails; a link is followed and the file it names replaced, with its permissions
-// kept), without waiting for the disk.
-AtomicWriteResult WriteUnsynced(const QString& path, const QByteArray& bytes) {
-    const QFileInfo info(path);
-    if (info.isDir() || (info.exists() && !info.isWritable()))
-        return AtomicWriteResult::CannotCreate;
-    const QByteArray target =
-        QFile::encodeName(info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath());
-    struct stat existing {};
-    const bool replaces = ::stat(target.constData(), &existing) == 0;
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        // 0666 before the umask, as any new file gets.
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return AtomicWriteResult::CannotCreate;
-    }
-    if (fd < 0) return AtomicWriteResult::CannotCreate;
-    bool ok = (!replaces || ::fchmod(fd, existing.st_mode & 07777) == 0) && WriteAll(fd, bytes);
-    ok = (::close(fd) == 0) && ok;
-    if (ok && std::rename(temporary.constData(), target.constData()) == 0)
-        return AtomicWriteResult::Ok;
-    ::unlink(temporary.constData());
-    return AtomicWriteResult::WriteFailed;
+bool TAtomicFileWriter::Commit() {
+    if (fd_ < 0) return Fail(AtomicWriteResult::WriteFailed, EBADF);
+    if (durability_ == AtomicDurability::Synced && ::fsync(fd_) != 0)
+        return Fail(AtomicWriteResult::WriteFailed, errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return Fail(AtomicWriteResult::WriteFailed, errno);
+    if (std::rename(temporary_.constData(), target_.constData()) != 0)
+        return Fail(AtomicWriteResult::WriteFailed, errno);
+    temporary_.clear();
+    return true;
 }
 
-}  // namespace
-
-AtomicWriteResult WriteFileAtomically(const QString& path, const QByteArray& bytes,
-                                      AtomicDurability durability) {
-    return durability == AtomicDurability::Synced ? WriteSynced(path, bytes)
-                                                  : WriteUnsynced(path, bytes);
+TAtomicWrite WriteFileAtomically(const QString& path, const QByteArray& bytes,
+                                 AtomicDurability durability, AtomicAccess access) {
+    TAtomicFileWriter writer(path, durability, access);
+    if (writer.Open() && writer.Write(bytes.constData(), bytes.size())) writer.Commit();
+    return writer.Outcome();
 }
 
 void WriteDocumentFile(const QString& path, const QByteArray& bytes) {
-    switch (WriteFileAtomically(path, bytes)) {
-        case AtomicWriteResult::Ok:
-            return;
-        case AtomicWriteResult::CannotCreate:
-            throw TabulonError(QStringLiteral("ファイル %1 を作成できません").arg(path));
-        case AtomicWriteResult::WriteFailed:
-            throw TabulonError(QStringLiteral("ストリームへの書き込みエラー"));
-    }
+    const TAtomicWrite outcome = WriteFileAtomically(path, bytes);
+    if (outcome.result == AtomicWriteResult::Ok) return;
+    const QString reason = FileErrorReason(outcome.systemError, FileAction::Create, path);
+    throw TabulonError(WithReason(outcome.result == AtomicWriteResult::CannotCreate
+                                      ? QStringLiteral("ファイル %1 を作成できません").arg(path)
+                                      : QStringLiteral("ストリームへの書き込みエラー"),
+                                  reason));
 }

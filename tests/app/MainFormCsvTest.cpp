@@ -144,7 +144,7 @@ TEST_F(CsvCommands, CancelledOrFailedImportChangesNothing) {
              ExpectQuestion(TAnswer::No);
              const QString gone = dir.filePath(QStringLiteral("gone.csv"));
              dialogs->ExpectOpenFile(gone);
-             dialogs->ExpectError(S("ファイル %1 は開けません.").arg(gone));
+             dialogs->ExpectError(S("ファイル %1 は開けません: ファイルがありません.").arg(gone));
          }},
         {"dialog cancelled",
          [&] {

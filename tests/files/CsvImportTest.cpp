@@ -156,7 +156,8 @@ TEST(CsvImport, FileGivesItsNameAsTitleAndMissingFileChangesNothing) {
         ImportCsvFile(missing, t);
         FAIL();
     } catch (const TabulonError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("ファイル %1 は開けません").arg(missing));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("ファイル %1 は開けません: ファイルがありません").arg(missing));
     }
     EXPECT_EQ(t, before);
 }

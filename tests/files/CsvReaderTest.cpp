@@ -193,7 +193,8 @@ TEST(CsvReader, FailuresGiveTheProgramsMessages) {
     const Case cases[] = {
         {bad, TTextEncoding::Utf8,
          QStringLiteral("ファイル %1 の 3 行目に UTF-8 として読めないバイトがあります").arg(bad)},
-        {missing, TTextEncoding::Auto, QStringLiteral("ファイル %1 は開けません").arg(missing)},
+        {missing, TTextEncoding::Auto,
+         QStringLiteral("ファイル %1 は開けません: ファイルがありません").arg(missing)},
         {wide, TTextEncoding::Auto, QStringLiteral("列数 65538 は上限 65536 を超えています")},
         {tall, TTextEncoding::Auto, QStringLiteral("行数 1048577 は上限 1048576 を超えています")},
         {many, TTextEncoding::Auto, QStringLiteral("セル数 4196796 は上限 4194304 を超えています")},

@@ -102,7 +102,8 @@ TEST_F(OutputDialog, MissingDirectoryShowsTheErrorAndStaysOpen) {
     const QString missing = dir.filePath(QStringLiteral("none"));
     dialogs->ExpectDirectory(missing);
     dialogs->ExpectError(
-        QStringLiteral("ファイル %1/出力テスト_0.jpg を作成できません.").arg(missing));
+        QStringLiteral("ファイル %1/出力テスト_0.jpg を作成できません: フォルダがありません.")
+            .arg(missing));
     outputForm->BitBtn1->click();
     EXPECT_TRUE(outputForm->isVisible());
     EXPECT_EQ(outputForm->Mode(), omFrameFirst);

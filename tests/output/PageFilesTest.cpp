@@ -93,7 +93,9 @@ TEST_F(Export, MissingDirectoryFailsAtTheFirstFile) {
                     missing);
         FAIL();
     } catch (const TabulonError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("ファイル %1/t_0.jpg を作成できません").arg(missing));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("ファイル %1/t_0.jpg を作成できません: フォルダがありません")
+                      .arg(missing));
     }
 }
 

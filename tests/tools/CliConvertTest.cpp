@@ -64,7 +64,8 @@ TEST(CliConvert, MissingInputIsAnInputFailure) {
     const CliResult r = RunCli({QStringLiteral("convert"), dir.filePath(QStringLiteral("none.tbn")),
                                 dir.filePath(QStringLiteral("o.tbn"))});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("は開けません")));
+    EXPECT_EQ(r.ErrText(), QStringLiteral("ファイル %1 は開けません: ファイルがありません\n")
+                            .arg(dir.filePath(QStringLiteral("none.tbn"))));
 }
 
 }  // namespace
