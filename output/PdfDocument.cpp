@@ -3,11 +3,12 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
-#include <QSaveFile>
 #include <QSize>
 #include <new>
 
+#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "platform/FileErrors.h"
 
 namespace {
 
@@ -41,38 +42,48 @@ QSize JpegSize(const QByteArray& jpeg) {
 }
 
 cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
-    auto* file = static_cast<QSaveFile*>(closure);
-    return file->write(reinterpret_cast<const char*>(data), length) == static_cast<qint64>(length)
-               ? CAIRO_STATUS_SUCCESS
-               : CAIRO_STATUS_WRITE_ERROR;
+    auto* file = static_cast<TAtomicFileWriter*>(closure);
+    return file->Write(reinterpret_cast<const char*>(data), length) ? CAIRO_STATUS_SUCCESS
+                                                                    : CAIRO_STATUS_WRITE_ERROR;
 }
 
-[[noreturn]] void CannotCreate(const QString& path) {
-    throw TabulonError(QStringLiteral("ファイル %1 を作成できません").arg(path));
-}
-
-// cairo's status as the program's failures: memory, or the file that cannot be made.
-void Check(cairo_status_t status, const QString& path) {
-    if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
-    if (status != CAIRO_STATUS_SUCCESS) CannotCreate(path);
+QString CannotCreateMessage(const QString& path) {
+    return QStringLiteral("ファイル %1 を作成できません").arg(path);
 }
 
 }  // namespace
 
 struct TPdfDocument::State {
-    QSaveFile file;
+    State(const QString& path, TWriteCall write)
+        : file(path, AtomicDurability::Synced, AtomicAccess::Shared, std::move(write)) {}
+    TAtomicFileWriter file;
     cairo_surface_t* surface = nullptr;
     ~State() {
         if (surface) cairo_surface_destroy(surface);
     }
 };
 
-TPdfDocument::TPdfDocument(const QString& path) : state_(std::make_unique<State>()), path_(path) {
-    state_->file.setFileName(path);
-    if (!state_->file.open(QIODevice::WriteOnly)) CannotCreate(path_);
+TPdfDocument::TPdfDocument(const QString& path, TWriteCall write)
+    : state_(std::make_unique<State>(path, std::move(write))), path_(path) {
+    if (!state_->file.Open()) CannotCreate();
     // The page size is set for each page before it is drawn.
     state_->surface = cairo_pdf_surface_create_for_stream(WriteToFile, &state_->file, 1, 1);
-    Check(cairo_surface_status(state_->surface), path_);
+    Check(cairo_surface_status(state_->surface));
+}
+
+// A failure of the file says why; one of cairo's own (a page it cannot take) has no reason
+// to add.
+void TPdfDocument::CannotCreate() const {
+    const TAtomicWrite& outcome = state_->file.Outcome();
+    if (outcome.result == AtomicWriteResult::Ok) throw TabulonError(CannotCreateMessage(path_));
+    throw TabulonError(WithReason(CannotCreateMessage(path_),
+                                  FileErrorReason(outcome.systemError, FileAction::Create, path_)));
+}
+
+// cairo's status as the program's failures: memory, or the file that cannot be made.
+void TPdfDocument::Check(int status) const {
+    if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
+    if (status != CAIRO_STATUS_SUCCESS) CannotCreate();
 }
 
 // Without Finish the temporary file is discarded and the target stays as it was.
@@ -80,7 +91,7 @@ TPdfDocument::~TPdfDocument() = default;
 
 void TPdfDocument::Put(std::int64_t, const QByteArray& jpeg) {
     const QSize size = JpegSize(jpeg);
-    if (size.isEmpty()) CannotCreate(path_);
+    if (size.isEmpty()) CannotCreate();
     cairo_surface_t* pdf = state_->surface;
     cairo_pdf_surface_set_size(pdf, size.width() * kPointsPerPixel,
                                size.height() * kPointsPerPixel);
@@ -111,12 +122,12 @@ void TPdfDocument::Put(std::int64_t, const QByteArray& jpeg) {
     }
     cairo_surface_destroy(image);
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(pdf);
-    Check(status, path_);
+    Check(status);
 }
 
 void TPdfDocument::Finish() {
     cairo_surface_finish(state_->surface);
-    Check(cairo_surface_status(state_->surface), path_);
-    if (!state_->file.commit()) CannotCreate(path_);
+    Check(cairo_surface_status(state_->surface));
+    if (!state_->file.Commit()) CannotCreate();
     written_.push_back(path_);
 }

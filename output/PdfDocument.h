@@ -8,12 +8,15 @@
 #include <memory>
 
 #include "output/PageSink.h"
+#include "platform/AtomicFile.h"
 
 class TPdfDocument : public TPageSink {
   public:
     // Opens the document that will become `path`. Throws TabulonError "ファイル %s を作成
-    // できません" when its temporary file cannot be created.
-    explicit TPdfDocument(const QString& path);
+    // できません" with the reason when its temporary file cannot be created, and the same
+    // from Put and Finish at the first byte that cannot be written. `write` stands in for the
+    // system's write (tests make it fail); empty, the system's own.
+    explicit TPdfDocument(const QString& path, TWriteCall write = {});
     ~TPdfDocument() override;
     TPdfDocument(const TPdfDocument&) = delete;
     TPdfDocument& operator=(const TPdfDocument&) = delete;
@@ -26,6 +29,9 @@ class TPdfDocument : public TPageSink {
     const std::vector<QString>& Written() const override { return written_; }
 
   private:
+    [[noreturn]] void CannotCreate() const;
+    void Check(int status) const;
+
     struct State;
     std::unique_ptr<State> state_;
     QString path_;

@@ -1,6 +1,7 @@
 // The page formats of an export: PNG pages hold exactly the pixels drawn, the PDF document
 // holds the JPEG pages unchanged, one a page, in order; JPEG stays what it was.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cerrno>
 
 #include "output/JpegWriter.h"
 #include "output/OutputRun.h"
@@ -231,8 +233,65 @@ TEST_F(PageFormats, PdfThatFailsOrIsStoppedLeavesTheOldDocument) {
                     dir.filePath(QStringLiteral("missing")));
         ADD_FAILURE() << "a PDF in a missing folder was written";
     } catch (const TabulonError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("ファイル %1 を作成できません")
+        EXPECT_EQ(e.Message(), QStringLiteral("ファイル %1 を作成できません: フォルダがありません")
                                    .arg(dir.filePath(QStringLiteral("missing/t.pdf"))));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every byte of the PDF is checked as it is written: when the disk fills up (the write call
+// stands in for the system's), the run fails with the reason, wherever cairo happened to be
+// writing, and the old document stays; a disk that fills only at the end is caught at
+// Finish.
+TEST(PdfDocument, AFullDiskFailsTheDocumentWithTheReason) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("t.pdf"));
+    ASSERT_TRUE(WriteBytes(pdf, "old"));
+    QImage image(480, 272, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QByteArray jpeg = TJpegEncoder().Encode(image);
+    ASSERT_FALSE(jpeg.isEmpty());
+    // The bytes a whole document of three pages takes.
+    qint64 whole = 0;
+    {
+        TPdfDocument document(pdf, [&whole](int fd, const void* data, std::size_t size) {
+            const ssize_t n = ::write(fd, data, size);
+            if (n > 0) whole += n;
+            return n;
+        });
+        for (int page = 0; page < 3; ++page) document.Put(page, jpeg);
+        document.Finish();
+    }
+    ASSERT_GT(whole, 3 * jpeg.size());
+    ASSERT_TRUE(WriteBytes(pdf, "old"));
+    for (const qint64 room : {qint64{0}, qint64{100}, jpeg.size() + 500, whole - 1}) {
+        SCOPED_TRACE(room);
+        qint64 left = room;
+        QString message;
+        try {
+            TPdfDocument document(
+                pdf, [&left](int fd, const void* data, std::size_t size) -> ssize_t {
+                    if (left == 0) {
+                        errno = ENOSPC;
+                        return -1;
+                    }
+                    // What still fits goes in: a short write, then the failing one.
+                    const ssize_t n = ::write(fd, data, std::min<qint64>(size, left));
+                    if (n > 0) left -= n;
+                    return n;
+                });
+            for (int page = 0; page < 3; ++page) document.Put(page, jpeg);
+            document.Finish();
+        } catch (const TabulonError& e) {
+            message = e.Message();
+        }
+        EXPECT_EQ(message,
+                  QStringLiteral("ファイル %1 を作成できません: ディスクがいっぱいです").arg(pdf));
+        EXPECT_EQ(ReadBytes(pdf), QByteArray("old"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("t.pdf")});
     }
 }
 

@@ -1,8 +1,12 @@
 // tabulon-cli export's file options: --format, --pad-numbers, --remove-stale, and what an
 // earlier run's pages do to the exit code.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "tests/support/CliRunner.h"
@@ -146,8 +150,106 @@ TEST_F(CliFiles, WrongFileOptionsAreUsageErrors) {
                 dir.filePath(QStringLiteral("none")), QStringLiteral("--format"),
                 QStringLiteral("pdf"), QStringLiteral("--title"), QStringLiteral("t")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.ErrText(), QStringLiteral("ファイル %1/t.pdf を作成できません\n")
-                               .arg(dir.filePath(QStringLiteral("none"))));
+    EXPECT_EQ(r.ErrText(),
+              QStringLiteral("ファイル %1/t.pdf を作成できません: フォルダがありません\n")
+                  .arg(dir.filePath(QStringLiteral("none"))));
+}
+
+}  // namespace
+
+namespace {
+
+// What the window says about a file that cannot be read or written, the tool says on stderr,
+// with the same reason. A pipe named like a CSV file is refused at once: nothing writes to
+// it, and a read that waited for a writer would hang the run (RunCli gives up after two
+// minutes).
+TEST(CliFileErrors, EachSaysWhy) {
+    QTemporaryDir dir;
+    const QString table = dir.filePath(QStringLiteral("t.tbn"));
+    ASSERT_TRUE(QFile::copy(TestDataPath("worked-example/expected.tbn"), table));
+    const QString folder = dir.filePath(QStringLiteral("folder.csv"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString pipe = dir.filePath(QStringLiteral("pipe.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString through = table + QStringLiteral("/x");
+    struct Case {
+        QString input;
+        QString output;
+        QString message;
+    };
+    const QString cannotOpen = QStringLiteral("ファイル %1 は開けません: %2\n");
+    const QString cannotCreate = QStringLiteral("ファイル %1 を作成できません: %2\n");
+    const Case cases[] = {
+        {dir.filePath(QStringLiteral("none.tbn")), dir.filePath(QStringLiteral("o.tbn")),
+         cannotOpen.arg(dir.filePath(QStringLiteral("none.tbn")),
+                        QStringLiteral("ファイルがありません"))},
+        {dir.filePath(QStringLiteral("no/t.tbn")), dir.filePath(QStringLiteral("o.tbn")),
+         cannotOpen.arg(dir.filePath(QStringLiteral("no/t.tbn")),
+                        QStringLiteral("フォルダがありません"))},
+        {folder, dir.filePath(QStringLiteral("o.tbn")),
+         cannotOpen.arg(folder, QStringLiteral("フォルダです"))},
+        {pipe, dir.filePath(QStringLiteral("o.tbn")),
+         cannotOpen.arg(pipe, QStringLiteral("通常のファイルではありません"))},
+        {table, dir.filePath(QStringLiteral("no/o.csv")),
+         cannotCreate.arg(dir.filePath(QStringLiteral("no/o.csv")),
+                          QStringLiteral("フォルダがありません"))},
+        {table, through,
+         cannotCreate.arg(through, QStringLiteral("パスの途中にフォルダでないものがあります"))},
+        {table, folder, cannotCreate.arg(folder, QStringLiteral("フォルダです"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.toStdString() + " -> " + c.output.toStdString());
+        const CliResult r = RunCli({QStringLiteral("convert"), c.input, c.output});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.ErrText(), c.message);
+    }
+    // An export into a folder that does not exist.
+    const QString none = dir.filePath(QStringLiteral("none"));
+    const CliResult pages = RunCli({QStringLiteral("export"), table, QStringLiteral("--out"), none,
+                                    QStringLiteral("--title"), QStringLiteral("t")});
+    EXPECT_EQ(pages.exitCode, 1);
+    EXPECT_EQ(pages.ErrText(), cannotCreate.arg(none + QStringLiteral("/t_0.jpg"),
+                                                QStringLiteral("フォルダがありません")));
+}
+
+// Permissions stop root only through its own rules, so the tool runs here as an ordinary
+// user: a file it may not read, a folder it may not write into. Other complaints of a user
+// without a home (fonts, runtime folder) may come on stderr too, so the line is looked for.
+TEST(CliFileErrors, PermissionDenied) {
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString open = dir.filePath(QStringLiteral("open.csv"));
+    const QString secret = dir.filePath(QStringLiteral("secret.csv"));
+    ASSERT_TRUE(WriteBytes(open, "a,b\r\n") && WriteBytes(secret, "a,b\r\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
+    const auto asNobody = [] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(99);
+    };
+    struct Case {
+        QString input;
+        QString output;
+        QString message;
+    };
+    const Case cases[] = {
+        {secret, dir.filePath(QStringLiteral("o.tbn")),
+         QStringLiteral("ファイル %1 は開けません: アクセス権がありません").arg(secret)},
+        {open, locked + QStringLiteral("/o.tbn"),
+         QStringLiteral("ファイル %1/o.tbn を作成できません: アクセス権がありません").arg(locked)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.toStdString() + " -> " + c.output.toStdString());
+        const CliResult r =
+            RunCli({QStringLiteral("convert"), c.input, c.output}, dir.path(), asNobody);
+        ASSERT_NE(r.exitCode, 99) << "could not become an ordinary user";
+        EXPECT_EQ(r.exitCode, 1) << r.ErrText().toStdString();
+        EXPECT_TRUE(r.ErrText().split(u'\n').contains(c.message)) << r.ErrText().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(locked + QStringLiteral("/o.tbn")));
 }
 
 }  // namespace
