@@ -1,11 +1,15 @@
 #include "files/RecoveryFiles.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
+#include <cerrno>
 
 #include "platform/AtomicFile.h"
 
@@ -14,12 +18,36 @@ namespace {
 const QString kCopySuffix = QStringLiteral(".tbn");
 const QString kLockSuffix = QStringLiteral(".lock");
 
+// Copies hold the user's unsaved work: the folder is its owner's alone (0700) and so is
+// every file in it (0600), whatever the umask. A folder made by an earlier version with wider
+// permissions is narrowed when it is this user's; one of another user is left as it is.
+bool NarrowFolder(const QByteArray& path) {
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0700)
+        return ::chmod(path.constData(), 0700) == 0;
+    return true;
+}
+
+QByteArray FolderPath(const QString& folder) {
+    return QFile::encodeName(QDir(folder).absolutePath());
+}
+
+bool MakePrivateFolder(const QString& folder) {
+    if (!QDir().mkpath(QFileInfo(QDir(folder).absolutePath()).absolutePath())) return false;
+    const QByteArray path = FolderPath(folder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return false;
+    return NarrowFolder(path);
+}
+
 // A lock held by a running program is never taken, however old it is; a lock of a program
 // that is gone is.
 std::unique_ptr<QLockFile> TryLock(const QString& path) {
     auto lock = std::make_unique<QLockFile>(path);
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) return nullptr;
+    // The lock file is made as any new file; it is narrowed like the copies.
+    ::chmod(QFile::encodeName(path).constData(), 0600);
     return lock;
 }
 
@@ -35,8 +63,8 @@ TRecoverySlot::TRecoverySlot(QString copyPath, std::unique_ptr<QLockFile> lock)
 TRecoverySlot::~TRecoverySlot() = default;
 
 std::unique_ptr<TRecoverySlot> TRecoverySlot::Create(const QString& folder) {
-    QDir dir(folder);
-    if (!dir.mkpath(QStringLiteral("."))) return nullptr;
+    if (!MakePrivateFolder(folder)) return nullptr;
+    const QDir dir(folder);
     // The process id tells the copies of programs running at once apart; the random part
     // keeps a later program that gets the same id from meeting a copy left under it.
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -54,6 +82,7 @@ std::vector<std::unique_ptr<TRecoverySlot>> TRecoverySlot::TakeOrphans(const QSt
     std::vector<std::unique_ptr<TRecoverySlot>> orphans;
     const QDir dir(folder);
     if (!dir.exists()) return orphans;
+    NarrowFolder(FolderPath(folder));
     const QFileInfoList copies =
         dir.entryInfoList({u'*' + kCopySuffix}, QDir::Files, QDir::Time);  // newest first
     for (const QFileInfo& copy : copies) {
@@ -74,7 +103,8 @@ std::vector<std::unique_ptr<TRecoverySlot>> TRecoverySlot::TakeOrphans(const QSt
 bool TRecoverySlot::HasCopy() const { return QFileInfo::exists(copyPath_); }
 
 bool TRecoverySlot::Write(const QByteArray& bytes) const {
-    return WriteFileAtomically(copyPath_, bytes, AtomicDurability::Synced) == AtomicWriteResult::Ok;
+    return WriteFileAtomically(copyPath_, bytes, AtomicDurability::Synced, AtomicAccess::OwnerOnly)
+               .result == AtomicWriteResult::Ok;
 }
 
 void TRecoverySlot::RemoveCopy() const {

@@ -14,7 +14,8 @@ class QLockFile;
 class TRecoverySlot {
   public:
     // A new slot of this program in `folder` (made when missing), its lock held for as long as
-    // the slot lives. Null when the folder or the lock cannot be made.
+    // the slot lives. Null when the folder or the lock cannot be made. The folder, the copy
+    // and the lock are for the user alone: 0700 and 0600, whatever the umask.
     static std::unique_ptr<TRecoverySlot> Create(const QString& folder);
 
     // The copies left by runs that ended without removing them, newest first, each now locked

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,6 +117,46 @@ TEST_F(RecoveryFiles, AFolderThatCannotBeMadeGivesNoSlot) {
     ASSERT_TRUE(WriteBytes(folder, "a file where the folder should be"));
     EXPECT_EQ(TRecoverySlot::Create(folder), nullptr);
     EXPECT_TRUE(TRecoverySlot::TakeOrphans(folder).empty());
+}
+
+mode_t ModeOf(const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_mode & 07777;
+}
+
+// Copies hold the user's unsaved work: with a umask that lets everyone read new files, the
+// folder, the copy and the lock are still the owner's alone, and a folder an earlier run
+// left open to others is narrowed.
+TEST_F(RecoveryFiles, FolderCopiesAndLocksAreTheOwnersAlone) {
+    const mode_t oldMask = ::umask(0);
+    std::unique_ptr<TRecoverySlot> slot = TRecoverySlot::Create(folder);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_TRUE(slot->Write("copy"));
+    const QString lock = QDir(folder).filePath(QFileInfo(slot->CopyPath()).completeBaseName() +
+                                               QStringLiteral(".lock"));
+    EXPECT_EQ(ModeOf(folder), 0700u);
+    EXPECT_EQ(ModeOf(slot->CopyPath()), 0600u);
+    EXPECT_EQ(ModeOf(lock), 0600u);
+    slot.reset();  // as a crash would leave it: the copy stays, its lock is free
+
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    std::vector<std::unique_ptr<TRecoverySlot>> orphans = TRecoverySlot::TakeOrphans(folder);
+    ASSERT_EQ(orphans.size(), 1u);
+    EXPECT_EQ(ModeOf(folder), 0700u);
+    EXPECT_EQ(ModeOf(lock), 0600u) << "the lock taken again";
+    orphans.clear();
+
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    std::unique_ptr<TRecoverySlot> next = TRecoverySlot::Create(folder);
+    ::umask(oldMask);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(ModeOf(folder), 0700u);
+    // A folder missing with its parents: the parents are made as any folder is, the
+    // recovery folder for its owner alone.
+    const QString deeper = temp.filePath(QStringLiteral("a/b/recovery"));
+    ASSERT_NE(TRecoverySlot::Create(deeper), nullptr);
+    EXPECT_EQ(ModeOf(deeper), 0700u);
 }
 
 }  // namespace
