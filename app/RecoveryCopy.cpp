@@ -52,7 +52,7 @@ void TRecoveryCopy::Offer(std::unique_ptr<TRecoverySlot> orphan) {
     // at the next start rather than lost.
     if (!restored) return;
     // The copy holds the table as it is now and becomes this run's copy.
-    written_ = form_.CurrentTable().Revision();
+    written_ = StateOf(form_.CurrentTable());
     slot_ = std::move(orphan);
 }
 
@@ -77,8 +77,8 @@ void TRecoveryCopy::Check() {
         if (slot_ && slot_->HasCopy()) slot_->RemoveCopy();
         return;
     }
-    const std::optional<std::uint64_t> held = Writing() ? inFlight_ : written_;
-    if (held == table.Revision()) {
+    const std::optional<TTableState> held = Writing() ? inFlight_ : written_;
+    if (held == StateOf(table)) {
         // While the table is copied the change stays pending: a copy given up is started
         // again at once.
         if (!copying_) changedSince_.invalidate();
@@ -117,41 +117,44 @@ void TRecoveryCopy::BeginWrite() {
         return;
     }
     copiedCols_ = 0;
-    inFlight_ = table.Revision();
+    copyCols_ = table.CellInfo.ColCount();
+    copyRows_ = table.CellInfo.RowCount();
+    inFlight_ = StateOf(table);
     CopySlice();
 }
 
 void TRecoveryCopy::CopySlice() {
     if (!copying_ || finished_) return;
     const TTable& table = form_.CurrentTable();
-    if (table.Revision() != inFlight_) {
-        // Changed under the copy: the next check starts a copy of the table as it is then,
-        // without waiting the delay again.
-        copying_.reset();
-        inFlight_.reset();
+    // Changed under the copy, or another table shown in its place (opened, imported, made
+    // new, restored): this copy ends, and the next check starts one of the table as it is
+    // then, without waiting the delay again. The shapes are checked as well, so that no
+    // slice ever reaches past the columns of either table.
+    if (StateOf(table) != inFlight_ || table.CellInfo.ColCount() != copyCols_ ||
+        table.CellInfo.RowCount() != copyRows_ || copying_->CellInfo.ColCount() != copyCols_) {
+        EndCopying();
         return;
     }
     QElapsedTimer slice;
     slice.start();
     try {
-        do {
+        while (copiedCols_ < copyCols_) {
             copying_->CellInfo[copiedCols_] = table.CellInfo[copiedCols_];
             ++copiedCols_;
-        } while (copiedCols_ < table.CellInfo.ColCount() &&
-                 std::chrono::milliseconds(slice.elapsed()) < timing_.slice);
+            if (std::chrono::milliseconds(slice.elapsed()) >= timing_.slice) break;
+        }
     } catch (const std::bad_alloc&) {
-        copying_.reset();
-        inFlight_.reset();
+        EndCopying();
         failedAt_.start();
         emit WriteEnded(false);
         return;
     }
-    if (copiedCols_ < table.CellInfo.ColCount()) {
+    if (copiedCols_ < copyCols_) {
         QTimer::singleShot(0, this, &TRecoveryCopy::CopySlice);
         return;
     }
     std::shared_ptr<const TTable> snapshot = std::move(copying_);
-    const std::uint64_t revision = *inFlight_;
+    const TTableState state = *inFlight_;
     auto written = std::make_shared<std::atomic<bool>>(false);
     const TRecoverySlot* slot = slot_.get();
     worker_ = QThread::create([snapshot = std::move(snapshot), written, slot]() mutable {
@@ -163,17 +166,23 @@ void TRecoveryCopy::CopySlice() {
         snapshot.reset();  // the table copy goes here, not on the window's thread
     });
     const std::uint64_t id = ++writeId_;
-    connect(worker_, &QThread::finished, this, [this, written, revision, id] {
-        if (id == writeId_ && worker_) EndWrite(written->load(), revision);
+    connect(worker_, &QThread::finished, this, [this, written, state, id] {
+        if (id == writeId_ && worker_) EndWrite(written->load(), state);
     });
     changedSince_.invalidate();  // the copy holds every change up to now
     worker_->start(QThread::LowPriority);
 }
 
-void TRecoveryCopy::EndWrite(bool written, std::uint64_t revision) {
+void TRecoveryCopy::EndCopying() {
+    copying_.reset();
+    inFlight_.reset();
+    copiedCols_ = copyCols_ = copyRows_ = 0;
+}
+
+void TRecoveryCopy::EndWrite(bool written, TTableState state) {
     WaitForWrite();
     if (written) {
-        written_ = revision;
+        written_ = state;
         failedAt_.invalidate();
     } else {
         failedAt_.start();

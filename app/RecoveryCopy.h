@@ -55,11 +55,21 @@ class TRecoveryCopy : public QObject {
     void WriteEnded(bool written);
 
   private:
+    // A state of a table: which table, and its revision. A revision alone does not name one,
+    // for a table opened in place of another may carry the same number.
+    struct TTableState {
+        std::uint64_t identity = 0;
+        std::uint64_t revision = 0;
+        bool operator==(const TTableState&) const = default;
+    };
+    static TTableState StateOf(const TTable& table) { return {table.Identity(), table.Revision()}; }
+
     void Offer(std::unique_ptr<TRecoverySlot> orphan);
     void Check();
     void BeginWrite();
     void CopySlice();
-    void EndWrite(bool written, std::uint64_t revision);
+    void EndCopying();
+    void EndWrite(bool written, TTableState state);
     void WaitForWrite();
 
     TMainForm& form_;
@@ -67,13 +77,17 @@ class TRecoveryCopy : public QObject {
     TRecoveryTiming timing_;
     QTimer checkTimer_;
     std::unique_ptr<TRecoverySlot> slot_;
-    // The table being copied for the writer, column by column, and the columns done.
+    // The table being copied for the writer, column by column, the columns done and the
+    // shape taken when the copy began: a copy goes no further than that shape, whatever
+    // the table shown does meanwhile.
     std::shared_ptr<TTable> copying_;
     int copiedCols_ = 0;
+    int copyCols_ = 0;
+    int copyRows_ = 0;
     QThread* worker_ = nullptr;
-    // The table revision the copy on the disk holds, and the one being written.
-    std::optional<std::uint64_t> written_;
-    std::optional<std::uint64_t> inFlight_;
+    // The table state the copy on the disk holds, and the one being copied or written.
+    std::optional<TTableState> written_;
+    std::optional<TTableState> inFlight_;
     std::uint64_t writeId_ = 0;
     // Running from the first change the copy does not hold yet.
     QElapsedTimer changedSince_;

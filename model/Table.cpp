@@ -1,9 +1,15 @@
 #include "model/Table.h"
 
+#include <atomic>
 #include <utility>
 
 #include "model/Limits.h"
 #include "platform/Errors.h"
+
+std::uint64_t TTableIdentity::Next() noexcept {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 
 void TTable::InitCellInfo() {
     CellInfo.Resize(Grid.ColCount(), Grid.RowCount());
@@ -17,6 +23,7 @@ void TTable::MakeNew() {
     Grid.SetDefaultColWidth(TGridShape::kDefaultColWidth);
     Grid.SetDefaultRowHeight(TGridShape::kDefaultRowHeight);
     InitCellInfo();
+    identity_.Renew();
 }
 
 void TTable::GrowTo(int cols, int rows, const QString& refusal) {

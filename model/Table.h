@@ -11,6 +11,36 @@
 #include "model/CellInfo.h"
 #include "platform/GridShape.h"
 
+// Which table a TTable holds. A table read, imported, made new or restored in place of the
+// shown one is another table, whatever its revision numbers, which start again or carry on
+// from the table it was read over. A copy is another table; a table moved keeps its identity
+// and what it was moved from gets a new one.
+class TTableIdentity {
+  public:
+    TTableIdentity() : value_(Next()) {}
+    TTableIdentity(const TTableIdentity&) : value_(Next()) {}
+    TTableIdentity(TTableIdentity&& other) noexcept : value_(other.value_) {
+        other.value_ = Next();
+    }
+    TTableIdentity& operator=(const TTableIdentity& other) {
+        if (this != &other) value_ = Next();
+        return *this;
+    }
+    TTableIdentity& operator=(TTableIdentity&& other) noexcept {
+        if (this != &other) {
+            value_ = other.value_;
+            other.value_ = Next();
+        }
+        return *this;
+    }
+    void Renew() { value_ = Next(); }
+    std::uint64_t Value() const { return value_; }
+
+  private:
+    static std::uint64_t Next() noexcept;
+    std::uint64_t value_;
+};
+
 struct TTable {
     QString Title;
     TGridShape Grid;
@@ -20,7 +50,8 @@ struct TTable {
     void InitCellInfo();
 
     // The new table: 5 × 5, every column 64 wide and every row 20 high (individual sizes
-    // are discarded), every cell the default cell. The title stays.
+    // are discarded), every cell the default cell; another table from here on (Identity).
+    // The title stays.
     void MakeNew();
 
     // Appends a last row (column) of default cells, header cell included, with the
@@ -91,6 +122,8 @@ struct TTable {
     void MarkSaved() { savedRevision_ = revision_; }
     bool Modified() const { return revision_ != savedRevision_; }
     std::uint64_t Revision() const { return revision_; }
+    // Which table this is: a revision number names a state only together with it.
+    std::uint64_t Identity() const { return identity_.Value(); }
     // Steps back or forth through recorded changes give the table the number it had then.
     void ReturnToRevision(std::uint64_t revision) { revision_ = revision; }
 
@@ -103,6 +136,7 @@ struct TTable {
     std::uint64_t revision_ = 0;
     std::uint64_t savedRevision_ = 0;
     std::uint64_t lastRevision_ = 0;
+    TTableIdentity identity_;
 };
 
 // The program's start state: an empty title, 5 × 5 cells (one header column and row),

@@ -418,3 +418,30 @@ TEST(TableChanges, EveryChangeTakesANewRevision) {
 }
 
 }  // namespace
+
+namespace {
+
+// A revision number names a state of one table; which table it is, is its identity. A copy
+// or a new table is another table even where the revision numbers agree; moving a table
+// (as the window does with one it opened) keeps its identity.
+TEST(TableIdentity, TellsTablesApartWhateverTheirRevisions) {
+    TTable shown = FreshTable();
+    const std::uint64_t first = shown.Identity();
+    shown.MarkChanged();
+    EXPECT_EQ(shown.Identity(), first) << "changes keep the table";
+    TTable opened = shown;  // read over a copy of the shown table, as opening does
+    EXPECT_EQ(opened.Revision(), shown.Revision());
+    EXPECT_NE(opened.Identity(), first);
+    const std::uint64_t openedIdentity = opened.Identity();
+    shown = std::move(opened);
+    EXPECT_EQ(shown.Identity(), openedIdentity);
+    EXPECT_NE(opened.Identity(), openedIdentity) << "what it was moved from is another table";
+    TTable assigned = FreshTable();
+    assigned = shown;
+    EXPECT_NE(assigned.Identity(), shown.Identity());
+    EXPECT_EQ(assigned, shown);
+    shown.MakeNew();
+    EXPECT_NE(shown.Identity(), openedIdentity);
+}
+
+}  // namespace
