@@ -184,7 +184,8 @@ TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutpu
                           TPageOrder order, const TPageLayout& layout, const TPageEncoder& encoder,
                           const QString& directory, const TRunProgress& progress) {
     const TPagePlan plan(table, mode, order, layout);
-    TPageFilesSink sink(directory, OutputTitle(titleField), mode, encoder.Extension(), 0);
+    TPageFilesSink sink(
+        directory, TPageNames(OutputTitle(titleField), mode, encoder.Extension(), 0, plan.Count()));
     return RunPages(table, plan, encoder, sink, progress);
 }
 
@@ -196,12 +197,13 @@ TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutpu
     const std::unique_ptr<TPageEncoder> encoder = PageEncoderFor(files.format);
     if (files.format == pfPdf) {
         if (plan.Count() == 0) return {};
-        TPdfDocument document(directory + u'/' + FileTitle(title) + QStringLiteral(".pdf"));
+        TPdfDocument document(directory + u'/' + DocumentFileName(title, QStringLiteral("pdf")));
         return RunPages(table, plan, *encoder, document, progress);
     }
     const QString extension = encoder->Extension();
-    TPageFilesSink sink(directory, title, mode, extension,
-                        files.padNumbers ? PageNumberDigits(plan.Count()) : 0);
+    TPageFilesSink sink(
+        directory, TPageNames(title, mode, extension,
+                              files.padNumbers ? PageNumberDigits(plan.Count()) : 0, plan.Count()));
     TOutputResult result = RunPages(table, plan, *encoder, sink, progress);
     if (!result.cancelled && plan.Count() > 0)
         result.stale = StalePageFiles(directory, title, mode, plan.Count(), extension);
