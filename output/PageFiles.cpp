@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <utility>
@@ -124,40 +126,40 @@ void WritePageFile(const QString& path, const QByteArray& bytes) {
         throw TabulonError(QStringLiteral("ファイル %1 を作成できません").arg(path));
 }
 
-QStringList StalePageFiles(const QString& directory, const QString& title, TOutputMode mode,
-                           std::int64_t count, const QString& extension) {
-    if (!IsSplitMode(mode)) return {};
-    const QString prefix = FileTitle(title) + u'_';
-    const QString suffix = u'.' + extension;
+QStringList StalePageFiles(const QString& directory, const std::vector<TRecordedPage>& earlier,
+                           std::int64_t count, const std::vector<QString>& written) {
+    QSet<QString> writtenNames;
+    for (const QString& path : written) writtenNames.insert(QFileInfo(path).fileName());
+    std::vector<TRecordedPage> left;
+    for (const TRecordedPage& page : earlier)
+        if (page.number >= count && !writtenNames.contains(page.name) &&
+            IsUnchanged(directory, page))
+            left.push_back(page);
+    std::stable_sort(left.begin(), left.end(), [](const TRecordedPage& a, const TRecordedPage& b) {
+        return a.number < b.number;
+    });
     const QDir dir(directory);
-    // Exactly "title_<digits>.ext": the name is split at the known prefix and suffix, and
-    // what lies between must be ASCII digits and nothing else.
-    std::vector<std::pair<QString, QString>> found;  // (number without leading zeros, name)
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& name : names) {
-        if (name.size() <= prefix.size() + suffix.size() || !name.startsWith(prefix) ||
-            !name.endsWith(suffix))
-            continue;
-        const QStringView digits =
-            QStringView(name).mid(prefix.size(), name.size() - prefix.size() - suffix.size());
-        if (!std::all_of(digits.begin(), digits.end(),
-                         [](QChar c) { return c >= u'0' && c <= u'9'; }))
-            continue;
-        qsizetype first = 0;
-        while (first + 1 < digits.size() && digits[first] == u'0') ++first;
-        found.emplace_back(digits.mid(first).toString(), name);
-    }
-    // Numbers compared as digit strings, so that no number is too long to count.
-    const QString limit = QString::number(count);
-    const auto less = [](const QString& a, const QString& b) {
-        return a.size() != b.size() ? a.size() < b.size() : a < b;
-    };
-    std::stable_sort(found.begin(), found.end(),
-                     [&](const auto& a, const auto& b) { return less(a.first, b.first); });
     QStringList stale;
-    for (const auto& [number, name] : found)
-        if (!less(number, limit)) stale.append(dir.filePath(name));
+    for (const TRecordedPage& page : left) stale.append(dir.filePath(page.name));
     return stale;
+}
+
+std::vector<TRecordedPage> RunPagesToRecord(const QString& directory,
+                                            const std::vector<QString>& written,
+                                            const std::vector<TRecordedPage>& earlier) {
+    std::vector<TRecordedPage> pages;
+    QSet<QString> writtenNames;
+    for (size_t n = 0; n < written.size(); ++n) {
+        const QString name = QFileInfo(written[n]).fileName();
+        writtenNames.insert(name);
+        if (std::optional<TRecordedPage> page =
+                PageOnDisk(directory, name, static_cast<std::int64_t>(n)))
+            pages.push_back(std::move(*page));
+    }
+    for (const TRecordedPage& page : earlier)
+        if (!writtenNames.contains(page.name) && IsUnchanged(directory, page))
+            pages.push_back(page);
+    return pages;
 }
 
 void RemovePageFiles(const QStringList& paths) {

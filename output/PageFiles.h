@@ -1,6 +1,6 @@
 // The page files of an export run: the run's title, each page's file name in the chosen
-// directory, writing a page's bytes whole or not at all, and the pages an earlier run
-// left beyond the last page of this one.
+// directory, writing a page's bytes whole or not at all, and the pages an earlier run of
+// this program left beyond the last page of this one.
 #pragma once
 
 #include <QByteArray>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "output/OutputTypes.h"
+#include "output/PageRecord.h"
 #include "output/PageSink.h"
 
 // The title of the run: the title field without leading and trailing characters of code 32
@@ -66,12 +67,20 @@ QString DocumentFileName(const QString& title, const QString& extension);
 // を作成できません" when the file cannot be written or `bytes` is empty (the encoder failed).
 void WritePageFile(const QString& path, const QByteArray& bytes);
 
-// The page files an earlier run of `title` left in `directory` beyond a split-mode run of
-// `count` pages: the files named exactly title, "_", decimal digits (padded or not), "."
-// and `extension`, whose number is `count` or more. Sorted by number. Nothing for the
-// shrink and as-is modes, whose one file carries no number.
-QStringList StalePageFiles(const QString& directory, const QString& title, TOutputMode mode,
-                           std::int64_t count, const QString& extension);
+// The pages an earlier run left beyond a complete split run of `count` pages that wrote
+// `written`: of the `earlier` pages the record held for the run's title and extension (see
+// RecordedPages), those numbered `count` or more that this run did not write over and that
+// are still as recorded. Paths in `directory`, sorted by number. A file the record does not
+// name, or that changed since, is never one of them.
+QStringList StalePageFiles(const QString& directory, const std::vector<TRecordedPage>& earlier,
+                           std::int64_t count, const std::vector<QString>& written);
+
+// What the record keeps of a run that wrote `written` (paths in `directory`, in page order
+// from 0) over `earlier`: each written page as it stands now, then the earlier pages it did
+// not write over that are still unchanged.
+std::vector<TRecordedPage> RunPagesToRecord(const QString& directory,
+                                            const std::vector<QString>& written,
+                                            const std::vector<TRecordedPage>& earlier);
 
 // Removes the files; throws TabulonError "ファイル %s を削除できません" at the first one that
 // stays (the ones before it are gone).
