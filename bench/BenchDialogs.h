@@ -22,6 +22,7 @@ class TBenchDialogs : public TDialogs {
         if (!yes_) Fail(text);
         return *yes_;
     }
+    bool ConfirmDefaultNo(const QString& text) override { return Confirm(text); }
     TAnswer ConfirmOrCancel(const QString& text) override {
         if (!yes_) Fail(text);
         return TAnswer::No;

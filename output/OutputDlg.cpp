@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -203,10 +204,16 @@ void TOutputForm::ExportDone(const QString& directory, std::int64_t pages,
     if (settings_) WriteLastDirectory(*settings_, directory);
     if (Exported) Exported(pages, directory);
     if (stale.isEmpty()) return;
-    TDialogs& dialogs = DialogsSource();
-    if (dialogs.Confirm(QStringLiteral("以前の出力ページが %1 個残っています。削除しますか？")
-                            .arg(stale.size())))
-        RemovePageFiles(stale);
+    // The files by name, so that the answer is given knowing what goes; a removal cannot be
+    // undone, so the box's default keeps them.
+    constexpr qsizetype kNamed = 10;
+    QString question =
+        QStringLiteral("以前の出力ページが %1 個残っています。削除しますか？\n").arg(stale.size());
+    for (qsizetype i = 0; i < std::min(stale.size(), kNamed); ++i)
+        question += u'\n' + QFileInfo(stale[i]).fileName();
+    if (stale.size() > kNamed)
+        question += QStringLiteral("\nほか %1 個").arg(stale.size() - kNamed);
+    if (DialogsSource().ConfirmDefaultNo(question)) RemovePageFiles(stale);
 }
 
 void TOutputForm::showEvent(QShowEvent* event) {

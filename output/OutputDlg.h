@@ -90,7 +90,8 @@ class TOutputForm : public QDialog {
   private:
     void FormatChanged();
     // After a complete export: remembers the folder, tells the main window, and offers to
-    // remove the pages an earlier run left beyond this run's last page.
+    // remove the pages an earlier run left beyond this run's last page, naming the first
+    // ten of them; the question's default keeps them.
     void ExportDone(const QString& directory, std::int64_t pages, const QStringList& stale);
 
     bool running_ = false;

@@ -12,6 +12,7 @@
 #include "output/JpegWriter.h"
 #include "output/PageFiles.h"
 #include "output/PagePlan.h"
+#include "output/PageRecord.h"
 #include "output/PdfDocument.h"
 #include "output/PngWriter.h"
 #include "platform/Errors.h"
@@ -180,12 +181,52 @@ std::unique_ptr<TPageEncoder> PageEncoderFor(TPageFormat format) {
 
 }  // namespace
 
+namespace {
+
+// Writes the pages of `plan` as files of `encoder`'s format, named by `names`. A split run
+// is recorded (see PageRecord.h) whether it completes, stops or fails, so that a later run
+// knows which pages are this program's; a complete one reports the pages an earlier run
+// left beyond its last.
+TOutputResult RunPageFiles(const TTable& table, const TPagePlan& plan, const TPageEncoder& encoder,
+                           const QString& title, TOutputMode mode, int digits,
+                           const QString& directory, const TRunProgress& progress) {
+    const QString extension = encoder.Extension();
+    TPageFilesSink sink(directory, TPageNames(title, mode, extension, digits, plan.Count()));
+    if (!IsSplitMode(mode)) return RunPages(table, plan, encoder, sink, progress);
+    const QString record = PageRecordPath();
+    const QString fileTitle = FileTitle(title);
+    const std::vector<TRecordedPage> earlier =
+        RecordedPages(record, directory, fileTitle, extension);
+    const auto remember = [&] {
+        RecordPages(record, directory, fileTitle, extension,
+                    RunPagesToRecord(directory, sink.Written(), earlier));
+    };
+    TOutputResult result;
+    try {
+        result = RunPages(table, plan, encoder, sink, progress);
+    } catch (...) {
+        // The pages written before the failure stay, and stay known; the failure is what
+        // the caller hears of, whatever becomes of the record.
+        try {
+            remember();
+        } catch (...) {
+        }
+        throw;
+    }
+    remember();
+    if (!result.cancelled && plan.Count() > 0)
+        result.stale = StalePageFiles(directory, earlier, plan.Count(), result.written);
+    return result;
+}
+
+}  // namespace
+
 TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutputMode mode,
                           TPageOrder order, const TPageLayout& layout, const TPageEncoder& encoder,
                           const QString& directory, const TRunProgress& progress) {
     const TPagePlan plan(table, mode, order, layout);
-    TPageFilesSink sink(directory, OutputTitle(titleField), mode, encoder.Extension(), 0);
-    return RunPages(table, plan, encoder, sink, progress);
+    return RunPageFiles(table, plan, encoder, OutputTitle(titleField), mode, 0, directory,
+                        progress);
 }
 
 TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutputMode mode,
@@ -196,14 +237,9 @@ TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutpu
     const std::unique_ptr<TPageEncoder> encoder = PageEncoderFor(files.format);
     if (files.format == pfPdf) {
         if (plan.Count() == 0) return {};
-        TPdfDocument document(directory + u'/' + FileTitle(title) + QStringLiteral(".pdf"));
+        TPdfDocument document(directory + u'/' + DocumentFileName(title, QStringLiteral("pdf")));
         return RunPages(table, plan, *encoder, document, progress);
     }
-    const QString extension = encoder->Extension();
-    TPageFilesSink sink(directory, title, mode, extension,
-                        files.padNumbers ? PageNumberDigits(plan.Count()) : 0);
-    TOutputResult result = RunPages(table, plan, *encoder, sink, progress);
-    if (!result.cancelled && plan.Count() > 0)
-        result.stale = StalePageFiles(directory, title, mode, plan.Count(), extension);
-    return result;
+    return RunPageFiles(table, plan, *encoder, title, mode,
+                        files.padNumbers ? PageNumberDigits(plan.Count()) : 0, directory, progress);
 }

@@ -17,8 +17,9 @@ struct TOutputResult {
     std::vector<QString> written;  // files written, in page order
     bool cancelled = false;        // the progress callback stopped the run before its end
     std::int64_t pages = 0;        // pages written, in their files or their document
-    // Page files an earlier run of the same title left beyond this run's last page (see
-    // StalePageFiles); left in place for the caller to ask about.
+    // Page files an earlier run of the same title wrote beyond this run's last page and that
+    // are still as it wrote them (see StalePageFiles); left in place for the caller to ask
+    // about.
     QStringList stale;
 };
 
@@ -47,8 +48,9 @@ inline TOutputResult ExportPages(const TTable& table, const QString& titleField,
 // Writes the pages of `layout` in the chosen file format into `directory`: a file for each
 // page, its number padded when `files` asks for it, or one PDF document named title and
 // ".pdf" that holds them all. Failures, cancelling and the table as above; a cancelled PDF
-// run leaves no document. A complete run of page files reports the files an earlier run
-// left beyond its last page in `stale`.
+// run leaves no document. A run of split pages is recorded in the program's data folder
+// (PageRecord.h); a complete one reports in `stale` the files an earlier recorded run left
+// beyond its last page.
 TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutputMode mode,
                           TPageOrder order, const TPageLayout& layout, const TFileChoices& files,
                           const QString& directory, const TRunProgress& progress = {});

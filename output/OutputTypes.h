@@ -3,6 +3,8 @@
 #pragma once
 
 enum TOutputMode { omFrameFirst = 0, omSizeFirst = 1, omShrink = 2, omAsIs = 3 };
+// The modes that cut the table into numbered pages.
+constexpr bool IsSplitMode(TOutputMode mode) { return mode == omFrameFirst || mode == omSizeFirst; }
 enum TPageOrder { pgAcrossFirst = 0, pgDownFirst = 1 };
 enum TOutputTarget { otFiles = 0, otPreview = 1 };
 

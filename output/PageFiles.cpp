@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <utility>
 
@@ -20,27 +23,100 @@ QString OutputTitle(const QString& titleField) {
 
 QString FileTitle(const QString& title) {
     QString safe = title;
-    safe.replace(u'/', u'／').replace(u'\\', u'＼').replace(u':', u'：');
+    for (QChar& c : safe) {
+        switch (c.unicode()) {
+            case u'/':
+            case u'\\':
+            case u':':
+            case u'?':
+            case u'*':
+            case u'"':
+            case u'<':
+            case u'>':
+            case u'|':
+                // The full-width forms lie 0xFEE0 above these ASCII characters.
+                c = QChar(static_cast<char16_t>(c.unicode() + 0xFEE0));
+                break;
+            default:
+                if (c.category() == QChar::Other_Control) c = u'_';
+        }
+    }
     return safe;
 }
 
 namespace {
 
-bool IsSplit(TOutputMode mode) { return mode == omFrameFirst || mode == omSizeFirst; }
+// The bytes of a code point in UTF-8; a lone surrogate counts as the replacement character
+// it is written as.
+qsizetype Utf8Bytes(char32_t c) {
+    if (c < 0x80) return 1;
+    if (c < 0x800) return 2;
+    if (c < 0x10000) return 3;
+    return 4;
+}
+
+// The longest beginning of `text` that takes at most `room` bytes of UTF-8.
+QString CutToBytes(const QString& text, qsizetype room) {
+    qsizetype bytes = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        char32_t c = text[end].unicode();
+        qsizetype units = 1;
+        if (QChar::isHighSurrogate(c) && end + 1 < text.size() && text[end + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[end], text[end + 1]);
+            units = 2;
+        }
+        if (bytes + Utf8Bytes(c) > room) break;
+        bytes += Utf8Bytes(c);
+        end += units;
+    }
+    if (end == text.size()) return text;
+    // Back to the start of the character cut through, so that no mark is parted from its
+    // base; a single character longer than the room is cut between its code points.
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    graphemes.setPosition(end);
+    if (!graphemes.isAtBoundary()) {
+        const qsizetype start = graphemes.toPreviousBoundary();
+        if (start > 0) end = start;
+    }
+    return text.left(end);
+}
 
 }  // namespace
 
-QString PageFileName(const QString& title, TOutputMode mode, int number, const QString& extension,
-                     int digits) {
+QString FittedFileTitle(const QString& title, const QString& suffix) {
     const QString safe = FileTitle(title);
-    if (IsSplit(mode))
-        return safe + u'_' + QString::number(number).rightJustified(digits, u'0') + u'.' +
-               extension;
-    return safe + u'.' + extension;
+    return CutToBytes(safe, kMaxFileNameBytes - suffix.toUtf8().size());
 }
 
 int PageNumberDigits(std::int64_t count) {
     return static_cast<int>(QString::number(std::max<std::int64_t>(count - 1, 0)).size());
+}
+
+TPageNames::TPageNames(const QString& title, TOutputMode mode, const QString& extension, int digits,
+                       std::int64_t count)
+    : split_(IsSplitMode(mode)), extension_(extension), digits_(digits) {
+    // The widest number of the run is that of its last page, or the padding.
+    const int widest = std::max(digits, PageNumberDigits(count));
+    const QString suffix =
+        split_ ? u'_' + QString(widest, u'0') + u'.' + extension : u'.' + extension;
+    title_ = FittedFileTitle(title, suffix);
+}
+
+QString TPageNames::Name(std::int64_t number) const {
+    if (split_)
+        return title_ + u'_' + QString::number(number).rightJustified(digits_, u'0') + u'.' +
+               extension_;
+    return title_ + u'.' + extension_;
+}
+
+QString PageFileName(const QString& title, TOutputMode mode, int number, const QString& extension,
+                     int digits) {
+    return TPageNames(title, mode, extension, digits, std::int64_t{number} + 1).Name(number);
+}
+
+QString DocumentFileName(const QString& title, const QString& extension) {
+    return TPageNames(title, omShrink, extension, 0, 1).Name(0);
 }
 
 void WritePageFile(const QString& path, const QByteArray& bytes) {
@@ -54,40 +130,40 @@ void WritePageFile(const QString& path, const QByteArray& bytes) {
             WithReason(message, FileErrorReason(outcome.systemError, FileAction::Create, path)));
 }
 
-QStringList StalePageFiles(const QString& directory, const QString& title, TOutputMode mode,
-                           std::int64_t count, const QString& extension) {
-    if (!IsSplit(mode)) return {};
-    const QString prefix = FileTitle(title) + u'_';
-    const QString suffix = u'.' + extension;
+QStringList StalePageFiles(const QString& directory, const std::vector<TRecordedPage>& earlier,
+                           std::int64_t count, const std::vector<QString>& written) {
+    QSet<QString> writtenNames;
+    for (const QString& path : written) writtenNames.insert(QFileInfo(path).fileName());
+    std::vector<TRecordedPage> left;
+    for (const TRecordedPage& page : earlier)
+        if (page.number >= count && !writtenNames.contains(page.name) &&
+            IsUnchanged(directory, page))
+            left.push_back(page);
+    std::stable_sort(left.begin(), left.end(), [](const TRecordedPage& a, const TRecordedPage& b) {
+        return a.number < b.number;
+    });
     const QDir dir(directory);
-    // Exactly "title_<digits>.ext": the name is split at the known prefix and suffix, and
-    // what lies between must be ASCII digits and nothing else.
-    std::vector<std::pair<QString, QString>> found;  // (number without leading zeros, name)
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& name : names) {
-        if (name.size() <= prefix.size() + suffix.size() || !name.startsWith(prefix) ||
-            !name.endsWith(suffix))
-            continue;
-        const QStringView digits =
-            QStringView(name).mid(prefix.size(), name.size() - prefix.size() - suffix.size());
-        if (!std::all_of(digits.begin(), digits.end(),
-                         [](QChar c) { return c >= u'0' && c <= u'9'; }))
-            continue;
-        qsizetype first = 0;
-        while (first + 1 < digits.size() && digits[first] == u'0') ++first;
-        found.emplace_back(digits.mid(first).toString(), name);
-    }
-    // Numbers compared as digit strings, so that no number is too long to count.
-    const QString limit = QString::number(count);
-    const auto less = [](const QString& a, const QString& b) {
-        return a.size() != b.size() ? a.size() < b.size() : a < b;
-    };
-    std::stable_sort(found.begin(), found.end(),
-                     [&](const auto& a, const auto& b) { return less(a.first, b.first); });
     QStringList stale;
-    for (const auto& [number, name] : found)
-        if (!less(number, limit)) stale.append(dir.filePath(name));
+    for (const TRecordedPage& page : left) stale.append(dir.filePath(page.name));
     return stale;
+}
+
+std::vector<TRecordedPage> RunPagesToRecord(const QString& directory,
+                                            const std::vector<QString>& written,
+                                            const std::vector<TRecordedPage>& earlier) {
+    std::vector<TRecordedPage> pages;
+    QSet<QString> writtenNames;
+    for (size_t n = 0; n < written.size(); ++n) {
+        const QString name = QFileInfo(written[n]).fileName();
+        writtenNames.insert(name);
+        if (std::optional<TRecordedPage> page =
+                PageOnDisk(directory, name, static_cast<std::int64_t>(n)))
+            pages.push_back(std::move(*page));
+    }
+    for (const TRecordedPage& page : earlier)
+        if (!writtenNames.contains(page.name) && IsUnchanged(directory, page))
+            pages.push_back(page);
+    return pages;
 }
 
 void RemovePageFiles(const QStringList& paths) {
@@ -96,13 +172,11 @@ void RemovePageFiles(const QStringList& paths) {
             throw TabulonError(QStringLiteral("ファイル %1 を削除できません").arg(path));
 }
 
-TPageFilesSink::TPageFilesSink(const QString& directory, const QString& title, TOutputMode mode,
-                               const QString& extension, int digits)
-    : directory_(directory), title_(title), mode_(mode), extension_(extension), digits_(digits) {}
+TPageFilesSink::TPageFilesSink(const QString& directory, const TPageNames& names)
+    : directory_(directory), names_(names) {}
 
 void TPageFilesSink::Put(std::int64_t number, const QByteArray& bytes) {
-    const QString path = directory_ + u'/' +
-                         PageFileName(title_, mode_, static_cast<int>(number), extension_, digits_);
+    const QString path = directory_ + u'/' + names_.Name(number);
     WritePageFile(path, bytes);
     written_.push_back(path);
 }

@@ -21,6 +21,8 @@ class TDialogs {
     // "確認" with "はい(&Y)" (the default) and "いいえ(&N)"; Esc and the close box answer
     // No. True only for Yes.
     virtual bool Confirm(const QString& text) = 0;
+    // The same box with "いいえ(&N)" the default, for a question whose Yes cannot be undone.
+    virtual bool ConfirmDefaultNo(const QString& text) = 0;
     // "確認" with "はい(&Y)" (the default), "いいえ(&N)" and "キャンセル"; Esc and the close
     // box answer Cancel.
     virtual TAnswer ConfirmOrCancel(const QString& text) = 0;

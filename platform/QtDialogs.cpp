@@ -15,16 +15,24 @@ void TQtDialogs::Warning(const QString& text) {
     box.exec();
 }
 
-bool TQtDialogs::Confirm(const QString& text) {
+namespace {
+
+bool AskYesNo(QWidget* parent, const QString& text, bool yesIsDefault) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("確認"), text, QMessageBox::NoButton,
-                    parent_);
+                    parent);
     QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(yesIsDefault ? yes : no);
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
 }
+
+}  // namespace
+
+bool TQtDialogs::Confirm(const QString& text) { return AskYesNo(parent_, text, true); }
+
+bool TQtDialogs::ConfirmDefaultNo(const QString& text) { return AskYesNo(parent_, text, false); }
 
 TAnswer TQtDialogs::ConfirmOrCancel(const QString& text) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("確認"), text, QMessageBox::NoButton,

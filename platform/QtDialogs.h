@@ -11,6 +11,7 @@ class TQtDialogs : public TDialogs {
 
     void Warning(const QString& text) override;
     bool Confirm(const QString& text) override;
+    bool ConfirmDefaultNo(const QString& text) override;
     TAnswer ConfirmOrCancel(const QString& text) override;
     void Error(const QString& text) override;
     std::optional<QString> SaveFileName(const QString& filter, const QString& defaultSuffix,

@@ -51,8 +51,10 @@ const char* const kDescription =
     "      columns on every page; --keep-aspect shrinks with one scale for both sides).\n"
     "      --format png writes PNG pages, --format pdf one PDF document TITLE.pdf holding\n"
     "      them all (default JPEG pages); --pad-numbers pads page numbers with zeros to the\n"
-    "      width of the last one. Pages an earlier run of the same title left beyond the\n"
-    "      last page are named on stderr and kept, or removed with --remove-stale.\n"
+    "      width of the last one. Pages an earlier export of the same title wrote beyond\n"
+    "      the last page, and that are still as it wrote them, are named on stderr and\n"
+    "      kept, or removed with --remove-stale; other files are never touched (the\n"
+    "      program records the pages it writes in its data folder to tell them apart).\n"
     "\n"
     "INPUT is read as a CSV file by the comma-text rule (blanks and commas separate)\n"
     "when its name ends in .csv (any case), otherwise as a work file, into a fresh\n"
@@ -155,7 +157,7 @@ struct TOptions {
         QStringLiteral("export: pad page numbers with zeros to the width of the last one.")};
     QCommandLineOption removeStale{
         QStringLiteral("remove-stale"),
-        QStringLiteral("export: remove the pages an earlier run left beyond the last page.")};
+        QStringLiteral("export: remove the pages an earlier export wrote beyond the last page.")};
     QCommandLineOption csv{QStringLiteral("csv"),
                            QStringLiteral("how INPUT is read as CSV: comma-text or standard."),
                            QStringLiteral("KIND")};

@@ -1,8 +1,9 @@
 // Entry of the real-display tests: the xcb platform on the X display the test command
-// started (scripts/with-display.sh), never offscreen.
+// started (scripts/with-display.sh), never offscreen, and a data folder of their own.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -16,6 +17,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
+    const QTemporaryDir dataHome;
+    if (!dataHome.isValid()) {
+        std::fputs("no temporary folder for the tests' data\n", stderr);
+        return 1;
+    }
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

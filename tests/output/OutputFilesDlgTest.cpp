@@ -12,7 +12,9 @@
 
 #include "output/OutputRun.h"
 #include "output/OutputSettings.h"
+#include "output/PagePlan.h"
 #include "tests/support/OutputFixture.h"
+#include "tests/support/TableBuilder.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -28,7 +30,7 @@ class OutputFiles : public OutputWindowTest {
     void Export(const QString& question = QString(), bool yes = false) {
         outputForm->show();
         dialogs->ExpectDirectory(dir.path());
-        if (!question.isEmpty()) dialogs->ExpectConfirm(question, yes);
+        if (!question.isEmpty()) dialogs->ExpectConfirmDefaultNo(question, yes);
         outputForm->BitBtn1->click();
     }
     std::int64_t PageCount() const {
@@ -85,30 +87,45 @@ TEST_F(OutputFiles, FormatAndPaddingNameTheFilesAndTheStatusLineTellsTheRun) {
     }
 }
 
-TEST_F(OutputFiles, PagesOfALongerEarlierRunAreRemovedOnlyOnYes) {
-    // The earlier run: the same title, four pages more, padded to three places; beside it
-    // files that are not its pages.
+TEST_F(OutputFiles, PagesOfALongerEarlierRunAreNamedAndRemovedOnlyOnYes) {
+    // The earlier run: an export of the same title, twelve pages more, padded; beside it
+    // files that are not its pages, some named as its pages would be.
     const std::int64_t count = PageCount();
-    QStringList earlier;
-    for (int n = 0; n < count + 4; ++n)
-        earlier << QStringLiteral("ファイル_%1.jpg").arg(n, 3, 10, QChar(u'0'));
-    const QStringList others = {QStringLiteral("ファイル_1a.jpg"),
-                                QStringLiteral("ファイル_99.png"),
-                                QStringLiteral("ファイル2_99.jpg"), QStringLiteral("メモ.txt"),
-                                QStringLiteral("ファイル_99.jpg.txt")};
-    for (const QString& name : earlier + others) ASSERT_TRUE(WriteBytes(dir.filePath(name), "old"));
-    const QString question = QStringLiteral("以前の出力ページが %1 個残っています。削除しますか？");
+    TFileChoices padded;
+    padded.padNumbers = true;
+    const TOutputResult earlier =
+        ExportPages(UniformTable(static_cast<int>(count) + 12, 478, 1, 270),
+                    QStringLiteral("ファイル"), omSizeFirst, pgAcrossFirst, padded, dir.path());
+    ASSERT_EQ(earlier.written.size(), static_cast<size_t>(count + 12));
+    QStringList earlierNames;
+    for (const QString& path : earlier.written) earlierNames << QFileInfo(path).fileName();
+    const QStringList others = {
+        QStringLiteral("ファイル_1a.jpg"),     QStringLiteral("ファイル_99.png"),
+        QStringLiteral("ファイル2_99.jpg"),    QStringLiteral("メモ.txt"),
+        QStringLiteral("ファイル_99.jpg.txt"), QStringLiteral("ファイル_99.jpg"),
+        QStringLiteral("ファイル_0100.jpg")};
+    for (const QString& name : others) ASSERT_TRUE(WriteBytes(dir.filePath(name), "old"));
+    const QStringList stale = earlierNames.mid(static_cast<qsizetype>(count));
+    QString question = QStringLiteral("以前の出力ページが 12 個残っています。削除しますか？\n");
+    for (qsizetype i = 0; i < 10; ++i) question += u'\n' + stale[i];
+    question += QStringLiteral("\nほか 2 個");
     QStringList written;
     for (int n = 0; n < count; ++n) written << QStringLiteral("ファイル_%1.jpg").arg(n);
 
-    Export(question.arg(4), false);
+    outputForm->show();
+    dialogs->ExpectDirectory(dir.path());
+    dialogs->ExpectConfirmDefaultNo(question, false);
+    outputForm->BitBtn1->click();
     EXPECT_FALSE(outputForm->isVisible());
-    QStringList all = earlier + others + written;
+    QStringList all = earlierNames + others + written;
     all.sort();
     EXPECT_EQ(Files(), all) << "No keeps every file";
 
-    Export(question.arg(4), true);
-    QStringList kept = earlier.mid(0, static_cast<qsizetype>(count)) + others + written;
+    outputForm->show();
+    dialogs->ExpectDirectory(dir.path());
+    dialogs->ExpectConfirmDefaultNo(question, true);
+    outputForm->BitBtn1->click();
+    QStringList kept = earlierNames.mid(0, static_cast<qsizetype>(count)) + others + written;
     kept.sort();
     EXPECT_EQ(Files(), kept);
     for (const QString& name : others) EXPECT_EQ(ReadBytes(dir.filePath(name)), QByteArray("old"));
@@ -116,6 +133,36 @@ TEST_F(OutputFiles, PagesOfALongerEarlierRunAreRemovedOnlyOnYes) {
     // Nothing left over: no question.
     Export();
     EXPECT_FALSE(outputForm->isVisible());
+}
+
+TEST_F(OutputFiles, FewLeftOverPagesAreAllNamed) {
+    const std::int64_t count = PageCount();
+    ASSERT_EQ(ExportPages(UniformTable(static_cast<int>(count) + 2, 478, 1, 270),
+                          QStringLiteral("ファイル"), omSizeFirst, pgAcrossFirst, TFileChoices(),
+                          dir.path())
+                  .written.size(),
+              static_cast<size_t>(count + 2));
+    Export(QStringLiteral("以前の出力ページが 2 個残っています。削除しますか？\n\nファイル_%1.jpg\n"
+                          "ファイル_%2.jpg")
+               .arg(count)
+               .arg(count + 1),
+           false);
+    EXPECT_EQ(Files().size(), count + 2);
+}
+
+// A camera's folder: photos named as the title's pages would be are not asked about and
+// stay as they are.
+TEST_F(OutputFiles, PhotosNamedLikePagesAreNotAskedAbout) {
+    const std::int64_t count = PageCount();
+    ASSERT_LT(count, 12);
+    form->Edit1->setText(QStringLiteral("IMG"));
+    const QStringList photos = {QStringLiteral("IMG_0012.jpg"), QStringLiteral("IMG_0013.jpg")};
+    for (const QString& name : photos) ASSERT_TRUE(WriteBytes(dir.filePath(name), "photo"));
+    Export();  // a question would be a dialog the script does not expect
+    EXPECT_FALSE(outputForm->isVisible());
+    for (const QString& name : photos)
+        EXPECT_EQ(ReadBytes(dir.filePath(name)), QByteArray("photo"));
+    EXPECT_EQ(Files().size(), count + 2);
 }
 
 TEST_F(OutputFiles, ChoicesAndFolderAreThereAgainAtTheNextStart) {

@@ -47,6 +47,77 @@ TEST(PageFileName, NamesPagesAndKeepsTheTitleOneComponent) {
               QStringLiteral("t.pdf"));
 }
 
+// Names that every file system takes, memory cards' FAT and exFAT included, and that fit
+// 255 bytes with the page number and extension whole; ordinary titles name as they did.
+TEST(PageFileName, HostileAndLongTitlesGiveNamesEveryCardTakes) {
+    const QString kanji80 = QString(80, u'表');  // 240 bytes
+    const QString kanji200 = QString(200, u'表');
+    const QString yoshi = QStringLiteral("𠮷");  // a surrogate pair, four bytes
+    struct Case {
+        QString title;
+        std::int64_t count;  // pages of the split run; the page named is the last
+        QString page;        // frame-first, JPEG, not padded
+        QString document;    // the PDF
+    };
+    const Case cases[] = {
+        // Ordinary titles: as before.
+        {QStringLiteral("t"), 1, QStringLiteral("t_0.jpg"), QStringLiteral("t.pdf")},
+        {QStringLiteral("表 1"), 12, QStringLiteral("表 1_11.jpg"), QStringLiteral("表 1.pdf")},
+        {QStringLiteral("　表　"), 1, QStringLiteral("　表　_0.jpg"), QStringLiteral("　表　.pdf")},
+        {QStringLiteral("data.2024"), 1, QStringLiteral("data.2024_0.jpg"),
+         QStringLiteral("data.2024.pdf")},
+        {QStringLiteral("価格(税込)&[旧]#1 ~'%"), 1, QStringLiteral("価格(税込)&[旧]#1 ~'%_0.jpg"),
+         QStringLiteral("価格(税込)&[旧]#1 ~'%.pdf")},
+        {kanji80, 10, kanji80 + QStringLiteral("_9.jpg"), kanji80 + QStringLiteral(".pdf")},
+        // Each character FAT and exFAT refuse, and control characters.
+        {QStringLiteral("a/b"), 1, QStringLiteral("a／b_0.jpg"), QStringLiteral("a／b.pdf")},
+        {QStringLiteral("a\\b"), 1, QStringLiteral("a＼b_0.jpg"), QStringLiteral("a＼b.pdf")},
+        {QStringLiteral("a:b"), 1, QStringLiteral("a：b_0.jpg"), QStringLiteral("a：b.pdf")},
+        {QStringLiteral("a?b"), 1, QStringLiteral("a？b_0.jpg"), QStringLiteral("a？b.pdf")},
+        {QStringLiteral("a*b"), 1, QStringLiteral("a＊b_0.jpg"), QStringLiteral("a＊b.pdf")},
+        {QStringLiteral("a\"b"), 1, QStringLiteral("a＂b_0.jpg"), QStringLiteral("a＂b.pdf")},
+        {QStringLiteral("a<b"), 1, QStringLiteral("a＜b_0.jpg"), QStringLiteral("a＜b.pdf")},
+        {QStringLiteral("a>b"), 1, QStringLiteral("a＞b_0.jpg"), QStringLiteral("a＞b.pdf")},
+        {QStringLiteral("a|b"), 1, QStringLiteral("a｜b_0.jpg"), QStringLiteral("a｜b.pdf")},
+        {QStringLiteral("<?*|>"), 1, QStringLiteral("＜？＊｜＞_0.jpg"),
+         QStringLiteral("＜？＊｜＞.pdf")},
+        {QStringLiteral("a\tb\nc\rd"), 1, QStringLiteral("a_b_c_d_0.jpg"),
+         QStringLiteral("a_b_c_d.pdf")},
+        {QString::fromUtf16(u"a\u0001b\u001Fc\u007Fd\u0085e\u009Ff"), 1,
+         QStringLiteral("a_b_c_d_e_f_0.jpg"), QStringLiteral("a_b_c_d_e_f.pdf")},
+        // Long titles: cut to fit, number and extension whole.
+        {kanji200, 1, QString(80, u'表') + QStringLiteral("_0.jpg"),
+         QString(81, u'表') + QStringLiteral(".pdf")},
+        {kanji200, 1000, QString(79, u'表') + QStringLiteral("_999.jpg"),
+         QString(81, u'表') + QStringLiteral(".pdf")},
+        {QString(300, u'a'), 1, QString(241, u'a') + QStringLiteral("_0.jpg"),
+         QString(243, u'a') + QStringLiteral(".pdf")},
+        {QString(300, u'/'), 1, QString(80, u'／') + QStringLiteral("_0.jpg"),
+         QString(81, u'／') + QStringLiteral(".pdf")},
+        // Ending in a surrogate pair: the pair stays whole or goes whole.
+        {kanji80 + yoshi, 1, kanji80 + QStringLiteral("_0.jpg"), kanji80 + QStringLiteral(".pdf")},
+        {QString(79, u'表') + yoshi, 1, QString(79, u'表') + yoshi + QStringLiteral("_0.jpg"),
+         QString(79, u'表') + yoshi + QStringLiteral(".pdf")},
+        // A combining mark goes with its character.
+        {QString(79, u'表') + QString::fromUtf16(u"か\u3099"), 1,
+         QString(79, u'表') + QStringLiteral("_0.jpg"),
+         QString(79, u'表') + QString::fromUtf16(u"か\u3099.pdf")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        const TPageNames names(c.title, omFrameFirst, QStringLiteral("jpg"), 0, c.count);
+        EXPECT_EQ(names.Name(c.count - 1), c.page);
+        EXPECT_EQ(DocumentFileName(c.title, QStringLiteral("pdf")), c.document);
+        // Every page of the run carries the same title.
+        EXPECT_EQ(names.Name(0), names.Title() + QStringLiteral("_0.jpg"));
+        EXPECT_TRUE(c.page.startsWith(names.Title()));
+        for (const QString& name : {c.page, c.document}) {
+            EXPECT_LE(name.toUtf8().size(), kMaxFileNameBytes);
+            EXPECT_FALSE(name.toUtf8().contains("\xEF\xBF\xBD"));  // no split pair
+        }
+    }
+}
+
 class Export : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { RegisterFontSubstitutes(); }
@@ -84,6 +155,37 @@ TEST_F(Export, TitleWithPathCharactersStaysInsideTheDirectory) {
     ASSERT_EQ(r.written.size(), 1u);
     EXPECT_TRUE(QFile::exists(out + QStringLiteral("/..／x_0.jpg")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+// The names of a long, hostile title are written as named, in every format and mode.
+TEST_F(Export, ALongHostileTitleWritesEveryFormat) {
+    const QString title = QStringLiteral("a?b*c\"d<e>f|g\th") + QString(200, u'表');
+    const TTable t = UniformTable(10, 64, 20, 20);
+    struct Case {
+        TPageFormat format;
+        TOutputMode mode;
+        size_t files;
+    };
+    for (const Case& c : {Case{pfJpeg, omFrameFirst, 4}, Case{pfPng, omSizeFirst, 4},
+                          Case{pfJpeg, omShrink, 1}, Case{pfPdf, omFrameFirst, 1}}) {
+        SCOPED_TRACE(static_cast<int>(c.format) * 10 + static_cast<int>(c.mode));
+        QDir(dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        TFileChoices files;
+        files.format = c.format;
+        const TOutputResult r = ExportPages(t, title, c.mode, pgAcrossFirst, files, dir.path());
+        ASSERT_EQ(r.written.size(), c.files);
+        QStringList written;
+        for (const QString& path : r.written) {
+            EXPECT_TRUE(QFileInfo(path).isFile());
+            const QString name = QFileInfo(path).fileName();
+            EXPECT_TRUE(name.startsWith(QStringLiteral("a？b＊c＂d＜e＞f｜g_h表表")));
+            EXPECT_LE(QFile::encodeName(name).size(), kMaxFileNameBytes);
+            written << name;
+        }
+        written.sort();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), written);
+    }
 }
 
 TEST_F(Export, MissingDirectoryFailsAtTheFirstFile) {

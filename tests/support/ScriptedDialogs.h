@@ -15,6 +15,7 @@ class TScriptedDialogs : public TDialogs {
     enum class Kind {
         Warning,
         Confirm,
+        ConfirmDefaultNo,
         ConfirmOrCancel,
         Error,
         SaveFile,
@@ -25,8 +26,8 @@ class TScriptedDialogs : public TDialogs {
     };
     struct Step {
         Kind kind = Kind::Warning;
-        QString text;                       // the message expected (Warning, Confirm, Error)
-        bool yes = true;                    // Confirm
+        QString text;                       // the message expected (Warning, questions, Error)
+        bool yes = true;                    // Confirm, ConfirmDefaultNo
         TAnswer answer = TAnswer::Cancel;   // ConfirmOrCancel
         std::optional<QString> name;        // SaveFile, OpenFile, Directory
         std::optional<QColor> color;        // Color
@@ -40,6 +41,11 @@ class TScriptedDialogs : public TDialogs {
     void ExpectWarning(const QString& text) { Push(Kind::Warning).text = text; }
     void ExpectConfirm(const QString& text, bool yes) {
         Step& s = Push(Kind::Confirm);
+        s.text = text;
+        s.yes = yes;
+    }
+    void ExpectConfirmDefaultNo(const QString& text, bool yes) {
+        Step& s = Push(Kind::ConfirmDefaultNo);
         s.text = text;
         s.yes = yes;
     }
@@ -63,6 +69,9 @@ class TScriptedDialogs : public TDialogs {
 
     void Warning(const QString& text) override { Take(Kind::Warning, text); }
     bool Confirm(const QString& text) override { return Take(Kind::Confirm, text).yes; }
+    bool ConfirmDefaultNo(const QString& text) override {
+        return Take(Kind::ConfirmDefaultNo, text).yes;
+    }
     TAnswer ConfirmOrCancel(const QString& text) override {
         return Take(Kind::ConfirmOrCancel, text).answer;
     }
@@ -107,8 +116,8 @@ class TScriptedDialogs : public TDialogs {
         Step step = steps_.front();
         steps_.pop_front();
         EXPECT_EQ(static_cast<int>(step.kind), static_cast<int>(kind)) << text.toStdString();
-        if (kind == Kind::Warning || kind == Kind::Confirm || kind == Kind::ConfirmOrCancel ||
-            kind == Kind::Error) {
+        if (kind == Kind::Warning || kind == Kind::Confirm || kind == Kind::ConfirmDefaultNo ||
+            kind == Kind::ConfirmOrCancel || kind == Kind::Error) {
             EXPECT_EQ(text, step.text);
         }
         return step;

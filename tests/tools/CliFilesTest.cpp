@@ -14,6 +14,15 @@
 
 namespace {
 
+// 30 rows of three short fields: three frame-first pages.
+QByteArray ThreePagesCsv() {
+    QByteArray csv;
+    for (int r = 0; r < 30; ++r)
+        csv += "c" + QByteArray::number(r * 3) + ",c" + QByteArray::number(r * 3 + 1) + ",c" +
+               QByteArray::number(r * 3 + 2) + "\r\n";
+    return csv;
+}
+
 class CliFiles : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -91,13 +100,32 @@ TEST_F(CliFiles, StalePagesAreNamedOrRemovedAndTheRunSucceeds) {
     const CliResult first = Export({QStringLiteral("--verbose")});
     ASSERT_EQ(first.exitCode, 0);
     const qsizetype count = first.OutLines().size();
-    // An earlier, longer run's pages, padded and not, beside files that are not pages.
-    const QStringList stale = {QStringLiteral("t_%1.jpg").arg(count),
-                               QStringLiteral("t_0%1.jpg").arg(count + 1),
-                               QStringLiteral("t_%1.jpg").arg(count + 50)};
-    const QStringList others = {QStringLiteral("t_1a.jpg"), QStringLiteral("t_%1.png").arg(count),
-                                QStringLiteral("u_%1.jpg").arg(count), QStringLiteral("t.jpg")};
-    for (const QString& name : stale + others) ASSERT_TRUE(WriteBytes(out + u'/' + name, "old"));
+    // An earlier, longer export of the same title, padded; beside its pages files that are
+    // not its pages, some named as its pages would be.
+    QByteArray longer;
+    for (int r = 0; r < 60; ++r) {
+        for (int c = 0; c < 12; ++c) longer += "cell" + QByteArray::number(r * 12 + c) + " long,";
+        longer += "\r\n";
+    }
+    const QString longerPath = dir.filePath(QStringLiteral("longer.csv"));
+    ASSERT_TRUE(WriteBytes(longerPath, longer));
+    const CliResult earlier =
+        RunCli({QStringLiteral("export"), longerPath, QStringLiteral("--out"), out,
+                QStringLiteral("--title"), QStringLiteral("t"), QStringLiteral("--pad-numbers"),
+                QStringLiteral("--verbose")});
+    ASSERT_EQ(earlier.exitCode, 0) << earlier.ErrText().toStdString();
+    const QStringList earlierPaths = earlier.OutLines();
+    ASSERT_GT(earlierPaths.size(), count + 2);
+    QStringList stale;
+    for (const QString& path : earlierPaths.mid(count)) stale << QFileInfo(path).fileName();
+    const qsizetype beyond = earlierPaths.size();
+    const QStringList others = {QStringLiteral("t_1a.jpg"),
+                                QStringLiteral("t_%1.png").arg(count),
+                                QStringLiteral("u_%1.jpg").arg(count),
+                                QStringLiteral("t.jpg"),
+                                QStringLiteral("t_%1.jpg").arg(beyond + 50),
+                                QStringLiteral("t_0%1.jpg").arg(beyond + 1)};
+    for (const QString& name : others) ASSERT_TRUE(WriteBytes(out + u'/' + name, "old"));
     const QStringList before = Files();
 
     const CliResult kept = Export({});
@@ -107,6 +135,8 @@ TEST_F(CliFiles, StalePagesAreNamedOrRemovedAndTheRunSucceeds) {
         EXPECT_TRUE(kept.ErrText().contains(out + u'/' + name + u'\n')) << name.toStdString();
     for (const QString& name : others)
         EXPECT_FALSE(kept.ErrText().contains(u'/' + name + u'\n')) << name.toStdString();
+    EXPECT_TRUE(kept.ErrText().contains(
+        QStringLiteral("tabulon-cli: %1 pages of an earlier run remain").arg(stale.size())));
     EXPECT_TRUE(kept.ErrText().contains(QStringLiteral("--remove-stale")));
 
     const CliResult removed = Export({QStringLiteral("--remove-stale")});
@@ -116,6 +146,51 @@ TEST_F(CliFiles, StalePagesAreNamedOrRemovedAndTheRunSucceeds) {
     for (const QString& name : stale) after.removeAll(name);
     EXPECT_EQ(Files(), after);
     for (const QString& name : others) EXPECT_EQ(ReadBytes(out + u'/' + name), QByteArray("old"));
+}
+
+// A camera's folder: photos named as the title's pages would be are neither named nor
+// removed, with --remove-stale or without.
+TEST_F(CliFiles, PhotosNamedLikePagesAreLeftAlone) {
+    const QString csv = dir.filePath(QStringLiteral("three.csv"));
+    ASSERT_TRUE(WriteBytes(csv, ThreePagesCsv()));
+    const QStringList photos = {QStringLiteral("IMG_0012.jpg"), QStringLiteral("IMG_0013.jpg")};
+    for (const QString& name : photos) ASSERT_TRUE(WriteBytes(out + u'/' + name, "photo"));
+    for (const QStringList& extra :
+         {QStringList{QStringLiteral("--verbose")},
+          QStringList{QStringLiteral("--verbose"), QStringLiteral("--remove-stale")}}) {
+        SCOPED_TRACE(extra.join(u' ').toStdString());
+        const CliResult r =
+            RunCli(QStringList{QStringLiteral("export"), csv, QStringLiteral("--out"), out,
+                               QStringLiteral("--title"), QStringLiteral("IMG")} +
+                   extra);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.OutLines().size(), 3);
+        EXPECT_TRUE(r.err.isEmpty()) << r.ErrText().toStdString();
+        EXPECT_EQ(Files(), (QStringList{QStringLiteral("IMG_0.jpg"), QStringLiteral("IMG_0012.jpg"),
+                                        QStringLiteral("IMG_0013.jpg"), QStringLiteral("IMG_1.jpg"),
+                                        QStringLiteral("IMG_2.jpg")}));
+        for (const QString& name : photos) EXPECT_EQ(ReadBytes(out + u'/' + name), "photo");
+    }
+}
+
+// The names a title gives reach every card: characters FAT and exFAT refuse become their
+// full-width forms or "_", and a long title is cut so that every name fits.
+TEST_F(CliFiles, AHostileLongTitleGivesNamesEveryCardTakes) {
+    const QString title = QStringLiteral("a?b*c\"d<e>f|g\th") + QString(200, u'表');
+    for (const QString& format : {QStringLiteral("jpeg"), QStringLiteral("pdf")}) {
+        SCOPED_TRACE(format.toStdString());
+        const CliResult r = RunCli({QStringLiteral("export"), csvPath, QStringLiteral("--out"), out,
+                                    QStringLiteral("--title"), title, QStringLiteral("--format"),
+                                    format, QStringLiteral("--verbose")});
+        ASSERT_EQ(r.exitCode, 0) << r.ErrText().toStdString();
+        ASSERT_FALSE(r.OutLines().isEmpty());
+        for (const QString& path : r.OutLines()) {
+            const QString name = QFileInfo(path).fileName();
+            EXPECT_TRUE(name.startsWith(QStringLiteral("a？b＊c＂d＜e＞f｜g_h表")));
+            EXPECT_LE(name.toUtf8().size(), 255);
+            EXPECT_TRUE(QFileInfo(path).isFile());
+        }
+    }
 }
 
 TEST_F(CliFiles, WrongFileOptionsAreUsageErrors) {
