@@ -20,7 +20,8 @@ struct TTable {
     void InitCellInfo();
 
     // The new table: 5 × 5, every column 64 wide and every row 20 high (individual sizes
-    // are discarded), every cell the default cell. The title stays.
+    // are discarded), every cell the default cell, no title: nothing of the table before,
+    // so that its pages and files are not taken for the new table's.
     void MakeNew();
 
     // Appends a last row (column) of default cells, header cell included, with the

@@ -52,7 +52,7 @@ TEST_F(MainForm, NewTableAnsweredNoChangesNothing) {
     EXPECT_EQ(form->CurrentTable(), before);
 }
 
-TEST_F(MainForm, NewTableAnsweredYesResetsShapeSizesAndCellsButNotTheTitle) {
+TEST_F(MainForm, NewTableAnsweredYesResetsShapeSizesCellsAndTheTitle) {
     form->Edit1->setText(QStringLiteral("タイトル"));
     for (int i = 0; i < 5; ++i) form->ToolButton11Click();
     for (int i = 0; i < 3; ++i) form->ToolButton13Click();
@@ -76,9 +76,20 @@ TEST_F(MainForm, NewTableAnsweredYesResetsShapeSizesAndCellsButNotTheTitle) {
     EXPECT_EQ(form->CellInfo.RowCount(), 5);
     for (int c = 0; c < 5; ++c)
         for (int r = 0; r < 5; ++r) EXPECT_EQ(form->CellInfo[c][r], DefaultCell());
-    EXPECT_EQ(form->Edit1->text(), QStringLiteral("タイトル"));
+    EXPECT_TRUE(form->Edit1->text().isEmpty());
+    EXPECT_EQ(form->CurrentTable(), FreshTable()) << "the title included";
+    EXPECT_FALSE(form->CurrentTable().Modified());
+    EXPECT_FALSE(form->Undo1->isEnabled()) << "the old title is not a step to undo";
     EXPECT_EQ(form->StringGrid1->Col(), 4);
     EXPECT_EQ(form->StringGrid1->Row(), 4);
+    // The title typed next is the new table's first step, and undoing it leaves it empty.
+    QTest::keyClicks(form->Edit1, QStringLiteral("New"));
+    EXPECT_EQ(form->CurrentTable().Title, QStringLiteral("New"));
+    ASSERT_TRUE(form->Undo1->isEnabled());
+    form->Undo1->trigger();
+    EXPECT_TRUE(form->Edit1->text().isEmpty());
+    EXPECT_EQ(form->CurrentTable(), FreshTable());
+    EXPECT_FALSE(form->CurrentTable().Modified());
 }
 
 TEST_F(MainForm, ShortcutsRunOpenAndSave) {

@@ -388,7 +388,7 @@ TEST(Limits, AppendNamesTheLimitThatStopsIt) {
             << c.cols << " x " << c.rows;
 }
 
-TEST(Table, MakeNewGivesTheStartStateAndKeepsTheTitle) {
+TEST(Table, MakeNewGivesTheStartStateTitleIncluded) {
     TTable t = FreshTable();
     t.Title = QStringLiteral("タイトル");
     for (int i = 0; i < 5; ++i) t.AddColumn();
@@ -399,9 +399,8 @@ TEST(Table, MakeNewGivesTheStartStateAndKeepsTheTitle) {
     t.CellInfo[0][0] = Marked(0);
     t.CellInfo[2][3] = Marked(1);
     t.MakeNew();
-    TTable expected = FreshTable();
-    expected.Title = QStringLiteral("タイトル");
-    EXPECT_EQ(t, expected);
+    EXPECT_EQ(t, FreshTable());
+    EXPECT_TRUE(t.Title.isEmpty());
 }
 
 }  // namespace
