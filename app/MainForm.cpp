@@ -511,6 +511,9 @@ void TMainForm::N12Click() {
     const int count = TGridShape::kInitialCount;
     StringGrid1->ChangeCounts(StringGrid1->ColCount(), count, [] {});
     StringGrid1->ChangeCounts(count, count, [this] { table_.MakeNew(); });
+    // The title field shows the new table's empty title; nothing it records outlives the
+    // history cleared below.
+    Edit1->setText(table_.Title);
     // The editor shows the new table's cell, so a later store cannot carry old text into it.
     editorCol_ = StringGrid1->Col();
     editorRow_ = StringGrid1->Row();

@@ -68,7 +68,7 @@ class RemovedChange final : public TTableChange {
     bool Effective() const override { return true; }
     std::size_t Bytes() const override {
         std::size_t bytes = sizeof(*this) + lines_.LastHeaders.size() * sizeof(TCellInfo) +
-                            lines_.LastSizes.size() * sizeof(int);
+                            lines_.Sizes.size() * sizeof(int);
         for (const auto& cells : lines_.Cells) {
             bytes += cells.size() * sizeof(TCellInfo);
             for (const TCellInfo& cell : cells)

@@ -18,6 +18,7 @@ void TTable::InitCellInfo() {
 }
 
 void TTable::MakeNew() {
+    Title.clear();
     Grid.SetRowCount(TGridShape::kInitialCount);
     Grid.SetColCount(TGridShape::kInitialCount);
     Grid.SetDefaultColWidth(TGridShape::kDefaultColWidth);

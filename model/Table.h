@@ -50,8 +50,9 @@ struct TTable {
     void InitCellInfo();
 
     // The new table: 5 × 5, every column 64 wide and every row 20 high (individual sizes
-    // are discarded), every cell the default cell; another table from here on (Identity).
-    // The title stays.
+    // are discarded), every cell the default cell, no title: nothing of the table before,
+    // so that its pages and files are not taken for the new table's. Another table from
+    // here on (Identity).
     void MakeNew();
 
     // Appends a last row (column) of default cells, header cell included, with the
@@ -67,7 +68,7 @@ struct TTable {
     void ShrinkTo(int cols, int rows);
 
     // What deleting rows (columns) drops from the table, enough to put it back exactly: the
-    // data cells of the deleted lines, and the header cells and sizes of the last lines.
+    // data cells and sizes of the deleted lines, and the header cells of the last lines.
     struct TRemovedLines {
         int Index = 0;  // the first deleted line
         int Count = 0;
@@ -75,15 +76,15 @@ struct TTable {
         // whole (their header cells unused: header cells stay by position).
         std::vector<std::vector<TCellInfo>> Cells;
         std::vector<TCellInfo> LastHeaders;  // of the last Count lines, in order
-        std::vector<int> LastSizes;
+        std::vector<int> Sizes;              // of the deleted lines, in order
     };
 
     // A table keeps its header row (column) and at least one data row (column).
     bool CanDeleteRow() const { return Grid.RowCount() > 2; }
     bool CanDeleteColumn() const { return Grid.ColCount() > 2; }
     // Moves the records of every data column below the `count` rows from `first` on up by
-    // `count` and drops the last `count` rows. Sizes stay by position, so the last rows'
-    // heights go with them; the header column's records are not moved. A table is never
+    // `count` and drops the last `count` rows. The rows below move up with their heights,
+    // as they moved down when inserted; the header column's records are not moved. A table is never
     // left without a data row: such a deletion is refused.
     TRemovedLines DeleteRows(int first, int count);
     // The same with the roles swapped; the header row's records are not moved.

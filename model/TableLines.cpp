@@ -50,7 +50,8 @@ TTable::TRemovedLines TTable::DeleteRows(int first, int count) {
     for (auto& cells : removed.Cells) cells.reserve(static_cast<size_t>(count));
     const auto lastBegin = CellInfo[0].begin() + (rows - count);
     removed.LastHeaders.assign(lastBegin, CellInfo[0].end());
-    removed.LastSizes.assign(Grid.RowHeights().begin() + (rows - count), Grid.RowHeights().end());
+    const auto sizesBegin = Grid.RowHeights().begin() + first;
+    removed.Sizes.assign(sizesBegin, sizesBegin + count);
     for (int c = 1; c < Grid.ColCount(); ++c) {
         std::vector<TCellInfo>& column = CellInfo[c];
         const auto from = column.begin() + first;
@@ -59,7 +60,7 @@ TTable::TRemovedLines TTable::DeleteRows(int first, int count) {
         column.erase(from, from + count);
     }
     CellInfo[0].resize(static_cast<size_t>(rows - count));
-    Grid.SetRowCount(rows - count);
+    Grid.RemoveRows(first, count);
     MarkChanged();
     return removed;
 }
@@ -74,11 +75,12 @@ TTable::TRemovedLines TTable::DeleteColumns(int first, int count) {
     removed.Count = count;
     std::vector<TCellInfo> header = HeaderRow(*this);
     removed.LastHeaders.assign(header.begin() + (cols - count), header.end());
-    removed.LastSizes.assign(Grid.ColWidths().begin() + (cols - count), Grid.ColWidths().end());
+    const auto sizesBegin = Grid.ColWidths().begin() + first;
+    removed.Sizes.assign(sizesBegin, sizesBegin + count);
     header.resize(static_cast<size_t>(cols - count));
     removed.Cells = CellInfo.TakeColumns(first, count);
     SetHeaderRow(*this, std::move(header));
-    Grid.SetColCount(cols - count);
+    Grid.RemoveCols(first, count);
     MarkChanged();
     return removed;
 }
@@ -88,7 +90,7 @@ void TTable::RestoreRows(const TRemovedLines& lines) {
     if (lines.Index < 0 || lines.Index > rows || lines.Count < 1 ||
         lines.Cells.size() != static_cast<size_t>(Grid.ColCount() - 1) ||
         lines.LastHeaders.size() != static_cast<size_t>(lines.Count) ||
-        lines.LastSizes.size() != static_cast<size_t>(lines.Count))
+        lines.Sizes.size() != static_cast<size_t>(lines.Count))
         ThrowGridIndexOutOfRange();
     for (int c = 1; c < Grid.ColCount(); ++c) {
         std::vector<TCellInfo>& column = CellInfo[c];
@@ -96,9 +98,9 @@ void TTable::RestoreRows(const TRemovedLines& lines) {
         column.insert(column.begin() + lines.Index, cells.begin(), cells.end());
     }
     CellInfo[0].insert(CellInfo[0].end(), lines.LastHeaders.begin(), lines.LastHeaders.end());
-    Grid.SetRowCount(rows + lines.Count);
+    Grid.InsertRows(lines.Index, lines.Count);
     for (int i = 0; i < lines.Count; ++i)
-        Grid.SetRowHeight(rows + i, lines.LastSizes[static_cast<size_t>(i)]);
+        Grid.SetRowHeight(lines.Index + i, lines.Sizes[static_cast<size_t>(i)]);
     MarkChanged();
 }
 
@@ -107,15 +109,15 @@ void TTable::RestoreColumns(const TRemovedLines& lines) {
     if (lines.Index < 0 || lines.Index > cols || lines.Count < 1 ||
         lines.Cells.size() != static_cast<size_t>(lines.Count) ||
         lines.LastHeaders.size() != static_cast<size_t>(lines.Count) ||
-        lines.LastSizes.size() != static_cast<size_t>(lines.Count))
+        lines.Sizes.size() != static_cast<size_t>(lines.Count))
         ThrowGridIndexOutOfRange();
     std::vector<TCellInfo> header = HeaderRow(*this);
     header.insert(header.end(), lines.LastHeaders.begin(), lines.LastHeaders.end());
     CellInfo.PutColumns(lines.Index, lines.Cells);
     SetHeaderRow(*this, std::move(header));
-    Grid.SetColCount(cols + lines.Count);
+    Grid.InsertCols(lines.Index, lines.Count);
     for (int i = 0; i < lines.Count; ++i)
-        Grid.SetColWidth(cols + i, lines.LastSizes[static_cast<size_t>(i)]);
+        Grid.SetColWidth(lines.Index + i, lines.Sizes[static_cast<size_t>(i)]);
     MarkChanged();
 }
 

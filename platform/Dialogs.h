@@ -29,7 +29,8 @@ class TDialogs {
     // The error box: the application's title as caption, an error icon and OK.
     virtual void Error(const QString& text) = 0;
 
-    // File choosers; `filter` in the form "作業ファイル(*.tbn)". Empty when cancelled.
+    // File choosers; `filter` in the form "作業ファイル(*.tbn)". Empty when cancelled. The
+    // save chooser returns an existing file only after the user agreed to replace it.
     virtual std::optional<QString> SaveFileName(const QString& filter, const QString& defaultSuffix,
                                                 const QString& lastName) = 0;
     virtual std::optional<QString> OpenFileName(const QString& filter, const QString& lastName) = 0;

@@ -391,7 +391,38 @@ void TStringGrid::resizeEvent(QResizeEvent* event) {
     NotifyViewChanged();
 }
 
+bool TStringGrid::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            const Qt::KeyboardModifiers mods =
+                key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+            const bool back =
+                key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            // QWidget::event would hand the focus on before keyPressEvent saw the key.
+            if (mods == Qt::NoModifier) {
+                keyPressEvent(key);
+                return true;
+            }
+            if (mods == Qt::ControlModifier) {
+                focusNextPrevChild(!back);
+                return true;
+            }
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        // As in the editor: one cell along the row, the cell staying at the row's ends.
+        const bool back =
+            event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        const int col = std::clamp(col_ + (back ? -1 : 1), FixedCols(), ColCount() - 1);
+        event->accept();
+        Guarded([&] { MoveTo(col, row_); });
+        return;
+    }
     const bool extend = event->modifiers() & Qt::ShiftModifier;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const int pageRows = std::max(1, verticalScrollBar()->pageStep());

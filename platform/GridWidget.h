@@ -108,6 +108,9 @@ class TStringGrid : public QAbstractScrollArea {
     int CellsDrawnLastPaint() const { return cellsDrawn_; }
 
   protected:
+    // Tab and Shift+Tab move the current cell instead of the focus; Ctrl+Tab and
+    // Ctrl+Shift+Tab move the focus to the next and previous control.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -61,8 +61,9 @@ std::optional<QString> TQtDialogs::SaveFileName(const QString& filter, const QSt
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);
-    // Saving over an existing file does not ask.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // Choosing an existing file asks Qt's own question (in Japanese by Qt's translation)
+    // before the dialog closes; いいえ leaves the dialog open on the file.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     if (!lastName.isEmpty()) dialog.selectFile(lastName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first();

@@ -1,10 +1,12 @@
 // Inserting and deleting the rows and columns a selection spans, from the window's menus.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include "model/Limits.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -109,7 +111,7 @@ TEST_P(LinesAtTheSelection, DeleteAsksByTheNumberAndTakesThemAllAsOneStep) {
         EXPECT_EQ(text(1), name(1));
         EXPECT_EQ(text(2), name(4));
     }
-    // Sizes stay by position, as for one line.
+    // The deleted lines take their sizes with them: line 3's along with its cells.
     if (c.rows)
         EXPECT_EQ(after.Grid.RowHeights(), (std::vector<int>{20, 20, 20}));
     else
@@ -124,6 +126,61 @@ TEST_P(LinesAtTheSelection, DeleteAsksByTheNumberAndTakesThemAllAsOneStep) {
     EXPECT_EQ(form->CurrentTable(), after);
     form->Undo1->trigger();
     EXPECT_EQ(form->CurrentTable(), before);
+}
+
+// Lines inserted and deleted again give the table back as it was, down to the bytes of the
+// saved file: the moved line's size goes down and comes back up with it.
+TEST_P(LinesAtTheSelection, InsertThenDeleteSavesTheSameFile) {
+    const LineCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString first = dir.filePath(QStringLiteral("before.tbn"));
+    const QString second = dir.filePath(QStringLiteral("after.tbn"));
+    dialogs->ExpectSaveFile(first);
+    form->S1->trigger();
+    const TTable before = form->CurrentTable();
+    SelectTwo(c.rows, c.byHeaders);
+    (c.rows ? form->InsertRow1 : form->InsertColumn1)->trigger();
+    dialogs->ExpectConfirm(c.rows ? QStringLiteral("選択した 2 行を削除しますか？")
+                                  : QStringLiteral("選択した 2 列を削除しますか？"),
+                           true);
+    (c.rows ? form->Delete2 : form->Delete1)->trigger();
+    EXPECT_EQ(form->CurrentTable(), before);
+    dialogs->ExpectSaveFile(second);
+    form->S1->trigger();
+    const QByteArray saved = ReadBytes(first);
+    ASSERT_FALSE(saved.isEmpty());
+    EXPECT_EQ(ReadBytes(second), saved);
+}
+
+// One line deleted: the line below moves up with its size, and undo and redo put every
+// size back where it was.
+TEST_P(LinesAtTheSelection, DeleteMovesTheSizeUpAndUndoPutsItBack) {
+    const LineCase& c = GetParam();
+    const TTable before = form->CurrentTable();
+    if (c.byHeaders)
+        ClickHeader(c.rows ? 0 : 2, c.rows ? 2 : 0);
+    else
+        ClickCell(2, 2);
+    dialogs->ExpectConfirm(c.rows ? QStringLiteral("選択された行を削除してもよろしいですか?")
+                                  : QStringLiteral("選択された列を削除してもよろしいですか?"),
+                           true);
+    (c.rows ? form->Delete2 : form->Delete1)->trigger();
+    const std::vector<int> moved =
+        c.rows ? std::vector<int>{20, 20, 41, 20} : std::vector<int>{64, 64, 99, 64};
+    const auto sizes = [&] {
+        return c.rows ? form->StringGrid1->Shape().RowHeights()
+                      : form->StringGrid1->Shape().ColWidths();
+    };
+    EXPECT_EQ(sizes(), moved);
+    EXPECT_TRUE(form->CellInfo[c.rows ? 3 : 2][c.rows ? 2 : 3].Bold) << "with its cells";
+    form->Undo1->trigger();
+    EXPECT_EQ(form->CurrentTable(), before);
+    form->Redo1->trigger();
+    EXPECT_EQ(sizes(), moved);
+    form->Undo1->trigger();
+    EXPECT_EQ(form->CurrentTable(), before);
+    EXPECT_EQ(form->StringGrid1->Shape(), before.Grid) << "the grid shows the sizes put back";
 }
 
 INSTANTIATE_TEST_SUITE_P(, LinesAtTheSelection,

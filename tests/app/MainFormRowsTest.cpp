@@ -71,7 +71,7 @@ TEST_F(RowsAndColumns, AnsweringNoChangesNothing) {
     EXPECT_EQ(form->CurrentTable(), before);
 }
 
-TEST_F(RowsAndColumns, DeletingTheMiddleRowMovesTextsAndFormatsButNotSizes) {
+TEST_F(RowsAndColumns, DeletingTheMiddleRowMovesTextsFormatsAndSizes) {
     // Three data rows 64, 100 and 30 high; the third row's cells are marked.
     dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), true);
     form->ToolButton14Click();
@@ -88,7 +88,7 @@ TEST_F(RowsAndColumns, DeletingTheMiddleRowMovesTextsAndFormatsButNotSizes) {
     dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), true);
     form->ToolButton14Click();
     EXPECT_EQ(form->StringGrid1->RowCount(), 3);
-    EXPECT_EQ(form->StringGrid1->Shape().RowHeights(), (std::vector<int>{20, 64, 100}));
+    EXPECT_EQ(form->StringGrid1->Shape().RowHeights(), (std::vector<int>{20, 64, 30}));
     for (int c = 1; c < 5; ++c) {
         EXPECT_EQ(form->CellInfo[c][2].Text, QStringLiteral("third %1").arg(c));
         EXPECT_TRUE(form->CellInfo[c][2].Italic);
@@ -97,7 +97,7 @@ TEST_F(RowsAndColumns, DeletingTheMiddleRowMovesTextsAndFormatsButNotSizes) {
     EXPECT_EQ(form->StringGrid1->Row(), 2);
 }
 
-TEST_F(RowsAndColumns, DeletingTheMiddleColumnMovesTextsAndFormatsButNotSizes) {
+TEST_F(RowsAndColumns, DeletingTheMiddleColumnMovesTextsFormatsAndSizes) {
     dialogs->ExpectConfirm(QStringLiteral("選択された列を削除してもよろしいですか?"), true);
     form->ToolButton12Click();
     const int widths[] = {64, 100, 30};
@@ -109,7 +109,7 @@ TEST_F(RowsAndColumns, DeletingTheMiddleColumnMovesTextsAndFormatsButNotSizes) {
     ClickCell(2, 1);
     dialogs->ExpectConfirm(QStringLiteral("選択された列を削除してもよろしいですか?"), true);
     form->ToolButton12Click();
-    EXPECT_EQ(form->StringGrid1->Shape().ColWidths(), (std::vector<int>{64, 64, 100}));
+    EXPECT_EQ(form->StringGrid1->Shape().ColWidths(), (std::vector<int>{64, 64, 30}));
     for (int r = 1; r < 5; ++r) {
         EXPECT_EQ(form->CellInfo[2][r].Text, QStringLiteral("third %1").arg(r));
         EXPECT_EQ(form->CellInfo[2][r].BackColor, 0x123456);

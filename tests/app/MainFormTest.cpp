@@ -52,7 +52,7 @@ TEST_F(MainForm, NewTableAnsweredNoChangesNothing) {
     EXPECT_EQ(form->CurrentTable(), before);
 }
 
-TEST_F(MainForm, NewTableAnsweredYesResetsShapeSizesAndCellsButNotTheTitle) {
+TEST_F(MainForm, NewTableAnsweredYesResetsShapeSizesCellsAndTheTitle) {
     form->Edit1->setText(QStringLiteral("タイトル"));
     for (int i = 0; i < 5; ++i) form->ToolButton11Click();
     for (int i = 0; i < 3; ++i) form->ToolButton13Click();
@@ -76,9 +76,20 @@ TEST_F(MainForm, NewTableAnsweredYesResetsShapeSizesAndCellsButNotTheTitle) {
     EXPECT_EQ(form->CellInfo.RowCount(), 5);
     for (int c = 0; c < 5; ++c)
         for (int r = 0; r < 5; ++r) EXPECT_EQ(form->CellInfo[c][r], DefaultCell());
-    EXPECT_EQ(form->Edit1->text(), QStringLiteral("タイトル"));
+    EXPECT_TRUE(form->Edit1->text().isEmpty());
+    EXPECT_EQ(form->CurrentTable(), FreshTable()) << "the title included";
+    EXPECT_FALSE(form->CurrentTable().Modified());
+    EXPECT_FALSE(form->Undo1->isEnabled()) << "the old title is not a step to undo";
     EXPECT_EQ(form->StringGrid1->Col(), 4);
     EXPECT_EQ(form->StringGrid1->Row(), 4);
+    // The title typed next is the new table's first step, and undoing it leaves it empty.
+    QTest::keyClicks(form->Edit1, QStringLiteral("New"));
+    EXPECT_EQ(form->CurrentTable().Title, QStringLiteral("New"));
+    ASSERT_TRUE(form->Undo1->isEnabled());
+    form->Undo1->trigger();
+    EXPECT_TRUE(form->Edit1->text().isEmpty());
+    EXPECT_EQ(form->CurrentTable(), FreshTable());
+    EXPECT_FALSE(form->CurrentTable().Modified());
 }
 
 TEST_F(MainForm, ShortcutsRunOpenAndSave) {
@@ -268,11 +279,67 @@ TEST_F(MainFormDrawing, AmpersandUnderlinesTheNextCharacter) {
 
 namespace {
 
-TEST_F(MainWindowTest, TabLeavesTheGridForTheOutputButton) {
-    form->StringGrid1->setFocus();
-    QTest::keyClick(form->StringGrid1, Qt::Key_Tab);
+// Tab on the grid moves along the row as in the editor, so a row typed with Tabs between
+// its values, an empty cell among them, lands in its cells and never in the title field.
+TEST_F(MainWindowTest, TabOnTheGridMovesAlongTheRowAndNeverLeavesIt) {
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, mods);
+        Settle();
+    };
+    const auto type = [](const QString& text) {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        Settle();
+    };
+    ASSERT_TRUE(form->StringGrid1->hasFocus());
+    type(QStringLiteral("a"));
+    ASSERT_TRUE(form->Editing());
+    key(Qt::Key_Tab);  // the editor's Tab: stores, to (2, 1)
+    ASSERT_FALSE(form->Editing());
+    key(Qt::Key_Tab);  // the grid's Tab: to (3, 1), the cell between left empty
+    EXPECT_TRUE(form->StringGrid1->hasFocus());
+    EXPECT_EQ(form->StringGrid1->Col(), 3);
+    type(QStringLiteral("c"));
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);  // the last column: the cell stays
+    EXPECT_EQ(form->StringGrid1->Col(), 4);
+    type(QStringLiteral("d"));
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    key(Qt::Key_Backtab, Qt::ShiftModifier);  // the first column: the cell stays
+    EXPECT_EQ(form->StringGrid1->Col(), 1);
+    EXPECT_EQ(form->StringGrid1->Row(), 1);
+    type(QStringLiteral("e"));  // replaces the cell's text, as typing on the grid does
+    key(Qt::Key_Tab);
+    EXPECT_EQ(form->StringGrid1->Col(), 2);
+    EXPECT_TRUE(form->Edit1->text().isEmpty()) << "nothing typed reached the title field";
+    const QStringList row = {form->CellInfo[1][1].Text, form->CellInfo[2][1].Text,
+                             form->CellInfo[3][1].Text, form->CellInfo[4][1].Text};
+    EXPECT_EQ(row, (QStringList{QStringLiteral("e"), QString(), QStringLiteral("c"),
+                                QStringLiteral("d")}));
+    for (int r = 2; r < 5; ++r)
+        for (int c = 1; c < 5; ++c) EXPECT_TRUE(form->CellInfo[c][r].Text.isEmpty()) << c << r;
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab take the focus from the grid to the next and previous
+// controls; Tab and Shift+Tab of the other controls still reach the grid.
+TEST_F(MainWindowTest, CtrlTabMovesTheFocusOutOfTheGrid) {
+    form->StringGrid1->MoveTo(2, 3);
+    QTest::keyClick(form->StringGrid1, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_TRUE(form->BitBtn1->hasFocus());
-    EXPECT_EQ(form->StringGrid1->Col(), 1) << "Tab does not move inside the grid";
+    EXPECT_EQ(form->StringGrid1->Col(), 2) << "the current cell stays";
+    QTest::keyClick(form->BitBtn1, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(form->StringGrid1->hasFocus());
+    QTest::keyClick(form->StringGrid1, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QWidget* previous = QApplication::focusWidget();
+    ASSERT_NE(previous, nullptr);
+    EXPECT_NE(previous, form->StringGrid1);
+    EXPECT_TRUE(form->isAncestorOf(previous));
+    QTest::keyClick(previous, Qt::Key_Tab);
+    EXPECT_TRUE(form->StringGrid1->hasFocus());
+    EXPECT_EQ(form->StringGrid1->Col(), 2);
+    EXPECT_EQ(form->StringGrid1->Row(), 3);
+    EXPECT_FALSE(form->Modified());
 }
 
 TEST_F(MainWindowTest, ToolBarsCarryTheirHintsAndShowIconsOnly) {

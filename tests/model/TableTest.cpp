@@ -47,7 +47,7 @@ struct Axis {
     int defaultSize;
     QString cannotRemove;
     std::function<void(TTable&, int, int)> insert;      // at, count
-    std::function<void(TTable&, int, int)> removeMany;  // first, count
+    std::function<TTable::TRemovedLines(TTable&, int, int)> removeMany;  // first, count
     QString cannotRemoveAll;
     QString insertRefusal;
 };
@@ -65,7 +65,7 @@ const Axis kRows{
     20,
     QStringLiteral("行を削除出来ません"),
     [](TTable& t, int at, int n) { t.InsertRows(at, n, QStringLiteral("行を挿入出来ません")); },
-    [](TTable& t, int first, int n) { t.DeleteRows(first, n); },
+    [](TTable& t, int first, int n) { return t.DeleteRows(first, n); },
     QStringLiteral("すべての行の削除は出来ません"),
     QStringLiteral("行を挿入出来ません"),
 };
@@ -83,7 +83,7 @@ const Axis kColumns{
     64,
     QStringLiteral("列を削除出来ません"),
     [](TTable& t, int at, int n) { t.InsertColumns(at, n, QStringLiteral("列を挿入出来ません")); },
-    [](TTable& t, int first, int n) { t.DeleteColumns(first, n); },
+    [](TTable& t, int first, int n) { return t.DeleteColumns(first, n); },
     QStringLiteral("すべての列の削除は出来ません"),
     QStringLiteral("列を挿入出来ません"),
 };
@@ -110,7 +110,7 @@ TEST_P(TableShape, AddingGivesEveryCellOfTheNewLineTheDefaultCellAndTheDefaultSi
     EXPECT_EQ(axis.size(t, 4), 50);
 }
 
-TEST_P(TableShape, DeletingTheMiddleLineMovesWholeRecordsButNotSizes) {
+TEST_P(TableShape, DeletingTheMiddleLineMovesWholeRecordsWithTheirSizes) {
     TTable t = FreshTable();  // data lines 1 … 4
     for (int along = 0; along < 5; ++along) {
         axis.setSize(t, along, 10 * (along + 1));
@@ -129,8 +129,9 @@ TEST_P(TableShape, DeletingTheMiddleLineMovesWholeRecordsButNotSizes) {
     // The header line across is not moved: its cell at the deleted position stays.
     EXPECT_EQ(axis.cell(t, 2, 0), Marked(20));
     EXPECT_EQ(axis.cell(t, 3, 0), Marked(30));
+    const int sizes[] = {10, 20, 40, 50};
     for (int along = 0; along < 4; ++along)
-        EXPECT_EQ(axis.size(t, along), 10 * (along + 1)) << "sizes stay by position";
+        EXPECT_EQ(axis.size(t, along), sizes[along]) << "sizes move with their lines";
 }
 
 TEST_P(TableShape, DeletingTheLastLineDropsItAndKeepsTheRest) {
@@ -203,7 +204,7 @@ TEST_P(TableShape, InsertingPutsDefaultLinesBeforeAndMovesTheRestWithTheirSizes)
     EXPECT_EQ(axis.cell(t, 6, 1), Marked(41));
 }
 
-TEST_P(TableShape, DeletingSeveralLinesMovesTheRestUpAndDropsTheLastSizes) {
+TEST_P(TableShape, DeletingSeveralLinesMovesTheRestUpWithTheirSizes) {
     TTable t = MarkedLines(axis);
     axis.removeMany(t, 1, 2);
     ASSERT_EQ(axis.count(t), 3);
@@ -213,9 +214,51 @@ TEST_P(TableShape, DeletingSeveralLinesMovesTheRestUpAndDropsTheLastSizes) {
         EXPECT_EQ(axis.cell(t, 1, across), Marked(30 + across));
         EXPECT_EQ(axis.cell(t, 2, across), Marked(40 + across));
     }
+    const int sizes[] = {10, 40, 50};
     for (int along = 0; along < 3; ++along) {
-        EXPECT_EQ(axis.size(t, along), 10 * (along + 1)) << "sizes stay by position";
-        EXPECT_EQ(axis.cell(t, along, 0), Marked(10 * along)) << "header cells too";
+        EXPECT_EQ(axis.size(t, along), sizes[along]) << "sizes move with their lines";
+        EXPECT_EQ(axis.cell(t, along, 0), Marked(10 * along)) << "header cells stay";
+    }
+}
+
+// Lines deleted and put back, or inserted and deleted again, leave every line with the size
+// it had: the sizes travel with the lines both ways.
+struct LineSpan {
+    int first;
+    int count;
+};
+
+TEST_P(TableShape, SizesFollowTheirLinesThroughDeleteAndRestore) {
+    const LineSpan spans[] = {{1, 1}, {2, 1}, {4, 1}, {1, 3}, {2, 2}, {3, 2}};
+    for (const LineSpan& span : spans) {
+        SCOPED_TRACE(testing::Message() << span.first << " +" << span.count);
+        TTable t = MarkedLines(axis);
+        const TTable before = t;
+        const bool rows = std::string(axis.name) == "Rows";
+        const TTable::TRemovedLines removed = axis.removeMany(t, span.first, span.count);
+        ASSERT_EQ(axis.count(t), 5 - span.count);
+        for (int along = 0; along < axis.count(t); ++along) {
+            const int from = along < span.first ? along : along + span.count;
+            EXPECT_EQ(axis.size(t, along), 10 * (from + 1)) << along;
+            EXPECT_EQ(axis.cell(t, along, 1), Marked(10 * from + 1)) << along;
+        }
+        if (rows)
+            t.RestoreRows(removed);
+        else
+            t.RestoreColumns(removed);
+        EXPECT_EQ(t, before);
+    }
+}
+
+TEST_P(TableShape, InsertingAndDeletingTheSameLinesGivesTheTableBack) {
+    const LineSpan spans[] = {{1, 1}, {3, 2}, {5, 1}, {5, 3}, {1, 4}};
+    for (const LineSpan& span : spans) {
+        SCOPED_TRACE(testing::Message() << span.first << " +" << span.count);
+        TTable t = MarkedLines(axis);
+        const TTable before = t;
+        axis.insert(t, span.first, span.count);
+        axis.removeMany(t, span.first, span.count);
+        EXPECT_EQ(t, before);
     }
 }
 
@@ -345,7 +388,7 @@ TEST(Limits, AppendNamesTheLimitThatStopsIt) {
             << c.cols << " x " << c.rows;
 }
 
-TEST(Table, MakeNewGivesTheStartStateAndKeepsTheTitle) {
+TEST(Table, MakeNewGivesTheStartStateTitleIncluded) {
     TTable t = FreshTable();
     t.Title = QStringLiteral("タイトル");
     for (int i = 0; i < 5; ++i) t.AddColumn();
@@ -356,9 +399,8 @@ TEST(Table, MakeNewGivesTheStartStateAndKeepsTheTitle) {
     t.CellInfo[0][0] = Marked(0);
     t.CellInfo[2][3] = Marked(1);
     t.MakeNew();
-    TTable expected = FreshTable();
-    expected.Title = QStringLiteral("タイトル");
-    EXPECT_EQ(t, expected);
+    EXPECT_EQ(t, FreshTable());
+    EXPECT_TRUE(t.Title.isEmpty());
 }
 
 }  // namespace

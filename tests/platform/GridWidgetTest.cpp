@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTest>
 #include <QWheelEvent>
@@ -278,6 +279,70 @@ TEST_F(GridSelection, DoubleClickOnADataCellIsReported) {
     EXPECT_EQ(clicks[0], std::make_pair(3, 2));
     EXPECT_EQ(grid.Col(), 3);
     EXPECT_EQ(grid.Row(), 2);
+}
+
+// Tab keeps the focus on the grid and moves along the row, clamped at the row's ends, as the
+// editor does; with Ctrl it moves the focus to the neighbouring controls. The mouse and the
+// other controls' keys are as before.
+TEST(GridTabKey, MovesAlongTheRowAndCtrlTabMovesTheFocus) {
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    TGridShape shape;
+    auto* grid = new TStringGrid(shape, &window);
+    auto* after = new QLineEdit(&window);
+    before->setGeometry(0, 0, 100, 20);
+    grid->setGeometry(0, 30, 545, 292);
+    after->setGeometry(0, 330, 100, 20);
+    QWidget::setTabOrder(before, grid);
+    QWidget::setTabOrder(grid, after);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    grid->setFocus();
+    ASSERT_TRUE(grid->hasFocus());
+    grid->Select({2, 2, 3, 4});
+
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int col;  // the current cell's column after the key
+    };
+    const Step steps[] = {
+        {Qt::Key_Tab, Qt::NoModifier, 3},
+        {Qt::Key_Tab, Qt::NoModifier, 4},
+        {Qt::Key_Tab, Qt::NoModifier, 4},  // the last column: the cell stays
+        {Qt::Key_Backtab, Qt::ShiftModifier, 3},
+        {Qt::Key_Tab, Qt::ShiftModifier, 2},  // Shift+Tab as some keyboards send it
+        {Qt::Key_Backtab, Qt::ShiftModifier, 1},
+        {Qt::Key_Backtab, Qt::ShiftModifier, 1},  // the first data column: stays
+        {Qt::Key_Tab, Qt::KeypadModifier, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.key << " " << step.mods.toInt());
+        QTest::keyClick(grid, step.key, step.mods);
+        EXPECT_TRUE(grid->hasFocus());
+        EXPECT_EQ(grid->Col(), step.col);
+        EXPECT_EQ(grid->Row(), 2);
+        EXPECT_EQ(grid->Selection(), (TCellRange{step.col, 2, step.col, 2}));
+    }
+
+    QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(after->hasFocus()) << "Ctrl+Tab: the next control";
+    EXPECT_EQ(grid->Col(), 2) << "the current cell stays";
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(grid->hasFocus()) << "the other controls' Shift+Tab still reaches the grid";
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(before->hasFocus()) << "Ctrl+Shift+Tab: the previous control";
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_TRUE(grid->hasFocus()) << "the other controls' Tab still reaches the grid";
+    EXPECT_EQ(grid->Col(), 2) << "arriving by Tab moves no cell";
+
+    // A click still selects a cell and takes the focus.
+    after->setFocus();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(3, 3).center());
+    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_EQ(grid->Col(), 3);
+    EXPECT_EQ(grid->Row(), 3);
 }
 
 }  // namespace
