@@ -108,9 +108,17 @@ void TCsvImportForm::UpdatePreview() {
     }
     const char separator = CsvSeparatorByte(options.separator, text.bytes);
     // The very records the reader makes, so the preview shows the cells as they will be.
-    const std::vector<std::vector<QString>> records = CsvRecords(text, separator, kPreviewRecords);
+    // One field more than shown tells whether a record has more than the preview shows.
+    std::vector<std::vector<QString>> records = CsvRecords(
+        text, separator,
+        {.records = kPreviewRecords, .fields = kPreviewFields + 1, .length = kPreviewLength});
     size_t columns = 0;
     for (const auto& record : records) columns = std::max(columns, record.size());
+    const bool moreFields = columns > static_cast<size_t>(kPreviewFields);
+    if (moreFields) {
+        columns = kPreviewFields;
+        for (auto& record : records) record.resize(std::min(record.size(), columns));
+    }
     Preview->setRowCount(static_cast<int>(records.size()));
     Preview->setColumnCount(static_cast<int>(columns));
     for (size_t r = 0; r < records.size(); ++r)
@@ -126,9 +134,11 @@ void TCsvImportForm::UpdatePreview() {
         found << QStringLiteral("文字コード: %1").arg(EncodingName(DetectEncoding(bytes_)));
     if (options.separator == TCsvSeparator::Auto)
         found << QStringLiteral("区切り文字: %1").arg(SeparatorName(separator));
-    Message->setText(found.isEmpty()
-                         ? QString()
-                         : QStringLiteral("自動で判定: ") + found.join(QStringLiteral("、")));
+    QStringList notes;
+    if (!found.isEmpty())
+        notes << QStringLiteral("自動で判定: ") + found.join(QStringLiteral("、"));
+    if (moreFields) notes << QStringLiteral("プレビューは先頭の %1 列までです").arg(kPreviewFields);
+    Message->setText(notes.join(QStringLiteral("　")));
     Message->setStyleSheet(QString());
     OkButton->setEnabled(true);
 }

@@ -19,8 +19,11 @@ class TCsvImportForm : public QDialog {
     // `bytes` are the whole file; `shownName` names it in messages (its full path).
     TCsvImportForm(QByteArray bytes, QString shownName, QWidget* parent = nullptr);
 
-    // How many records the preview shows at most.
+    // How many records the preview shows at most, how many fields of each and how many
+    // characters of each field: a file of any shape is previewed at once.
     static constexpr int kPreviewRecords = 20;
+    static constexpr int kPreviewFields = 200;
+    static constexpr int kPreviewLength = 1000;
 
     // The choices as the reader takes them.
     TCsvReadOptions Options() const;

@@ -17,10 +17,11 @@ bool IsBlank(char c) {
     return b >= 1 && b <= 32;
 }
 
-}  // namespace
-
-std::vector<QByteArray> SplitCommaText(QByteArrayView line) {
-    std::vector<QByteArray> fields;
+// Cuts one line by the comma-text rule: `onField(view)` for each field, the view lasting
+// until the next call. A quoted field is put together in one buffer, used again for each.
+template <typename OnField>
+void CutCommaText(QByteArrayView line, OnField onField) {
+    QByteArray quoted;
     qsizetype i = 0;
     const qsizetype n = line.size();
     auto skipBlanks = [&] {
@@ -28,43 +29,69 @@ std::vector<QByteArray> SplitCommaText(QByteArrayView line) {
     };
     skipBlanks();
     while (i < n) {
-        QByteArray field;
         if (line[i] == '"') {
+            quoted.resize(0);
             ++i;
             while (i < n) {
-                if (line[i] == '"') {
-                    if (i + 1 < n && line[i + 1] == '"') {
-                        field += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;  // the closing quote
-                    break;
+                const qsizetype quote = line.indexOf('"', i);
+                const qsizetype end = quote < 0 ? n : quote;
+                quoted.append(line.sliced(i, end - i));
+                i = end;
+                if (i == n) break;
+                if (i + 1 < n && line[i + 1] == '"') {
+                    quoted += '"';
+                    i += 2;
+                    continue;
                 }
-                field += line[i++];
+                ++i;  // the closing quote
+                break;
             }
+            onField(QByteArrayView(quoted));
         } else {
             const qsizetype start = i;
             while (i < n && !IsBlank(line[i]) && line[i] != ',') ++i;
-            field = line.sliced(start, i - start).toByteArray();
+            onField(line.sliced(start, i - start));
         }
-        fields.push_back(std::move(field));
         skipBlanks();
         if (i < n && line[i] == ',') {
-            if (i == n - 1) fields.emplace_back();
+            if (i == n - 1) onField(QByteArrayView());
             ++i;
             skipBlanks();
         }
     }
+}
+
+// Calls `onLine(view)` for each line of the text as SplitCsvLines cuts it, keeping none.
+template <typename OnLine>
+void ForEachCsvLine(QByteArrayView text, OnLine onLine) {
+    const qsizetype nul = text.indexOf('\0');
+    if (nul >= 0) text = text.first(nul);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = LineBreakAt(text, i);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        onLine(text.sliced(start, i - start));
+        i += length;
+        start = i;
+    }
+    // A file's last line break ends its last line; it opens no empty one.
+    if (start < text.size()) onLine(text.sliced(start));
+}
+
+}  // namespace
+
+std::vector<QByteArray> SplitCommaText(QByteArrayView line) {
+    std::vector<QByteArray> fields;
+    CutCommaText(line, [&](QByteArrayView field) { fields.push_back(field.toByteArray()); });
     return fields;
 }
 
 std::vector<QByteArrayView> SplitCsvLines(QByteArrayView text) {
-    const qsizetype nul = text.indexOf('\0');
-    if (nul >= 0) text = text.first(nul);
-    std::vector<QByteArrayView> lines = SplitLines(text);
-    // A file's last line break ends its last line; it opens no empty one.
-    if (lines.back().isEmpty()) lines.pop_back();
+    std::vector<QByteArrayView> lines;
+    ForEachCsvLine(text, [&](QByteArrayView line) { lines.push_back(line); });
     return lines;
 }
 
@@ -78,33 +105,36 @@ void ImportCsvBytes(const QByteArray& bytes, const QString& title, TTable& table
     // UTF-8 and UTF-16 files are cut as UTF-8, whose bytes of other characters never look
     // like a blank, a comma or a quote; code page 932 files byte for byte as always.
     const TTextBytes text = LenientTextBytes(bytes);
-    // The limits are checked while cutting, before a huge text can fill memory with lines
-    // and fields that could never become a table.
-    const std::vector<QByteArrayView> lines = SplitCsvLines(text.bytes);
-    Limits::CheckShape(2, static_cast<std::int64_t>(lines.size()) + 1);
-    std::vector<std::vector<QByteArray>> rows;
-    rows.reserve(lines.size());
-    size_t maxFields = 0;
+    // First the shape alone, counted without keeping a line or a field, the limits checked
+    // as it grows: a huge text is refused before it fills memory with lines and fields that
+    // could never become a table. Then the fields go straight into their cells.
+    std::int64_t lines = 0;
+    ForEachCsvLine(text.bytes, [&](QByteArrayView) { ++lines; });
+    Limits::CheckShape(2, lines + 1);
+    std::int64_t maxFields = 0;
     std::int64_t fields = 0;
-    for (QByteArrayView line : lines) {
-        rows.push_back(SplitCommaText(line));
-        maxFields = std::max(maxFields, rows.back().size());
-        fields += static_cast<std::int64_t>(rows.back().size());
-        Limits::CheckShape(static_cast<std::int64_t>(maxFields) + 1, 2);
-        if (fields > Limits::kMaxCells)
-            Limits::CheckShape(static_cast<std::int64_t>(maxFields) + 1,
-                               static_cast<std::int64_t>(lines.size()) + 1);
-    }
-    Limits::CheckShape(static_cast<std::int64_t>(std::max<size_t>(maxFields, 1)) + 1,
-                       static_cast<std::int64_t>(std::max<size_t>(rows.size(), 1)) + 1);
+    ForEachCsvLine(text.bytes, [&](QByteArrayView line) {
+        std::int64_t inLine = 0;
+        CutCommaText(line, [&](QByteArrayView) { ++inLine; });
+        maxFields = std::max(maxFields, inLine);
+        fields += inLine;
+        Limits::CheckShape(maxFields + 1, 2);
+        if (fields > Limits::kMaxCells) Limits::CheckShape(maxFields + 1, lines + 1);
+    });
+    Limits::CheckShape(std::max<std::int64_t>(maxFields, 1) + 1,
+                       std::max<std::int64_t>(lines, 1) + 1);
     table.Title = title;
-    table.Grid.SetColCount(static_cast<int>(std::max<size_t>(maxFields, 1)) + 1);
-    table.Grid.SetRowCount(static_cast<int>(std::max<size_t>(rows.size(), 1)) + 1);
+    table.Grid.SetColCount(static_cast<int>(std::max<std::int64_t>(maxFields, 1)) + 1);
+    table.Grid.SetRowCount(static_cast<int>(std::max<std::int64_t>(lines, 1)) + 1);
     table.InitCellInfo();
-    for (size_t i = 0; i < rows.size(); ++i)
-        for (size_t j = 0; j < rows[i].size(); ++j)
-            table.CellInfo[static_cast<int>(j) + 1][static_cast<size_t>(i) + 1].Text =
-                text.Decode(rows[i][j]);
+    size_t row = 1;
+    ForEachCsvLine(text.bytes, [&](QByteArrayView line) {
+        int col = 1;
+        CutCommaText(line, [&](QByteArrayView field) {
+            table.CellInfo[col++][row].Text = text.Decode(field);
+        });
+        ++row;
+    });
 }
 
 void ImportCsvFile(const QString& path, TTable& table) {

@@ -126,15 +126,31 @@ char CsvSeparatorByte(TCsvSeparator separator, QByteArrayView text) {
 }
 
 std::vector<std::vector<QString>> CsvRecords(const TTextBytes& text, char separator,
-                                             qsizetype maxRecords) {
+                                             const TCsvRecordBounds& bounds) {
+    // A code point takes at most four bytes in UTF-8 and two in code page 932: this many
+    // bytes hold at least `bounds.length` whole code units whatever they are.
+    const qsizetype lengthBytes = bounds.length < 0 ? -1 : 4 * bounds.length + 4;
     std::vector<std::vector<QString>> records;
     std::vector<QString> record;
     CutRecords(
-        text.bytes, separator, [&](QByteArrayView field) { record.push_back(text.Decode(field)); },
+        text.bytes, separator,
+        [&](QByteArrayView field) {
+            if (bounds.fields >= 0 && static_cast<qsizetype>(record.size()) >= bounds.fields)
+                return;
+            if (lengthBytes < 0) {
+                record.push_back(text.Decode(field));
+                return;
+            }
+            QString shown = text.Decode(field.first(std::min(field.size(), lengthBytes)));
+            qsizetype keep = std::min(shown.size(), bounds.length);
+            if (keep > 0 && keep < shown.size() && shown[keep - 1].isHighSurrogate()) --keep;
+            shown.truncate(keep);
+            record.push_back(std::move(shown));
+        },
         [&](qsizetype) {
             records.push_back(std::move(record));
             record.clear();
-            return maxRecords < 0 || static_cast<qsizetype>(records.size()) < maxRecords;
+            return bounds.records < 0 || static_cast<qsizetype>(records.size()) < bounds.records;
         });
     return records;
 }

@@ -21,10 +21,18 @@ struct TCsvReadOptions {
 // does).
 char CsvSeparatorByte(TCsvSeparator separator, QByteArrayView text);
 
-// The records of the text, each field decoded; at most `maxRecords` when it is not
-// negative. A line break inside a quoted field becomes CR LF in the field.
+// How much of the text CsvRecords keeps; a negative bound keeps all.
+struct TCsvRecordBounds {
+    qsizetype records = -1;  // the first records
+    qsizetype fields = -1;   // the first fields of each record
+    qsizetype length = -1;   // the first UTF-16 code units of each field, no pair cut
+};
+
+// The records of the text, each field decoded, within `bounds`: a record or field past them
+// costs the time to cut it but no memory. A line break inside a quoted field becomes CR LF
+// in the field.
 std::vector<std::vector<QString>> CsvRecords(const TTextBytes& text, char separator,
-                                             qsizetype maxRecords = -1);
+                                             const TCsvRecordBounds& bounds = {});
 
 // The table the file's bytes make: record i, field j becomes the text of cell (j + 1, i + 1);
 // default cells and sizes, one empty data row or column where the text has none. Throws

@@ -4,15 +4,20 @@
 #include <libxml/tree.h>
 
 #include <QColor>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QStringView>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <utility>
 
 #include "model/Limits.h"
+#include "platform/Errors.h"
 
 namespace {
 
@@ -51,6 +56,7 @@ enum class WhiteSpace { Collapse, KeepLines, Keep };
 struct TLook {
     TCellInfo Cell = DefaultCell();
     WhiteSpace Space = WhiteSpace::Collapse;
+    bool operator==(const TLook&) const = default;
 };
 
 TColor FromRgb(int r, int g, int b) {
@@ -210,19 +216,18 @@ std::optional<int> ParseAlignment(QString value) {
 
 // ---- CSS ----
 
-using TDeclarations = std::vector<std::pair<QString, QString>>;
-
 // `property: value; ...` as in a style attribute or a rule's block; a semicolon inside
-// quotes or brackets does not end a declaration.
-TDeclarations ParseDeclarations(QStringView css) {
-    TDeclarations out;
-    const auto take = [&out](QStringView declaration) {
+// quotes or brackets does not end a declaration. `onDeclaration(property, value)` for each,
+// in order: the property in lower case, the value as written without `!important`.
+template <typename OnDeclaration>
+void ForEachDeclaration(QStringView css, OnDeclaration onDeclaration) {
+    const auto take = [&onDeclaration](QStringView declaration) {
         const qsizetype colon = declaration.indexOf(u':');
         if (colon <= 0) return;
         QString value = declaration.sliced(colon + 1).trimmed().toString();
         if (value.endsWith(QStringLiteral("!important"), Qt::CaseInsensitive))
             value = value.chopped(10).trimmed();
-        out.emplace_back(declaration.first(colon).trimmed().toString().toLower(), value);
+        onDeclaration(declaration.first(colon).trimmed().toString().toLower(), value);
     };
     qsizetype start = 0;
     QChar quote;
@@ -245,112 +250,259 @@ TDeclarations ParseDeclarations(QStringView css) {
         }
     }
     take(css.sliced(start));
-    return out;
 }
 
-void ApplyDeclarations(const TDeclarations& declarations, TLook& look) {
-    TCellInfo& cell = look.Cell;
-    for (const auto& [property, rawValue] : declarations) {
+// One font-size declaration: a size of its own, or one relative to the size so far.
+struct TSizeStep {
+    enum class Kind { Points, Em, Percent } kind = Kind::Points;
+    double number = 0;  // em or %
+    int points = 0;     // Points
+
+    static std::optional<TSizeStep> Parse(const QString& value) {
+        // The size so far only matters for em and %: two probes tell them apart.
+        const auto at10 = ParseCssFontSize(value, 10);
+        if (!at10) return std::nullopt;
+        const QString v = value.trimmed().toLower();
+        bool ok = false;
+        if (v.endsWith(u"em")) {
+            const double n = QStringView(v).chopped(2).trimmed().toDouble(&ok);
+            return TSizeStep{Kind::Em, n, 0};
+        }
+        if (v.endsWith(u'%')) {
+            const double n = QStringView(v).chopped(1).trimmed().toDouble(&ok);
+            return TSizeStep{Kind::Percent, n, 0};
+        }
+        return TSizeStep{Kind::Points, 0, *at10};
+    }
+
+    int Apply(int current) const {
+        switch (kind) {
+            case Kind::Em:
+                return ClampFontSize(number * current);
+            case Kind::Percent:
+                return ClampFontSize(number * current / 100.0);
+            case Kind::Points:
+                break;
+        }
+        return points;
+    }
+};
+
+// What a list of declarations does to a look, worked out once as it is read: the value
+// each property is given last (of those that read as one) and the font sizes stepped
+// through. Only the size depends on the look it is applied to; after its first step it lies
+// within kMinFontSize..kMaxFontSize, so the steps after the first are kept as one table
+// over that range. However long the list, applying it costs the same.
+class TStyle {
+  public:
+    explicit TStyle(QStringView css) {
+        ForEachDeclaration(
+            css, [this](const QString& property, const QString& value) { Add(property, value); });
+    }
+
+    void Apply(TLook& look) const {
+        TCellInfo& cell = look.Cell;
+        if (bold_) cell.Bold = *bold_;
+        if (italic_) cell.Italic = *italic_;
+        if (underline_) cell.Underline = *underline_;
+        if (fontColor_) cell.FontColor = *fontColor_;
+        if (backColor_) cell.BackColor = *backColor_;
+        if (fontName_) cell.FontName = *fontName_;
+        if (firstSize_) {
+            cell.FontSize = firstSize_->Apply(cell.FontSize);
+            if (sizesAfter_) cell.FontSize = (*sizesAfter_)[cell.FontSize - kMinFontSize];
+        }
+        if (align_) cell.WFormat = *align_;
+        if (space_) look.Space = *space_;
+    }
+
+  private:
+    void Add(const QString& property, const QString& rawValue) {
         const QString value = rawValue.trimmed().toLower();
         if (property == u"font-weight") {
             bool number = false;
             const int weight = value.toInt(&number);
             if (number)
-                cell.Bold = weight >= 600;
+                bold_ = weight >= 600;
             else if (value == u"bold" || value == u"bolder")
-                cell.Bold = true;
+                bold_ = true;
             else if (value == u"normal" || value == u"lighter")
-                cell.Bold = false;
+                bold_ = false;
         } else if (property == u"font-style") {
             if (value == u"italic" || value.startsWith(u"oblique"))
-                cell.Italic = true;
+                italic_ = true;
             else if (value == u"normal")
-                cell.Italic = false;
+                italic_ = false;
         } else if (property == u"text-decoration" || property == u"text-decoration-line") {
             if (value.contains(u"underline"))
-                cell.Underline = true;
+                underline_ = true;
             else if (value.contains(u"none"))
-                cell.Underline = false;
+                underline_ = false;
         } else if (property == u"color") {
-            if (const auto color = ParseColor(value)) cell.FontColor = *color;
+            if (const auto color = ParseColor(value)) fontColor_ = *color;
         } else if (property == u"background-color") {
-            if (const auto color = ParseColor(value)) cell.BackColor = *color;
+            if (const auto color = ParseColor(value)) backColor_ = *color;
         } else if (property == u"background") {
             // The shorthand: the colour is whichever part reads as one.
             for (const QString& part : value.simplified().split(u' ', Qt::SkipEmptyParts))
                 if (const auto color = ParseColor(part)) {
-                    cell.BackColor = *color;
+                    backColor_ = *color;
                     break;
                 }
         } else if (property == u"font-family") {
-            if (const auto family = ParseFontFamily(rawValue)) cell.FontName = *family;
+            if (const auto family = ParseFontFamily(rawValue)) fontName_ = *family;
         } else if (property == u"font-size") {
-            if (const auto size = ParseCssFontSize(value, cell.FontSize)) cell.FontSize = *size;
+            if (const auto step = TSizeStep::Parse(value)) AddSize(*step);
         } else if (property == u"text-align") {
-            if (const auto align = ParseAlignment(value)) cell.WFormat = *align;
+            if (const auto align = ParseAlignment(value)) align_ = *align;
         } else if (property == u"white-space") {
             if (value == u"pre" || value == u"pre-wrap" || value == u"break-spaces")
-                look.Space = WhiteSpace::Keep;
+                space_ = WhiteSpace::Keep;
             else if (value == u"pre-line")
-                look.Space = WhiteSpace::KeepLines;
+                space_ = WhiteSpace::KeepLines;
             else if (value == u"normal" || value == u"nowrap")
-                look.Space = WhiteSpace::Collapse;
+                space_ = WhiteSpace::Collapse;
         }
     }
+
+    void AddSize(const TSizeStep& step) {
+        // A size of its own makes the steps before it matter no more.
+        if (!firstSize_ || step.kind == TSizeStep::Kind::Points) {
+            firstSize_ = step;
+            sizesAfter_.reset();
+            return;
+        }
+        if (!sizesAfter_) {
+            sizesAfter_.emplace();
+            for (int size = kMinFontSize; size <= kMaxFontSize; ++size)
+                (*sizesAfter_)[size - kMinFontSize] = size;
+        }
+        for (int& size : *sizesAfter_) size = step.Apply(size);
+    }
+
+    std::optional<bool> bold_, italic_, underline_;
+    std::optional<TColor> fontColor_, backColor_;
+    std::optional<QString> fontName_;
+    std::optional<TSizeStep> firstSize_;
+    std::optional<std::array<int, kMaxFontSize - kMinFontSize + 1>> sizesAfter_;
+    std::optional<int> align_;
+    std::optional<WhiteSpace> space_;
+};
+
+// How many rules a document's style sheets may keep, and how much matching them against
+// the elements may cost (a candidate rule, or a class it names, counts one): bounds far
+// above what spreadsheets and browsers write, which keep a hostile document from taking
+// the program's memory and time.
+constexpr qsizetype kMaxStyleRules = qsizetype{1} << 16;
+constexpr std::int64_t kMaxStyleWork = std::int64_t{1} << 24;
+
+QString StyleRefusal() {
+    return QStringLiteral("貼り付け出来ません: スタイルシートが複雑すぎます");
 }
 
 // The rules of <style> blocks that a cell's look can come from: those whose selector is a
 // tag, one or more classes, or a tag with classes. Others (descendants, ids, pseudo
-// classes, @-rules) are left out.
+// classes, @-rules) are left out, and so are rules naming a tag or a class that no element
+// of the document has. A block's declarations are kept once for all its selectors, and a
+// selector written again in its block is kept once, counted again.
 class TStyleSheet {
   public:
+    // `tags` and `classes` are those of the document's elements, in lower case.
+    TStyleSheet(QSet<QString> tags, QSet<QString> classes)
+        : tags_(std::move(tags)), classes_(std::move(classes)) {}
+
     void Add(QStringView css) {
-        QString text = StripComments(css);
+        const QString text = StripComments(css);
         qsizetype i = 0;
         while (i < text.size()) {
             const qsizetype open = text.indexOf(u'{', i);
             if (open < 0) break;
-            const QString selectors = text.sliced(i, open - i).trimmed();
+            const QStringView selectors = QStringView(text).sliced(i, open - i).trimmed();
             if (selectors.startsWith(u'@')) {
                 i = SkipBlock(text, open);  // @page, @media: nothing a cell takes
                 continue;
             }
             qsizetype close = text.indexOf(u'}', open);
             if (close < 0) close = text.size();
-            const TDeclarations declarations =
-                ParseDeclarations(QStringView(text).sliced(open + 1, close - open - 1));
-            for (const QString& selector : selectors.split(u',')) AddRule(selector, declarations);
+            TBlock block{QStringView(text).sliced(open + 1, close - open - 1), nullptr, {}};
+            for (qsizetype start = 0; start <= selectors.size();) {
+                qsizetype comma = selectors.indexOf(u',', start);
+                if (comma < 0) comma = selectors.size();
+                AddRule(selectors.sliced(start, comma - start), block);
+                start = comma + 1;
+            }
             i = close + 1;
         }
     }
 
     // Tag rules, then class rules, then rules with both, each in the order written.
-    void Apply(const QString& tag, const xmlNode* element, TLook& look) const {
+    void Apply(const QString& tag, const xmlNode* element, TLook& look) {
         if (rules_.empty()) return;
-        QStringList classes;
+        QSet<QString> classes;
         const QString classAttr = Attribute(element, "class");
         if (!classAttr.isEmpty())
-            classes = classAttr.toLower().simplified().split(u' ', Qt::SkipEmptyParts);
-        std::vector<const TRule*> matching;
-        for (const TRule& rule : rules_) {
-            if (!rule.Tag.isEmpty() && rule.Tag != tag) continue;
-            bool all = true;
-            for (const QString& cls : rule.Classes)
-                if (!classes.contains(cls)) all = false;
-            if (all) matching.push_back(&rule);
-        }
-        std::stable_sort(matching.begin(), matching.end(), [](const TRule* a, const TRule* b) {
-            return a->Specificity() < b->Specificity();
+            for (const QString& cls :
+                 classAttr.toLower().simplified().split(u' ', Qt::SkipEmptyParts))
+                classes.insert(cls);
+        std::vector<qsizetype> matching;
+        const auto consider = [&](const std::vector<qsizetype>& candidates) {
+            for (const qsizetype index : candidates) {
+                const TRule& rule = rules_[static_cast<size_t>(index)];
+                work_ += 1 + rule.Classes.size();
+                if (!rule.Tag.isEmpty() && rule.Tag != tag) continue;
+                bool all = true;
+                for (const QString& cls : rule.Classes)
+                    if (!classes.contains(cls)) all = false;
+                if (all) matching.push_back(index);
+            }
+            if (work_ > kMaxStyleWork) throw TabulonError(StyleRefusal());
+        };
+        if (const auto it = byTag_.constFind(tag); it != byTag_.cend()) consider(*it);
+        for (const QString& cls : classes)
+            if (const auto it = byClass_.constFind(cls); it != byClass_.cend()) consider(*it);
+        std::sort(matching.begin(), matching.end(), [this](qsizetype a, qsizetype b) {
+            const int specificityA = rules_[static_cast<size_t>(a)].Specificity();
+            const int specificityB = rules_[static_cast<size_t>(b)].Specificity();
+            return specificityA != specificityB ? specificityA < specificityB : a < b;
         });
-        for (const TRule* rule : matching) ApplyDeclarations(rule->Declarations, look);
+        // Rules of one block side by side apply one style several times over: only until
+        // the look stays as it is, which takes a few rounds at most (only a relative font
+        // size changes again, and it settles within the range of sizes).
+        for (size_t k = 0; k < matching.size();) {
+            const TStyle& style = *rules_[static_cast<size_t>(matching[k])].Style;
+            std::int64_t times = 0;
+            for (; k < matching.size() &&
+                   rules_[static_cast<size_t>(matching[k])].Style.get() == &style;
+                 ++k)
+                times += rules_[static_cast<size_t>(matching[k])].Repeat;
+            for (std::int64_t round = 0; round < times; ++round) {
+                ++work_;
+                if (times == 1) {
+                    style.Apply(look);
+                    break;
+                }
+                const TLook before = look;
+                style.Apply(look);
+                if (look == before) break;
+            }
+        }
     }
 
   private:
     struct TRule {
         QString Tag;
         QStringList Classes;
-        TDeclarations Declarations;
+        std::shared_ptr<const TStyle> Style;
+        std::int64_t Repeat = 1;  // how often its block names it
         int Specificity() const { return (Classes.isEmpty() ? 0 : 2) + (Tag.isEmpty() ? 0 : 1); }
+    };
+
+    // A block being read: its declarations, the style made of them once a selector is
+    // kept, and the rules kept for it by their selectors.
+    struct TBlock {
+        QStringView Css;
+        std::shared_ptr<const TStyle> Style;
+        QHash<QString, qsizetype> Rules;
     };
 
     // CSS comments and the HTML comment marks old pages wrap style sheets in.
@@ -386,8 +538,8 @@ class TStyleSheet {
         return text.size();
     }
 
-    void AddRule(QString selector, const TDeclarations& declarations) {
-        selector = selector.trimmed().toLower();
+    void AddRule(QStringView written, TBlock& block) {
+        const QString selector = written.trimmed().toString().toLower();
         if (selector.isEmpty()) return;
         for (const QChar c : selector)
             if (!(c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u'_')) return;
@@ -399,11 +551,36 @@ class TStyleSheet {
             rule.Classes.push_back(cls);
         }
         if (rule.Tag.isEmpty() && rule.Classes.isEmpty()) return;
-        rule.Declarations = declarations;
+        if (!rule.Tag.isEmpty() && !tags_.contains(rule.Tag)) return;
+        for (const QString& cls : std::as_const(rule.Classes))
+            if (!classes_.contains(cls)) return;
+        // The same tag and classes, in any order, match the same elements as strongly.
+        rule.Classes.sort();
+        rule.Classes.removeDuplicates();
+        const QString key = rule.Tag + u'.' + rule.Classes.join(u'.');
+        if (const auto it = block.Rules.constFind(key); it != block.Rules.cend()) {
+            ++rules_[static_cast<size_t>(*it)].Repeat;
+            return;
+        }
+        if (static_cast<qsizetype>(rules_.size()) >= kMaxStyleRules)
+            throw TabulonError(StyleRefusal());
+        if (!block.Style) block.Style = std::make_shared<const TStyle>(block.Css);
+        rule.Style = block.Style;
+        const auto index = static_cast<qsizetype>(rules_.size());
+        block.Rules.insert(key, index);
+        if (rule.Classes.isEmpty())
+            byTag_[rule.Tag].push_back(index);
+        else
+            byClass_[rule.Classes.front()].push_back(index);
         rules_.push_back(std::move(rule));
     }
 
+    QSet<QString> tags_, classes_;
     std::vector<TRule> rules_;
+    // The rules without classes by their tag, the others by their first class: the
+    // candidates an element's tag and classes call up.
+    QHash<QString, std::vector<qsizetype>> byTag_, byClass_;
+    std::int64_t work_ = 0;
 };
 
 // ---- the look of an element ----
@@ -417,7 +594,7 @@ bool TagIs(const QString& tag, std::initializer_list<const char16_t*> names) {
 // The element's own look on top of what it inherits: the browser's defaults for the tag,
 // the old attributes, the style sheet's rules, the inline style.
 TLook LookOf(const xmlNode* element, const QString& tag, const TLook& inherited,
-             const TStyleSheet& sheet) {
+             TStyleSheet& sheet) {
     TLook look = inherited;
     TCellInfo& cell = look.Cell;
     if (TagIs(tag, {u"b", u"strong", u"h1", u"h2", u"h3", u"h4", u"h5", u"h6"})) cell.Bold = true;
@@ -443,7 +620,7 @@ TLook LookOf(const xmlNode* element, const QString& tag, const TLook& inherited,
         if (const auto align = ParseAlignment(Attribute(element, "align"))) cell.WFormat = *align;
     sheet.Apply(tag, element, look);
     const QString style = Attribute(element, "style");
-    if (!style.isEmpty()) ApplyDeclarations(ParseDeclarations(style), look);
+    if (!style.isEmpty()) TStyle(style).Apply(look);
     return look;
 }
 
@@ -547,7 +724,7 @@ struct TReadCell {
 
 // The text of a cell and the look at its first visible character (the cell's own look
 // when it shows none).
-TReadCell ReadCell(const xmlNode* td, const TLook& tdLook, const TStyleSheet& sheet) {
+TReadCell ReadCell(const xmlNode* td, const TLook& tdLook, TStyleSheet& sheet) {
     TTextBuilder text;
     TReadCell result{QString(), tdLook.Cell};
     bool lookTaken = false;
@@ -649,7 +826,7 @@ int SpanOf(const xmlNode* cell, const char* name, int largest) {
 }
 
 // The look a node inherits from the document down to it (the node itself included).
-TLook InheritedLook(const xmlNode* node, const TStyleSheet& sheet) {
+TLook InheritedLook(const xmlNode* node, TStyleSheet& sheet) {
     std::vector<const xmlNode*> chain;
     for (const xmlNode* n = node; n; n = n->parent)
         if (IsElement(n)) chain.push_back(n);
@@ -676,14 +853,26 @@ std::optional<TCellRows> ReadHtmlTable(const QString& html) {
     const xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!root) return std::nullopt;
 
-    TStyleSheet sheet;
+    QSet<QString> tags, classes;
+    std::vector<const xmlNode*> styles;
     ForEachElement(root, [&](const xmlNode* element) {
-        if (TagOf(element) == u"style")
-            for (const xmlNode* part = element->children; part; part = part->next)
-                if (part->content) sheet.Add(FromXml(part->content));
+        const QString tag = TagOf(element);
+        if (tag == u"style") styles.push_back(element);
+        tags.insert(tag);
+        const QString classAttr = Attribute(element, "class");
+        if (!classAttr.isEmpty())
+            for (const QString& cls :
+                 classAttr.toLower().simplified().split(u' ', Qt::SkipEmptyParts))
+                classes.insert(cls);
         return true;
     });
+    TStyleSheet sheet(std::move(tags), std::move(classes));
+    for (const xmlNode* style : styles)
+        for (const xmlNode* part = style->children; part; part = part->next)
+            if (part->content) sheet.Add(FromXml(part->content));
 
+    // The block is checked against the limits as each row and cell is met, so that rows,
+    // spans and cells past them cost no more work than it takes to find them.
     const QString refusal = QStringLiteral("貼り付け出来ません");
     std::vector<TPlaced> placed;
     int height = 0, width = 0;
@@ -691,13 +880,14 @@ std::optional<TCellRows> ReadHtmlTable(const QString& html) {
         if (TagOf(element) != u"table") return true;
         const std::vector<TRow> rows = RowsOf(element);
         if (rows.empty()) return true;
-        const TLook tableLook = InheritedLook(element, sheet);
+        std::optional<TLook> tableLook;  // worked out at the table's first cell
         // Per column, how many rows below the current one a span from above still covers.
         std::vector<int> covered;
         for (const auto& [group, tr] : rows) {
-            const TLook groupLook =
-                group ? LookOf(group, TagOf(group), tableLook, sheet) : tableLook;
-            const TLook rowLook = LookOf(tr, QStringLiteral("tr"), groupLook, sheet);
+            if (!placed.empty())
+                Limits::CheckAppend(refusal, std::max<std::int64_t>(width, std::ssize(covered)),
+                                    std::int64_t{height} + 1);
+            std::optional<TLook> rowLook;
             int col = 0;
             for (const xmlNode* td = tr->children; td; td = td->next) {
                 if (!IsElement(td)) continue;
@@ -706,12 +896,21 @@ std::optional<TCellRows> ReadHtmlTable(const QString& html) {
                 while (col < static_cast<int>(covered.size()) && covered[col] > 0) ++col;
                 const int colSpan = SpanOf(td, "colspan", kMaxColSpan);
                 const int rowSpan = SpanOf(td, "rowspan", kMaxRowSpan);
-                Limits::CheckAppend(refusal, std::int64_t{col} + colSpan, height + 1);
+                Limits::CheckAppend(refusal,
+                                    std::max({std::int64_t{col} + colSpan, std::int64_t{width},
+                                              std::ssize(covered)}),
+                                    std::int64_t{height} + 1);
                 if (static_cast<int>(covered.size()) < col + colSpan)
                     covered.resize(static_cast<size_t>(col + colSpan), 0);
                 for (int c = col; c < col + colSpan; ++c) covered[c] = rowSpan;
+                if (!tableLook) tableLook = InheritedLook(element, sheet);
+                if (!rowLook) {
+                    const TLook groupLook =
+                        group ? LookOf(group, TagOf(group), *tableLook, sheet) : *tableLook;
+                    rowLook = LookOf(tr, QStringLiteral("tr"), groupLook, sheet);
+                }
                 placed.push_back({height, col, colSpan, rowSpan,
-                                  ReadCell(td, LookOf(td, tag, rowLook, sheet), sheet)});
+                                  ReadCell(td, LookOf(td, tag, *rowLook, sheet), sheet)});
                 col += colSpan;
             }
             for (int& rest : covered) rest = std::max(0, rest - 1);
@@ -727,17 +926,30 @@ std::optional<TCellRows> ReadHtmlTable(const QString& html) {
     if (placed.empty()) return std::nullopt;
 
     Limits::CheckAppend(refusal, width, height);
+    // Each cell takes the look of the last cell placed over it, and its text when it is that
+    // cell's top left one; the others it covers stay empty. Found row by row: per column the
+    // cells placed over it so far, the latest on top, those ended above taken off as met.
     TCellRows block(static_cast<size_t>(height),
                     std::vector<TCellInfo>(static_cast<size_t>(width), DefaultCell()));
-    for (TPlaced& p : placed) {
-        const int bottom = std::min(height, p.Row + p.RowSpan);
-        for (int r = p.Row; r < bottom; ++r)
-            for (int c = p.Col; c < p.Col + p.ColSpan; ++c) {
-                TCellInfo& cell = block[static_cast<size_t>(r)][static_cast<size_t>(c)];
-                cell = p.Cell.Look;
+    std::vector<std::vector<size_t>> over(static_cast<size_t>(width));
+    size_t next = 0;
+    for (int r = 0; r < height; ++r) {
+        for (; next < placed.size() && placed[next].Row == r; ++next)
+            for (int c = placed[next].Col; c < placed[next].Col + placed[next].ColSpan; ++c)
+                over[static_cast<size_t>(c)].push_back(next);
+        for (int c = 0; c < width; ++c) {
+            std::vector<size_t>& stack = over[static_cast<size_t>(c)];
+            while (!stack.empty() && placed[stack.back()].Row + placed[stack.back()].RowSpan <= r)
+                stack.pop_back();
+            if (stack.empty()) continue;
+            const TPlaced& p = placed[stack.back()];
+            TCellInfo& cell = block[static_cast<size_t>(r)][static_cast<size_t>(c)];
+            cell = p.Cell.Look;
+            if (p.Row == r && p.Col == c)
+                cell.Text = p.Cell.Text;
+            else
                 cell.Text.clear();
-            }
-        block[static_cast<size_t>(p.Row)][static_cast<size_t>(p.Col)].Text = std::move(p.Cell.Text);
+        }
     }
     return block;
 }

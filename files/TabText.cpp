@@ -2,7 +2,10 @@
 
 #include <QColor>
 #include <QStringView>
+#include <algorithm>
+#include <cstdint>
 
+#include "model/Limits.h"
 #include "platform/LineBreaks.h"
 #include "platform/SystemColors.h"
 
@@ -188,6 +191,10 @@ TTextRows ParseTabText(const QString& source) {
     TTextRows rows;
     if (n == 0) return rows;
     std::vector<QString> row;
+    // The block is checked against the table limits as it is cut (its rows made as wide as
+    // the widest), so a huge text is refused before it fills memory with fields.
+    const QString refusal = QStringLiteral("貼り付け出来ません");
+    std::int64_t width = 0;
     qsizetype i = 0;
     for (;;) {
         QString field;
@@ -201,6 +208,8 @@ TTextRows ParseTabText(const QString& source) {
             field = text.sliced(i, end - i).toString();
         }
         row.push_back(std::move(field));
+        width = std::max(width, static_cast<std::int64_t>(row.size()));
+        Limits::CheckAppend(refusal, width, static_cast<std::int64_t>(rows.size()) + 1);
         i = end;
         if (i < n && text[i] == u'\t') {
             ++i;

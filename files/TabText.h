@@ -26,6 +26,8 @@ QString ToTabText(const TTextRows& rows);
 // it is. Line breaks inside a quoted field (CR LF, LF or lone CR) become CR LF, the way cell
 // texts hold them.
 // Rows keep their own lengths (the caller decides how to fill a ragged block).
+// Throws TabulonError "貼り付け出来ません: ..." as soon as the block, its rows made as wide as
+// the widest, passes the table limits.
 TTextRows ParseTabText(const QString& text);
 
 // An HTML document a word processor or spreadsheet takes from the clipboard: one <table> with

@@ -145,6 +145,38 @@ TEST(CsvImportForm, PreviewShowsTheFirstRecordsOnly) {
     EXPECT_EQ(form.Preview->item(19, 0)->text(), QStringLiteral("20"));
 }
 
+// A file of one record of 32 MiB is previewed at once: its first fields, each cut short,
+// and a note that there are more fields than shown.
+TEST(CsvImportForm, PreviewOfOneHugeRecordShowsItsFirstFieldsAndCharacters) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int columns;
+        QString firstCell;
+        QString message;
+    };
+    constexpr qsizetype kSize = qsizetype{32} << 20;
+    QByteArray quoted(kSize, 'a');
+    quoted[0] = '"';
+    const Case cases[] = {
+        {"Commas", QByteArray(kSize, ','), TCsvImportForm::kPreviewFields, QString(),
+         S("自動で判定: 文字コード: Shift_JIS、区切り文字: カンマ　プレビューは先頭の 200 "
+           "列までです")},
+        {"OneQuotedField", quoted, 1, QString(TCsvImportForm::kPreviewLength, u'a'),
+         S("自動で判定: 文字コード: Shift_JIS、区切り文字: カンマ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCsvImportForm form(c.bytes, QStringLiteral("/huge.csv"));
+        EXPECT_EQ(form.Preview->rowCount(), 1);
+        EXPECT_EQ(form.Preview->columnCount(), c.columns);
+        const QTableWidgetItem* first = form.Preview->item(0, 0);
+        EXPECT_EQ(first ? first->text() : QString(), c.firstCell);
+        EXPECT_EQ(form.Message->text(), c.message);
+        EXPECT_TRUE(form.OkButton->isEnabled()) << "the reader gives the message for the table";
+    }
+}
+
 TEST(CsvImportForm, OkAcceptsAndCancelRejects) {
     TCsvImportForm form("a,b\r\n", QStringLiteral("/a.csv"));
     EXPECT_TRUE(form.OkButton->isDefault());

@@ -214,7 +214,7 @@ TEST(CsvReader, FailuresGiveTheProgramsMessages) {
 
 TEST(CsvReader, RecordsForAPreviewStopEarly) {
     const TTextBytes text{QByteArray("a,\"b\r\nc\"\r\nd\r\ne\r\n"), true};
-    const Records first = CsvRecords(text, ',', 2);
+    const Records first = CsvRecords(text, ',', {.records = 2});
     EXPECT_EQ(first, (Records{{S("a"), S("b\r\nc")}, {S("d")}}));
     EXPECT_EQ(CsvRecords(text, ',').size(), 3u);
 }
