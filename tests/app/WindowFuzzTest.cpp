@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <chrono>
@@ -522,6 +523,16 @@ class WindowFuzz : public MainWindowTest {
                            Grid()->CellRect(cell.x(), cell.y()).center());
     }
 
+    // The grid's timer that scrolls while a drag stands past the view's edge, run `times`
+    // times at once rather than waited for, so that a seed always scrolls as far.
+    void AutoScroll(int times) {
+        for (QTimer* timer : Grid()->findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) {
+            if (!timer->isActive()) continue;
+            Log(QStringLiteral("auto-scroll x%1").arg(times));
+            for (int i = 0; i < times; ++i) QMetaObject::invokeMethod(timer, "timeout");
+        }
+    }
+
     // Press, a few moves (past the view's edge now and then, where the grid scrolls), release.
     void Drag(const QPoint& from, const QPoint& to, Qt::KeyboardModifiers mods = {}) {
         QWidget* view = Grid()->viewport();
@@ -529,7 +540,7 @@ class WindowFuzz : public MainWindowTest {
         const int moves = Rng().Between(1, 4);
         for (int i = 1; i <= moves; ++i) {
             QTest::mouseMove(view, from + (to - from) * i / moves);
-            if (Rng().Chance(20)) QTest::qWait(Rng().Between(5, 60));  // the auto-scroll runs
+            if (Rng().Chance(20)) AutoScroll(Rng().Between(1, 4));
         }
         QTest::mouseRelease(view, Qt::LeftButton, mods, to);
     }
