@@ -11,6 +11,8 @@
 //   TABULON_WINDOW_FUZZ_SEEDS    how many seeds, one fresh window each (default 4)
 //   TABULON_WINDOW_FUZZ_STEPS    steps per seed (default 100)
 //   TABULON_WINDOW_FUZZ_SECONDS  when set, further seeds run until this time is up
+//   TABULON_WINDOW_FUZZ_SCREENSHOTS  a folder for a picture of the window after each seed
+//   TABULON_WINDOW_FUZZ_TRACE    1 prints every step as it starts
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -297,6 +299,7 @@ class WindowFuzz : public MainWindowTest {
         }
         UndoToStartAndBack();
         if (HasFailure()) ReportFailure();
+        SaveScreenshot();
         ++seedsRun;
     }
 
@@ -336,6 +339,17 @@ class WindowFuzz : public MainWindowTest {
             << "\nlast steps:\n";
         for (const QString& line : log_) out << "  " << line.toStdString() << '\n';
         ADD_FAILURE() << out.str();
+        SaveScreenshot();
+    }
+
+    // The window as the seed left it, into TABULON_WINDOW_FUZZ_SCREENSHOTS when it is set.
+    void SaveScreenshot() {
+        const QString folder = qEnvironmentVariable("TABULON_WINDOW_FUZZ_SCREENSHOTS");
+        if (folder.isEmpty()) return;
+        QDir().mkpath(folder);
+        const QString path =
+            QDir(folder).filePath(QStringLiteral("seed-%1-step-%2.png").arg(seed_).arg(step_));
+        EXPECT_TRUE(form->grab().save(path)) << path.toStdString();
     }
 
     TRandom& Rng() { return *rng_; }
