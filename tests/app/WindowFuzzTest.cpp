@@ -23,7 +23,6 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -274,6 +273,7 @@ class WindowFuzz : public MainWindowTest {
     // One seed: a fresh window and its own files.
     void RunSeed(std::uint64_t seed, int steps) {
         seed_ = seed;
+        steps_ = steps;
         rng_ = std::make_unique<TRandom>(seed);
         log_.clear();
         files_ = std::make_unique<QTemporaryDir>();
@@ -335,8 +335,8 @@ class WindowFuzz : public MainWindowTest {
         std::ostringstream out;
         out << "window fuzz failed: seed " << seed_ << ", step " << step_
             << "\nreplay with TABULON_WINDOW_FUZZ_SEED=" << seed_
-            << " TABULON_WINDOW_FUZZ_SEEDS=1 TABULON_WINDOW_FUZZ_STEPS=" << step_ + 1
-            << "\nlast steps:\n";
+            << " TABULON_WINDOW_FUZZ_SEEDS=1 TABULON_WINDOW_FUZZ_STEPS="
+            << std::min(step_ + 1, steps_) << "\nlast steps:\n";
         for (const QString& line : log_) out << "  " << line.toStdString() << '\n';
         ADD_FAILURE() << out.str();
         SaveScreenshot();
@@ -1044,6 +1044,7 @@ class WindowFuzz : public MainWindowTest {
     const bool trace_ = qEnvironmentVariableIntValue("TABULON_WINDOW_FUZZ_TRACE") != 0;
     std::unique_ptr<TRandom> rng_;
     std::uint64_t seed_ = 0;
+    int steps_ = 0;
     int step_ = 0;
     std::deque<QString> log_;
     std::unique_ptr<QTemporaryDir> files_;
