@@ -257,8 +257,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The runs' record of their pages goes with the run, not to the user's data folder.
     const QTemporaryDir dataHome;
-    if (dataHome.isValid())
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    if (dataHome.isValid()) qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     QGuiApplication app(argc, argv);
     RegisterFontSubstitutes();
     if (argc == 6 && std::string(argv[1]) == "--child") {

@@ -33,7 +33,8 @@ using TRunProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 // out); the files written before it stay. A run stopped by `progress` leaves the files
 // completed so far and no partial file, and returns them with `cancelled` set. The table
 // is only read, and must not change during the call.
-// The pages have the size, headings and shrink rule of `layout`.
+// The pages have the size, headings and shrink rule of `layout`. Split pages are recorded
+// and left-over pages reported in `stale` as by the overload on TFileChoices below.
 TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutputMode mode,
                           TPageOrder order, const TPageLayout& layout, const TPageEncoder& encoder,
                           const QString& directory, const TRunProgress& progress = {});
