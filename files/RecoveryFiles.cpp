@@ -103,8 +103,8 @@ std::vector<std::unique_ptr<TRecoverySlot>> TRecoverySlot::TakeOrphans(const QSt
 bool TRecoverySlot::HasCopy() const { return QFileInfo::exists(copyPath_); }
 
 bool TRecoverySlot::Write(const QByteArray& bytes) const {
-    return WriteFileAtomically(copyPath_, bytes, AtomicDurability::Synced, AtomicAccess::OwnerOnly)
-               .result == AtomicWriteResult::Ok;
+    return WriteFileAtomically(copyPath_, bytes, AtomicDurability::Synced,
+                               AtomicAccess::OwnerOnly) == AtomicWriteResult::Ok;
 }
 
 void TRecoverySlot::RemoveCopy() const {

@@ -28,6 +28,8 @@ enum class AtomicAccess { Shared, OwnerOnly };
 struct TAtomicWrite {
     AtomicWriteResult result = AtomicWriteResult::Ok;
     int systemError = 0;
+    // Compared with a result alone, as callers that need no reason do.
+    bool operator==(AtomicWriteResult other) const { return result == other; }
 };
 
 // The system call that writes bytes to the file, as ::write; tests pass one that fails

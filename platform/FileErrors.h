@@ -17,7 +17,6 @@ enum class FileAction { Read, Create };
 // system's text with its number.
 QString FileErrorReason(int error, FileAction action, const QString& path);
 
-
 // `message` followed by the reason, the one form every such message takes:
 // "ファイル a.tbn は開けません: ファイルがありません".
 QString WithReason(const QString& message, const QString& reason);

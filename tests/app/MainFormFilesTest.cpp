@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QButtonGroup>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,7 +61,8 @@ TEST_F(FileCommands, FailedSaveShowsTheMessageAndKeepsTheTable) {
     const QString path = dir.filePath(QStringLiteral("no/such/dir/t.tbn"));
     const TTable before = form->CurrentTable();
     dialogs->ExpectSaveFile(path);
-    dialogs->ExpectError(QStringLiteral("ファイル %1 を作成できません.").arg(path));
+    dialogs->ExpectError(
+        QStringLiteral("ファイル %1 を作成できません: フォルダがありません.").arg(path));
     form->S1->trigger();
     EXPECT_EQ(form->CurrentTable(), before);
 }
@@ -93,9 +96,72 @@ TEST_F(FileCommands, FailureAtTheTenthCellLeavesTheTableUntouched) {
     ExpectOpenFails(path, QStringLiteral("'ten' は整数ではありません."));
 }
 
+// Each command that reads or writes a file says why it could not, after its own message;
+// the table stays as it was.
+TEST_F(FileCommands, FileErrorsSayWhy) {
+    const QString plain = Write("plain.tbn", "not a folder");
+    const QString folder = dir.filePath(QStringLiteral("folder.csv"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString pipe = dir.filePath(QStringLiteral("pipe.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString missingFolder = dir.filePath(QStringLiteral("none/t.csv"));
+    const QString through = plain + QStringLiteral("/t.tbn");
+    const auto accept = [](QDialog&) { return int(QDialog::Accepted); };
+    struct Case {
+        const char* name;
+        std::function<void()> expect;  // the dialogs before the error box
+        QAction* command;
+        QString message;
+    };
+    const Case cases[] = {
+        {"open through a file",
+         [&] {
+             ExpectDiscard();
+             dialogs->ExpectOpenFile(through);
+         },
+         form->N1,
+         QStringLiteral("ファイル %1 は開けません: パスの途中にフォルダでないものがあります.")
+             .arg(through)},
+        {"save through a file", [&] { dialogs->ExpectSaveFile(through); }, form->S1,
+         QStringLiteral("ファイル %1 を作成できません: パスの途中にフォルダでないものがあります.")
+             .arg(through)},
+        {"comma-text import of a folder",
+         [&] {
+             ExpectDiscard();
+             dialogs->ExpectOpenFile(folder);
+         },
+         form->CSVcsv1, QStringLiteral("ファイル %1 は開けません: フォルダです.").arg(folder)},
+        {"standard import of a pipe",
+         [&] {
+             ExpectDiscard();
+             dialogs->ExpectOpenFile(pipe);
+         },
+         form->CSVcsv2,
+         QStringLiteral("ファイル %1 は開けません: 通常のファイルではありません.").arg(pipe)},
+        {"CSV export into a missing folder",
+         [&] {
+             dialogs->ExpectSaveFile(missingFolder);
+             dialogs->ExpectExec(accept);
+         },
+         form->CsvExport1,
+         QStringLiteral("ファイル %1 を作成できません: フォルダがありません.").arg(missingFolder)},
+    };
+    const TTable before = form->CurrentTable();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.expect();
+        dialogs->ExpectError(c.message);
+        c.command->trigger();
+        EXPECT_TRUE(dialogs->AllAnswered());
+        EXPECT_EQ(form->CurrentTable(), before);
+        EXPECT_TRUE(form->Modified());
+    }
+}
+
 TEST_F(FileCommands, MissingFileCannotBeOpened) {
     const QString path = dir.filePath(QStringLiteral("missing.tbn"));
-    ExpectOpenFails(path, QStringLiteral("ファイル %1 は開けません.").arg(path));
+    ExpectOpenFails(path,
+                    QStringLiteral("ファイル %1 は開けません: ファイルがありません.").arg(path));
 }
 
 TEST_F(FileCommands, HostileSizesEndWithAMessage) {
@@ -153,7 +219,8 @@ TEST_F(FileCommands, MissingCsvShowsTheMessageAndKeepsTheTable) {
     const TTable before = form->CurrentTable();
     ExpectDiscard();
     dialogs->ExpectOpenFile(path);
-    dialogs->ExpectError(QStringLiteral("ファイル %1 は開けません.").arg(path));
+    dialogs->ExpectError(
+        QStringLiteral("ファイル %1 は開けません: ファイルがありません.").arg(path));
     form->CSVcsv1->trigger();
     EXPECT_EQ(form->CurrentTable(), before);
 }

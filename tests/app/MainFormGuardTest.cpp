@@ -268,7 +268,8 @@ TEST_P(EachCommand, FailedSaveShowsTheMessageAndStops) {
     const QString path = dir.filePath(QStringLiteral("no/such/dir/t.tbn"));
     dialogs->ExpectConfirmOrCancel(kSaveQuestion, TAnswer::Yes);
     dialogs->ExpectSaveFile(path);
-    dialogs->ExpectError(QStringLiteral("ファイル %1 を作成できません: フォルダがありません.").arg(path));
+    dialogs->ExpectError(
+        QStringLiteral("ファイル %1 を作成できません: フォルダがありません.").arg(path));
     Start(GetParam());
     EXPECT_TRUE(dialogs->AllAnswered());
     EXPECT_TRUE(form->isVisible());
@@ -343,7 +344,8 @@ TEST_F(Guard, FailedOpenKeepsTheMark) {
     const QString missing = dir.filePath(QStringLiteral("missing.tbn"));
     dialogs->ExpectConfirmOrCancel(kSaveQuestion, TAnswer::No);
     dialogs->ExpectOpenFile(missing);
-    dialogs->ExpectError(QStringLiteral("ファイル %1 は開けません: ファイルがありません.").arg(missing));
+    dialogs->ExpectError(
+        QStringLiteral("ファイル %1 は開けません: ファイルがありません.").arg(missing));
     Start(Command::Open);
     EXPECT_TRUE(form->Modified());
     EXPECT_TRUE(form->CellInfo[1][1].Bold);

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "app/RecoveryCopy.h"
 #include "files/RecoveryFiles.h"
@@ -113,6 +117,118 @@ TEST_F(RecoveryCopy, AChangeWhileTheTableIsCopiedStartsTheCopyAgain) {
     EXPECT_EQ(copy.Title, QStringLiteral("changed while copied"));
     EXPECT_EQ(copy, form->CurrentTable());
 }
+
+// A table shown in place of the one being copied (opened, imported, dropped, made new,
+// restored) ends the copy: nothing of the old table is written, and no slice of the copy
+// reaches into the new table, which here is smaller. Opening and restoring are made to give
+// the new table the very revision number the copy was taken at, so that only the table's
+// identity tells them apart.
+enum class Replacement { Open, CommaTextImport, StandardImport, Drop, New, Restore };
+
+class RecoveryCopyEnded : public RecoveryCopy, public ::testing::WithParamInterface<Replacement> {};
+
+TEST_P(RecoveryCopyEnded, WhenAnotherTableIsShown) {
+    TTable small = FreshTable();
+    small.Title = QStringLiteral("小さい表");
+    small.Grid.SetColCount(3);
+    small.Grid.SetRowCount(2);
+    small.InitCellInfo();
+    small.CellInfo[1][1].Text = QStringLiteral("new");
+    const QString tbn = temp.filePath(QStringLiteral("small.tbn"));
+    const QString csv = temp.filePath(QStringLiteral("small.csv"));
+    ASSERT_TRUE(WriteBytes(tbn, WorkFileBytes(small)));
+    ASSERT_TRUE(WriteBytes(csv, "new\r\n"));
+
+    TRecoveryCopy& keeper = Keeper({10ms, 10ms, 60s, 0ms});
+    keeper.Start();
+    QSignalSpy ended(&keeper, &TRecoveryCopy::WriteEnded);
+    for (int i = 0; i < 400; ++i) form->ToolButton11Click();  // columns to copy one by one
+    ASSERT_TRUE(WaitFor([&] { return keeper.Writing(); }));
+    const std::uint64_t revision = form->CurrentTable().Revision();
+    // A few columns copied, far from all of them.
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(keeper.Writing());
+    ASSERT_TRUE(ended.isEmpty());
+
+    const auto discard = [&] { dialogs->ExpectConfirmOrCancel(kSaveQuestion, TAnswer::No); };
+    bool changed = false;
+    switch (GetParam()) {
+        case Replacement::Open:
+            discard();
+            dialogs->ExpectOpenFile(tbn);
+            form->N1->trigger();
+            ASSERT_EQ(form->CurrentTable().Revision(), revision) << "the case this test is for";
+            break;
+        case Replacement::CommaTextImport:
+            discard();
+            dialogs->ExpectOpenFile(csv);
+            form->CSVcsv1->trigger();
+            break;
+        case Replacement::StandardImport:
+            discard();
+            dialogs->ExpectOpenFile(csv);
+            dialogs->ExpectExec([](QDialog&) { return int(QDialog::Accepted); });
+            form->CSVcsv2->trigger();
+            break;
+        case Replacement::Drop: {
+            discard();
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(tbn)});
+            const QPoint at = form->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(form.get(), &enter);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(form.get(), &drop);
+            // The file is read from the event loop after the drop; copy slices run before.
+            ASSERT_TRUE(WaitFor([&] { return dialogs->AllAnswered(); }));
+            break;
+        }
+        case Replacement::New:
+            discard();
+            dialogs->ExpectConfirm(QStringLiteral("新規表を作成しますか？"), true);
+            form->N12->trigger();
+            break;
+        case Replacement::Restore: {
+            // Restored as changed (the title shown counts as a change too), it takes a
+            // revision a few after its last one: how many, a window of its own shows.
+            std::unique_ptr<TMainForm> probe = CreateForms();
+            probe->RestoreTable(TTable(small));
+            const std::uint64_t step = probe->CurrentTable().Revision() - small.Revision();
+            probe.reset();
+            TTable restored = small;
+            while (restored.Revision() + step < revision) restored.MarkChanged();
+            form->RestoreTable(std::move(restored));
+            ASSERT_EQ(form->CurrentTable().Revision(), revision) << "the case this test is for";
+            changed = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(dialogs->AllAnswered());
+    ASSERT_LT(form->CurrentTable().Grid.ColCount(), 400);
+    if (changed) {
+        // The first copy written is the new table's, whole.
+        ASSERT_TRUE(WaitForWrite(ended));
+        EXPECT_EQ(Read(keeper.CopyPath()), form->CurrentTable());
+    } else {
+        // Nothing unsaved: nothing is written, and no copy is left.
+        QTest::qWait(300);
+        EXPECT_TRUE(ended.isEmpty());
+        EXPECT_FALSE(keeper.Writing());
+        EXPECT_TRUE(Copies().isEmpty());
+    }
+}
+
+std::string ReplacementName(const ::testing::TestParamInfo<Replacement>& info) {
+    static const char* const names[] = {"Open", "CommaTextImport", "StandardImport", "Drop",
+                                        "New",  "Restore"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RecoveryCopyEnded,
+                         ::testing::Values(Replacement::Open, Replacement::CommaTextImport,
+                                           Replacement::StandardImport, Replacement::Drop,
+                                           Replacement::New, Replacement::Restore),
+                         ReplacementName);
 
 TEST_F(RecoveryCopy, AnUnchangedTableHasNoCopy) {
     TRecoveryCopy& keeper = Keeper({10ms, 10ms, 60s, 0ms});

@@ -63,7 +63,8 @@ TEST(CsvWriter, FileThatCannotBeCreatedKeepsWhatWasThere) {
         WriteCsvFile(FreshTable(), folder, TCsvOutputEncoding::Utf8);
         ADD_FAILURE() << "written";
     } catch (const TabulonError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("ファイル %1 を作成できません: フォルダです").arg(folder));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("ファイル %1 を作成できません: フォルダです").arg(folder));
     }
     EXPECT_TRUE(QFileInfo(folder).isDir());
 }

@@ -488,7 +488,8 @@ TEST(WorkFileReader, MissingFileCannotBeOpened) {
         ReadWorkFile(path, t);
         FAIL();
     } catch (const TabulonError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("ファイル %1 は開けません: フォルダがありません").arg(path));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("ファイル %1 は開けません: フォルダがありません").arg(path));
     }
     EXPECT_EQ(t, before);
 }

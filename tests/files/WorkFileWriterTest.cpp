@@ -139,8 +139,9 @@ TEST(WorkFileWriter, SaveReplacesAnExistingFileAndAFailedSaveKeepsIt) {
         WriteWorkFile(FreshTable(), missing);
         ADD_FAILURE() << "saved into a missing directory";
     } catch (const TabulonError& e) {
-        EXPECT_EQ(e.Message(),
-                  QStringLiteral("ファイル %1 を作成できません: フォルダがありません").arg(missing));
+        EXPECT_EQ(
+            e.Message(),
+            QStringLiteral("ファイル %1 を作成できません: フォルダがありません").arg(missing));
     }
 
     // No file can be created beside the target (as in a folder that cannot be written; a
@@ -157,8 +158,9 @@ TEST(WorkFileWriter, SaveReplacesAnExistingFileAndAFailedSaveKeepsIt) {
         message = e.Message();
     }
     ::setrlimit(RLIMIT_NOFILE, &old);
-    EXPECT_EQ(message,
-              QStringLiteral("ファイル %1 を作成できません: 開いているファイルが多すぎます").arg(path));
+    EXPECT_EQ(
+        message,
+        QStringLiteral("ファイル %1 を作成できません: 開いているファイルが多すぎます").arg(path));
     EXPECT_EQ(ReadBytes(path), WorkFileBytes(FreshTable()));
 }
 

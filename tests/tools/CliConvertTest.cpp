@@ -65,7 +65,7 @@ TEST(CliConvert, MissingInputIsAnInputFailure) {
                                 dir.filePath(QStringLiteral("o.tbn"))});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.ErrText(), QStringLiteral("ファイル %1 は開けません: ファイルがありません\n")
-                            .arg(dir.filePath(QStringLiteral("none.tbn"))));
+                               .arg(dir.filePath(QStringLiteral("none.tbn"))));
 }
 
 }  // namespace

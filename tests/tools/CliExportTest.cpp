@@ -117,7 +117,8 @@ TEST_F(CliExport, FailuresAndUsage) {
     const CliResult missingDir = RunCli({QStringLiteral("export"), csvPath, QStringLiteral("--out"),
                                          dir.filePath(QStringLiteral("none"))});
     EXPECT_EQ(missingDir.exitCode, 1);
-    EXPECT_TRUE(missingDir.ErrText().contains(QStringLiteral("を作成できません: フォルダがありません")))
+    EXPECT_TRUE(
+        missingDir.ErrText().contains(QStringLiteral("を作成できません: フォルダがありません")))
         << missingDir.ErrText().toStdString();
     EXPECT_EQ(RunCli({QStringLiteral("export")}).exitCode, 2);
     EXPECT_EQ(RunCli({QStringLiteral("export"), csvPath, QStringLiteral("--mode"),
