@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -268,6 +269,75 @@ TEST_F(RealDisplayTest, PickingTheSizeTheBoxShowsAppliesIt) {
     ASSERT_TRUE(WaitFor([&] { return !list->isVisible(); }));
     for (int c = 1; c <= 2; ++c)
         for (int r = 1; r <= 2; ++r) EXPECT_EQ(form->CellInfo[c][r].FontSize, 12) << c << r;
+}
+
+// Rows typed with real keys, Tab between the values and Tab Tab over an empty cell, with no
+// editor open after each Tab: every value lands in its cell, nothing in the title field, and
+// the saved file holds them there. Ctrl+Tab then takes the focus out of the grid.
+TEST_F(RealDisplayTest, TabAcrossARowWithAnEmptyCell) {
+    const auto waitCol = [this](int col, int row) {
+        return WaitFor([this, col, row] {
+            return form->StringGrid1->Col() == col && form->StringGrid1->Row() == row &&
+                   form->StringGrid1->hasFocus() && !form->Editing();
+        });
+    };
+    ClickCell(3, 3);
+    ClickCell(1, 1);
+    Type(QStringLiteral("a"));
+    Key(QStringLiteral("Tab"));  // stores and leaves the editor
+    ASSERT_TRUE(waitCol(2, 1));
+    Key(QStringLiteral("Tab"));  // on the grid: over the empty cell
+    ASSERT_TRUE(waitCol(3, 1));
+    Type(QStringLiteral("c"));
+    Key(QStringLiteral("Tab Tab"));  // the last column: the cell stays
+    ASSERT_TRUE(waitCol(4, 1));
+    Type(QStringLiteral("d"));
+    Key(QStringLiteral("shift+Tab"));
+    ASSERT_TRUE(waitCol(3, 1));
+
+    ClickCell(1, 2);
+    Key(QStringLiteral("Tab"));  // a row that starts empty
+    ASSERT_TRUE(waitCol(2, 2));
+    Type(QStringLiteral("x"));
+    Key(QStringLiteral("Tab Tab"));
+    ASSERT_TRUE(waitCol(4, 2));
+    Type(QStringLiteral("z"));
+    Key(QStringLiteral("shift+Tab shift+Tab shift+Tab shift+Tab"));
+    ASSERT_TRUE(waitCol(1, 2));
+    Screenshot(QStringLiteral("tab-across-rows"));
+
+    // Ctrl+Tab: the output button, the next control; the cell stays current.
+    Key(QStringLiteral("ctrl+Tab"));
+    ASSERT_TRUE(WaitFor([this] { return form->BitBtn1->hasFocus(); }));
+    Screenshot(QStringLiteral("ctrl-tab-output-button"));
+    EXPECT_EQ(form->StringGrid1->Col(), 1);
+    // The button's own Shift+Tab comes back to the grid, and Ctrl+Shift+Tab goes the other way.
+    Key(QStringLiteral("shift+Tab"));
+    ASSERT_TRUE(WaitFor([this] { return form->StringGrid1->hasFocus(); }));
+    Key(QStringLiteral("ctrl+shift+Tab"));
+    ASSERT_TRUE(WaitFor([this] {
+        QWidget* now = QApplication::focusWidget();
+        return now != nullptr && now != form->StringGrid1 && form->isAncestorOf(now);
+    }));
+    Screenshot(QStringLiteral("ctrl-shift-tab-previous-control"));
+    ClickCell(2, 3);
+
+    EXPECT_TRUE(form->Edit1->text().isEmpty()) << form->Edit1->text().toStdString();
+    const QString file = SaveThroughTheDialog(QStringLiteral("tabbed.tbn"));
+    TTable saved;
+    ASSERT_NO_THROW(ReadWorkFile(file, saved));
+    EXPECT_TRUE(saved.Title.isEmpty());
+    const QStringList expected[] = {
+        {QStringLiteral("a"), QString(), QStringLiteral("c"), QStringLiteral("d")},
+        {QString(), QStringLiteral("x"), QString(), QStringLiteral("z")},
+        {QString(), QString(), QString(), QString()},
+        {QString(), QString(), QString(), QString()},
+    };
+    for (int r = 1; r < 5; ++r) {
+        QStringList row;
+        for (int c = 1; c < 5; ++c) row << saved.CellInfo[c][r].Text;
+        EXPECT_EQ(row, expected[r - 1]) << "row " << r;
+    }
 }
 
 }  // namespace

@@ -198,6 +198,56 @@ TEST_F(Guard, StandardDialogsSpeakJapanese) {
     delete translator;
 }
 
+// Saving onto a file that exists: Qt's question in Japanese inside the real save dialog.
+// いいえ keeps the file and the dialog, はい replaces the file with the table.
+TEST_F(Guard, SavingOverAFileAsksFirst) {
+    QTranslator* translator = InstallQtTranslation(*qApp);
+    ASSERT_NE(translator, nullptr) << "Qt's Japanese translation is not installed";
+    TypeIntoCell(2, 2, QStringLiteral("new"));
+    ClickCell(3, 3);
+    const QString path = workDir.filePath(QStringLiteral("old.tbn"));
+    const QString copy = workDir.filePath(QStringLiteral("copy"));
+    const QByteArray old = "not a table of this program";
+    for (const QString& p : {path, copy}) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    const QString shot = QStringLiteral("overwrite-question");
+    QFile::remove(ShotPath(shot));
+    DialogWatch watch(Shooter(), "QMessageBox", shot);
+    Key(QStringLiteral("ctrl+s"));
+    // The chooser takes the typed name; its question is answered いいえ, and the chooser
+    // comes back with the file as it was; Enter asks again and はい replaces it. The second
+    // question gets a moment to take the keyboard, as the first gets its screenshot.
+    RunScript(
+        QStringLiteral("wait_other_active\nchooser=$(xdotool getactivewindow)\n"
+                       "xdotool type --delay 20 '%1'\nxdotool key Return\n"
+                       "wait_active_not \"$chooser\"\nwait_file '%2'\nxdotool key n\n"
+                       "for i in $(seq 300); do\n"
+                       "  [ \"$(xdotool getactivewindow)\" = \"$chooser\" ] && break; sleep 0.1\n"
+                       "done\n"
+                       "[ \"$(xdotool getactivewindow)\" = \"$chooser\" ]\n"
+                       "cmp '%1' '%3'\n"
+                       "xdotool key Return\nwait_active_not \"$chooser\"\nsleep 1\nxdotool key y\n"
+                       "for i in $(seq 300); do cmp -s '%1' '%3' || break; sleep 0.1; done\n"
+                       "if cmp -s '%1' '%3'; then echo 'not replaced' >&2; exit 1; fi\n")
+            .arg(path, ShotPath(shot), copy));
+    delete translator;
+    ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+    Screenshot(QStringLiteral("overwrite-replaced"));
+    ASSERT_TRUE(watch.found);
+    EXPECT_EQ(watch.seen.text, QStringLiteral("old.tbn は既に存在します。\n置き換えますか?"));
+    EXPECT_TRUE(watch.seen.buttons.contains(QStringLiteral("はい(&Y)")))
+        << watch.seen.buttons.join(u'|').toStdString();
+    EXPECT_TRUE(watch.seen.buttons.contains(QStringLiteral("いいえ(&N)")))
+        << watch.seen.buttons.join(u'|').toStdString();
+    TTable saved = FreshTable();
+    ASSERT_NO_THROW(ReadWorkFile(path, saved));
+    EXPECT_EQ(saved.CellInfo[2][2].Text, QStringLiteral("new"));
+    EXPECT_FALSE(form->Modified());
+}
+
 // Enlarged through the window manager, the grid takes the room and the button the corner.
 TEST_F(Guard, TheWindowGrows) {
     Screenshot(QStringLiteral("window-start-size"));
