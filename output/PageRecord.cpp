@@ -131,7 +131,6 @@ void RecordPages(const QString& recordPath, const QString& directory, const QStr
     const QByteArray bytes =
         QJsonDocument(QJsonObject{{QStringLiteral("runs"), runs}}).toJson(QJsonDocument::Compact);
     // A record the next export cannot trust is no worse than none: no disk wait for it.
-    if (WriteFileAtomically(recordPath, bytes, AtomicDurability::Unsynced) == AtomicWriteResult::Ok)
-        // Where the user exports, and under which titles, is the user's own business.
-        QFile::setPermissions(recordPath, QFile::ReadOwner | QFile::WriteOwner);
+    // Where the user exports, and under which titles, is the user's own business.
+    WriteFileAtomically(recordPath, bytes, AtomicDurability::Unsynced, AtomicAccess::OwnerOnly);
 }
