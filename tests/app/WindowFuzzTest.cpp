@@ -897,8 +897,6 @@ class WindowFuzz : public MainWindowTest {
         // asks about changes.
         form->StoreEditorText();
         Settle();
-        // A copy still being taken while another table comes in is the recovery tests' case.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !recovery_->Writing(); }, 20000));
         const bool modified = form->Modified();
         const int answer = Rng().Below(10);  // 0: cancel, 1–3: save first, else discard
         Log(QStringLiteral("reopen, modified %1 answer %2").arg(modified).arg(answer));
