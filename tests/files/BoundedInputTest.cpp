@@ -172,6 +172,17 @@ TEST(HostileInput, OverlappingSpansAreTakenCellByCell) {
     EXPECT_EQ(b[3999][999].BackColor, TColor{0xFF0000});
 }
 
+// A text of more tags and attributes than the parser's tree may hold is not read: the
+// paste then takes the tab-separated text.
+TEST(HostileInput, HtmlOfTooManyTagsIsNotRead) {
+    const QString table = S(u"<table><tr><td>x</td></tr></table>");
+    ASSERT_TRUE(ReadHtmlTable(table).has_value());
+    EXPECT_FALSE(ReadHtmlTable(table + QString(S(u"<b>")).repeated(kMaxClipboardHtmlParts)));
+    EXPECT_FALSE(ReadHtmlTable(S(u"<table><tr><td ") +
+                               Numbered(S(u"a%1"), kMaxClipboardHtmlParts, S(u" ")) +
+                               S(u">x</td></tr></table>")));
+}
+
 // The look of a cell under several spans is the last one's, its text the top left one's.
 TEST(HostileInput, TheLastSpanPlacedOverACellGivesItsLook) {
     const auto block =
