@@ -63,8 +63,9 @@ QString OverlappingSpans() {
 }
 
 QString EmptyRows() {
-    return QStringLiteral("<table><tr><td colspan=1000>x</td></tr>") +
-           QStringLiteral("<tr></tr>").repeated(1000000) + QStringLiteral("</table>");
+    return QStringLiteral("<table><tr>") + QStringLiteral("<td colspan=1000>x</td>").repeated(60) +
+           QStringLiteral("</tr>") + QStringLiteral("<tr></tr>").repeated(1000000) +
+           QStringLiteral("</table>");
 }
 
 QString Taken(const std::optional<TCellRows>& block) {

@@ -84,8 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
             kPaste + S(u"セル数の上限は 4194304 です")},
         RefusedCase{"HtmlRowsWithoutCells",
                     [] {
-                        ReadHtmlTable(S(u"<table><tr><td colspan=1000>x</td></tr>") +
-                                      QString(S(u"<tr></tr>")).repeated(1000000) + S(u"</table>"));
+                        ReadHtmlTable(S(u"<table><tr>") +
+                                      QString(S(u"<td colspan=1000>x</td>")).repeated(60) +
+                                      S(u"</tr>") + QString(S(u"<tr></tr>")).repeated(1000000) +
+                                      S(u"</table>"));
                     },
                     kPaste + S(u"セル数の上限は 4194304 です")},
         RefusedCase{"HtmlSpansPastTheCells",
