@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (optimised) and runs them; each prints its own figures.
-# Usage: bash bench/run.sh [grid|workfile|export|preview|csv|rows|all]
+# Usage: bash bench/run.sh [grid|workfile|export|preview|csv|rows|hostile|all]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --tests
@@ -13,4 +13,9 @@ export QT_QPA_PLATFORM=offscreen
 [[ "$which" == preview || "$which" == all ]] && build-bench/bin/bench_preview
 [[ "$which" == csv || "$which" == all ]] && build-bench/bin/bench_csv
 [[ "$which" == rows || "$which" == all ]] && build-bench/bin/bench_rows
+if [[ "$which" == hostile || "$which" == all ]]; then
+    for case in $(build-bench/bin/bench_hostile); do
+        /usr/bin/time -f "  peak %M KB, %e s elapsed" build-bench/bin/bench_hostile "$case"
+    done
+fi
 exit 0

@@ -127,9 +127,11 @@ char CsvSeparatorByte(TCsvSeparator separator, QByteArrayView text) {
 
 std::vector<std::vector<QString>> CsvRecords(const TTextBytes& text, char separator,
                                              const TCsvRecordBounds& bounds) {
-    // A code point takes at most four bytes in UTF-8 and two in code page 932: this many
-    // bytes hold at least `bounds.length` whole code units whatever they are.
-    const qsizetype lengthBytes = bounds.length < 0 ? -1 : 4 * bounds.length + 4;
+    // A code point takes at most four bytes in UTF-8 and two in code page 932, and a field
+    // that opens with the byte-order mark's three bytes loses them: this many bytes, a UTF-8
+    // character cut at their end left out, hold at least `bounds.length` whole code units.
+    // Cut at a character, the piece decodes as the start of the whole field does.
+    const qsizetype lengthBytes = bounds.length < 0 ? -1 : 4 * bounds.length + 7;
     std::vector<std::vector<QString>> records;
     std::vector<QString> record;
     CutRecords(
@@ -141,7 +143,12 @@ std::vector<std::vector<QString>> CsvRecords(const TTextBytes& text, char separa
                 record.push_back(text.Decode(field));
                 return;
             }
-            QString shown = text.Decode(field.first(std::min(field.size(), lengthBytes)));
+            qsizetype cut = std::min(field.size(), lengthBytes);
+            if (text.utf8)
+                while (cut > 0 && cut < field.size() &&
+                       (static_cast<unsigned char>(field[cut]) & 0xC0) == 0x80)
+                    --cut;
+            QString shown = text.Decode(field.first(cut));
             qsizetype keep = std::min(shown.size(), bounds.length);
             if (keep > 0 && keep < shown.size() && shown[keep - 1].isHighSurrogate()) --keep;
             shown.truncate(keep);

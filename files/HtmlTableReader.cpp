@@ -840,10 +840,36 @@ struct TDocFree {
     void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
 };
 
+// The tags and attributes of the text, roughly as the parser makes elements and attributes
+// of them: each `<` before a letter, and inside a tag each word after a blank.
+std::int64_t CountParts(QStringView html) {
+    std::int64_t parts = 0;
+    bool inTag = false, blank = false;
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const QChar c = html[i];
+        if (!inTag) {
+            if (c == u'<' && i + 1 < html.size() && html[i + 1].isLetter()) {
+                ++parts;
+                inTag = true;
+                blank = false;
+            }
+        } else if (c == u'>') {
+            inTag = false;
+        } else if (IsCollapsible(c)) {
+            blank = true;
+        } else {
+            if (blank) ++parts;
+            blank = false;
+        }
+    }
+    return parts;
+}
+
 }  // namespace
 
 std::optional<TCellRows> ReadHtmlTable(const QString& html) {
     if (html.size() > kMaxClipboardHtml) return std::nullopt;
+    if (CountParts(html) > kMaxClipboardHtmlParts) return std::nullopt;
     const QByteArray utf8 = html.toUtf8();
     // The text is already decoded: a charset the document declares must not decode it again.
     const std::unique_ptr<xmlDoc, TDocFree> doc(htmlReadMemory(

@@ -16,8 +16,14 @@ using TCellRows = std::vector<std::vector<TCellInfo>>;
 // taken from the tab-separated text.
 constexpr std::int64_t kMaxClipboardHtml = std::int64_t{32} << 20;
 
+// The parser makes a tree of the whole text, whose size follows its tags and attributes:
+// a text with more of them than this is not read either, so that the tree stays within a
+// few hundred megabytes.
+constexpr std::int64_t kMaxClipboardHtmlParts = std::int64_t{1} << 20;
+
 // The first table of the document with at least one cell, as a rectangular block; nothing
-// when there is none or the text is longer than kMaxClipboardHtml.
+// when there is none, or the text is longer than kMaxClipboardHtml or holds more than
+// kMaxClipboardHtmlParts tags and attributes.
 //
 // Texts: white space collapses as a browser shows it, <br> and block elements (p, div, li,
 // headings, ...) break lines (CR LF), a <br> that ends a cell shows no line of its own,

@@ -39,7 +39,7 @@ TEST_F(PasteLimits, HostileClipboardIsRefusedAndChangesNothing) {
         {"LineBreaks", QString(), QString(kClipboardSize, u'\n'),
          u"貼り付け出来ません: 行数の上限は 1048576 です."},
         {"HtmlRowsWithoutCells",
-         S(u"<table><tr><td colspan=1000>x</td></tr>") +
+         S(u"<table><tr>") + QString(S(u"<td colspan=1000>x</td>")).repeated(60) + S(u"</tr>") +
              QString(S(u"<tr></tr>")).repeated(1000000) + S(u"</table>"),
          S(u"x"), u"貼り付け出来ません: セル数の上限は 4194304 です."},
         {"HtmlStyleRule", ManyCandidates(), S(u"x"),

@@ -84,8 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
             kPaste + S(u"セル数の上限は 4194304 です")},
         RefusedCase{"HtmlRowsWithoutCells",
                     [] {
-                        ReadHtmlTable(S(u"<table><tr><td colspan=1000>x</td></tr>") +
-                                      QString(S(u"<tr></tr>")).repeated(1000000) + S(u"</table>"));
+                        ReadHtmlTable(S(u"<table><tr>") +
+                                      QString(S(u"<td colspan=1000>x</td>")).repeated(60) +
+                                      S(u"</tr>") + QString(S(u"<tr></tr>")).repeated(1000000) +
+                                      S(u"</table>"));
                     },
                     kPaste + S(u"セル数の上限は 4194304 です")},
         RefusedCase{"HtmlSpansPastTheCells",
@@ -170,6 +172,17 @@ TEST(HostileInput, OverlappingSpansAreTakenCellByCell) {
     EXPECT_EQ(b[1][500].BackColor, TColor{0xFF0000}) << "the row over the span";
     EXPECT_EQ(b[3998][1].Text, S(u"y"));
     EXPECT_EQ(b[3999][999].BackColor, TColor{0xFF0000});
+}
+
+// A text of more tags and attributes than the parser's tree may hold is not read: the
+// paste then takes the tab-separated text.
+TEST(HostileInput, HtmlOfTooManyTagsIsNotRead) {
+    const QString table = S(u"<table><tr><td>x</td></tr></table>");
+    ASSERT_TRUE(ReadHtmlTable(table).has_value());
+    EXPECT_FALSE(ReadHtmlTable(table + QString(S(u"<b>")).repeated(kMaxClipboardHtmlParts)));
+    EXPECT_FALSE(ReadHtmlTable(S(u"<table><tr><td ") +
+                               Numbered(S(u"a%1"), kMaxClipboardHtmlParts, S(u" ")) +
+                               S(u">x</td></tr></table>")));
 }
 
 // The look of a cell under several spans is the last one's, its text the top left one's.
