@@ -1,11 +1,14 @@
 #include "output/PageFiles.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include "platform/AtomicFile.h"
@@ -167,9 +170,12 @@ std::vector<TRecordedPage> RunPagesToRecord(const QString& directory,
 }
 
 void RemovePageFiles(const QStringList& paths) {
-    for (const QString& path : paths)
-        if (!QFile::remove(path) && QFile::exists(path))
-            throw TabulonError(QStringLiteral("ファイル %1 を削除できません").arg(path));
+    for (const QString& path : paths) {
+        // A page already gone is what was asked for.
+        if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) continue;
+        throw TabulonError(WithReason(QStringLiteral("ファイル %1 を削除できません").arg(path),
+                                      FileErrorReason(errno, FileAction::Create, path)));
+    }
 }
 
 TPageFilesSink::TPageFilesSink(const QString& directory, const TPageNames& names)

@@ -279,7 +279,8 @@ TEST(StalePageFiles, RemovingTakesExactlyTheListedFiles) {
         RemovePageFiles({folder});
         ADD_FAILURE() << "no failure";
     } catch (const TabulonError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("ファイル %1 を削除できません").arg(folder));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("ファイル %1 を削除できません: フォルダです").arg(folder));
     }
 }
 
