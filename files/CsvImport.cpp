@@ -66,19 +66,9 @@ template <typename OnLine>
 void ForEachCsvLine(QByteArrayView text, OnLine onLine) {
     const qsizetype nul = text.indexOf('\0');
     if (nul >= 0) text = text.first(nul);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = LineBreakAt(text, i);
-        if (length == 0) {
-            ++i;
-            continue;
-        }
-        onLine(text.sliced(start, i - start));
-        i += length;
-        start = i;
-    }
+    const qsizetype rest = ForEachEndedLine(text, onLine);
     // A file's last line break ends its last line; it opens no empty one.
-    if (start < text.size()) onLine(text.sliced(start));
+    if (rest < text.size()) onLine(text.sliced(rest));
 }
 
 }  // namespace

@@ -14,11 +14,10 @@ qsizetype LineBreakAt(const View& text, qsizetype i) {
     return c == u'\n' ? 1 : 0;
 }
 
-// The lines of `text` (a QStringView or QByteArrayView), without their breaks. A text
-// that ends in a break ends in an empty line; the empty text is one empty line.
-template <class View>
-std::vector<View> SplitLines(View text) {
-    std::vector<View> lines;
+// Calls `onLine(line)` for each line of `text` that a break ends, without its break, and
+// returns where the text after the last break starts.
+template <class View, class OnLine>
+qsizetype ForEachEndedLine(View text, OnLine onLine) {
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype length = LineBreakAt(text, i);
@@ -26,10 +25,19 @@ std::vector<View> SplitLines(View text) {
             ++i;
             continue;
         }
-        lines.push_back(text.sliced(start, i - start));
+        onLine(text.sliced(start, i - start));
         i += length;
         start = i;
     }
-    lines.push_back(text.sliced(start));
+    return start;
+}
+
+// The lines of `text` (a QStringView or QByteArrayView), without their breaks. A text
+// that ends in a break ends in an empty line; the empty text is one empty line.
+template <class View>
+std::vector<View> SplitLines(View text) {
+    std::vector<View> lines;
+    const qsizetype rest = ForEachEndedLine(text, [&](View line) { lines.push_back(line); });
+    lines.push_back(text.sliced(rest));
     return lines;
 }
