@@ -37,6 +37,8 @@ QString FileErrorReason(int error, FileAction action, const QString& path) {
             return QStringLiteral("シンボリックリンクが循環しています");
         case EIO:
             return QStringLiteral("入出力エラーです");
+        case ETIMEDOUT:
+            return QStringLiteral("応答がありません");
         default:
             return QStringLiteral("システムエラー %1 (%2)").arg(error).arg(qt_error_string(error));
     }

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-// Not a system error: the path names neither a regular file nor a folder (a pipe, a
-// device), which the program neither reads nor replaces.
+// Not a system error: the path names neither a regular file nor a folder, which the program
+// does not replace (a pipe, a device) and, if it is a socket or a block device, not read.
 constexpr int kNotARegularFile = -1;
 
 // What was being done with the file; a missing path reads differently for each.

@@ -1,5 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include "files/CsvWriter.h"
@@ -186,6 +190,56 @@ TEST(CliConvert, WrongCsvOptionsAreUsageErrors) {
         EXPECT_TRUE(r.err.contains("tabulon-cli: ")) << r.err.constData();
         EXPECT_FALSE(QFile::exists(tbn));
         EXPECT_FALSE(QFile::exists(out));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// An input given as a named pipe (or a shell's `<(command)`) converts as the same bytes in a
+// file of that name do. The pipe is held open for reading while `bytes` are written into it
+// and its writer closes, so the tool finds them there and then the end.
+TEST(CliConvert, InputThroughAPipeConvertsAsTheFile) {
+    const QByteArray csv = "a,b\r\n\x95\x5C,\"x y\"\r\n";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList options;
+    };
+    const Case cases[] = {
+        {"prices.csv", csv, {}},
+        {"prices.csv", csv, {QStringLiteral("--csv"), QStringLiteral("standard")}},
+        {"table.tbn", ReadBytes(TestDataPath("worked-example/expected.tbn")), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.options.join(u' ').toStdString());
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("file")) &&
+                    QDir(dir.path()).mkdir(QStringLiteral("pipe")));
+        const QString name = QString::fromLatin1(c.name);
+        const QString file = dir.filePath(QStringLiteral("file/") + name);
+        const QString pipe = dir.filePath(QStringLiteral("pipe/") + name);
+        ASSERT_TRUE(WriteBytes(file, c.bytes));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const int holder =
+            ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(::write(writer, c.bytes.constData(), c.bytes.size()), c.bytes.size());
+        ::close(writer);
+        const QString fromFile = dir.filePath(QStringLiteral("file.tbn"));
+        const QString fromPipe = dir.filePath(QStringLiteral("pipe.tbn"));
+        const CliResult f =
+            RunCli(QStringList{QStringLiteral("convert"), file, fromFile} + c.options);
+        const CliResult p =
+            RunCli(QStringList{QStringLiteral("convert"), pipe, fromPipe} + c.options);
+        ::close(holder);
+        ASSERT_EQ(f.exitCode, 0) << f.err.constData();
+        ASSERT_EQ(p.exitCode, 0) << p.err.constData();
+        EXPECT_FALSE(ReadBytes(fromPipe).isEmpty());
+        EXPECT_EQ(ReadBytes(fromPipe), ReadBytes(fromFile));
     }
 }
 

@@ -235,16 +235,15 @@ TEST_F(CliFiles, WrongFileOptionsAreUsageErrors) {
 namespace {
 
 // What the window says about a file that cannot be read or written, the tool says on stderr,
-// with the same reason. A pipe named like a CSV file is refused at once: nothing writes to
-// it, and a read that waited for a writer would hang the run (RunCli gives up after two
-// minutes).
+// with the same reason. A named pipe nothing writes to is an empty file at once, not waited
+// on for a writer (RunCli gives up after two minutes): empty, it is no work file.
 TEST(CliFileErrors, EachSaysWhy) {
     QTemporaryDir dir;
     const QString table = dir.filePath(QStringLiteral("t.tbn"));
     ASSERT_TRUE(QFile::copy(TestDataPath("worked-example/expected.tbn"), table));
     const QString folder = dir.filePath(QStringLiteral("folder.csv"));
     ASSERT_TRUE(QDir().mkdir(folder));
-    const QString pipe = dir.filePath(QStringLiteral("pipe.csv"));
+    const QString pipe = dir.filePath(QStringLiteral("pipe.tbn"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString through = table + QStringLiteral("/x");
     struct Case {
@@ -264,7 +263,7 @@ TEST(CliFileErrors, EachSaysWhy) {
         {folder, dir.filePath(QStringLiteral("o.tbn")),
          cannotOpen.arg(folder, QStringLiteral("フォルダです"))},
         {pipe, dir.filePath(QStringLiteral("o.tbn")),
-         cannotOpen.arg(pipe, QStringLiteral("通常のファイルではありません"))},
+         QStringLiteral("ファイルに XML 文書がありません\n")},
         {table, dir.filePath(QStringLiteral("no/o.csv")),
          cannotCreate.arg(dir.filePath(QStringLiteral("no/o.csv")),
                           QStringLiteral("フォルダがありません"))},
