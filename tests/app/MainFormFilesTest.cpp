@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QButtonGroup>
 #include <QDialog>
@@ -102,8 +101,7 @@ TEST_F(FileCommands, FileErrorsSayWhy) {
     const QString plain = Write("plain.tbn", "not a folder");
     const QString folder = dir.filePath(QStringLiteral("folder.csv"));
     ASSERT_TRUE(QDir().mkdir(folder));
-    const QString pipe = dir.filePath(QStringLiteral("pipe.csv"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString missing = dir.filePath(QStringLiteral("missing.csv"));
     const QString missingFolder = dir.filePath(QStringLiteral("none/t.csv"));
     const QString through = plain + QStringLiteral("/t.tbn");
     const auto accept = [](QDialog&) { return int(QDialog::Accepted); };
@@ -131,13 +129,13 @@ TEST_F(FileCommands, FileErrorsSayWhy) {
              dialogs->ExpectOpenFile(folder);
          },
          form->CSVcsv1, QStringLiteral("ファイル %1 は開けません: フォルダです.").arg(folder)},
-        {"standard import of a pipe",
+        {"standard import of a missing file",
          [&] {
              ExpectDiscard();
-             dialogs->ExpectOpenFile(pipe);
+             dialogs->ExpectOpenFile(missing);
          },
          form->CSVcsv2,
-         QStringLiteral("ファイル %1 は開けません: 通常のファイルではありません.").arg(pipe)},
+         QStringLiteral("ファイル %1 は開けません: ファイルがありません.").arg(missing)},
         {"CSV export into a missing folder",
          [&] {
              dialogs->ExpectSaveFile(missingFolder);
