@@ -285,9 +285,9 @@ TEST_F(GridSelection, DoubleClickOnADataCellIsReported) {
 // editor does; with Ctrl it moves the focus to the neighbouring controls. The mouse and the
 // other controls' keys are as before.
 TEST(GridTabKey, MovesAlongTheRowAndCtrlTabMovesTheFocus) {
+    TGridShape shape;  // before the window: the grid reads it until the window is gone
     QWidget window;
     auto* before = new QLineEdit(&window);
-    TGridShape shape;
     auto* grid = new TStringGrid(shape, &window);
     auto* after = new QLineEdit(&window);
     before->setGeometry(0, 0, 100, 20);
