@@ -39,22 +39,22 @@ QFont PixelFont(const QString& face, int pixels) {
 
 }  // namespace
 
-TColorPanel::TColorPanel(QWidget* parent) : QFrame(parent), color_(ResolveColor(clBtnFace)) {
+TColorSwatch::TColorSwatch(QWidget* parent) : QFrame(parent), color_(ResolveColor(clBtnFace)) {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setCursor(Qt::PointingHandCursor);
 }
 
-void TColorPanel::SetColor(const QColor& color) {
+void TColorSwatch::SetColor(const QColor& color) {
     color_ = color;
     update();
 }
 
-void TColorPanel::mousePressEvent(QMouseEvent* event) {
+void TColorSwatch::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) emit clicked();
 }
 
-void TColorPanel::paintEvent(QPaintEvent* event) {
+void TColorSwatch::paintEvent(QPaintEvent* event) {
     {
         QPainter p(this);
         p.fillRect(rect(), color_);
@@ -72,86 +72,84 @@ TMainForm::TMainForm(QWidget* parent)
     setCentralWidget(client);
     client->installEventFilter(this);
 
-    ControlBar1 = new QFrame(client);
-    ControlBar1->setGeometry(0, 0, 569, 56);
+    controlBar_ = new QFrame(client);
+    controlBar_->setGeometry(0, 0, 569, 56);
     BuildToolBars();
 
-    Label1 = new QLabel(QStringLiteral("タイトル"), client);
-    Label1->setGeometry(16, 64, 39, 12);
-    Edit1 = new QLineEdit(client);
-    Edit1->setGeometry(64, 64, 497, 18);
-    Edit1->setFrame(false);
-    Edit1->setMaxLength(std::numeric_limits<int>::max());  // the title has no length limit
+    titleLabel_ = new QLabel(QStringLiteral("タイトル"), client);
+    titleLabel_->setGeometry(16, 64, 39, 12);
+    titleField_ = new QLineEdit(client);
+    titleField_->setGeometry(64, 64, 497, 18);
+    titleField_->setFrame(false);
+    titleField_->setMaxLength(std::numeric_limits<int>::max());  // the title has no length limit
     // A title typed letter by letter is one step, up to the end of the entry.
-    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& text) {
+    connect(titleField_, &QLineEdit::textChanged, this, [this](const QString& text) {
         Run([this, &text] {
             TEditStep step(QStringLiteral("タイトルの変更"), table_);
             step.SetTitle(table_, text);
             Record(std::move(step), QStringLiteral("title"));
         });
     });
-    connect(Edit1, &QLineEdit::editingFinished, this, [this] { history_.EndMerge(); });
+    connect(titleField_, &QLineEdit::editingFinished, this, [this] { history_.EndMerge(); });
 
-    StringGrid1 = new TStringGrid(table_.Grid, client);
-    StringGrid1->setGeometry(16, 88, 545, 292);
-    StringGrid1->OnDrawCell = [this](QPainter& canvas, int col, int row, const QRect& rect,
-                                     TGridDrawState state) {
-        StringGrid1DrawCell(canvas, col, row, rect, state);
+    grid_ = new TStringGrid(table_.Grid, client);
+    grid_->setGeometry(16, 88, 545, 292);
+    grid_->OnDrawCell = [this](QPainter& canvas, int col, int row, const QRect& rect,
+                               TGridDrawState state) { DrawCell(canvas, col, row, rect, state); };
+    grid_->OnSelectCell = [this](int col, int row, bool& canSelect) {
+        SelectCell(col, row, canSelect);
     };
-    StringGrid1->OnSelectCell = [this](int col, int row, bool& canSelect) {
-        StringGrid1SelectCell(col, row, canSelect);
-    };
-    StringGrid1->OnDblClickCell = [this](int col, int row) { StringGrid1DblClick(col, row); };
+    grid_->OnDblClickCell = [this](int col, int row) { GridDoubleClick(col, row); };
     // The open editor follows its cell when the grid scrolls or sizes change.
-    StringGrid1->OnViewChanged = [this] { PlaceEditor(); };
-    StringGrid1->OnSizeColumn = [this](int col, int width) { SizeColumn(col, width); };
-    StringGrid1->OnSizeRow = [this](int row, int height) { SizeRow(row, height); };
-    StringGrid1->OnFitColumn = [this](int col) { FitColumns(col); };
-    StringGrid1->OnFitRow = [this](int row) { FitRows(row); };
+    grid_->OnViewChanged = [this] { PlaceEditor(); };
+    grid_->OnSizeColumn = [this](int col, int width) { SizeColumn(col, width); };
+    grid_->OnSizeRow = [this](int row, int height) { SizeRow(row, height); };
+    grid_->OnFitColumn = [this](int col) { FitColumns(col); };
+    grid_->OnFitRow = [this](int row) { FitRows(row); };
     // What the grid's mouse, keys, scrolling and paints call above runs as a command does.
-    StringGrid1->CommandGuard = [this](const std::function<void()>& work) { Run(work); };
+    grid_->CommandGuard = [this](const std::function<void()>& work) { Run(work); };
 
     // The editor lies above the grid as its sibling, shown only while a cell is edited.
-    Memo1 = new TMemo(client);
-    Memo1->hide();
-    Memo1->installEventFilter(this);
+    cellEditor_ = new TCellEditor(client);
+    cellEditor_->hide();
+    cellEditor_->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { Run([this, now] { FocusMoved(now); }); });
-    connect(Memo1, &TMemo::exited, this, [this] { Run([this] { Memo1Exit(); }); });
+    connect(cellEditor_, &TCellEditor::exited, this, [this] { Run([this] { EditorExited(); }); });
     // One notch over the editor moves the current cell as over the grid.
-    connect(Memo1, &TMemo::wheelTurned, this, [this](QWheelEvent* event) {
-        QCoreApplication::sendEvent(StringGrid1->viewport(), event);
-    });
+    connect(cellEditor_, &TCellEditor::wheelTurned, this,
+            [this](QWheelEvent* event) { QCoreApplication::sendEvent(grid_->viewport(), event); });
 
-    BitBtn1 = new QPushButton(QStringLiteral("出 力..."), client);
-    BitBtn1->setGeometry(472, 384, 89, 49);
+    outputButton_ = new QPushButton(QStringLiteral("出 力..."), client);
+    outputButton_->setGeometry(472, 384, 89, 49);
     // In the band beside the output button, so the grid keeps all the room it had.
-    StatusBar1 = new QStatusBar(client);
-    StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setGeometry(16, 411, 448, 22);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { Run([this] { BitBtn1Click(); }); });
+    statusLine_ = new QStatusBar(client);
+    statusLine_->setSizeGripEnabled(false);
+    statusLine_->setGeometry(16, 411, 448, 22);
+    connect(outputButton_, &QPushButton::clicked, this, [this] { Run([this] { ShowOutput(); }); });
 
     BuildMenus();
-    StringGrid1->installEventFilter(this);
-    // Typing with an input method starts on the grid (StringGrid1InputMethod).
-    StringGrid1->setAttribute(Qt::WA_InputMethodEnabled);
+    NameControls();
+    grid_->installEventFilter(this);
+    // Typing with an input method starts on the grid (GridInputMethod).
+    grid_->setAttribute(Qt::WA_InputMethodEnabled);
     KeepRedoKeysInTextFields();
     setAcceptDrops(true);
     for (QObject* field : DropFields()) field->installEventFilter(this);
 
-    setTabOrder(StringGrid1, BitBtn1);
-    setTabOrder(BitBtn1, Edit1);
-    setTabOrder(Edit1, Memo1);
-    setTabOrder(Memo1, ComboBox1);
-    setTabOrder(ComboBox1, ComboBox2);
+    setTabOrder(grid_, outputButton_);
+    setTabOrder(outputButton_, titleField_);
+    setTabOrder(titleField_, cellEditor_);
+    setTabOrder(cellEditor_, fontBox_);
+    setTabOrder(fontBox_, sizeBox_);
 
     FormCreate();
     table_.MarkSaved();  // every run starts with an unchanged table
     ClearHistory();
     // Small enough for a small screen, large enough that the tool bars, the title field, a
     // few rows of the grid and the output button all stay whole and apart.
-    client->setMinimumSize(ToolBar1->geometry().right() + 8, 88 + 100 + 4 + 49 + 17);
-    StringGrid1->setFocus();
+    client->setMinimumSize(formatBar_->geometry().right() + 8, 88 + 100 + 4 + 49 + 17);
+    grid_->setFocus();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -161,22 +159,22 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         const std::array<QObject*, 3> fields = DropFields();
         if (std::ranges::find(fields, watched) != fields.end() && TakeFileDrag(event)) return true;
     }
-    if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
         bool handled = true;  // a key whose command failed is not taken again by the grid
         auto* key = static_cast<QKeyEvent*>(event);
-        Run([this, key, &handled] { handled = StringGrid1KeyPress(key); });
+        Run([this, key, &handled] { handled = GridKeyPress(key); });
         if (handled) return true;
     }
-    if (watched == Memo1 && event->type() == QEvent::KeyPress) {
+    if (watched == cellEditor_ && event->type() == QEvent::KeyPress) {
         bool handled = false;
         auto* key = static_cast<QKeyEvent*>(event);
-        Run([this, key, &handled] { handled = Memo1KeyPress(key); });
+        Run([this, key, &handled] { handled = EditorKeyPress(key); });
         if (handled) return true;
     }
-    if (watched == StringGrid1 && event->type() == QEvent::InputMethod) {
+    if (watched == grid_ && event->type() == QEvent::InputMethod) {
         bool handled = true;
         auto* input = static_cast<QInputMethodEvent*>(event);
-        Run([this, input, &handled] { handled = StringGrid1InputMethod(input); });
+        Run([this, input, &handled] { handled = GridInputMethod(input); });
         if (handled) return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -185,11 +183,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 void TMainForm::LayOutControls() {
     // The menu bar keeps its height, so the client area grows by what the window grows by.
     const QSize grow = size() - kStartSize;
-    ControlBar1->setGeometry(0, 0, centralWidget()->width(), 56);
-    Edit1->setGeometry(64, 64, 497 + grow.width(), 18);
-    StringGrid1->setGeometry(16, 88, 545 + grow.width(), 292 + grow.height());
-    BitBtn1->setGeometry(472 + grow.width(), 384 + grow.height(), 89, 49);
-    StatusBar1->setGeometry(16, 411 + grow.height(), 448 + grow.width(), 22);
+    controlBar_->setGeometry(0, 0, centralWidget()->width(), 56);
+    titleField_->setGeometry(64, 64, 497 + grow.width(), 18);
+    grid_->setGeometry(16, 88, 545 + grow.width(), 292 + grow.height());
+    outputButton_->setGeometry(472 + grow.width(), 384 + grow.height(), 89, 49);
+    statusLine_->setGeometry(16, 411 + grow.height(), 448 + grow.width(), 22);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -233,112 +231,171 @@ void TMainForm::Connect(QAction* action, Handler handler) {
             [this, handler] { Run([this, handler] { (this->*handler)(); }); });
 }
 
+// Every control and menu item is known by its name, to the accessibility tree and to tests.
+void TMainForm::NameControls() {
+    const std::pair<QObject*, const char*> named[] = {
+        {controlBar_, "controlBar"},
+        {formatBar_, "formatBar"},
+        {linesBar_, "linesBar"},
+        {titleLabel_, "titleLabel"},
+        {titleField_, "titleField"},
+        {grid_, "grid"},
+        {cellEditor_, "cellEditor"},
+        {outputButton_, "outputButton"},
+        {statusLine_, "statusLine"},
+        {textColorLabel_, "textColorLabel"},
+        {backColorLabel_, "backColorLabel"},
+        {textColorSwatch_, "textColorSwatch"},
+        {backColorSwatch_, "backColorSwatch"},
+        {fontBox_, "fontBox"},
+        {sizeBox_, "sizeBox"},
+        {boldButton_, "boldButton"},
+        {italicButton_, "italicButton"},
+        {underlineButton_, "underlineButton"},
+        {alignLeftButton_, "alignLeftButton"},
+        {alignCenterButton_, "alignCenterButton"},
+        {alignRightButton_, "alignRightButton"},
+        {addColumnButton_, "addColumnButton"},
+        {deleteColumnButton_, "deleteColumnButton"},
+        {addRowButton_, "addRowButton"},
+        {deleteRowButton_, "deleteRowButton"},
+        {newTableAction_, "newTableAction"},
+        {openAction_, "openAction"},
+        {saveAction_, "saveAction"},
+        {importCommaTextAction_, "importCommaTextAction"},
+        {importCsvAction_, "importCsvAction"},
+        {exportCsvAction_, "exportCsvAction"},
+        {exitAction_, "exitAction"},
+        {undoAction_, "undoAction"},
+        {redoAction_, "redoAction"},
+        {cutAction_, "cutAction"},
+        {copyAction_, "copyAction"},
+        {pasteAction_, "pasteAction"},
+        {pasteTextAction_, "pasteTextAction"},
+        {clearAction_, "clearAction"},
+        {selectAllAction_, "selectAllAction"},
+        {addColumnAction_, "addColumnAction"},
+        {insertColumnAction_, "insertColumnAction"},
+        {deleteColumnAction_, "deleteColumnAction"},
+        {columnWidthAction_, "columnWidthAction"},
+        {addRowAction_, "addRowAction"},
+        {insertRowAction_, "insertRowAction"},
+        {deleteRowAction_, "deleteRowAction"},
+        {rowHeightAction_, "rowHeightAction"},
+    };
+    for (const auto& [object, name] : named) object->setObjectName(QLatin1StringView(name));
+    for (QAction* preset : columnWidthPresets_)
+        preset->setObjectName(QStringLiteral("columnWidthPreset%1").arg(preset->data().toInt()));
+    for (QAction* preset : rowHeightPresets_)
+        preset->setObjectName(QStringLiteral("rowHeightPreset%1").arg(preset->data().toInt()));
+}
+
 void TMainForm::BuildMenus() {
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("ファイル(&F)"));
-    N12 = file->addAction(QStringLiteral("新規表作成(&N)"));
-    N12->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    N1 = file->addAction(QStringLiteral("表を開く(&L)..."));
-    N1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    S1 = file->addAction(QStringLiteral("表の保存(&S)..."));
-    S1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    newTableAction_ = file->addAction(QStringLiteral("新規表作成(&N)"));
+    newTableAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    openAction_ = file->addAction(QStringLiteral("表を開く(&L)..."));
+    openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    saveAction_ = file->addAction(QStringLiteral("表の保存(&S)..."));
+    saveAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     file->addSeparator();
     QMenu* import = file->addMenu(QStringLiteral("インポート(&I)"));
-    CSVcsv1 = import->addAction(QStringLiteral("CSV形式..."));
-    CSVcsv2 = import->addAction(QStringLiteral("CSV形式 (表計算ソフト)..."));
+    importCommaTextAction_ = import->addAction(QStringLiteral("CSV形式..."));
+    importCsvAction_ = import->addAction(QStringLiteral("CSV形式 (表計算ソフト)..."));
     QMenu* exportMenu = file->addMenu(QStringLiteral("エクスポート(&E)"));
-    CsvExport1 = exportMenu->addAction(QStringLiteral("CSV形式..."));
+    exportCsvAction_ = exportMenu->addAction(QStringLiteral("CSV形式..."));
     file->addSeparator();
-    Exit1 = file->addAction(QStringLiteral("終了(&X)"));
+    exitAction_ = file->addAction(QStringLiteral("終了(&X)"));
 
     QMenu* edit = bar->addMenu(QStringLiteral("編集(&E)"));
-    Undo1 = edit->addAction(QStringLiteral("元に戻す(&U)"));
-    Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    Redo1 = edit->addAction(QStringLiteral("やり直し(&R)"));
-    Redo1->setShortcuts(
+    undoAction_ = edit->addAction(QStringLiteral("元に戻す(&U)"));
+    undoAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redoAction_ = edit->addAction(QStringLiteral("やり直し(&R)"));
+    redoAction_->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     edit->addSeparator();
-    Cut1 = edit->addAction(QStringLiteral("切り取り(&T)"));
-    Cut1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    Copy1 = edit->addAction(QStringLiteral("コピー(&C)"));
-    Copy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    Paste1 = edit->addAction(QStringLiteral("貼り付け(&P)"));
-    Paste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    PasteText1 = edit->addAction(QStringLiteral("テキストのみ貼り付け(&V)"));
-    PasteText1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    cutAction_ = edit->addAction(QStringLiteral("切り取り(&T)"));
+    cutAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    copyAction_ = edit->addAction(QStringLiteral("コピー(&C)"));
+    copyAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    pasteAction_ = edit->addAction(QStringLiteral("貼り付け(&P)"));
+    pasteAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    pasteTextAction_ = edit->addAction(QStringLiteral("テキストのみ貼り付け(&V)"));
+    pasteTextAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
     // Delete works on the grid only (the text fields keep their own Delete key), so it is
     // named here rather than made a shortcut of the window.
-    Clear1 = edit->addAction(QStringLiteral("クリア(&A)\tDel"));
-    SelectAll1 = edit->addAction(QStringLiteral("すべて選択(&L)"));
-    SelectAll1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    clearAction_ = edit->addAction(QStringLiteral("クリア(&A)\tDel"));
+    selectAllAction_ = edit->addAction(QStringLiteral("すべて選択(&L)"));
+    selectAllAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     edit->addSeparator();
     QMenu* column = edit->addMenu(QStringLiteral("列"));
-    N3 = column->addAction(QStringLiteral("追加"));
-    InsertColumn1 = column->addAction(QStringLiteral("挿入"));
-    Delete1 = column->addAction(QStringLiteral("削除"));
+    addColumnAction_ = column->addAction(QStringLiteral("追加"));
+    insertColumnAction_ = column->addAction(QStringLiteral("挿入"));
+    deleteColumnAction_ = column->addAction(QStringLiteral("削除"));
     column->addSeparator();
     QMenu* widths = column->addMenu(QStringLiteral("幅の一括変更"));
     QMenu* row = edit->addMenu(QStringLiteral("行"));
-    N4 = row->addAction(QStringLiteral("追加"));
-    InsertRow1 = row->addAction(QStringLiteral("挿入"));
-    Delete2 = row->addAction(QStringLiteral("削除"));
+    addRowAction_ = row->addAction(QStringLiteral("追加"));
+    insertRowAction_ = row->addAction(QStringLiteral("挿入"));
+    deleteRowAction_ = row->addAction(QStringLiteral("削除"));
     row->addSeparator();
     QMenu* heights = row->addMenu(QStringLiteral("幅の一括変更"));
     for (int tag : {10, 30, 50, 70, 100}) {
         QAction* w = widths->addAction(QString::number(tag));
         w->setData(tag);
         connect(w, &QAction::triggered, this,
-                [this, tag] { Run([this, tag] { N101Click(tag); }); });
-        ColumnWidthPresets.push_back(w);
+                [this, tag] { Run([this, tag] { PresetColumnWidths(tag); }); });
+        columnWidthPresets_.push_back(w);
         QAction* h = heights->addAction(QString::number(tag));
         h->setData(tag);
         connect(h, &QAction::triggered, this,
-                [this, tag] { Run([this, tag] { N102Click(tag); }); });
-        RowHeightPresets.push_back(h);
+                [this, tag] { Run([this, tag] { PresetRowHeights(tag); }); });
+        rowHeightPresets_.push_back(h);
     }
-    N13 = widths->addAction(QStringLiteral("..."));
-    N14 = heights->addAction(QStringLiteral("..."));
+    columnWidthAction_ = widths->addAction(QStringLiteral("..."));
+    rowHeightAction_ = heights->addAction(QStringLiteral("..."));
 
-    Connect(N12, &TMainForm::N12Click);
-    Connect(N1, &TMainForm::N1Click);
-    Connect(S1, &TMainForm::S1Click);
-    Connect(CSVcsv1, &TMainForm::CSVcsv1Click);
-    Connect(CSVcsv2, &TMainForm::CSVcsv2Click);
-    Connect(CsvExport1, &TMainForm::CsvExport1Click);
-    Connect(Exit1, &TMainForm::Exit1Click);
-    Connect(N3, &TMainForm::ToolButton11Click);
-    Connect(Delete1, &TMainForm::ToolButton12Click);
-    Connect(N4, &TMainForm::ToolButton13Click);
-    Connect(Delete2, &TMainForm::ToolButton14Click);
-    Connect(InsertColumn1, &TMainForm::InsertColumn1Click);
-    Connect(InsertRow1, &TMainForm::InsertRow1Click);
-    Connect(N13, &TMainForm::N13Click);
-    Connect(N14, &TMainForm::N14Click);
-    Connect(Undo1, &TMainForm::Undo1Click);
-    Connect(Redo1, &TMainForm::Redo1Click);
-    Connect(Cut1, &TMainForm::Cut1Click);
-    Connect(Copy1, &TMainForm::Copy1Click);
-    Connect(Paste1, &TMainForm::Paste1Click);
-    Connect(PasteText1, &TMainForm::PasteText1Click);
-    Connect(Clear1, &TMainForm::Clear1Click);
-    Connect(SelectAll1, &TMainForm::SelectAll1Click);
+    Connect(newTableAction_, &TMainForm::NewTable);
+    Connect(openAction_, &TMainForm::Open);
+    Connect(saveAction_, &TMainForm::Save);
+    Connect(importCommaTextAction_, &TMainForm::ImportCommaText);
+    Connect(importCsvAction_, &TMainForm::ImportCsv);
+    Connect(exportCsvAction_, &TMainForm::ExportCsv);
+    Connect(exitAction_, &TMainForm::Quit);
+    Connect(addColumnAction_, &TMainForm::AddColumn);
+    Connect(deleteColumnAction_, &TMainForm::DeleteColumns);
+    Connect(addRowAction_, &TMainForm::AddRow);
+    Connect(deleteRowAction_, &TMainForm::DeleteRows);
+    Connect(insertColumnAction_, &TMainForm::InsertColumns);
+    Connect(insertRowAction_, &TMainForm::InsertRows);
+    Connect(columnWidthAction_, &TMainForm::AskColumnWidths);
+    Connect(rowHeightAction_, &TMainForm::AskRowHeights);
+    Connect(undoAction_, &TMainForm::Undo);
+    Connect(redoAction_, &TMainForm::Redo);
+    Connect(cutAction_, &TMainForm::Cut);
+    Connect(copyAction_, &TMainForm::Copy);
+    Connect(pasteAction_, &TMainForm::Paste);
+    Connect(pasteTextAction_, &TMainForm::PasteText);
+    Connect(clearAction_, &TMainForm::Clear);
+    Connect(selectAllAction_, &TMainForm::SelectAll);
 
     // The same commands on the grid's own menu.
     gridMenu_ = new QMenu(this);
-    gridMenu_->addActions({Undo1, Redo1});
+    gridMenu_->addActions({undoAction_, redoAction_});
     gridMenu_->addSeparator();
-    gridMenu_->addActions({Cut1, Copy1, Paste1, PasteText1, Clear1});
+    gridMenu_->addActions({cutAction_, copyAction_, pasteAction_, pasteTextAction_, clearAction_});
     gridMenu_->addSeparator();
-    gridMenu_->addAction(SelectAll1);
+    gridMenu_->addAction(selectAllAction_);
     // The grid takes its viewport's context menu events; the position is the viewport's.
-    StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(StringGrid1, &QWidget::customContextMenuRequested, this,
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { Run([this, pos] { ShowGridMenu(pos); }); });
 }
 
 void TMainForm::BuildToolBars() {
     auto makeBar = [this](const QRect& geometry) {
-        auto* bar = new QToolBar(ControlBar1);
+        auto* bar = new QToolBar(controlBar_);
         bar->setGeometry(geometry);
         bar->setIconSize(QSize(16, 16));
         bar->setMovable(false);
@@ -348,22 +405,22 @@ void TMainForm::BuildToolBars() {
         bar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; spacing: 0px; padding: 0px; }"));
         return bar;
     };
-    ToolBar1 = makeBar(QRect(11, 2, 462, 22));
-    ToolBar2 = makeBar(QRect(11, 28, 110, 22));
+    formatBar_ = makeBar(QRect(11, 2, 462, 22));
+    linesBar_ = makeBar(QRect(11, 28, 110, 22));
 
     auto label = [this](const QString& text) {
-        auto* l = new QLabel(text, ToolBar1);
+        auto* l = new QLabel(text, formatBar_);
         l->setFont(PixelFont(DefaultFontName(), 11));
         l->setWordWrap(true);
         l->setFixedSize(22, 22);
-        ToolBar1->addWidget(l);
+        formatBar_->addWidget(l);
         return l;
     };
     auto panel = [this](const QString& hint) {
-        auto* p = new TColorPanel(ToolBar1);
+        auto* p = new TColorSwatch(formatBar_);
         p->setFixedSize(22, 22);
         p->setToolTip(hint);
-        ToolBar1->addWidget(p);
+        formatBar_->addWidget(p);
         return p;
     };
     auto separator = [](QToolBar* bar) {
@@ -385,87 +442,86 @@ void TMainForm::BuildToolBars() {
         return b;
     };
 
-    Label3 = label(QStringLiteral("背景色"));
-    Panel2 = panel(QStringLiteral("セルの色"));
-    separator(ToolBar1);
-    Label2 = label(QStringLiteral("文字色"));
-    Panel1 = panel(QStringLiteral("フォントの色"));
-    separator(ToolBar1);
-    ComboBox1 = new QComboBox(ToolBar1);
-    ComboBox1->setFixedSize(131, 20);
-    ComboBox1->setEditable(false);
-    ComboBox1->setMaxVisibleItems(20);
+    backColorLabel_ = label(QStringLiteral("背景色"));
+    backColorSwatch_ = panel(QStringLiteral("セルの色"));
+    separator(formatBar_);
+    textColorLabel_ = label(QStringLiteral("文字色"));
+    textColorSwatch_ = panel(QStringLiteral("フォントの色"));
+    separator(formatBar_);
+    fontBox_ = new QComboBox(formatBar_);
+    fontBox_->setFixedSize(131, 20);
+    fontBox_->setEditable(false);
+    fontBox_->setMaxVisibleItems(20);
     // A scrolling list of 20 rows, not the style's menu of every face around the current one.
-    ComboBox1->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
-    ComboBox1->setToolTip(QStringLiteral("フォント"));
-    ToolBar1->addWidget(ComboBox1);
-    ComboBox2 = new QComboBox(ToolBar1);
-    ComboBox2->setFixedSize(57, 20);
-    ComboBox2->setEditable(true);
-    ComboBox2->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox2->setMaxVisibleItems(20);
-    ComboBox2->setCompleter(nullptr);  // the text is what was typed, never completed
-    ComboBox2->setToolTip(QStringLiteral("フォント サイズ"));
+    fontBox_->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    fontBox_->setToolTip(QStringLiteral("フォント"));
+    formatBar_->addWidget(fontBox_);
+    sizeBox_ = new QComboBox(formatBar_);
+    sizeBox_->setFixedSize(57, 20);
+    sizeBox_->setEditable(true);
+    sizeBox_->setInsertPolicy(QComboBox::NoInsert);
+    sizeBox_->setMaxVisibleItems(20);
+    sizeBox_->setCompleter(nullptr);  // the text is what was typed, never completed
+    sizeBox_->setToolTip(QStringLiteral("フォント サイズ"));
     for (int size : {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 20, 25})
-        ComboBox2->addItem(QString::number(size));
-    ComboBox2->setCurrentIndex(-1);
-    ComboBox2->setEditText(QString());
-    ToolBar1->addWidget(ComboBox2);
-    separator(ToolBar1);
-    ToolButton2 =
-        button(ToolBar1, ToolIcons::Bold(), QStringLiteral("太"), QStringLiteral("太字"), true);
-    ToolButton3 =
-        button(ToolBar1, ToolIcons::Italic(), QStringLiteral("斜"), QStringLiteral("斜体"), true);
-    ToolButton4 = button(ToolBar1, ToolIcons::Underline(), QStringLiteral("下"),
-                         QStringLiteral("下線"), true);
-    separator(ToolBar1);
-    ToolButton6 = button(ToolBar1, ToolIcons::AlignLeft(), QStringLiteral("←"),
-                         QStringLiteral("左揃え"), true);
-    ToolButton7 = button(ToolBar1, ToolIcons::AlignCenter(), QStringLiteral("中"),
-                         QStringLiteral("中央揃え"), true);
-    ToolButton8 = button(ToolBar1, ToolIcons::AlignRight(), QStringLiteral("右"),
-                         QStringLiteral("右揃え"), true);
+        sizeBox_->addItem(QString::number(size));
+    sizeBox_->setCurrentIndex(-1);
+    sizeBox_->setEditText(QString());
+    formatBar_->addWidget(sizeBox_);
+    separator(formatBar_);
+    boldButton_ =
+        button(formatBar_, ToolIcons::Bold(), QStringLiteral("太"), QStringLiteral("太字"), true);
+    italicButton_ =
+        button(formatBar_, ToolIcons::Italic(), QStringLiteral("斜"), QStringLiteral("斜体"), true);
+    underlineButton_ = button(formatBar_, ToolIcons::Underline(), QStringLiteral("下"),
+                              QStringLiteral("下線"), true);
+    separator(formatBar_);
+    alignLeftButton_ = button(formatBar_, ToolIcons::AlignLeft(), QStringLiteral("←"),
+                              QStringLiteral("左揃え"), true);
+    alignCenterButton_ = button(formatBar_, ToolIcons::AlignCenter(), QStringLiteral("中"),
+                                QStringLiteral("中央揃え"), true);
+    alignRightButton_ = button(formatBar_, ToolIcons::AlignRight(), QStringLiteral("右"),
+                               QStringLiteral("右揃え"), true);
     alignGroup_ = new QButtonGroup(this);
     alignGroup_->setExclusive(true);
-    alignGroup_->addButton(ToolButton6, 1);
-    alignGroup_->addButton(ToolButton7, 2);
-    alignGroup_->addButton(ToolButton8, 3);
+    alignGroup_->addButton(alignLeftButton_, 1);
+    alignGroup_->addButton(alignCenterButton_, 2);
+    alignGroup_->addButton(alignRightButton_, 3);
 
-    ToolButton11 =
-        button(ToolBar2, ToolIcons::AddColumn(), QString(), QStringLiteral("列の追加"), false);
-    ToolButton12 =
-        button(ToolBar2, ToolIcons::DeleteColumn(), QString(), QStringLiteral("列の削除"), false);
-    separator(ToolBar2);
-    ToolButton13 =
-        button(ToolBar2, ToolIcons::AddRow(), QString(), QStringLiteral("行の追加"), false);
-    ToolButton14 =
-        button(ToolBar2, ToolIcons::DeleteRow(), QString(), QStringLiteral("行の削除"), false);
+    addColumnButton_ =
+        button(linesBar_, ToolIcons::AddColumn(), QString(), QStringLiteral("列の追加"), false);
+    deleteColumnButton_ =
+        button(linesBar_, ToolIcons::DeleteColumn(), QString(), QStringLiteral("列の削除"), false);
+    separator(linesBar_);
+    addRowButton_ =
+        button(linesBar_, ToolIcons::AddRow(), QString(), QStringLiteral("行の追加"), false);
+    deleteRowButton_ =
+        button(linesBar_, ToolIcons::DeleteRow(), QString(), QStringLiteral("行の削除"), false);
 
-    connect(Panel1, &TColorPanel::clicked, this, [this] { Run([this] { Panel1Click(); }); });
-    connect(Panel2, &TColorPanel::clicked, this, [this] { Run([this] { Panel2Click(); }); });
-    connect(ComboBox1, &QComboBox::activated, this, [this] { Run([this] { ComboBox1Change(); }); });
-    connect(ComboBox2, &QComboBox::editTextChanged, this,
-            [this] { Run([this] { ComboBox2Change(); }); });
+    connect(textColorSwatch_, &TColorSwatch::clicked, this,
+            [this] { Run([this] { ChooseTextColor(); }); });
+    connect(backColorSwatch_, &TColorSwatch::clicked, this,
+            [this] { Run([this] { ChooseBackColor(); }); });
+    connect(fontBox_, &QComboBox::activated, this, [this] { Run([this] { FontChosen(); }); });
+    connect(sizeBox_, &QComboBox::editTextChanged, this, [this] { Run([this] { SizeChosen(); }); });
     // Picking the entry the box already shows changes no text, but is a pick all the same.
-    connect(ComboBox2, &QComboBox::activated, this, [this] { Run([this] { ComboBox2Change(); }); });
-    connect(ComboBox2->lineEdit(), &QLineEdit::editingFinished, this,
-            [this] { Run([this] { ComboBox2Exit(); }); });
-    connect(ToolButton2, &QToolButton::clicked, this,
-            [this] { Run([this] { ToolButton2Click(); }); });
-    connect(ToolButton3, &QToolButton::clicked, this,
-            [this] { Run([this] { ToolButton3Click(); }); });
-    connect(ToolButton4, &QToolButton::clicked, this,
-            [this] { Run([this] { ToolButton4Click(); }); });
+    connect(sizeBox_, &QComboBox::activated, this, [this] { Run([this] { SizeChosen(); }); });
+    connect(sizeBox_->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { Run([this] { SizeBoxExited(); }); });
+    connect(boldButton_, &QToolButton::clicked, this, [this] { Run([this] { ToggleBold(); }); });
+    connect(italicButton_, &QToolButton::clicked, this,
+            [this] { Run([this] { ToggleItalic(); }); });
+    connect(underlineButton_, &QToolButton::clicked, this,
+            [this] { Run([this] { ToggleUnderline(); }); });
     connect(alignGroup_, &QButtonGroup::idClicked, this,
-            [this](int tag) { Run([this, tag] { ToolButton6Click(tag); }); });
-    connect(ToolButton11, &QToolButton::clicked, this,
-            [this] { Run([this] { ToolButton11Click(); }); });
-    connect(ToolButton12, &QToolButton::clicked, this,
-            [this] { Run([this] { ToolButton12Click(); }); });
-    connect(ToolButton13, &QToolButton::clicked, this,
-            [this] { Run([this] { ToolButton13Click(); }); });
-    connect(ToolButton14, &QToolButton::clicked, this,
-            [this] { Run([this] { ToolButton14Click(); }); });
+            [this](int tag) { Run([this, tag] { Align(tag); }); });
+    connect(addColumnButton_, &QToolButton::clicked, this,
+            [this] { Run([this] { AddColumn(); }); });
+    connect(deleteColumnButton_, &QToolButton::clicked, this,
+            [this] { Run([this] { DeleteColumns(); }); });
+    connect(addRowButton_, &QToolButton::clicked, this, [this] { Run([this] { AddRow(); }); });
+    connect(deleteRowButton_, &QToolButton::clicked, this,
+            [this] { Run([this] { DeleteRows(); }); });
 }
 
 void TMainForm::InitCellInfo() { table_.InitCellInfo(); }
@@ -490,47 +546,47 @@ void TMainForm::FormCreate() {
     std::sort(families.begin(), families.end(), [](const QString& a, const QString& b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
     });
-    ComboBox1->clear();
-    ComboBox1->addItems(families);
-    ComboBox1->setCurrentIndex(-1);
+    fontBox_->clear();
+    fontBox_->addItems(families);
+    fontBox_->setCurrentIndex(-1);
     // The dropped list shows every name whole, though the box itself stays narrow.
-    const QFontMetrics metrics(ComboBox1->view()->font());
+    const QFontMetrics metrics(fontBox_->view()->font());
     int widest = 0;
     for (const QString& family : families)
         widest = std::max(widest, metrics.horizontalAdvance(family));
-    ComboBox1->view()->setMinimumWidth(
-        widest + 16 + ComboBox1->view()->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    fontBox_->view()->setMinimumWidth(
+        widest + 16 + fontBox_->view()->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     Selecting = false;
 }
 
-void TMainForm::N12Click() {
+void TMainForm::NewTable() {
     StopEditing();
     if (!MayDiscardTable()) return;
     if (!Dialogs().Confirm(QStringLiteral("新規表を作成しますか？"))) return;
     // Rows first, then columns: each move of the current cell reads the old table.
     const int count = TGridShape::kInitialCount;
-    StringGrid1->ChangeCounts(StringGrid1->ColCount(), count, [] {});
-    StringGrid1->ChangeCounts(count, count, [this] { table_.MakeNew(); });
+    grid_->ChangeCounts(grid_->ColCount(), count, [] {});
+    grid_->ChangeCounts(count, count, [this] { table_.MakeNew(); });
     // The title field shows the new table's empty title; nothing it records outlives the
     // history cleared below.
-    Edit1->setText(table_.Title);
+    titleField_->setText(table_.Title);
     // The editor shows the new table's cell, so a later store cannot carry old text into it.
-    editorCol_ = StringGrid1->Col();
-    editorRow_ = StringGrid1->Row();
-    Memo1->SetText(CellInfo[editorCol_][editorRow_].Text);
+    editorCol_ = grid_->Col();
+    editorRow_ = grid_->Row();
+    cellEditor_->SetText(CellInfo[editorCol_][editorRow_].Text);
     table_.MarkSaved();
     ClearHistory();
 }
 
 // Closing asks about unsaved changes (closeEvent), as the close box does.
-void TMainForm::Exit1Click() { close(); }
+void TMainForm::Quit() { close(); }
 
-void TMainForm::BitBtn1Click() {
+void TMainForm::ShowOutput() {
     StoreEditorText();
     if (OutputForm) Dialogs().Exec(*OutputForm);
 }
 
 void TMainForm::ShowExported(std::int64_t pages, const QString& directory) {
-    StatusBar1->showMessage(
+    statusLine_->showMessage(
         QStringLiteral("%1 ページを %2 に出力しました").arg(pages).arg(directory));
 }

@@ -40,10 +40,10 @@ class TOutputForm;
 class TPreviewForm;
 
 // A colour swatch that reports clicks.
-class TColorPanel : public QFrame {
+class TColorSwatch : public QFrame {
     Q_OBJECT
   public:
-    explicit TColorPanel(QWidget* parent = nullptr);
+    explicit TColorSwatch(QWidget* parent = nullptr);
     void SetColor(const QColor& color);
     QColor Color() const { return color_; }
   signals:
@@ -59,10 +59,10 @@ class TColorPanel : public QFrame {
 
 // The in-place editor; reports when it loses the keyboard focus, for whatever reason, and
 // passes the wheel on to the grid.
-class TMemo : public QTextEdit {
+class TCellEditor : public QTextEdit {
     Q_OBJECT
   public:
-    explicit TMemo(QWidget* parent = nullptr);
+    explicit TCellEditor(QWidget* parent = nullptr);
     // The text with its lines joined by CR LF.
     QString Text() const;
     // Shows a cell's text; what is shown now counts as stored.
@@ -108,60 +108,60 @@ class TMainForm : public QMainWindow {
     TIntInputForm* IntInputForm = nullptr;
     TPreviewForm* PreviewForm = nullptr;
 
-    // Controls, by their designer names.
-    QFrame* ControlBar1;
-    QToolBar* ToolBar1;
-    QToolBar* ToolBar2;
-    QLabel* Label1;
-    QLineEdit* Edit1 = nullptr;
-    TStringGrid* StringGrid1 = nullptr;
-    TMemo* Memo1 = nullptr;
-    QPushButton* BitBtn1;
+    // Controls.
+    QFrame* controlBar_;
+    QToolBar* formatBar_;  // colours, font, size, styles and alignment
+    QToolBar* linesBar_;   // columns and rows added and deleted
+    QLabel* titleLabel_;
+    QLineEdit* titleField_ = nullptr;
+    TStringGrid* grid_ = nullptr;
+    TCellEditor* cellEditor_ = nullptr;
+    QPushButton* outputButton_;
     // The status line left of the output button: what the last command has done.
-    QStatusBar* StatusBar1;
-    QLabel* Label2;
-    QLabel* Label3;
-    TColorPanel* Panel1;        // text colour
-    TColorPanel* Panel2;        // background colour
-    QComboBox* ComboBox1;       // font face
-    QComboBox* ComboBox2;       // font size
-    QToolButton* ToolButton2;   // bold
-    QToolButton* ToolButton3;   // italic
-    QToolButton* ToolButton4;   // underline
-    QToolButton* ToolButton6;   // align left (tag 1)
-    QToolButton* ToolButton7;   // centre (tag 2)
-    QToolButton* ToolButton8;   // align right (tag 3)
-    QToolButton* ToolButton11;  // add column
-    QToolButton* ToolButton12;  // delete column
-    QToolButton* ToolButton13;  // add row
-    QToolButton* ToolButton14;  // delete row
+    QStatusBar* statusLine_;
+    QLabel* textColorLabel_;
+    QLabel* backColorLabel_;
+    TColorSwatch* textColorSwatch_;
+    TColorSwatch* backColorSwatch_;
+    QComboBox* fontBox_;
+    QComboBox* sizeBox_;
+    QToolButton* boldButton_;
+    QToolButton* italicButton_;
+    QToolButton* underlineButton_;
+    QToolButton* alignLeftButton_;    // alignment 1
+    QToolButton* alignCenterButton_;  // alignment 2
+    QToolButton* alignRightButton_;   // alignment 3
+    QToolButton* addColumnButton_;
+    QToolButton* deleteColumnButton_;
+    QToolButton* addRowButton_;
+    QToolButton* deleteRowButton_;
 
     // Menu items.
-    QAction* N12;  // new table
-    QAction* N1;   // open table
-    QAction* S1;   // save table
-    QAction* CSVcsv1;
-    QAction* CSVcsv2;     // import › CSV as spreadsheets write it, through its dialog
-    QAction* CsvExport1;  // export › CSV
-    QAction* Exit1;
-    QAction* Undo1;                            // edit › undo, naming the step it takes back
-    QAction* Redo1;                            // edit › redo
-    QAction* Cut1;                             // edit › cut
-    QAction* Copy1;                            // edit › copy
-    QAction* Paste1;                           // edit › paste
-    QAction* PasteText1;                       // edit › paste texts only
-    QAction* Clear1;                           // edit › clear the selected cells' texts
-    QAction* SelectAll1;                       // edit › select every data cell
-    QAction* N3;                               // column › add
-    QAction* InsertColumn1;                    // column › insert before the selection
-    QAction* Delete1;                          // column › delete
-    QAction* N13;                              // column › widths › ...
-    QAction* N4;                               // row › add
-    QAction* InsertRow1;                       // row › insert before the selection
-    QAction* Delete2;                          // row › delete
-    QAction* N14;                              // row › heights › ...
-    std::vector<QAction*> ColumnWidthPresets;  // N101 … N1001, data: tag
-    std::vector<QAction*> RowHeightPresets;    // N102 … N1002
+    QAction* newTableAction_;
+    QAction* openAction_;
+    QAction* saveAction_;
+    QAction* importCommaTextAction_;  // import › CSV by the comma-text rule
+    QAction* importCsvAction_;        // import › CSV as spreadsheets write it, through its dialog
+    QAction* exportCsvAction_;
+    QAction* exitAction_;
+    QAction* undoAction_;  // names the step it takes back
+    QAction* redoAction_;
+    QAction* cutAction_;
+    QAction* copyAction_;
+    QAction* pasteAction_;
+    QAction* pasteTextAction_;  // texts only
+    QAction* clearAction_;      // the selected cells' texts
+    QAction* selectAllAction_;  // every data cell
+    QAction* addColumnAction_;
+    QAction* insertColumnAction_;  // before the selection
+    QAction* deleteColumnAction_;
+    QAction* columnWidthAction_;  // widths › ..., asks for the width
+    QAction* addRowAction_;
+    QAction* insertRowAction_;
+    QAction* deleteRowAction_;
+    QAction* rowHeightAction_;
+    std::vector<QAction*> columnWidthPresets_;  // widths › 10 … 100, data: the width
+    std::vector<QAction*> rowHeightPresets_;    // heights › 10 … 100, data: the height
 
     // The table's cells, by the name the commands use; their count follows the table's
     // shape, which only the table's own commands change.
@@ -172,62 +172,61 @@ class TMainForm : public QMainWindow {
 
     // Event handlers.
     void FormCreate();
-    void N12Click();
-    void Exit1Click();
-    void BitBtn1Click();
+    void NewTable();
+    void Quit();
+    void ShowOutput();
     // Tells in the status line that an export wrote `pages` pages into `directory`.
     void ShowExported(std::int64_t pages, const QString& directory);
-    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
-                             TGridDrawState state);
-    void StringGrid1SelectCell(int col, int row, bool& canSelect);
-    void Memo1Exit();
-    void S1Click();
-    void N1Click();
-    void CSVcsv1Click();
-    void CSVcsv2Click();
-    void CsvExport1Click();
-    // A work file dropped on the window opens, a CSV file is imported as CSVcsv1Click
+    void DrawCell(QPainter& canvas, int col, int row, const QRect& rect, TGridDrawState state);
+    void SelectCell(int col, int row, bool& canSelect);
+    void EditorExited();
+    void Save();
+    void Open();
+    void ImportCommaText();
+    void ImportCsv();
+    void ExportCsv();
+    // A work file dropped on the window opens, a CSV file is imported as ImportCommaText
     // imports it; both after the question about unsaved changes.
     void OpenDroppedFile(const QString& path);
-    void Panel1Click();
-    void Panel2Click();
-    void ComboBox1Change();
-    void ComboBox2Change();
-    void ToolButton2Click();
-    void ToolButton3Click();
-    void ToolButton4Click();
-    void ToolButton6Click(int tag);
-    void ToolButton11Click();
-    void ToolButton12Click();
-    void ToolButton13Click();
-    void ToolButton14Click();
+    void ChooseTextColor();
+    void ChooseBackColor();
+    void FontChosen();
+    void SizeChosen();
+    void ToggleBold();
+    void ToggleItalic();
+    void ToggleUnderline();
+    void Align(int tag);
+    void AddColumn();
+    void DeleteColumns();
+    void AddRow();
+    void DeleteRows();
     // As many columns (rows) as the selection spans, inserted before it.
-    void InsertColumn1Click();
-    void InsertRow1Click();
-    void N101Click(int tag);
-    void N102Click(int tag);
-    void N13Click();
-    void N14Click();
-    void Undo1Click();
-    void Redo1Click();
-    void Cut1Click();
-    void Copy1Click();
-    void Paste1Click();
-    void PasteText1Click();
-    void Clear1Click();
+    void InsertColumns();
+    void InsertRows();
+    void PresetColumnWidths(int tag);
+    void PresetRowHeights(int tag);
+    void AskColumnWidths();
+    void AskRowHeights();
+    void Undo();
+    void Redo();
+    void Cut();
+    void Copy();
+    void Paste();
+    void PasteText();
+    void Clear();
     // Every data cell; in the editor, the title field or the size box, all of its text.
-    void SelectAll1Click();
+    void SelectAll();
     // Keys typed on the grid: Delete clears, Enter moves down, F2 edits the current cell and
     // a printable key starts editing it with that text. False for keys the grid handles.
-    bool StringGrid1KeyPress(QKeyEvent* event);
+    bool GridKeyPress(QKeyEvent* event);
     // Input-method text composed on the grid opens the editor and goes on there.
-    bool StringGrid1InputMethod(QInputMethodEvent* event);
+    bool GridInputMethod(QInputMethodEvent* event);
 
     // Keys typed into the editor: Tab and Shift+Tab store and move one cell right or left,
     // Esc abandons what was typed. False for keys the editor handles itself.
-    bool Memo1KeyPress(QKeyEvent* event);
+    bool EditorKeyPress(QKeyEvent* event);
     // A double click on a data cell opens the editor on its text.
-    void StringGrid1DblClick(int col, int row);
+    void GridDoubleClick(int col, int row);
 
     // Stores text typed into the editor into the cell it was typed into, once, so that
     // commands that read, move or replace cells never lose or misplace typed text.
@@ -282,8 +281,9 @@ class TMainForm : public QMainWindow {
     // Gives the editor the cell's font, colours and the tool bar's alignment.
     void ShowFormatInEditor(const TCellInfo& cell);
     // Corrects a typed size outside 5 to 25 once the entry is finished (Enter, focus lost).
-    void ComboBox2Exit();
+    void SizeBoxExited();
     void BuildMenus();
+    void NameControls();
     void BuildToolBars();
     // Runs a user command; a failure shows the error box and ends the command there.
     void Run(const std::function<void()>& command);
@@ -349,7 +349,7 @@ class TMainForm : public QMainWindow {
     // Ctrl+Y and Ctrl+Shift+Z typed into the editor, the title field or the size box redo
     // the typing there, as Ctrl+Z undoes it, rather than a step of the table.
     void KeepRedoKeysInTextFields();
-    void ChooseColorFor(TColorPanel* panel, TColor TCellInfo::*field, const QString& label);
+    void ChooseColorFor(TColorSwatch* panel, TColor TCellInfo::*field, const QString& label);
     // Selects `sel` again after a change of the counts collapsed the selection, as whole
     // columns or rows when it was.
     void SelectAgain(const TCellRange& sel, bool wholeCols, bool wholeRows);

@@ -69,7 +69,7 @@ bool TMainForm::TakeFileDrag(QEvent* event) {
 }
 
 std::array<QObject*, 3> TMainForm::DropFields() const {
-    return {Edit1, Memo1->viewport(), ComboBox2->lineEdit()};
+    return {titleField_, cellEditor_->viewport(), sizeBox_->lineEdit()};
 }
 
 void TMainForm::OpenDroppedFile(const QString& path) {

@@ -49,7 +49,7 @@ void TMainForm::Record(TEditStep&& step, const QString& mergeKey) {
 }
 
 void TMainForm::Abandon(const TEditStep& step) {
-    StringGrid1->ChangeCounts(step.ColsBefore(), step.RowsBefore(), [&] { step.Undo(table_); });
+    grid_->ChangeCounts(step.ColsBefore(), step.RowsBefore(), [&] { step.Undo(table_); });
     ShowStep({});
 }
 
@@ -63,57 +63,55 @@ void TMainForm::UpdateEditActions() {
         return step.isEmpty() ? QStringLiteral("%1(&%2)").arg(command, key)
                               : QStringLiteral("%1「%2」(&%3)").arg(command, step, key);
     };
-    Undo1->setEnabled(history_.CanUndo());
-    Undo1->setText(caption(QStringLiteral("元に戻す"),
-                           history_.CanUndo() ? history_.NextUndo().Label() : QString(),
-                           QStringLiteral("U")));
-    Redo1->setEnabled(history_.CanRedo());
-    Redo1->setText(caption(QStringLiteral("やり直し"),
-                           history_.CanRedo() ? history_.NextRedo().Label() : QString(),
-                           QStringLiteral("R")));
+    undoAction_->setEnabled(history_.CanUndo());
+    undoAction_->setText(caption(QStringLiteral("元に戻す"),
+                                 history_.CanUndo() ? history_.NextUndo().Label() : QString(),
+                                 QStringLiteral("U")));
+    redoAction_->setEnabled(history_.CanRedo());
+    redoAction_->setText(caption(QStringLiteral("やり直し"),
+                                 history_.CanRedo() ? history_.NextRedo().Label() : QString(),
+                                 QStringLiteral("R")));
 }
 
-void TMainForm::Undo1Click() {
+void TMainForm::Undo() {
     StoreEditorText();
     if (!history_.CanUndo()) return;
     const TEditStep& step = history_.NextUndo();
     const std::vector<TCellRange> ranges = step.Ranges();
-    StringGrid1->ChangeCounts(step.ColsBefore(), step.RowsBefore(),
-                              [this] { history_.Undo(table_); });
+    grid_->ChangeCounts(step.ColsBefore(), step.RowsBefore(), [this] { history_.Undo(table_); });
     ShowStep(ranges);
 }
 
-void TMainForm::Redo1Click() {
+void TMainForm::Redo() {
     StoreEditorText();
     if (!history_.CanRedo()) return;
     const TEditStep& step = history_.NextRedo();
     const std::vector<TCellRange> ranges = step.Ranges();
-    StringGrid1->ChangeCounts(step.ColsAfter(), step.RowsAfter(),
-                              [this] { history_.Redo(table_); });
+    grid_->ChangeCounts(step.ColsAfter(), step.RowsAfter(), [this] { history_.Redo(table_); });
     ShowStep(ranges);
 }
 
 void TMainForm::ShowStep(const std::vector<TCellRange>& ranges) {
-    if (Edit1->text() != table_.Title) {
-        const QSignalBlocker blocker(Edit1);
-        Edit1->setText(table_.Title);
+    if (titleField_->text() != table_.Title) {
+        const QSignalBlocker blocker(titleField_);
+        titleField_->setText(table_.Title);
     }
     if (!ranges.empty()) {
         // The cells the step wrote become the selection, so the user sees what changed.
         const TCellRange& r = ranges.front();
-        StringGrid1->Select(r);
+        grid_->Select(r);
     } else {
         ReloadCurrentCell();
     }
-    StringGrid1->viewport()->update();
+    grid_->viewport()->update();
     UpdateEditActions();
 }
 
 QWidget* TMainForm::FocusedTextField() const {
     QWidget* focus = focusWidget();
-    if (focus == Memo1 || focus == Edit1) return focus;
+    if (focus == cellEditor_ || focus == titleField_) return focus;
     // The size box keeps the focus itself and hands its keys to its line edit.
-    if (focus == ComboBox2 || focus == ComboBox2->lineEdit()) return ComboBox2->lineEdit();
+    if (focus == sizeBox_ || focus == sizeBox_->lineEdit()) return sizeBox_->lineEdit();
     return nullptr;
 }
 
@@ -124,12 +122,12 @@ bool TMainForm::ActOnFocusedField(const std::function<void(QLineEdit&)>& onLine,
     if (auto* line = qobject_cast<QLineEdit*>(field))
         onLine(*line);
     else
-        onEditor(*Memo1);
+        onEditor(*cellEditor_);
     return true;
 }
 
 void TMainForm::CopySelection() {
-    const TCellRange sel = StringGrid1->Selection();
+    const TCellRange sel = grid_->Selection();
     TTextRows texts;
     texts.reserve(static_cast<size_t>(sel.Bottom - sel.Top + 1));
     for (int row = sel.Top; row <= sel.Bottom; ++row) {
@@ -150,7 +148,7 @@ void TMainForm::CopySelection() {
     QApplication::clipboard()->setMimeData(data.release());
 }
 
-void TMainForm::Copy1Click() {
+void TMainForm::Copy() {
     if (ActOnFocusedField([](QLineEdit& line) { line.copy(); },
                           [](QTextEdit& editor) { editor.copy(); }))
         return;
@@ -158,7 +156,7 @@ void TMainForm::Copy1Click() {
     CopySelection();
 }
 
-void TMainForm::Cut1Click() {
+void TMainForm::Cut() {
     if (ActOnFocusedField([](QLineEdit& line) { line.cut(); },
                           [](QTextEdit& editor) { editor.cut(); }))
         return;
@@ -172,7 +170,7 @@ void TMainForm::ClearSelectedTexts(const QString& label) {
     ReloadCurrentCell();  // the editor shows the emptied text
 }
 
-void TMainForm::Clear1Click() {
+void TMainForm::Clear() {
     if (ActOnFocusedField([](QLineEdit& line) { line.del(); },
                           [](QTextEdit& editor) {
                               QTextCursor cursor = editor.textCursor();
@@ -244,14 +242,14 @@ void TMainForm::PasteFromClipboard(bool withLook) {
 void TMainForm::PasteBlock(size_t height, size_t width,
                            const std::function<void(TEditStep&, int, int)>& writeBlock,
                            const std::function<void(TEditStep&, const TCellRange&)>& fill) {
-    const TCellRange sel = StringGrid1->Selection();
+    const TCellRange sel = grid_->Selection();
     TEditStep step(QStringLiteral("貼り付け"), table_);
     if (height == 1 && width == 1 && !(sel.Left == sel.Right && sel.Top == sel.Bottom)) {
         fill(step, sel);
         Record(std::move(step));
         ReloadCurrentCell();
-        StringGrid1->Select(sel);
-        StringGrid1->viewport()->update();
+        grid_->Select(sel);
+        grid_->viewport()->update();
         return;
     }
     const std::int64_t needCols = std::int64_t{sel.Left} + static_cast<std::int64_t>(width);
@@ -265,8 +263,8 @@ void TMainForm::PasteBlock(size_t height, size_t width,
                             std::max<std::int64_t>(needRows, rowCount));
         const int newCols = static_cast<int>(std::max<std::int64_t>(needCols, cols));
         const int newRows = static_cast<int>(std::max<std::int64_t>(needRows, rowCount));
-        StringGrid1->ChangeCounts(newCols, newRows,
-                                  [&] { step.GrowTo(table_, newCols, newRows, refusal); });
+        grid_->ChangeCounts(newCols, newRows,
+                            [&] { step.GrowTo(table_, newCols, newRows, refusal); });
     }
     try {
         writeBlock(step, sel.Left, sel.Top);
@@ -276,61 +274,61 @@ void TMainForm::PasteBlock(size_t height, size_t width,
     }
     Record(std::move(step));
     ReloadCurrentCell();
-    StringGrid1->Select(TCellRange{sel.Left, sel.Top, sel.Left + static_cast<int>(width) - 1,
-                                   sel.Top + static_cast<int>(height) - 1});
-    StringGrid1->viewport()->update();
+    grid_->Select(TCellRange{sel.Left, sel.Top, sel.Left + static_cast<int>(width) - 1,
+                             sel.Top + static_cast<int>(height) - 1});
+    grid_->viewport()->update();
 }
 
-void TMainForm::Paste1Click() { PasteFromClipboard(true); }
+void TMainForm::Paste() { PasteFromClipboard(true); }
 
-void TMainForm::PasteText1Click() { PasteFromClipboard(false); }
+void TMainForm::PasteText() { PasteFromClipboard(false); }
 
 void TMainForm::ShowGridMenu(const QPoint& pos) {
-    const QPoint cell = StringGrid1->CellAt(pos);
-    const TCellRange sel = StringGrid1->Selection();
+    const QPoint cell = grid_->CellAt(pos);
+    const TCellRange sel = grid_->Selection();
     const bool inside = cell.x() >= sel.Left && cell.x() <= sel.Right && cell.y() >= sel.Top &&
                         cell.y() <= sel.Bottom;
     // A click outside the selection selects the cell clicked, as the left button would.
-    if (!inside && cell.x() >= StringGrid1->FixedCols() && cell.y() >= StringGrid1->FixedRows())
-        StringGrid1->MoveTo(cell.x(), cell.y());
-    gridMenu_->popup(StringGrid1->viewport()->mapToGlobal(pos));
+    if (!inside && cell.x() >= grid_->FixedCols() && cell.y() >= grid_->FixedRows())
+        grid_->MoveTo(cell.x(), cell.y());
+    gridMenu_->popup(grid_->viewport()->mapToGlobal(pos));
 }
 
 bool TMainForm::StartEditing(const QString& text, bool keep) {
     // Makes the current cell the selection and scrolls it into view, then lays the editor
     // over it with the cell's text and look.
-    StringGrid1->MoveTo(StringGrid1->Col(), StringGrid1->Row());
+    grid_->MoveTo(grid_->Col(), grid_->Row());
     editing_ = true;
     PlaceEditor();
     if (!editing_) return false;
-    Memo1->show();
-    Memo1->raise();
+    cellEditor_->show();
+    cellEditor_->raise();
     if (!keep) {
         // Through a cursor, so that the editor's own undo brings the cell's text back.
-        QTextCursor all(Memo1->document());
+        QTextCursor all(cellEditor_->document());
         all.select(QTextCursor::Document);
         all.insertText(text);
     }
     // Moving the focus off a widget that takes input methods commits the composition to
     // that widget; the grid hands its composition to the editor itself, so for the move it
     // takes none.
-    StringGrid1->setAttribute(Qt::WA_InputMethodEnabled, false);
-    Memo1->setFocus(Qt::OtherFocusReason);
-    StringGrid1->setAttribute(Qt::WA_InputMethodEnabled, true);
-    Memo1->moveCursor(QTextCursor::End);
+    grid_->setAttribute(Qt::WA_InputMethodEnabled, false);
+    cellEditor_->setFocus(Qt::OtherFocusReason);
+    grid_->setAttribute(Qt::WA_InputMethodEnabled, true);
+    cellEditor_->moveCursor(QTextCursor::End);
     return true;
 }
 
-void TMainForm::SelectAll1Click() {
+void TMainForm::SelectAll() {
     if (ActOnFocusedField([](QLineEdit& line) { line.selectAll(); },
                           [](QTextEdit& editor) { editor.selectAll(); }))
         return;
-    StringGrid1->SelectAll();
+    grid_->SelectAll();
 }
 
 // With an input method on, typing on the grid composes there first: the editor opens empty
 // and takes the composition, as it takes a key typed without one.
-bool TMainForm::StringGrid1InputMethod(QInputMethodEvent* event) {
+bool TMainForm::GridInputMethod(QInputMethodEvent* event) {
     if (event->commitString().isEmpty() && event->preeditString().isEmpty()) return false;
     if (!forwardingInput_) {
         forwardingInput_ = true;
@@ -338,17 +336,17 @@ bool TMainForm::StringGrid1InputMethod(QInputMethodEvent* event) {
         forwardingInput_ = false;
         if (!opened) return false;
     }
-    QCoreApplication::sendEvent(Memo1, event);
+    QCoreApplication::sendEvent(cellEditor_, event);
     return true;
 }
 
-bool TMainForm::StringGrid1KeyPress(QKeyEvent* event) {
+bool TMainForm::GridKeyPress(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool plain = mods == Qt::NoModifier;
     switch (event->key()) {
         case Qt::Key_Delete:
             if (!plain) return false;
-            Clear1Click();
+            Clear();
             return true;
         case Qt::Key_Backspace:
             if (!plain) return false;
@@ -361,30 +359,27 @@ bool TMainForm::StringGrid1KeyPress(QKeyEvent* event) {
         case Qt::Key_Up:
         case Qt::Key_Down: {
             // Ctrl jumps to the edge of the data, Ctrl+Shift selects up to it.
-            if (!(mods & Qt::ControlModifier) || (mods & ~(Qt::ControlModifier | Qt::ShiftModifier)))
+            if (!(mods & Qt::ControlModifier) ||
+                (mods & ~(Qt::ControlModifier | Qt::ShiftModifier)))
                 return false;
             const int key = event->key();
-            const int col = StringGrid1->Col(), row = StringGrid1->Row();
+            const int col = grid_->Col(), row = grid_->Row();
             const bool across = key == Qt::Key_Left || key == Qt::Key_Right;
             const int step = key == Qt::Key_Right || key == Qt::Key_Down ? 1 : -1;
             const auto filled = [&](int i) {
                 return !(across ? CellInfo[i][row] : CellInfo[col][i]).Text.isEmpty();
             };
             const int target =
-                across ? DataEdge(filled, col, step, StringGrid1->FixedCols(),
-                                  StringGrid1->ColCount() - 1)
-                       : DataEdge(filled, row, step, StringGrid1->FixedRows(),
-                                  StringGrid1->RowCount() - 1);
-            StringGrid1->GoTo(across ? target : col, across ? row : target,
-                              mods & Qt::ShiftModifier);
+                across ? DataEdge(filled, col, step, grid_->FixedCols(), grid_->ColCount() - 1)
+                       : DataEdge(filled, row, step, grid_->FixedRows(), grid_->RowCount() - 1);
+            grid_->GoTo(across ? target : col, across ? row : target, mods & Qt::ShiftModifier);
             return true;
         }
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (!plain && mods != Qt::ShiftModifier) return false;
-            StringGrid1->MoveTo(StringGrid1->Col(), mods == Qt::ShiftModifier
-                                                        ? StringGrid1->Row() - 1
-                                                        : StringGrid1->Row() + 1);
+            grid_->MoveTo(grid_->Col(),
+                          mods == Qt::ShiftModifier ? grid_->Row() - 1 : grid_->Row() + 1);
             return true;
         default:
             break;
@@ -427,10 +422,10 @@ class TextFieldRedoKeys : public QObject {
 
 void TMainForm::KeepRedoKeysInTextFields() {
     auto* filter = new TextFieldRedoKeys(this);
-    Memo1->installEventFilter(filter);
-    Edit1->installEventFilter(filter);
+    cellEditor_->installEventFilter(filter);
+    titleField_->installEventFilter(filter);
     // The size box holds the focus and passes its keys to its line edit by a direct call,
     // which event filters on the line edit never see.
-    ComboBox2->installEventFilter(filter);
-    ComboBox2->lineEdit()->installEventFilter(filter);
+    sizeBox_->installEventFilter(filter);
+    sizeBox_->lineEdit()->installEventFilter(filter);
 }

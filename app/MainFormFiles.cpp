@@ -12,7 +12,7 @@
 #include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
 
-void TMainForm::S1Click() { SaveTable(); }
+void TMainForm::Save() { SaveTable(); }
 
 bool TMainForm::SaveTable() {
     StoreEditorText();
@@ -27,12 +27,12 @@ bool TMainForm::SaveTable() {
     return true;
 }
 
-void TMainForm::N1Click() {
+void TMainForm::Open() {
     LoadFromChosenFile(QStringLiteral("作業ファイル(*.tbn)"), openName_,
                        [this](const QString& path) { return WorkFileTable(path); });
 }
 
-void TMainForm::CSVcsv1Click() {
+void TMainForm::ImportCommaText() {
     LoadFromChosenFile(QStringLiteral("CSVファイル(*.csv)"), csvName_,
                        [this](const QString& path) { return CommaTextTable(path); });
 }
@@ -54,7 +54,7 @@ TTable TMainForm::CommaTextTable(const QString& path) const {
     return table;
 }
 
-void TMainForm::CSVcsv2Click() {
+void TMainForm::ImportCsv() {
     // The CSV files of both imports are offered alike; a tab-separated file may have
     // another extension.
     LoadFromChosenFile(QStringLiteral("CSVファイル(*.csv);;すべてのファイル(*)"), csvName_,
@@ -73,7 +73,7 @@ void TMainForm::CSVcsv2Click() {
                        });
 }
 
-void TMainForm::CsvExport1Click() {
+void TMainForm::ExportCsv() {
     StoreEditorText();
     const std::optional<QString> name = Dialogs().SaveFileName(
         QStringLiteral("CSVファイル(*.csv)"), QStringLiteral("csv"), csvExportName_);
@@ -99,14 +99,14 @@ void TMainForm::LoadFromChosenFile(
 
 void TMainForm::ReplaceTable(TTable&& table) {
     // A move of the grid's current cell reads the old table, whose size covers it.
-    StringGrid1->ChangeCounts(table.Grid.ColCount(), table.Grid.RowCount(),
-                              [this, &table] { table_ = std::move(table); });
+    grid_->ChangeCounts(table.Grid.ColCount(), table.Grid.RowCount(),
+                        [this, &table] { table_ = std::move(table); });
     // The title field shows the new title; from here on its text is the title.
-    Edit1->setText(table_.Title);
-    table_.Title = Edit1->text();
+    titleField_->setText(table_.Title);
+    table_.Title = titleField_->text();
     // Show the new table's cells and the current cell's format at once.
     ReloadCurrentCell();
-    StringGrid1->viewport()->update();
+    grid_->viewport()->update();
     // The table is what the file holds.
     table_.MarkSaved();
     ClearHistory();

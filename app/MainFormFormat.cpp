@@ -10,7 +10,7 @@
 template <typename T>
 void TMainForm::WriteSelected(const QString& label, T TCellInfo::*field, const T& value,
                               const QString& mergeKey) {
-    const TCellRange sel = StringGrid1->Selection();
+    const TCellRange sel = grid_->Selection();
     TEditStep step(label, table_);
     step.WriteField(table_, sel, field, value);
     // Only writes into the same cells join one step.
@@ -21,7 +21,7 @@ void TMainForm::WriteSelected(const QString& label, T TCellInfo::*field, const T
                                                      .arg(sel.Top)
                                                      .arg(sel.Right)
                                                      .arg(sel.Bottom));
-    StringGrid1->viewport()->repaint();
+    grid_->viewport()->repaint();
     PlaceEditor();  // an open editor shows its cell's new look
 }
 
@@ -30,8 +30,9 @@ template void TMainForm::WriteSelected<QString>(const QString&, QString TCellInf
 
 // The colour dialog opens on the current cell's colour of the field it sets, so that a small
 // change of it starts from what the cell shows.
-void TMainForm::ChooseColorFor(TColorPanel* panel, TColor TCellInfo::*field, const QString& label) {
-    const TCellInfo& cell = CellInfo[StringGrid1->Col()][StringGrid1->Row()];
+void TMainForm::ChooseColorFor(TColorSwatch* panel, TColor TCellInfo::*field,
+                               const QString& label) {
+    const TCellInfo& cell = CellInfo[grid_->Col()][grid_->Row()];
     const std::optional<QColor> color = Dialogs().Color(ResolveColor(cell.*field));
     if (!color) return;
     panel->SetColor(*color);
@@ -39,27 +40,27 @@ void TMainForm::ChooseColorFor(TColorPanel* panel, TColor TCellInfo::*field, con
     WriteSelected(label, field, value);
 }
 
-void TMainForm::Panel1Click() {
-    ChooseColorFor(Panel1, &TCellInfo::FontColor, QStringLiteral("文字色"));
+void TMainForm::ChooseTextColor() {
+    ChooseColorFor(textColorSwatch_, &TCellInfo::FontColor, QStringLiteral("文字色"));
 }
 
-void TMainForm::Panel2Click() {
-    ChooseColorFor(Panel2, &TCellInfo::BackColor, QStringLiteral("背景色"));
+void TMainForm::ChooseBackColor() {
+    ChooseColorFor(backColorSwatch_, &TCellInfo::BackColor, QStringLiteral("背景色"));
 }
 
-void TMainForm::ComboBox1Change() {
+void TMainForm::FontChosen() {
     if (Selecting) return;
-    const QString face = ComboBox1->currentText();
+    const QString face = fontBox_->currentText();
     WriteSelected(QStringLiteral("フォント"), &TCellInfo::FontName, face);
 }
 
 // Sizes 5 to 25 apply as they are typed or picked, and so does text that is not a number
 // (as 9, the text left as typed). A number outside the range is corrected only once the
 // entry is finished, so that 10 to 25 can be typed digit by digit.
-void TMainForm::ComboBox2Change() {
+void TMainForm::SizeChosen() {
     if (Selecting) return;
     sizeTyped_ = true;
-    const std::optional<int> typed = ParseIntegerText(ComboBox2->currentText());
+    const std::optional<int> typed = ParseIntegerText(sizeBox_->currentText());
     if (typed && (*typed < 5 || *typed > 25)) return;
     const int value = typed.value_or(9);
     // A size typed digit by digit is one step.
@@ -67,16 +68,16 @@ void TMainForm::ComboBox2Change() {
                   QStringLiteral("size"));
 }
 
-void TMainForm::ComboBox2Exit() {
+void TMainForm::SizeBoxExited() {
     if (Selecting || !sizeTyped_) return;
     sizeTyped_ = false;
-    const std::optional<int> typed = ParseIntegerText(ComboBox2->currentText());
+    const std::optional<int> typed = ParseIntegerText(sizeBox_->currentText());
     if (typed && (*typed < 5 || *typed > 25)) {
         const int value = *typed > 25 ? 25 : 5;
         {
             // Correcting the text is part of this entry, not a new change.
-            const QSignalBlocker blocker(ComboBox2);
-            ComboBox2->setEditText(QString::number(value));
+            const QSignalBlocker blocker(sizeBox_);
+            sizeBox_->setEditText(QString::number(value));
         }
         WriteSelected(QStringLiteral("フォント サイズ"), &TCellInfo::FontSize, value,
                       QStringLiteral("size"));
@@ -85,25 +86,25 @@ void TMainForm::ComboBox2Exit() {
     history_.EndMerge();
 }
 
-void TMainForm::ToolButton2Click() {
+void TMainForm::ToggleBold() {
     if (Selecting) return;
-    const bool down = ToolButton2->isChecked();
+    const bool down = boldButton_->isChecked();
     WriteSelected(QStringLiteral("太字"), &TCellInfo::Bold, down);
 }
 
-void TMainForm::ToolButton3Click() {
+void TMainForm::ToggleItalic() {
     if (Selecting) return;
-    const bool down = ToolButton3->isChecked();
+    const bool down = italicButton_->isChecked();
     WriteSelected(QStringLiteral("斜体"), &TCellInfo::Italic, down);
 }
 
-void TMainForm::ToolButton4Click() {
+void TMainForm::ToggleUnderline() {
     if (Selecting) return;
-    const bool down = ToolButton4->isChecked();
+    const bool down = underlineButton_->isChecked();
     WriteSelected(QStringLiteral("下線"), &TCellInfo::Underline, down);
 }
 
-void TMainForm::ToolButton6Click(int tag) {
+void TMainForm::Align(int tag) {
     if (Selecting) return;
     const int format = tag == 1 ? 0 : tag == 2 ? 1 : 2;
     const QString label = tag == 1   ? QStringLiteral("左揃え")

@@ -20,7 +20,7 @@ const QColor kSelectionColor = ResolveColor(static_cast<TColor>(0xF5E1CF));
 
 }  // namespace
 
-TMemo::TMemo(QWidget* parent) : QTextEdit(parent) {
+TCellEditor::TCellEditor(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(false);
     // A frame of its own, unlike the current cell's, so that an open editor is told apart
     // from a selected cell at a glance.
@@ -40,13 +40,13 @@ TMemo::TMemo(QWidget* parent) : QTextEdit(parent) {
     setFont(f);
 }
 
-QString TMemo::Text() const {
+QString TCellEditor::Text() const {
     QString text = toPlainText();
     text.replace(u'\n', QStringLiteral("\r\n"));
     return text;
 }
 
-void TMemo::SetText(const QString& text) {
+void TCellEditor::SetText(const QString& text) {
     // The editor's document knows only LF.
     const std::vector<QStringView> lines = SplitLines(QStringView(text));
     QString plain;
@@ -61,17 +61,17 @@ void TMemo::SetText(const QString& text) {
     MarkStored();
 }
 
-void TMemo::focusOutEvent(QFocusEvent* event) {
+void TCellEditor::focusOutEvent(QFocusEvent* event) {
     QTextEdit::focusOutEvent(event);
     // Every way of losing the focus stores, also to a menu, a dialog or another
     // application: whatever happens while the editor is away must find the text in its cell.
     emit exited();
 }
 
-void TMemo::wheelEvent(QWheelEvent* event) { emit wheelTurned(event); }
+void TCellEditor::wheelEvent(QWheelEvent* event) { emit wheelTurned(event); }
 
-void TMainForm::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
-                                    TGridDrawState state) {
+void TMainForm::DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
+                         TGridDrawState state) {
     if (state.fixed) {
         if (col == 0 && row == 0) return;
         QFont font(QStringLiteral("ＭＳ ゴシック"));
@@ -87,41 +87,41 @@ void TMainForm::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QR
     const TCellInfo& cell = CellInfo[col][row];
     // The current cell keeps its own colours inside the selection and carries the grid's
     // frame, as spreadsheets show it.
-    const bool current = col == StringGrid1->Col() && row == StringGrid1->Row();
-    canvas.fillRect(rect, state.selected && !current ? kSelectionColor
-                                                     : ResolveColor(cell.BackColor));
+    const bool current = col == grid_->Col() && row == grid_->Row();
+    canvas.fillRect(rect,
+                    state.selected && !current ? kSelectionColor : ResolveColor(cell.BackColor));
     DrawCellText(canvas, rect.adjusted(2, 2, 0, 0), cell.Text, cell.WFormat, CellFont(cell),
                  ResolveColor(cell.FontColor));
 }
 
 void TMainForm::PlaceEditor() {
     if (!editing_) return;
-    const QRect rect = StringGrid1->CellRect(editorCol_, editorRow_);
+    const QRect rect = grid_->CellRect(editorCol_, editorRow_);
     if (rect.isEmpty()) {
         StopEditing();  // scrolled away: what was typed goes into its cell
         return;
     }
-    const QPoint origin = StringGrid1->geometry().topLeft() + rect.topLeft() + QPoint(1, 1);
-    Memo1->setGeometry(origin.x(), origin.y(), rect.width() + 1, rect.height() + 1);
+    const QPoint origin = grid_->geometry().topLeft() + rect.topLeft() + QPoint(1, 1);
+    cellEditor_->setGeometry(origin.x(), origin.y(), rect.width() + 1, rect.height() + 1);
     ShowFormatInEditor(CellInfo[editorCol_][editorRow_]);
 }
 
 void TMainForm::ShowFormatInEditor(const TCellInfo& cell) {
-    Memo1->setFont(CellFont(cell));
-    QTextOption option = Memo1->document()->defaultTextOption();
-    if (ToolButton6->isChecked())
+    cellEditor_->setFont(CellFont(cell));
+    QTextOption option = cellEditor_->document()->defaultTextOption();
+    if (alignLeftButton_->isChecked())
         option.setAlignment(Qt::AlignLeft);
-    else if (ToolButton7->isChecked())
+    else if (alignCenterButton_->isChecked())
         option.setAlignment(Qt::AlignHCenter);
-    else if (ToolButton8->isChecked())
+    else if (alignRightButton_->isChecked())
         option.setAlignment(Qt::AlignRight);
-    Memo1->document()->setDefaultTextOption(option);
-    QPalette pal = Memo1->palette();
+    cellEditor_->document()->setDefaultTextOption(option);
+    QPalette pal = cellEditor_->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         pal.setColor(group, QPalette::Base, ResolveColor(cell.BackColor));
         pal.setColor(group, QPalette::Text, ResolveColor(cell.FontColor));
     }
-    Memo1->setPalette(pal);
+    cellEditor_->setPalette(pal);
 }
 
 void TMainForm::StopEditing() {
@@ -131,26 +131,26 @@ void TMainForm::StopEditing() {
     // Hiding the focused editor would hand the focus on along the tab chain, to the font
     // box, say; the grid takes it instead. Only the window's own focus control counts: a
     // menu or a dialog that has it now gives it back to the grid.
-    if (focusWidget() == Memo1) StringGrid1->setFocus(Qt::OtherFocusReason);
-    Memo1->hide();
+    if (focusWidget() == cellEditor_) grid_->setFocus(Qt::OtherFocusReason);
+    cellEditor_->hide();
     // The cell shows the stored text and the current cell's frame again.
-    StringGrid1->viewport()->update();
+    grid_->viewport()->update();
 }
 
 void TMainForm::AbandonEditing() {
     if (!editing_) return;
     // What the editor shows counts as stored: the cell keeps its text.
-    Memo1->SetText(CellInfo[editorCol_][editorRow_].Text);
+    cellEditor_->SetText(CellInfo[editorCol_][editorRow_].Text);
     StopEditing();
 }
 
 void TMainForm::FocusMoved(QWidget* now) {
-    if (!editing_ || !now || now->window() != this || now == Memo1) return;
-    if (now == menuBar() || ToolBar1->isAncestorOf(now)) return;  // formats for the cell
+    if (!editing_ || !now || now->window() != this || now == cellEditor_) return;
+    if (now == menuBar() || formatBar_->isAncestorOf(now)) return;  // formats for the cell
     StopEditing();
 }
 
-bool TMainForm::Memo1KeyPress(QKeyEvent* event) {
+bool TMainForm::EditorKeyPress(QKeyEvent* event) {
     if (!editing_) return false;
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     switch (event->key()) {
@@ -165,9 +165,9 @@ bool TMainForm::Memo1KeyPress(QKeyEvent* event) {
             const int col = editorCol_, row = editorRow_;
             StopEditing();
             // The next cell in the row; at the row's end the cell stays current.
-            const int next = std::clamp(col + (back ? -1 : 1), StringGrid1->FixedCols(),
-                                        StringGrid1->ColCount() - 1);
-            StringGrid1->MoveTo(next, row);
+            const int next =
+                std::clamp(col + (back ? -1 : 1), grid_->FixedCols(), grid_->ColCount() - 1);
+            grid_->MoveTo(next, row);
             return true;
         }
         default:
@@ -175,56 +175,56 @@ bool TMainForm::Memo1KeyPress(QKeyEvent* event) {
     }
 }
 
-void TMainForm::StringGrid1DblClick(int col, int row) {
-    if (col != StringGrid1->Col() || row != StringGrid1->Row()) return;
+void TMainForm::GridDoubleClick(int col, int row) {
+    if (col != grid_->Col() || row != grid_->Row()) return;
     StartEditing(QString(), true);
 }
 
-void TMainForm::StringGrid1SelectCell(int col, int row, bool& canSelect) {
+void TMainForm::SelectCell(int col, int row, bool& canSelect) {
     canSelect = true;
     // A move of the current cell ends the editing: what was typed goes to its own cell.
     StopEditing();
     const TCellInfo& cell = CellInfo[col][row];
     editorCol_ = col;
     editorRow_ = row;
-    Memo1->SetText(cell.Text);
+    cellEditor_->SetText(cell.Text);
     Selecting = true;
-    ComboBox1->setCurrentIndex(ComboBox1->findText(cell.FontName, Qt::MatchFixedString));
-    Panel1->SetColor(ResolveColor(cell.FontColor));
-    Panel2->SetColor(ResolveColor(cell.BackColor));
-    ToolButton2->setChecked(cell.Bold);
-    ToolButton3->setChecked(cell.Italic);
-    ToolButton4->setChecked(cell.Underline);
-    ComboBox2->setEditText(QString::number(cell.FontSize));
+    fontBox_->setCurrentIndex(fontBox_->findText(cell.FontName, Qt::MatchFixedString));
+    textColorSwatch_->SetColor(ResolveColor(cell.FontColor));
+    backColorSwatch_->SetColor(ResolveColor(cell.BackColor));
+    boldButton_->setChecked(cell.Bold);
+    italicButton_->setChecked(cell.Italic);
+    underlineButton_->setChecked(cell.Underline);
+    sizeBox_->setEditText(QString::number(cell.FontSize));
     sizeTyped_ = false;
     if (cell.WFormat == 0)
-        ToolButton6->setChecked(true);
+        alignLeftButton_->setChecked(true);
     else if (cell.WFormat == 1)
-        ToolButton7->setChecked(true);
+        alignCenterButton_->setChecked(true);
     else if (cell.WFormat == 2)
-        ToolButton8->setChecked(true);
+        alignRightButton_->setChecked(true);
     Selecting = false;
 }
 
 void TMainForm::ReloadCurrentCell() {
     bool canSelect = true;
-    StringGrid1SelectCell(StringGrid1->Col(), StringGrid1->Row(), canSelect);
+    SelectCell(grid_->Col(), grid_->Row(), canSelect);
 }
 
 // Stores only typed text, and only once: a cell shown and left untouched keeps its bytes.
-void TMainForm::Memo1Exit() {
-    if (!Memo1->Typed()) return;
+void TMainForm::EditorExited() {
+    if (!cellEditor_->Typed()) return;
     if (editorCol_ < CellInfo.ColCount() && editorRow_ < CellInfo.RowCount()) {
         // Marked stored only once the step is kept: a failure leaves the text typed, to be
         // stored at the next chance.
         TEditStep step(QStringLiteral("入力"), table_);
         step.WriteField(table_, TCellRange{editorCol_, editorRow_, editorCol_, editorRow_},
-                        &TCellInfo::Text, Memo1->Text());
+                        &TCellInfo::Text, cellEditor_->Text());
         Record(std::move(step));
-        Memo1->MarkStored();
+        cellEditor_->MarkStored();
         return;
     }
-    Memo1->MarkStored();
+    cellEditor_->MarkStored();
 }
 
-void TMainForm::StoreEditorText() { Memo1Exit(); }
+void TMainForm::StoreEditorText() { EditorExited(); }

@@ -80,20 +80,20 @@ void BoldOnEveryCell() {
 
     // The commands run three times each, as the anchor did; the best of each is shown.
     auto form = Window(std::move(t));
-    form->StringGrid1->MoveTo(1, 1);
+    form->grid_->MoveTo(1, 1);
     double bold = 1e300, undo = 1e300, redo = 1e300;
     for (int round = 0; round < 3; ++round) {
         bold = std::min(bold, Ms([&] {
-                            form->SelectAll1Click();
-                            form->ToolButton2->click();
+                            form->SelectAll();
+                            form->boldButton_->click();
                         }));
-        undo = std::min(undo, Ms([&] { form->Undo1Click(); }));
-        redo = std::min(redo, Ms([&] { form->Redo1Click(); }));
+        undo = std::min(undo, Ms([&] { form->Undo(); }));
+        redo = std::min(redo, Ms([&] { form->Redo(); }));
         if (!form->CurrentTable().CellInfo[side - 1][side - 1].Bold) {
             std::fprintf(stderr, "the last cell is not bold after redo\n");
             std::exit(1);
         }
-        form->Undo1Click();
+        form->Undo();
     }
     Line("select all + bold (tool bar button)", bold, anchor);
     Line("undo", undo, anchor);
@@ -119,7 +119,7 @@ void RowAtTheTop() {
     std::printf("  %-44s %9.1f ms\n", "anchor: one pass moving every row by one place", anchor);
 
     auto form = Window(std::move(t));
-    form->StringGrid1->MoveTo(1, 1);
+    form->grid_->MoveTo(1, 1);
     auto check = [&](int expected) {
         if (form->CurrentTable().Grid.RowCount() != expected) {
             std::fprintf(stderr, "%d rows, not %d\n", form->CurrentTable().Grid.RowCount(),
@@ -129,20 +129,20 @@ void RowAtTheTop() {
     };
     // The first insert into the table as it was read is shown by itself; then three rounds
     // of insert, delete and the two undos, the best of each.
-    Line("first insert at the top (row > insert)", Ms([&] { form->InsertRow1Click(); }), anchor);
+    Line("first insert at the top (row > insert)", Ms([&] { form->InsertRows(); }), anchor);
     check(rows + 1);
-    form->Undo1Click();
+    form->Undo();
     check(rows);
     double insert = 1e300, remove = 1e300, undoRemove = 1e300, undoInsert = 1e300;
     for (int round = 0; round < 3; ++round) {
-        form->StringGrid1->MoveTo(1, 1);
-        insert = std::min(insert, Ms([&] { form->InsertRow1Click(); }));
+        form->grid_->MoveTo(1, 1);
+        insert = std::min(insert, Ms([&] { form->InsertRows(); }));
         check(rows + 1);
-        remove = std::min(remove, Ms([&] { form->ToolButton14Click(); }));
+        remove = std::min(remove, Ms([&] { form->DeleteRows(); }));
         check(rows);
-        undoRemove = std::min(undoRemove, Ms([&] { form->Undo1Click(); }));
+        undoRemove = std::min(undoRemove, Ms([&] { form->Undo(); }));
         check(rows + 1);
-        undoInsert = std::min(undoInsert, Ms([&] { form->Undo1Click(); }));
+        undoInsert = std::min(undoInsert, Ms([&] { form->Undo(); }));
         check(rows);
     }
     Line("insert one row at the top (row > insert)", insert, anchor);

@@ -44,18 +44,18 @@ TIntInputForm::TIntInputForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("値を入力して下さい"));
     setFixedSize(241, 86);
     ApplyWindowStyle(this);
-    SpinEdit1 = new TSpinEdit(1, 1000, this);
-    SpinEdit1->setGeometry(16, 16, 121, 21);
-    BitBtn1 = new QPushButton(QStringLiteral("O K"), this);
-    BitBtn1->setGeometry(152, 16, 75, 25);
-    BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
-    BitBtn2->setGeometry(152, 48, 75, 25);
-    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
-    BitBtn1->setDefault(true);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    setTabOrder(SpinEdit1, BitBtn1);
-    setTabOrder(BitBtn1, BitBtn2);
+    valueBox_ = new TSpinEdit(1, 1000, this);
+    valueBox_->setGeometry(16, 16, 121, 21);
+    okButton_ = new QPushButton(QStringLiteral("O K"), this);
+    okButton_->setGeometry(152, 16, 75, 25);
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_->setGeometry(152, 48, 75, 25);
+    for (QPushButton* b : {okButton_, cancelButton_}) b->setAutoDefault(false);
+    okButton_->setDefault(true);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    setTabOrder(valueBox_, okButton_);
+    setTabOrder(okButton_, cancelButton_);
 }
 
 void TIntInputForm::setVisible(bool visible) {
@@ -77,6 +77,6 @@ void TIntInputForm::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // The value is taken as the field shows it once it has lost the focus.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) SpinEdit1->ClampToRange();
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) valueBox_->ClampToRange();
     QDialog::keyPressEvent(event);
 }

@@ -39,9 +39,9 @@ class TIntInputForm : public QDialog {
   public:
     explicit TIntInputForm(QWidget* parent = nullptr);
 
-    TSpinEdit* SpinEdit1;
-    QPushButton* BitBtn1;  // "O K"
-    QPushButton* BitBtn2;  // "Cancel"
+    TSpinEdit* valueBox_;
+    QPushButton* okButton_;      // "O K"
+    QPushButton* cancelButton_;  // "Cancel"
 
     // Opens centred on the screen, not over the window that owns it.
     void setVisible(bool visible) override;

@@ -67,12 +67,12 @@ TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
     setFixedSize(391, 292 + 54);
     ApplyWindowStyle(this);
 
-    RadioGroup2 =
+    formatGroup_ =
         RadioGroup(this, QStringLiteral("出力形式"), QRect(24, 13, 193, 108),
                    {QStringLiteral("分割（枠優先）"), QStringLiteral("分割（サイズ優先）"),
                     QStringLiteral("縮小"), QStringLiteral("そのまま")},
                    ModeButtons, 18, 21);
-    RadioGroup1 = RadioGroup(this, QStringLiteral("分割時の出力ページ順"), QRect(24, 133, 193, 60),
+    orderGroup_ = RadioGroup(this, QStringLiteral("分割時の出力ページ順"), QRect(24, 133, 193, 60),
                              {QStringLiteral("a -> b -> c -> d -> e -> f …"),
                               QStringLiteral("a -> d -> g -> b -> e -> h …")},
                              OrderButtons, 17, 19);
@@ -84,18 +84,18 @@ TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
         b->setDefault(false);
         return b;
     };
-    BitBtn1 = button(QStringLiteral("開 始..."), QRect(224, 16, 75, 33));
-    BitBtn3 = button(QStringLiteral("ﾌﾟﾚﾋﾞｭｰ..."), QRect(304, 16, 75, 33));
-    BitBtn2 = button(QStringLiteral("中 止"), QRect(224, 56, 75, 33));
-    BitBtn1->setProperty("Tag", 0);
-    BitBtn3->setProperty("Tag", 1);
+    startButton_ = button(QStringLiteral("開 始..."), QRect(224, 16, 75, 33));
+    previewButton_ = button(QStringLiteral("ﾌﾟﾚﾋﾞｭｰ..."), QRect(304, 16, 75, 33));
+    cancelButton_ = button(QStringLiteral("中 止"), QRect(224, 56, 75, 33));
+    startButton_->setProperty("Tag", 0);
+    previewButton_->setProperty("Tag", 1);
 
     // Nine page boxes a…i, three by three, neighbours sharing their one-pixel border.
-    Panel1 = new QFrame(this);
-    Panel1->setGeometry(222, 139, 75, 51);
-    Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    sampleGrid_ = new QFrame(this);
+    sampleGrid_->setGeometry(222, 139, 75, 51);
+    sampleGrid_->setFrameStyle(QFrame::Box | QFrame::Plain);
     for (int i = 0; i < 9; ++i) {
-        auto* page = new QLabel(QString(QChar(u'a' + i)), Panel1);
+        auto* page = new QLabel(QString(QChar(u'a' + i)), sampleGrid_);
         page->setGeometry(1 + 24 * (i % 3), 1 + 16 * (i / 3), 25, 17);
         page->setAlignment(Qt::AlignCenter);
         page->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -135,16 +135,16 @@ TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
 
     Progress = new TProgressForm(this);
 
-    connect(ModeButtons, &QButtonGroup::idClicked, this, [this] { RadioGroup2Click(); });
+    connect(ModeButtons, &QButtonGroup::idClicked, this, [this] { FormatChosen(); });
     connect(PageSizeBox, &QComboBox::currentIndexChanged, this, [this] { PageSizeBoxChange(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(0); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn1Click(1); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(startButton_, &QPushButton::clicked, this, [this] { StartOrPreview(0); });
+    connect(previewButton_, &QPushButton::clicked, this, [this] { StartOrPreview(1); });
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     connect(FormatBox, &QComboBox::currentIndexChanged, this, [this] { FormatChanged(); });
 
-    setTabOrder(BitBtn3, BitBtn1);
-    setTabOrder(BitBtn1, BitBtn2);
-    setTabOrder(BitBtn2, OrderButtons->button(0));
+    setTabOrder(previewButton_, startButton_);
+    setTabOrder(startButton_, cancelButton_);
+    setTabOrder(cancelButton_, OrderButtons->button(0));
     setTabOrder(OrderButtons->button(0), ModeButtons->button(0));
     setTabOrder(ModeButtons->button(0), PageSizeBox);
     setTabOrder(PageSizeBox, PageWidthEdit);
@@ -225,10 +225,10 @@ TOutputMode TOutputForm::Mode() const { return static_cast<TOutputMode>(ModeButt
 
 TPageOrder TOutputForm::Order() const { return static_cast<TPageOrder>(OrderButtons->checkedId()); }
 
-void TOutputForm::RadioGroup2Click() {
+void TOutputForm::FormatChosen() {
     const int mode = ModeButtons->checkedId();
     const bool split = mode == omFrameFirst || mode == omSizeFirst;
-    RadioGroup1->setEnabled(split);
+    orderGroup_->setEnabled(split);
     // As is keeps the table's own size; the headings belong to the split pages and the
     // proportions to the shrink.
     PageSizeBox->setEnabled(mode != omAsIs);
@@ -247,7 +247,7 @@ void TOutputForm::PageSizeBoxChange() {
         PageWidthEdit->setValue(kListedPageSizes[index].width());
         PageHeightEdit->setValue(kListedPageSizes[index].height());
     }
-    RadioGroup2Click();
+    FormatChosen();
 }
 
 TPageLayout TOutputForm::Layout() const {
@@ -269,10 +269,10 @@ void TOutputForm::SetLayout(const TPageLayout& layout) {
     RepeatRowsEdit->setValue(layout.repeatRows);
     RepeatColsEdit->setValue(layout.repeatCols);
     KeepAspectBox->setChecked(layout.keepAspect);
-    RadioGroup2Click();
+    FormatChosen();
 }
 
-void TOutputForm::BitBtn1Click(int tag) {
+void TOutputForm::StartOrPreview(int tag) {
     // A click that reached the dialog while its own run is still going starts nothing.
     if (running_) return;
     const QScopedValueRollback<bool> running(running_, true);

@@ -43,16 +43,16 @@ class TOutputForm : public QDialog {
     // is remembered.
     void UseSettings(std::unique_ptr<QSettings> settings);
 
-    QGroupBox* RadioGroup2;  // output format
-    QGroupBox* RadioGroup1;  // page order
+    QGroupBox* formatGroup_;  // output format
+    QGroupBox* orderGroup_;   // page order
     QButtonGroup* ModeButtons;
     QButtonGroup* OrderButtons;
-    QPushButton* BitBtn1;  // start, tag 0
-    QPushButton* BitBtn3;  // preview, tag 1
-    QPushButton* BitBtn2;  // cancel
-    QFrame* Panel1;        // the sample page grid
-    QGroupBox* FileGroup;  // file format and names
-    QComboBox* FormatBox;  // JPEG, PNG, PDF: the TPageFormat values
+    QPushButton* startButton_;    // start, tag 0
+    QPushButton* previewButton_;  // preview, tag 1
+    QPushButton* cancelButton_;   // cancel
+    QFrame* sampleGrid_;          // the sample page grid
+    QGroupBox* FileGroup;         // file format and names
+    QComboBox* FormatBox;         // JPEG, PNG, PDF: the TPageFormat values
     QCheckBox* PadNumbers;
     // The page group: the page size (a listed screen or a size of one's own), the heading
     // rows and columns repeated on every split page, and the proportional shrink.
@@ -79,9 +79,9 @@ class TOutputForm : public QDialog {
     void PageSizeBoxChange();
 
     // Also enables the page group's choices that the chosen mode uses.
-    void RadioGroup2Click();
+    void FormatChosen();
     // Both run buttons: the tag picks the target (0 files, 1 preview).
-    void BitBtn1Click(int tag);
+    void StartOrPreview(int tag);
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -18,62 +18,62 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
     setFixedSize(525, 317);
     ApplyWindowStyle(this);
 
-    ScrollBox1 = new QScrollArea(this);
-    ScrollBox1->setGeometry(0, 0, 484, 276);
-    ScrollBox1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    ScrollBox1->setLineWidth(1);
-    QPalette black = ScrollBox1->palette();
+    pageScroll_ = new QScrollArea(this);
+    pageScroll_->setGeometry(0, 0, 484, 276);
+    pageScroll_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    pageScroll_->setLineWidth(1);
+    QPalette black = pageScroll_->palette();
     black.setColor(QPalette::Window, Qt::black);
     black.setColor(QPalette::WindowText, Qt::black);
-    ScrollBox1->setPalette(black);
-    ScrollBox1->setBackgroundRole(QPalette::Window);
-    ScrollBox1->setWidgetResizable(false);
+    pageScroll_->setPalette(black);
+    pageScroll_->setBackgroundRole(QPalette::Window);
+    pageScroll_->setWidgetResizable(false);
     auto* content = new QWidget;
     content->setAutoFillBackground(true);
     content->setPalette(black);
-    Image1 = new QLabel(content);
-    Image1->setGeometry(1, 1, 480, 272);
+    pageImage_ = new QLabel(content);
+    pageImage_->setGeometry(1, 1, 480, 272);
     content->resize(482, 274);
-    ScrollBox1->setWidget(content);
-    ScrollBox1->viewport()->installEventFilter(this);
-    ScrollBox1->installEventFilter(this);
+    pageScroll_->setWidget(content);
+    pageScroll_->viewport()->installEventFilter(this);
+    pageScroll_->installEventFilter(this);
 
-    Panel1 = new QFrame(this);
-    Panel1->setGeometry(484, 0, 41, 276);
-    Panel3 = new QLabel(Panel1);
-    Panel3->setGeometry(0, 0, 41, 33);
-    Panel3->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Panel3->setAlignment(Qt::AlignCenter);
-    TrackBar1 = new QSlider(Qt::Vertical, Panel1);
-    TrackBar1->setGeometry(0, 33, 41, 243);
-    TrackBar1->setInvertedAppearance(true);  // the minimum at the top
-    TrackBar1->setInvertedControls(true);
-    TrackBar1->setTickPosition(QSlider::TicksBothSides);
-    TrackBar1->setTickInterval(1);
-    TrackBar1->setPageStep(1);
-    TrackBar1->setSingleStep(1);
+    sideBar_ = new QFrame(this);
+    sideBar_->setGeometry(484, 0, 41, 276);
+    pageLabel_ = new QLabel(sideBar_);
+    pageLabel_->setGeometry(0, 0, 41, 33);
+    pageLabel_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    pageLabel_->setAlignment(Qt::AlignCenter);
+    pageSlider_ = new QSlider(Qt::Vertical, sideBar_);
+    pageSlider_->setGeometry(0, 33, 41, 243);
+    pageSlider_->setInvertedAppearance(true);  // the minimum at the top
+    pageSlider_->setInvertedControls(true);
+    pageSlider_->setTickPosition(QSlider::TicksBothSides);
+    pageSlider_->setTickInterval(1);
+    pageSlider_->setPageStep(1);
+    pageSlider_->setSingleStep(1);
     // The window's own keys turn the pages, the same way whatever has the focus.
-    TrackBar1->setFocusPolicy(Qt::NoFocus);
+    pageSlider_->setFocusPolicy(Qt::NoFocus);
 
-    Panel2 = new QFrame(this);
-    Panel2->setGeometry(0, 276, 525, 41);
-    BitBtn1 = new QPushButton(QStringLiteral("閉じる"), Panel2);
-    BitBtn1->setGeometry(184, 8, 153, 25);
-    BitBtn1->setAutoDefault(false);
+    buttonBar_ = new QFrame(this);
+    buttonBar_->setGeometry(0, 276, 525, 41);
+    closeButton_ = new QPushButton(QStringLiteral("閉じる"), buttonBar_);
+    closeButton_->setGeometry(184, 8, 153, 25);
+    closeButton_->setAutoDefault(false);
 
-    connect(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(pageSlider_, &QSlider::valueChanged, this, [this] { PageChosen(); });
+    connect(closeButton_, &QPushButton::clicked, this, [this] { CloseClicked(); });
 }
 
 void TPreviewForm::BeginRun(const TTable& table, TPagePlan plan, TDialogs& dialogs) {
     EndRun();
     shown_ = -1;
-    ImageList1 = std::move(plan);
+    pagePlan_ = std::move(plan);
     // An as-is run's one page has the table's own size; the preview image takes it.
-    ImageSize = PageCount() > 0 ? ImageList1->PageSize(0) : QSize(480, 272);
-    Image1->setFixedSize(ImageSize);
-    Image1->parentWidget()->resize(ImageSize + QSize(2, 2));
-    Image1->clear();
+    ImageSize = PageCount() > 0 ? pagePlan_->PageSize(0) : QSize(480, 272);
+    pageImage_->setFixedSize(ImageSize);
+    pageImage_->parentWidget()->resize(ImageSize + QSize(2, 2));
+    pageImage_->clear();
     table_ = &table;
     dialogs_ = &dialogs;
     ShowPage(0);
@@ -84,7 +84,7 @@ void TPreviewForm::EndRun() {
     dialogs_ = nullptr;
 }
 
-std::int64_t TPreviewForm::PageCount() const { return ImageList1 ? ImageList1->Count() : 0; }
+std::int64_t TPreviewForm::PageCount() const { return pagePlan_ ? pagePlan_->Count() : 0; }
 
 void TPreviewForm::showEvent(QShowEvent* event) {
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -97,39 +97,39 @@ void TPreviewForm::showEvent(QShowEvent* event) {
 // moving the slider to where it stands cost nothing.
 void TPreviewForm::ShowPage(std::int64_t index) {
     if (index == shown_ || !table_ || index < 0 || index >= PageCount()) return;
-    Image1->setPixmap(QPixmap::fromImage(ImageList1->DrawPage(*table_, index)));
+    pageImage_->setPixmap(QPixmap::fromImage(pagePlan_->DrawPage(*table_, index)));
     shown_ = index;
 }
 
 void TPreviewForm::SetPageLabel() {
-    const QString page = QString::number(TrackBar1->value() + 1);
-    const QString count = QString::number(TrackBar1->maximum() + 1);
+    const QString page = QString::number(pageSlider_->value() + 1);
+    const QString count = QString::number(pageSlider_->maximum() + 1);
     const QString line = page + u'/' + count;
     // A counter too wide for the panel goes on two lines, so that it is never cut.
-    const int room = Panel3->contentsRect().width() - 2;
-    Panel3->setText(Panel3->fontMetrics().horizontalAdvance(line) <= room
-                        ? line
-                        : page + QStringLiteral("\n/") + count);
+    const int room = pageLabel_->contentsRect().width() - 2;
+    pageLabel_->setText(pageLabel_->fontMetrics().horizontalAdvance(line) <= room
+                            ? line
+                            : page + QStringLiteral("\n/") + count);
 }
 
 bool TPreviewForm::TurnPageByKey(int key) {
-    const int page = TrackBar1->value();
+    const int page = pageSlider_->value();
     switch (key) {
         case Qt::Key_PageUp:
         case Qt::Key_Up:
         case Qt::Key_Left:
-            TrackBar1->setValue(page - 1);
+            pageSlider_->setValue(page - 1);
             return true;
         case Qt::Key_PageDown:
         case Qt::Key_Down:
         case Qt::Key_Right:
-            TrackBar1->setValue(page + 1);
+            pageSlider_->setValue(page + 1);
             return true;
         case Qt::Key_Home:
-            TrackBar1->setValue(TrackBar1->minimum());
+            pageSlider_->setValue(pageSlider_->minimum());
             return true;
         case Qt::Key_End:
-            TrackBar1->setValue(TrackBar1->maximum());
+            pageSlider_->setValue(pageSlider_->maximum());
             return true;
         default:
             return false;
@@ -144,13 +144,13 @@ void TPreviewForm::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ScrollBox1->viewport() && event->type() == QEvent::Wheel && PageCount() > 1) {
+    if (watched == pageScroll_->viewport() && event->type() == QEvent::Wheel && PageCount() > 1) {
         wheelEvent(static_cast<QWheelEvent*>(event));
         return true;
     }
     // A page larger than the black area makes the scroll area take the paging keys for
     // itself; with several pages they turn the pages there too.
-    if (watched == ScrollBox1 && event->type() == QEvent::KeyPress && PageCount() > 1 &&
+    if (watched == pageScroll_ && event->type() == QEvent::KeyPress && PageCount() > 1 &&
         TurnPageByKey(static_cast<QKeyEvent*>(event)->key()))
         return true;
     return QDialog::eventFilter(watched, event);
@@ -158,27 +158,27 @@ bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TPreviewForm::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
-    if (delta != 0) TrackBar1->setValue(TrackBar1->value() + (delta < 0 ? 1 : -1));
+    if (delta != 0) pageSlider_->setValue(pageSlider_->value() + (delta < 0 ? 1 : -1));
     event->accept();
 }
 
 void TPreviewForm::FormShow() {
     ShowPage(0);
     {
-        const QSignalBlocker blocker(TrackBar1);
+        const QSignalBlocker blocker(pageSlider_);
         // A run has at most Limits::kMaxPages pages, well inside the slider's int range.
-        TrackBar1->setMaximum(static_cast<int>(std::max<std::int64_t>(0, PageCount() - 1)));
-        TrackBar1->setMinimum(0);
-        TrackBar1->setValue(0);
+        pageSlider_->setMaximum(static_cast<int>(std::max<std::int64_t>(0, PageCount() - 1)));
+        pageSlider_->setMinimum(0);
+        pageSlider_->setValue(0);
     }
-    ScrollBox1->ensureVisible(0, 0);
-    TrackBar1Change();
-    TrackBar1->setVisible(TrackBar1->maximum() != 0);
+    pageScroll_->ensureVisible(0, 0);
+    PageChosen();
+    pageSlider_->setVisible(pageSlider_->maximum() != 0);
 }
 
-void TPreviewForm::TrackBar1Change() {
+void TPreviewForm::PageChosen() {
     SetPageLabel();
-    if (dialogs_) RunReportingFailures(*dialogs_, [this] { ShowPage(TrackBar1->value()); });
+    if (dialogs_) RunReportingFailures(*dialogs_, [this] { ShowPage(pageSlider_->value()); });
 }
 
-void TPreviewForm::BitBtn1Click() { accept(); }
+void TPreviewForm::CloseClicked() { accept(); }

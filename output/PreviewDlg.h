@@ -25,18 +25,18 @@ class TPreviewForm : public QDialog {
 
     // The page list: the page windows of the last preview run, each page drawn from the
     // table when it is shown. Replaced at the start of every preview run.
-    std::optional<TPagePlan> ImageList1;
+    std::optional<TPagePlan> pagePlan_;
     // The preview image's size: the run's page size (480 × 272 by default), or the table's
     // own size in the as-is mode. A page larger than the black area scrolls.
     QSize ImageSize{480, 272};
 
-    QScrollArea* ScrollBox1;
-    QLabel* Image1;
-    QFrame* Panel1;
-    QLabel* Panel3;  // page label
-    QSlider* TrackBar1;
-    QFrame* Panel2;
-    QPushButton* BitBtn1;  // close
+    QScrollArea* pageScroll_;
+    QLabel* pageImage_;
+    QFrame* sideBar_;
+    QLabel* pageLabel_;  // page label
+    QSlider* pageSlider_;
+    QFrame* buttonBar_;
+    QPushButton* closeButton_;  // close
 
     // Takes the pages of a run and draws its first page, so that a page that cannot be
     // drawn fails here, before the window opens. `table` must stay unchanged until EndRun;
@@ -45,12 +45,12 @@ class TPreviewForm : public QDialog {
     // Lets go of the run's table once the window has closed; the shown page stays.
     void EndRun();
     std::int64_t PageCount() const;
-    // The page Image1 holds, or -1.
+    // The page pageImage_ holds, or -1.
     std::int64_t ShownPage() const { return shown_; }
 
     void FormShow();
-    void TrackBar1Change();
-    void BitBtn1Click();
+    void PageChosen();
+    void CloseClicked();
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -15,15 +15,15 @@ TProgressForm::TProgressForm(QWidget* parent) : QDialog(parent) {
     // The run goes on below this window: while it is up, only its stop button is live.
     setWindowModality(Qt::ApplicationModal);
 
-    Label1 = new QLabel(this);
-    Label1->setGeometry(16, 12, 268, 18);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setGeometry(16, 34, 268, 20);
-    ProgressBar1->setTextVisible(false);
-    BitBtn1 = new QPushButton(QStringLiteral("中 止"), this);
-    BitBtn1->setGeometry(113, 64, 75, 33);
-    BitBtn1->setAutoDefault(false);
-    connect(BitBtn1, &QPushButton::clicked, this, &TProgressForm::reject);
+    countLabel_ = new QLabel(this);
+    countLabel_->setGeometry(16, 12, 268, 18);
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setGeometry(16, 34, 268, 20);
+    progressBar_->setTextVisible(false);
+    stopButton_ = new QPushButton(QStringLiteral("中 止"), this);
+    stopButton_->setGeometry(113, 64, 75, 33);
+    stopButton_->setAutoDefault(false);
+    connect(stopButton_, &QPushButton::clicked, this, &TProgressForm::reject);
 }
 
 void TProgressForm::Start() {
@@ -38,10 +38,10 @@ bool TProgressForm::PageDone(std::int64_t done, std::int64_t total) {
         if (parentWidget()) move(parentWidget()->geometry().center() - rect().center());
         show();
     }
-    Label1->setText(QStringLiteral("%1/%2 ページ").arg(done).arg(total));
+    countLabel_->setText(QStringLiteral("%1/%2 ページ").arg(done).arg(total));
     // A run has at most Limits::kMaxPages pages, well inside the bar's int range.
-    ProgressBar1->setMaximum(static_cast<int>(total));
-    ProgressBar1->setValue(static_cast<int>(done));
+    progressBar_->setMaximum(static_cast<int>(total));
+    progressBar_->setValue(static_cast<int>(done));
     // The window is modal: the events handled here reach only it and its stop button.
     QApplication::processEvents();
     return !cancelled_;

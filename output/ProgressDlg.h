@@ -15,9 +15,9 @@ class TProgressForm : public QDialog {
   public:
     explicit TProgressForm(QWidget* parent = nullptr);
 
-    QLabel* Label1;              // "12/2502 ページ"
-    QProgressBar* ProgressBar1;  // pages done of pages in all
-    QPushButton* BitBtn1;        // stop: "中 止"
+    QLabel* countLabel_;         // "12/2502 ページ"
+    QProgressBar* progressBar_;  // pages done of pages in all
+    QPushButton* stopButton_;    // stop: "中 止"
 
     // A run shorter than this never shows the window, so quick runs do not flash it.
     int ShowAfterMs = 500;

@@ -33,8 +33,8 @@ class CsvCommands : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        form->Edit1->setText(S("元の表"));
-        form->ToolButton13Click();
+        form->titleField_->setText(S("元の表"));
+        form->AddRow();
         form->CellInfo[2][3].Text = S("keep me");
         form->CellInfo[2][3].Bold = true;
         form->SizeColumn(2, 123);
@@ -68,15 +68,17 @@ class CsvCommands : public MainWindowTest {
 };
 
 TEST_F(CsvCommands, MenusNameTheCommands) {
-    EXPECT_EQ(form->CSVcsv2->text(), S("CSV形式 (表計算ソフト)..."));
-    EXPECT_EQ(form->CsvExport1->text(), S("CSV形式..."));
+    EXPECT_EQ(form->importCsvAction_->text(), S("CSV形式 (表計算ソフト)..."));
+    EXPECT_EQ(form->exportCsvAction_->text(), S("CSV形式..."));
     // Beside the comma-text import, in the file menu's import and export submenus.
-    QMenu* import = form->CSVcsv1->associatedObjects().isEmpty()
-                        ? nullptr
-                        : qobject_cast<QMenu*>(form->CSVcsv1->associatedObjects().first());
+    QMenu* import =
+        form->importCommaTextAction_->associatedObjects().isEmpty()
+            ? nullptr
+            : qobject_cast<QMenu*>(form->importCommaTextAction_->associatedObjects().first());
     ASSERT_NE(import, nullptr);
-    EXPECT_EQ(import->actions(), (QList<QAction*>{form->CSVcsv1, form->CSVcsv2}));
-    QMenu* exportMenu = qobject_cast<QMenu*>(form->CsvExport1->associatedObjects().first());
+    EXPECT_EQ(import->actions(),
+              (QList<QAction*>{form->importCommaTextAction_, form->importCsvAction_}));
+    QMenu* exportMenu = qobject_cast<QMenu*>(form->exportCsvAction_->associatedObjects().first());
     ASSERT_NE(exportMenu, nullptr);
     EXPECT_EQ(exportMenu->title(), S("エクスポート(&E)"));
     QMenu* file = qobject_cast<QMenu*>(import->menuAction()->associatedObjects().first());
@@ -104,22 +106,22 @@ TEST_F(CsvCommands, ImportMakesANewTableOfThePreviewedCells) {
         dialog.OkButton->click();
         return dialog.result();
     });
-    form->CSVcsv2->trigger();
+    form->importCsvAction_->trigger();
     EXPECT_EQ(previewed, S("1,5"));
-    EXPECT_EQ(form->Edit1->text(), S("prices.v2"));
-    EXPECT_EQ(form->StringGrid1->ColCount(), 4);
-    EXPECT_EQ(form->StringGrid1->RowCount(), 3);
+    EXPECT_EQ(form->titleField_->text(), S("prices.v2"));
+    EXPECT_EQ(form->grid_->ColCount(), 4);
+    EXPECT_EQ(form->grid_->RowCount(), 3);
     EXPECT_EQ(form->CellInfo[1][1].Text, S("りんご"));
     EXPECT_EQ(form->CellInfo[2][1].Text, S("1,5"));
     EXPECT_EQ(form->CellInfo[3][2].Text, S("x"));
-    EXPECT_EQ(form->StringGrid1->ColWidth(2), 64) << "a new table: default sizes";
+    EXPECT_EQ(form->grid_->ColWidth(2), 64) << "a new table: default sizes";
     EXPECT_EQ(form->CellInfo[2][2].Text, S("2,25"));
     EXPECT_FALSE(form->CellInfo[2][2].Bold);
     EXPECT_FALSE(form->Modified()) << "the table is what the file holds";
-    EXPECT_FALSE(form->Undo1->isEnabled()) << "the history starts anew";
+    EXPECT_FALSE(form->undoAction_->isEnabled()) << "the history starts anew";
     // The chooser offers the file again, as the comma-text import does.
     dialogs->ExpectOpenFile(std::nullopt);
-    form->CSVcsv1->trigger();
+    form->importCommaTextAction_->trigger();
     EXPECT_EQ(dialogs->namesOffered, (std::vector<QString>{QString(), path}));
 }
 
@@ -173,7 +175,7 @@ TEST_F(CsvCommands, CancelledOrFailedImportChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.script();
-        form->CSVcsv2->trigger();
+        form->importCsvAction_->trigger();
         EXPECT_TRUE(dialogs->AllAnswered());
         EXPECT_EQ(form->CurrentTable(), before);
         EXPECT_TRUE(form->Modified());
@@ -192,7 +194,7 @@ TEST_F(CsvCommands, ImportAfterSavingTheChangedTable) {
         dialog.OkButton->click();
         return dialog.result();
     });
-    form->CSVcsv2->trigger();
+    form->importCsvAction_->trigger();
     EXPECT_EQ(ReadBytes(saved), WorkFileBytes(changed));
     EXPECT_EQ(form->CellInfo[1][1].Text, S("x"));
 }
@@ -216,10 +218,10 @@ TEST_F(CsvCommands, ExportWritesTheChosenEncodingAndKeepsTheTableAsItIs) {
             dialog.OkButton->click();
             return dialog.result();
         });
-        form->CsvExport1->trigger();
+        form->exportCsvAction_->trigger();
         EXPECT_EQ(ReadBytes(path), CsvBytes(form->CurrentTable(), c.encoding));
         EXPECT_TRUE(form->Modified()) << "an export saves no table";
-        EXPECT_EQ(form->Edit1->text(), S("元の表"));
+        EXPECT_EQ(form->titleField_->text(), S("元の表"));
         // Back to UTF-8 for the next case: the choice is kept for the run.
         if (c.shiftJis) {
             dialogs->ExpectSaveFile(path);
@@ -227,14 +229,14 @@ TEST_F(CsvCommands, ExportWritesTheChosenEncodingAndKeepsTheTableAsItIs) {
                 EXPECT_TRUE(dialog.ShiftJisButton->isChecked()) << "the last choice";
                 return int(QDialog::Rejected);
             });
-            form->CsvExport1->trigger();
+            form->exportCsvAction_->trigger();
         }
     }
     ASSERT_TRUE(
         ReadBytes(dir.filePath(QStringLiteral("UTF-8 by default.csv"))).startsWith("\xEF\xBB\xBF"));
     // The work file's save dialog still offers no name: an export is not a save.
     dialogs->ExpectSaveFile(std::nullopt);
-    form->S1->trigger();
+    form->saveAction_->trigger();
     EXPECT_EQ(dialogs->namesOffered.back(), QString());
 }
 
@@ -248,7 +250,7 @@ TEST_F(CsvCommands, ExportRefusesATextWithoutShiftJisFormAndWritesNothing) {
         return dialog.result();
     });
     dialogs->ExpectError(S("列 3 行 2 のセルの文字「😀」(U+1F600) は Shift_JIS で書けません."));
-    form->CsvExport1->trigger();
+    form->exportCsvAction_->trigger();
     EXPECT_EQ(ReadBytes(path), QByteArray("old contents"));
     EXPECT_TRUE(form->Modified());
 
@@ -259,9 +261,9 @@ TEST_F(CsvCommands, ExportRefusesATextWithoutShiftJisFormAndWritesNothing) {
         dialog.CancelButton->click();
         return dialog.result();
     });
-    form->CsvExport1->trigger();
+    form->exportCsvAction_->trigger();
     dialogs->ExpectSaveFile(std::nullopt);
-    form->CsvExport1->trigger();
+    form->exportCsvAction_->trigger();
     EXPECT_FALSE(QFileInfo::exists(other));
 }
 
@@ -302,20 +304,20 @@ TEST_F(DroppedFiles, WorkFileOpensAndCsvIsImportedByTheCommaTextRule) {
     ExpectQuestion(TAnswer::No);
     ASSERT_TRUE(Drop(form.get(), {tbn}));
     EXPECT_TRUE(dialogs->AllAnswered());
-    EXPECT_EQ(form->Edit1->text(), S("落とした表"));
+    EXPECT_EQ(form->titleField_->text(), S("落とした表"));
     EXPECT_EQ(form->CellInfo[2][2].Text, S("dropped"));
     EXPECT_FALSE(form->Modified());
 
     // An unchanged table is replaced without a question; over the title field too.
-    ASSERT_TRUE(Drop(form->Edit1, {csv}));
-    EXPECT_EQ(form->Edit1->text(), S("cities"));
-    EXPECT_EQ(form->StringGrid1->ColCount(), 4) << "a blank separates, as in CSV形式...";
+    ASSERT_TRUE(Drop(form->titleField_, {csv}));
+    EXPECT_EQ(form->titleField_->text(), S("cities"));
+    EXPECT_EQ(form->grid_->ColCount(), 4) << "a blank separates, as in CSV形式...";
     EXPECT_EQ(form->CellInfo[2][1].Text, S("York"));
     // The choosers offer the dropped files next.
     dialogs->ExpectOpenFile(std::nullopt);
-    form->N1->trigger();
+    form->openAction_->trigger();
     dialogs->ExpectOpenFile(std::nullopt);
-    form->CSVcsv1->trigger();
+    form->importCommaTextAction_->trigger();
     EXPECT_EQ(dialogs->namesOffered, (std::vector<QString>{tbn, csv}));
 }
 
@@ -338,9 +340,9 @@ TEST_F(DroppedFiles, OtherDragsAreNotTaken) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(Drop(form.get(), c.paths, c.actions));
-        EXPECT_FALSE(Drop(form->Edit1, c.paths, c.actions)) << "nor typed into the title";
+        EXPECT_FALSE(Drop(form->titleField_, c.paths, c.actions)) << "nor typed into the title";
         EXPECT_EQ(form->CurrentTable(), before);
-        EXPECT_EQ(form->Edit1->text(), S("元の表"));
+        EXPECT_EQ(form->titleField_->text(), S("元の表"));
     }
 }
 

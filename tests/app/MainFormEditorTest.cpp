@@ -18,8 +18,8 @@ class Editor : public MainWindowTest {
   protected:
     // The editor's rectangle over a cell, in the main window's client coordinates.
     QPoint EditorOrigin(int col, int row) const {
-        return form->StringGrid1->geometry().topLeft() +
-               form->StringGrid1->CellRect(col, row).topLeft() + QPoint(1, 1);
+        return form->grid_->geometry().topLeft() + form->grid_->CellRect(col, row).topLeft() +
+               QPoint(1, 1);
     }
     void TurnWheelDown(QWidget* over) {
         QWheelEvent down(QPointF(5, 5), over->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
@@ -38,10 +38,10 @@ TEST_P(EditorFocusLoss, StoresTheTypedText) {
     TypeIntoEditor(QStringLiteral("hello"));
     ASSERT_TRUE(form->CellInfo[2][2].Text.isEmpty()) << "not stored while typing";
     QFocusEvent out(QEvent::FocusOut, GetParam());
-    QApplication::sendEvent(form->Memo1, &out);
+    QApplication::sendEvent(form->cellEditor_, &out);
     EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
     form->CellInfo[2][2].Text = QStringLiteral("changed since");
-    QApplication::sendEvent(form->Memo1, &out);
+    QApplication::sendEvent(form->cellEditor_, &out);
     EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("changed since"))
         << "stored once: leaving again without typing writes nothing";
 }
@@ -59,17 +59,17 @@ TEST_P(EditorWheel, StoresFirstThenMovesTheEditorOneRow) {
     form->CellInfo[2][3].Text = QStringLiteral("below");
     ClickCell(2, 2);
     TypeIntoEditor(QStringLiteral("hello"));
-    TurnWheelDown(GetParam() ? form->Memo1->viewport() : form->StringGrid1->viewport());
-    EXPECT_EQ(form->StringGrid1->Row(), 3);
+    TurnWheelDown(GetParam() ? form->cellEditor_->viewport() : form->grid_->viewport());
+    EXPECT_EQ(form->grid_->Row(), 3);
     EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
     EXPECT_EQ(form->CellInfo[2][3].Text, QStringLiteral("below"));
     // The move ends the editing; the grid has the focus, so no key goes elsewhere.
     EXPECT_FALSE(form->Editing());
-    EXPECT_FALSE(form->Memo1->isVisible());
-    EXPECT_TRUE(form->StringGrid1->hasFocus());
+    EXPECT_FALSE(form->cellEditor_->isVisible());
+    EXPECT_TRUE(form->grid_->hasFocus());
     // Editing again goes into the new cell only.
     TypeIntoEditor(QStringLiteral("!"));
-    EXPECT_EQ(form->Memo1->geometry().topLeft(), EditorOrigin(2, 3));
+    EXPECT_EQ(form->cellEditor_->geometry().topLeft(), EditorOrigin(2, 3));
     ClickCell(4, 4);
     EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
     EXPECT_EQ(form->CellInfo[2][3].Text, QStringLiteral("!below"));
@@ -90,7 +90,7 @@ TEST_P(EditorLineBreaks, EnteringAndLeavingWithoutTypingKeepsTheBytes) {
     dialogs->ExpectSaveFile(std::nullopt);
     ClickCell(2, 2);
     TypeIntoEditor(QString());
-    form->S1->trigger();  // a command that stores the editor first
+    form->saveAction_->trigger();  // a command that stores the editor first
     EXPECT_EQ(form->CellInfo[2][2].Text, text);
 }
 
@@ -100,56 +100,56 @@ INSTANTIATE_TEST_SUITE_P(Texts, EditorLineBreaks,
 TEST_F(Editor, FormatsAppliedWhileTypingShowInTheEditorAndKeepTheText) {
     ClickCell(2, 2);
     TypeIntoEditor(QStringLiteral("hello"));
-    QTest::mouseClick(form->ToolButton2, Qt::LeftButton);
-    QTest::mouseClick(form->ToolButton3, Qt::LeftButton);
-    QTest::mouseClick(form->ToolButton4, Qt::LeftButton);
-    QTest::mouseClick(form->ToolButton8, Qt::LeftButton);
-    EXPECT_TRUE(form->Memo1->font().bold());
-    EXPECT_TRUE(form->Memo1->font().italic());
-    EXPECT_TRUE(form->Memo1->font().underline());
-    EXPECT_EQ(form->Memo1->document()->defaultTextOption().alignment(), Qt::AlignRight);
-    EXPECT_TRUE(form->Memo1->hasFocus()) << "tool buttons leave the focus in the editor";
-    EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("hello"));
+    QTest::mouseClick(form->boldButton_, Qt::LeftButton);
+    QTest::mouseClick(form->italicButton_, Qt::LeftButton);
+    QTest::mouseClick(form->underlineButton_, Qt::LeftButton);
+    QTest::mouseClick(form->alignRightButton_, Qt::LeftButton);
+    EXPECT_TRUE(form->cellEditor_->font().bold());
+    EXPECT_TRUE(form->cellEditor_->font().italic());
+    EXPECT_TRUE(form->cellEditor_->font().underline());
+    EXPECT_EQ(form->cellEditor_->document()->defaultTextOption().alignment(), Qt::AlignRight);
+    EXPECT_TRUE(form->cellEditor_->hasFocus()) << "tool buttons leave the focus in the editor";
+    EXPECT_EQ(form->cellEditor_->toPlainText(), QStringLiteral("hello"));
 
     dialogs->ExpectColor(QColor(255, 0, 0));
-    QTest::mouseClick(form->Panel1, Qt::LeftButton);
+    QTest::mouseClick(form->textColorSwatch_, Qt::LeftButton);
     dialogs->ExpectColor(QColor(0, 0, 255));
-    QTest::mouseClick(form->Panel2, Qt::LeftButton);
-    EXPECT_EQ(form->Memo1->palette().color(QPalette::Text), QColor(255, 0, 0));
-    EXPECT_EQ(form->Memo1->palette().color(QPalette::Base), QColor(0, 0, 255));
+    QTest::mouseClick(form->backColorSwatch_, Qt::LeftButton);
+    EXPECT_EQ(form->cellEditor_->palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(form->cellEditor_->palette().color(QPalette::Base), QColor(0, 0, 255));
 
     // The size and font boxes take the focus, which stores the text; the editor stays over
     // the cell and shows the new size and face.
-    QLineEdit* size = form->ComboBox2->lineEdit();
+    QLineEdit* size = form->sizeBox_->lineEdit();
     size->setFocus();
     size->selectAll();
     QTest::keyClicks(size, QStringLiteral("20"));
     EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
-    EXPECT_TRUE(form->Memo1->isVisible());
-    EXPECT_EQ(form->Memo1->font().pixelSize(), 27);
-    const int face = form->ComboBox1->findText(QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_TRUE(form->cellEditor_->isVisible());
+    EXPECT_EQ(form->cellEditor_->font().pixelSize(), 27);
+    const int face = form->fontBox_->findText(QStringLiteral("ＭＳ ゴシック"));
     ASSERT_GE(face, 0);
-    form->ComboBox1->setFocus();
-    form->ComboBox1->setCurrentIndex(face);
-    emit form->ComboBox1->activated(face);
-    EXPECT_EQ(form->Memo1->font().family(), QStringLiteral("ＭＳ ゴシック"));
-    EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("hello"));
-    EXPECT_EQ(form->Memo1->geometry().topLeft(), EditorOrigin(2, 2));
+    form->fontBox_->setFocus();
+    form->fontBox_->setCurrentIndex(face);
+    emit form->fontBox_->activated(face);
+    EXPECT_EQ(form->cellEditor_->font().family(), QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(form->cellEditor_->toPlainText(), QStringLiteral("hello"));
+    EXPECT_EQ(form->cellEditor_->geometry().topLeft(), EditorOrigin(2, 2));
 }
 
 TEST_F(Editor, ClickingTheTitleFieldStoresAndTheNextRepaintHidesTheEditor) {
     ClickCell(2, 2);
     TypeIntoEditor(QStringLiteral("hello"));
-    QTest::mouseClick(form->Edit1, Qt::LeftButton);
-    form->Edit1->setFocus();
-    form->StringGrid1->viewport()->repaint();
-    EXPECT_FALSE(form->Memo1->isVisible());
+    QTest::mouseClick(form->titleField_, Qt::LeftButton);
+    form->titleField_->setFocus();
+    form->grid_->viewport()->repaint();
+    EXPECT_FALSE(form->cellEditor_->isVisible());
     EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
 }
 
 TEST_F(Editor, FontBoxListsEachFamilyOnceByNameSortedAndDropsTwentyRows) {
     QStringList items;
-    for (int i = 0; i < form->ComboBox1->count(); ++i) items << form->ComboBox1->itemText(i);
+    for (int i = 0; i < form->fontBox_->count(); ++i) items << form->fontBox_->itemText(i);
     QStringList sorted = items;
     std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
@@ -159,10 +159,10 @@ TEST_F(Editor, FontBoxListsEachFamilyOnceByNameSortedAndDropsTwentyRows) {
     for (const QString& item : items)
         EXPECT_FALSE(item.contains(QStringLiteral(" ["))) << item.toStdString();
     // Enough entries to need scrolling, whatever this machine has installed.
-    for (int i = 0; i < 40; ++i) form->ComboBox1->addItem(QStringLiteral("zz%1").arg(i));
-    form->ComboBox1->showPopup();
+    for (int i = 0; i < 40; ++i) form->fontBox_->addItem(QStringLiteral("zz%1").arg(i));
+    form->fontBox_->showPopup();
     Settle();
-    QAbstractItemView* list = form->ComboBox1->view();
+    QAbstractItemView* list = form->fontBox_->view();
     const int rowHeight = list->sizeHintForRow(0);
     ASSERT_GT(rowHeight, 0);
     EXPECT_NEAR(list->viewport()->height() / static_cast<double>(rowHeight), 20.0, 1.0);
@@ -171,7 +171,7 @@ TEST_F(Editor, FontBoxListsEachFamilyOnceByNameSortedAndDropsTwentyRows) {
     int widest = 0;
     for (const QString& item : items) widest = std::max(widest, metrics.horizontalAdvance(item));
     EXPECT_GE(list->viewport()->width(), widest) << "the longest name is cut";
-    form->ComboBox1->hidePopup();
+    form->fontBox_->hidePopup();
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ class GridFailure : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        TStringGrid* grid = form->StringGrid1;
+        TStringGrid* grid = form->grid_;
         grid->OnSelectCell = [this, select = grid->OnSelectCell](int c, int r, bool& ok) {
             Fail(failSelect);
             select(c, r, ok);
@@ -82,8 +82,8 @@ class GridFailure : public MainWindowTest {
     }
 
     void Wheel(int delta) {
-        QWidget* viewport = form->StringGrid1->viewport();
-        const QPointF at = form->StringGrid1->CellRect(2, 2).center();
+        QWidget* viewport = form->grid_->viewport();
+        const QPointF at = form->grid_->CellRect(2, 2).center();
         QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &wheel);
@@ -108,12 +108,12 @@ class GridMoveFailure : public GridFailure, public ::testing::WithParamInterface
     // The input helpers, for the case table.
     using GridFailure::ClickCell;
     using GridFailure::Wheel;
-    TStringGrid* Grid() { return form->StringGrid1; }
+    TStringGrid* Grid() { return form->grid_; }
 };
 
 TEST_P(GridMoveFailure, ShowsTheErrorAndTheProgramGoesOn) {
     ClickCell(2, 2);
-    form->StringGrid1->setFocus();
+    form->grid_->setFocus();
     Settle();
     for (const Failure& failure : kFailures) {
         SCOPED_TRACE(failure.name);
@@ -125,14 +125,14 @@ TEST_P(GridMoveFailure, ShowsTheErrorAndTheProgramGoesOn) {
         EXPECT_TRUE(dialogs->AllAnswered());
         EXPECT_FALSE(failSelect) << "the move never asked to select the cell";
         EXPECT_EQ(form->CurrentTable(), before);
-        EXPECT_EQ(form->StringGrid1->Col(), 2);
-        EXPECT_EQ(form->StringGrid1->Row(), 2);
-        EXPECT_EQ(form->StringGrid1->Selection(), (TCellRange{2, 2, 2, 2}));
+        EXPECT_EQ(form->grid_->Col(), 2);
+        EXPECT_EQ(form->grid_->Row(), 2);
+        EXPECT_EQ(form->grid_->Selection(), (TCellRange{2, 2, 2, 2}));
     }
     // The same input again, now without a failure, moves as always.
     GetParam().run(*this);
     Settle();
-    EXPECT_EQ(QPoint(form->StringGrid1->Col(), form->StringGrid1->Row()), GetParam().reaches);
+    EXPECT_EQ(QPoint(form->grid_->Col(), form->grid_->Row()), GetParam().reaches);
     ExpectTypingStillWorks();
 }
 
@@ -165,22 +165,22 @@ INSTANTIATE_TEST_SUITE_P(
 // nothing, as the error box would have taken the button's release.
 TEST_F(GridFailure, FailedClickStartsNoDrag) {
     ClickCell(2, 2);
-    QWidget* viewport = form->StringGrid1->viewport();
+    QWidget* viewport = form->grid_->viewport();
     failSelect = kFailures[0].make();
     dialogs->ExpectError(kFailures[0].shown);
-    QTest::mousePress(viewport, Qt::LeftButton, {}, form->StringGrid1->CellRect(3, 3).center());
-    QTest::mouseMove(viewport, form->StringGrid1->CellRect(4, 4).center());
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, form->StringGrid1->CellRect(4, 4).center());
+    QTest::mousePress(viewport, Qt::LeftButton, {}, form->grid_->CellRect(3, 3).center());
+    QTest::mouseMove(viewport, form->grid_->CellRect(4, 4).center());
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, form->grid_->CellRect(4, 4).center());
     Settle();
     EXPECT_TRUE(dialogs->AllAnswered());
-    EXPECT_EQ(form->StringGrid1->Selection(), (TCellRange{2, 2, 2, 2}));
+    EXPECT_EQ(form->grid_->Selection(), (TCellRange{2, 2, 2, 2}));
 }
 
 // Dragging a header line whose new size fails ends the drag with the size unchanged.
 TEST_F(GridFailure, FailedSizeEndsTheDrag) {
     const TTable before = form->CurrentTable();
-    QWidget* viewport = form->StringGrid1->viewport();
-    const QRect header = form->StringGrid1->CellRect(1, 0);
+    QWidget* viewport = form->grid_->viewport();
+    const QRect header = form->grid_->CellRect(1, 0);
     const QPoint line(header.right() + 1, header.center().y());
     failSize = std::make_exception_ptr(std::bad_alloc());
     dialogs->ExpectError(QStringLiteral("メモリが不足しています."));
@@ -196,7 +196,7 @@ TEST_F(GridFailure, FailedSizeEndsTheDrag) {
     QTest::mouseMove(viewport, line + QPoint(30, 0));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, line + QPoint(30, 0));
     Settle();
-    EXPECT_EQ(form->StringGrid1->ColWidth(1), before.Grid.ColWidth(1) + 30);
+    EXPECT_EQ(form->grid_->ColWidth(1), before.Grid.ColWidth(1) + 30);
 }
 
 // A paint does not open the error box in its middle: the box comes once the paint event
@@ -211,13 +211,13 @@ TEST_P(PaintFailure, IsReportedAfterThePaint) {
         SCOPED_TRACE(failure.name);
         (inPaintDone ? failPaintDone : failDraw) = failure.make();
         dialogs->ExpectError(failure.shown);
-        form->StringGrid1->viewport()->repaint();
+        form->grid_->viewport()->repaint();
         EXPECT_FALSE(inPaintDone ? failPaintDone : failDraw) << "the paint never failed";
         EXPECT_FALSE(dialogs->AllAnswered()) << "the error box opened inside the paint";
         Settle();
         EXPECT_TRUE(dialogs->AllAnswered());
         EXPECT_EQ(form->CurrentTable(), before);
-        form->StringGrid1->viewport()->repaint();  // draws again without a box
+        form->grid_->viewport()->repaint();  // draws again without a box
         Settle();
     }
     ExpectTypingStillWorks();
@@ -233,10 +233,10 @@ INSTANTIATE_TEST_SUITE_P(Callbacks, PaintFailure, ::testing::Bool(), [](const au
 TEST_F(GridFailure, LastingPaintFailureIsReportedOnce) {
     ClickCell(3, 3);
     dialogs->ExpectColor(QColor(255, 0, 0));
-    QTest::mouseClick(form->Panel2, Qt::LeftButton);  // background of (3, 3)
+    QTest::mouseClick(form->backColorSwatch_, Qt::LeftButton);  // background of (3, 3)
     ClickCell(1, 1);
-    const QPoint red = form->StringGrid1->CellRect(3, 3).center();
-    const QPoint failing = form->StringGrid1->CellRect(2, 2).center();
+    const QPoint red = form->grid_->CellRect(3, 3).center();
+    const QPoint failing = form->grid_->CellRect(2, 2).center();
 
     failingCell = QPoint(2, 2);
     dialogs->ExpectError(QStringLiteral("drawing failed."));
@@ -279,7 +279,7 @@ TEST_F(GridFailure, OpenFailingInsideTheParserKeepsTheTable) {
     dialogs->ExpectConfirmOrCancel(QStringLiteral("変更を保存しますか？"), TAnswer::No);
     dialogs->ExpectOpenFile(path);
     dialogs->ExpectError(QStringLiteral("メモリが不足しています."));
-    form->N1->trigger();
+    form->openAction_->trigger();
     SetWorkFileCallbackProbe(nullptr);
     Settle();
     EXPECT_TRUE(dialogs->AllAnswered());
@@ -288,9 +288,9 @@ TEST_F(GridFailure, OpenFailingInsideTheParserKeepsTheTable) {
 
     dialogs->ExpectConfirmOrCancel(QStringLiteral("変更を保存しますか？"), TAnswer::No);
     dialogs->ExpectOpenFile(path);
-    form->N1->trigger();
+    form->openAction_->trigger();
     Settle();
-    EXPECT_EQ(form->Edit1->text(), saved.Title);
+    EXPECT_EQ(form->titleField_->text(), saved.Title);
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ class FileCommands : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        form->Edit1->setText(QStringLiteral("元の表"));
-        form->ToolButton13Click();
+        form->titleField_->setText(QStringLiteral("元の表"));
+        form->AddRow();
         form->CellInfo[2][3].Text = QStringLiteral("keep me");
         form->CellInfo[2][3].Bold = true;
         form->SizeColumn(2, 123);
@@ -40,7 +40,7 @@ class FileCommands : public MainWindowTest {
         ExpectDiscard();
         dialogs->ExpectOpenFile(path);
         dialogs->ExpectError(message);
-        form->N1->trigger();
+        form->openAction_->trigger();
         EXPECT_EQ(form->CurrentTable(), before);
     }
     QTemporaryDir dir;
@@ -49,10 +49,10 @@ class FileCommands : public MainWindowTest {
 TEST_F(FileCommands, SaveWritesTheTableAndRemembersTheName) {
     const QString path = dir.filePath(QStringLiteral("saved.tbn"));
     dialogs->ExpectSaveFile(path);
-    form->S1->trigger();
+    form->saveAction_->trigger();
     EXPECT_EQ(ReadBytes(path), WorkFileBytes(form->CurrentTable()));
     dialogs->ExpectSaveFile(std::nullopt);
-    form->S1->trigger();
+    form->saveAction_->trigger();
     EXPECT_EQ(dialogs->namesOffered, (std::vector<QString>{QString(), path}));
 }
 
@@ -62,7 +62,7 @@ TEST_F(FileCommands, FailedSaveShowsTheMessageAndKeepsTheTable) {
     dialogs->ExpectSaveFile(path);
     dialogs->ExpectError(
         QStringLiteral("ファイル %1 を作成できません: フォルダがありません.").arg(path));
-    form->S1->trigger();
+    form->saveAction_->trigger();
     EXPECT_EQ(form->CurrentTable(), before);
 }
 
@@ -76,13 +76,13 @@ TEST_F(FileCommands, OpenReplacesTitleShapeSizesAndCells) {
     other.CellInfo[2][1].Text = QStringLiteral("新しい");
     other.CellInfo[2][1].FontColor = 0xFF;
     const QString path = Write("other.tbn", WorkFileBytes(other));
-    form->StringGrid1->MoveTo(4, 4);
+    form->grid_->MoveTo(4, 4);
     ExpectDiscard();
     dialogs->ExpectOpenFile(path);
-    form->N1->trigger();
+    form->openAction_->trigger();
     EXPECT_EQ(form->CurrentTable(), other);
-    EXPECT_EQ(form->StringGrid1->Col(), 2);
-    EXPECT_EQ(form->StringGrid1->Row(), 1);
+    EXPECT_EQ(form->grid_->Col(), 2);
+    EXPECT_EQ(form->grid_->Row(), 1);
 }
 
 TEST_F(FileCommands, FailureAtTheTenthCellLeavesTheTableUntouched) {
@@ -117,10 +117,10 @@ TEST_F(FileCommands, FileErrorsSayWhy) {
              ExpectDiscard();
              dialogs->ExpectOpenFile(through);
          },
-         form->N1,
+         form->openAction_,
          QStringLiteral("ファイル %1 は開けません: パスの途中にフォルダでないものがあります.")
              .arg(through)},
-        {"save through a file", [&] { dialogs->ExpectSaveFile(through); }, form->S1,
+        {"save through a file", [&] { dialogs->ExpectSaveFile(through); }, form->saveAction_,
          QStringLiteral("ファイル %1 を作成できません: パスの途中にフォルダでないものがあります.")
              .arg(through)},
         {"comma-text import of a folder",
@@ -128,20 +128,21 @@ TEST_F(FileCommands, FileErrorsSayWhy) {
              ExpectDiscard();
              dialogs->ExpectOpenFile(folder);
          },
-         form->CSVcsv1, QStringLiteral("ファイル %1 は開けません: フォルダです.").arg(folder)},
+         form->importCommaTextAction_,
+         QStringLiteral("ファイル %1 は開けません: フォルダです.").arg(folder)},
         {"standard import of a missing file",
          [&] {
              ExpectDiscard();
              dialogs->ExpectOpenFile(missing);
          },
-         form->CSVcsv2,
+         form->importCsvAction_,
          QStringLiteral("ファイル %1 は開けません: ファイルがありません.").arg(missing)},
         {"CSV export into a missing folder",
          [&] {
              dialogs->ExpectSaveFile(missingFolder);
              dialogs->ExpectExec(accept);
          },
-         form->CsvExport1,
+         form->exportCsvAction_,
          QStringLiteral("ファイル %1 を作成できません: フォルダがありません.").arg(missingFolder)},
     };
     const TTable before = form->CurrentTable();
@@ -195,7 +196,7 @@ TEST_F(FileCommands, BillionLaughsIsRefused) {
     // The parser refuses the expansion: its reason, the line and the line's start.
     dialogs->ExpectError(QStringLiteral("Detected an entity reference loop\n行: 1\n") +
                          QString::fromLatin1(doc.left(40)) + u'.');
-    form->N1->trigger();
+    form->openAction_->trigger();
     EXPECT_EQ(form->CurrentTable(), before);
 }
 
@@ -203,11 +204,11 @@ TEST_F(FileCommands, CsvImportReplacesTheTableAndSetsTheTitle) {
     const QString path = Write("data.2024.csv", "a,b,c\r\n1\r\n");
     ExpectDiscard();
     dialogs->ExpectOpenFile(path);
-    form->CSVcsv1->trigger();
-    EXPECT_EQ(form->Edit1->text(), QStringLiteral("data.2024"));
-    EXPECT_EQ(form->StringGrid1->ColCount(), 4);
-    EXPECT_EQ(form->StringGrid1->RowCount(), 3);
-    EXPECT_EQ(form->StringGrid1->ColWidth(2), 123) << "sizes stay by position";
+    form->importCommaTextAction_->trigger();
+    EXPECT_EQ(form->titleField_->text(), QStringLiteral("data.2024"));
+    EXPECT_EQ(form->grid_->ColCount(), 4);
+    EXPECT_EQ(form->grid_->RowCount(), 3);
+    EXPECT_EQ(form->grid_->ColWidth(2), 123) << "sizes stay by position";
     EXPECT_EQ(form->CellInfo[3][1].Text, QStringLiteral("c"));
     EXPECT_FALSE(form->CellInfo[2][3 - 1].Bold);
 }
@@ -219,7 +220,7 @@ TEST_F(FileCommands, MissingCsvShowsTheMessageAndKeepsTheTable) {
     dialogs->ExpectOpenFile(path);
     dialogs->ExpectError(
         QStringLiteral("ファイル %1 は開けません: ファイルがありません.").arg(path));
-    form->CSVcsv1->trigger();
+    form->importCommaTextAction_->trigger();
     EXPECT_EQ(form->CurrentTable(), before);
 }
 
@@ -230,7 +231,7 @@ TEST_F(FileCommands, TooLargeAsIsImageShowsAMessageAndTheDialogStays) {
     outputForm->show();
     dialogs->ExpectDirectory(dir.path());
     dialogs->ExpectError(QStringLiteral("表のイメージ (40005 × 50006 ピクセル) を作成できません."));
-    outputForm->BitBtn1->click();
+    outputForm->startButton_->click();
     EXPECT_TRUE(outputForm->isVisible());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }

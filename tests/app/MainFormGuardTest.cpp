@@ -110,43 +110,42 @@ class Guard : public MainWindowTest {
                 ClickCell(3, 3);
                 break;
             case Change::Bold:
-                form->ToolButton2->click();
+                form->boldButton_->click();
                 break;
             case Change::TextColour:
                 dialogs->ExpectColor(QColor(Qt::red));
-                QTest::mouseClick(form->Panel1, Qt::LeftButton);
+                QTest::mouseClick(form->textColorSwatch_, Qt::LeftButton);
                 break;
             case Change::AddRow:
-                form->ToolButton13->click();
+                form->addRowButton_->click();
                 break;
             case Change::DeleteColumn:
                 dialogs->ExpectConfirm(QStringLiteral("選択された列を削除してもよろしいですか?"),
                                        true);
-                form->ToolButton12->click();
+                form->deleteColumnButton_->click();
                 break;
             case Change::ColumnWidthPreset:
-                form->ColumnWidthPresets[1]->trigger();
+                form->columnWidthPresets_[1]->trigger();
                 break;
             case Change::DraggedColumnLine:
             case Change::DraggedRowLine: {
                 const QRect header = change == Change::DraggedColumnLine
-                                         ? form->StringGrid1->CellRect(1, 0)
-                                         : form->StringGrid1->CellRect(0, 1);
+                                         ? form->grid_->CellRect(1, 0)
+                                         : form->grid_->CellRect(0, 1);
                 const QPoint line = change == Change::DraggedColumnLine
                                         ? QPoint(header.right() + 1, header.center().y())
                                         : QPoint(header.center().x(), header.bottom() + 1);
                 const QPoint to = line + QPoint(20, 20);
-                QWidget* viewport = form->StringGrid1->viewport();
+                QWidget* viewport = form->grid_->viewport();
                 QTest::mousePress(viewport, Qt::LeftButton, {}, line);
                 QTest::mouseMove(viewport, to);
                 QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
-                ASSERT_TRUE(change == Change::DraggedColumnLine
-                                ? form->StringGrid1->ColWidth(1) == 84
-                                : form->StringGrid1->RowHeight(1) == 40);
+                ASSERT_TRUE(change == Change::DraggedColumnLine ? form->grid_->ColWidth(1) == 84
+                                                                : form->grid_->RowHeight(1) == 40);
                 break;
             }
             case Change::Title:
-                QTest::keyClicks(form->Edit1, QStringLiteral("t"));
+                QTest::keyClicks(form->titleField_, QStringLiteral("t"));
                 break;
         }
         Settle();
@@ -156,19 +155,19 @@ class Guard : public MainWindowTest {
     void Start(Command command) {
         switch (command) {
             case Command::Exit:
-                form->Exit1->trigger();
+                form->exitAction_->trigger();
                 break;
             case Command::CloseBox:
                 form->close();
                 break;
             case Command::New:
-                form->N12->trigger();
+                form->newTableAction_->trigger();
                 break;
             case Command::Open:
-                form->N1->trigger();
+                form->openAction_->trigger();
                 break;
             case Command::Import:
-                form->CSVcsv1->trigger();
+                form->importCommaTextAction_->trigger();
                 break;
         }
         Settle();
@@ -289,7 +288,7 @@ TEST_P(EachCommand, NoGoesOnWithoutSaving) {
 TEST_P(EachCommand, IsNotAskedAfterASave) {
     Make(Change::TypedAndLeft);
     dialogs->ExpectSaveFile(dir.filePath(QStringLiteral("saved.tbn")));
-    form->S1->trigger();
+    form->saveAction_->trigger();
     ExpectItGoesOn(GetParam());
     Start(GetParam());
     EXPECT_TRUE(WentOn(GetParam()));
@@ -328,7 +327,7 @@ TEST_F(Guard, NewOpenAndImportClearTheMark) {
         ASSERT_TRUE(dialogs->AllAnswered());
         EXPECT_FALSE(form->Modified());
         if (step.command == Command::Open) {
-            EXPECT_EQ(form->Edit1->text(), saved.Title);
+            EXPECT_EQ(form->titleField_->text(), saved.Title);
         }
         if (step.command == Command::Import) {
             EXPECT_EQ(form->CellInfo[2][1].Text, QStringLiteral("b"));
@@ -353,9 +352,9 @@ TEST_F(Guard, FailedOpenKeepsTheMark) {
 
 // A change undone by hand is still a change: only a save, open, import or New clears it.
 TEST_F(Guard, TitleTypedAndErasedStillCounts) {
-    QTest::keyClicks(form->Edit1, QStringLiteral("x"));
-    QTest::keyClick(form->Edit1, Qt::Key_Backspace);
-    EXPECT_TRUE(form->Edit1->text().isEmpty());
+    QTest::keyClicks(form->titleField_, QStringLiteral("x"));
+    QTest::keyClick(form->titleField_, Qt::Key_Backspace);
+    EXPECT_TRUE(form->titleField_->text().isEmpty());
     EXPECT_TRUE(form->Modified());
 }
 

@@ -14,18 +14,18 @@ using RowsAndColumns = MainWindowTest;
 TEST_F(RowsAndColumns, FiveRowsAllowThreeDeletionsThenWarn) {
     for (int i = 0; i < 3; ++i) {
         dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), true);
-        form->ToolButton14Click();
+        form->DeleteRows();
     }
-    EXPECT_EQ(form->StringGrid1->RowCount(), 2);
+    EXPECT_EQ(form->grid_->RowCount(), 2);
     EXPECT_EQ(form->CellInfo.RowCount(), 2);
     dialogs->ExpectWarning(QStringLiteral("行を削除出来ません"));
-    form->ToolButton14Click();
+    form->DeleteRows();
     for (int i = 0; i < 3; ++i) {
         dialogs->ExpectConfirm(QStringLiteral("選択された列を削除してもよろしいですか?"), true);
-        form->ToolButton12Click();
+        form->DeleteColumns();
     }
     dialogs->ExpectWarning(QStringLiteral("列を削除出来ません"));
-    form->ToolButton12Click();
+    form->DeleteColumns();
     EXPECT_EQ(form->CellInfo.ColCount(), 2);
 }
 
@@ -33,13 +33,13 @@ TEST_F(RowsAndColumns, CountIsCheckedBeforeTheSelection) {
     ClickCell(1, 1);
     for (int i = 0; i < 3; ++i) {
         dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), true);
-        form->ToolButton14Click();
+        form->DeleteRows();
     }
     // Two rows: the count message whatever is selected, no question.
     ClickCell(2, 1);
     ClickCell(3, 1, Qt::ShiftModifier);
     dialogs->ExpectWarning(QStringLiteral("行を削除出来ません"));
-    form->ToolButton14Click();
+    form->DeleteRows();
 }
 
 // Several cells within one line ask the question for one line; several lines are asked
@@ -48,15 +48,15 @@ TEST_F(RowsAndColumns, CellsWithinOneLineDeleteThatLineAfterTheQuestionForOne) {
     ClickCell(1, 1);
     ClickCell(1, 2, Qt::ShiftModifier);
     dialogs->ExpectConfirm(QStringLiteral("選択された列を削除してもよろしいですか?"), false);
-    form->ToolButton12Click();
+    form->DeleteColumns();
     dialogs->ExpectConfirm(QStringLiteral("選択した 2 行を削除しますか？"), false);
-    form->ToolButton14Click();
+    form->DeleteRows();
     // Three cells side by side in one row: that row goes after the question.
     ClickCell(1, 1);
     ClickCell(3, 1, Qt::ShiftModifier);
     dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), true);
-    form->ToolButton14Click();
-    EXPECT_EQ(form->StringGrid1->RowCount(), 4);
+    form->DeleteRows();
+    EXPECT_EQ(form->grid_->RowCount(), 4);
 }
 
 TEST_F(RowsAndColumns, AnsweringNoChangesNothing) {
@@ -65,17 +65,17 @@ TEST_F(RowsAndColumns, AnsweringNoChangesNothing) {
     ClickCell(2, 2);
     const TTable before = form->CurrentTable();
     dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), false);
-    form->Delete2->trigger();
+    form->deleteRowAction_->trigger();
     dialogs->ExpectConfirm(QStringLiteral("選択された列を削除してもよろしいですか?"), false);
-    form->Delete1->trigger();
+    form->deleteColumnAction_->trigger();
     EXPECT_EQ(form->CurrentTable(), before);
 }
 
 TEST_F(RowsAndColumns, DeletingTheMiddleRowMovesTextsFormatsAndSizes) {
     // Three data rows 64, 100 and 30 high; the third row's cells are marked.
     dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), true);
-    form->ToolButton14Click();
-    ASSERT_EQ(form->StringGrid1->RowCount(), 4);
+    form->DeleteRows();
+    ASSERT_EQ(form->grid_->RowCount(), 4);
     const int heights[] = {64, 100, 30};
     for (int r = 1; r <= 3; ++r) form->SizeRow(r, heights[r - 1]);
     for (int c = 1; c < 5; ++c) {
@@ -86,20 +86,20 @@ TEST_F(RowsAndColumns, DeletingTheMiddleRowMovesTextsFormatsAndSizes) {
     form->CellInfo[0][3].Text = QStringLiteral("header stays");
     ClickCell(2, 2);
     dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), true);
-    form->ToolButton14Click();
-    EXPECT_EQ(form->StringGrid1->RowCount(), 3);
-    EXPECT_EQ(form->StringGrid1->Shape().RowHeights(), (std::vector<int>{20, 64, 30}));
+    form->DeleteRows();
+    EXPECT_EQ(form->grid_->RowCount(), 3);
+    EXPECT_EQ(form->grid_->Shape().RowHeights(), (std::vector<int>{20, 64, 30}));
     for (int c = 1; c < 5; ++c) {
         EXPECT_EQ(form->CellInfo[c][2].Text, QStringLiteral("third %1").arg(c));
         EXPECT_TRUE(form->CellInfo[c][2].Italic);
     }
     EXPECT_TRUE(form->CellInfo[0][2].Text.isEmpty()) << "the header column is not moved";
-    EXPECT_EQ(form->StringGrid1->Row(), 2);
+    EXPECT_EQ(form->grid_->Row(), 2);
 }
 
 TEST_F(RowsAndColumns, DeletingTheMiddleColumnMovesTextsFormatsAndSizes) {
     dialogs->ExpectConfirm(QStringLiteral("選択された列を削除してもよろしいですか?"), true);
-    form->ToolButton12Click();
+    form->DeleteColumns();
     const int widths[] = {64, 100, 30};
     for (int c = 1; c <= 3; ++c) form->SizeColumn(c, widths[c - 1]);
     for (int r = 1; r < 5; ++r) {
@@ -108,8 +108,8 @@ TEST_F(RowsAndColumns, DeletingTheMiddleColumnMovesTextsFormatsAndSizes) {
     }
     ClickCell(2, 1);
     dialogs->ExpectConfirm(QStringLiteral("選択された列を削除してもよろしいですか?"), true);
-    form->ToolButton12Click();
-    EXPECT_EQ(form->StringGrid1->Shape().ColWidths(), (std::vector<int>{64, 64, 30}));
+    form->DeleteColumns();
+    EXPECT_EQ(form->grid_->Shape().ColWidths(), (std::vector<int>{64, 64, 30}));
     for (int r = 1; r < 5; ++r) {
         EXPECT_EQ(form->CellInfo[2][r].Text, QStringLiteral("third %1").arg(r));
         EXPECT_EQ(form->CellInfo[2][r].BackColor, 0x123456);
@@ -119,32 +119,32 @@ TEST_F(RowsAndColumns, DeletingTheMiddleColumnMovesTextsFormatsAndSizes) {
 TEST_F(RowsAndColumns, DeletingTheLastRowMovesTheCurrentCellAndReloadsTheToolBar) {
     form->CellInfo[1][3].Bold = true;
     ClickCell(1, 4);
-    ASSERT_FALSE(form->ToolButton2->isChecked());
+    ASSERT_FALSE(form->boldButton_->isChecked());
     dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), true);
-    form->ToolButton14Click();
-    EXPECT_EQ(form->StringGrid1->Row(), 3);
-    EXPECT_TRUE(form->ToolButton2->isChecked());
+    form->DeleteRows();
+    EXPECT_EQ(form->grid_->Row(), 3);
+    EXPECT_TRUE(form->boldButton_->isChecked());
 }
 
 TEST_F(RowsAndColumns, AppendedRowsAndColumnsGetDefaultCellsAndSizes) {
     for (int c = 0; c < 5; ++c)
         for (int r = 0; r < 5; ++r) form->CellInfo[c][r].Bold = true;
     form->SizeRow(4, 50);
-    form->N4->trigger();
-    form->N3->trigger();
-    EXPECT_EQ(form->StringGrid1->RowHeight(5), 20);
-    EXPECT_EQ(form->StringGrid1->ColWidth(5), 64);
+    form->addRowAction_->trigger();
+    form->addColumnAction_->trigger();
+    EXPECT_EQ(form->grid_->RowHeight(5), 20);
+    EXPECT_EQ(form->grid_->ColWidth(5), 64);
     for (int c = 0; c < 6; ++c) EXPECT_EQ(form->CellInfo[c][5], DefaultCell()) << c;
     for (int r = 0; r < 6; ++r) EXPECT_EQ(form->CellInfo[5][r], DefaultCell()) << r;
     EXPECT_TRUE(form->CellInfo[4][4].Bold);
-    EXPECT_EQ(form->StringGrid1->Selection(), (TCellRange{1, 1, 1, 1}));
+    EXPECT_EQ(form->grid_->Selection(), (TCellRange{1, 1, 1, 1}));
 }
 
 TEST_F(RowsAndColumns, PresetsSetDataSizesAndLeaveTheHeaders) {
-    form->ColumnWidthPresets[1]->trigger();  // "30"
-    form->RowHeightPresets[4]->trigger();    // "100"
-    EXPECT_EQ(form->StringGrid1->Shape().ColWidths(), (std::vector<int>{64, 30, 30, 30, 30}));
-    EXPECT_EQ(form->StringGrid1->Shape().RowHeights(), (std::vector<int>{20, 100, 100, 100, 100}));
+    form->columnWidthPresets_[1]->trigger();  // "30"
+    form->rowHeightPresets_[4]->trigger();    // "100"
+    EXPECT_EQ(form->grid_->Shape().ColWidths(), (std::vector<int>{64, 30, 30, 30, 30}));
+    EXPECT_EQ(form->grid_->Shape().RowHeights(), (std::vector<int>{20, 100, 100, 100, 100}));
 }
 
 struct TypedSize {
@@ -159,24 +159,24 @@ TEST_P(TypedSizes, AreClampedWhenTheFieldLosesTheFocus) {
         auto& input = static_cast<TIntInputForm&>(dialog);
         input.show();
         QApplication::setActiveWindow(&input);
-        input.SpinEdit1->setFocus();
-        input.SpinEdit1->Editor()->selectAll();
-        QTest::keyClicks(input.SpinEdit1->Editor(), QString::fromLatin1(GetParam().typed));
-        EXPECT_TRUE(input.SpinEdit1->hasFocus());
+        input.valueBox_->setFocus();
+        input.valueBox_->Editor()->selectAll();
+        QTest::keyClicks(input.valueBox_->Editor(), QString::fromLatin1(GetParam().typed));
+        EXPECT_TRUE(input.valueBox_->hasFocus());
         // A click on the button takes the focus from the field, then closes the dialog.
-        input.BitBtn1->setFocus(Qt::MouseFocusReason);
-        QTest::mouseClick(input.BitBtn1, Qt::LeftButton);
+        input.okButton_->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(input.okButton_, Qt::LeftButton);
         input.hide();
         return input.result();
     };
     dialogs->ExpectExec(typeAndConfirm);
-    form->N13->trigger();
+    form->columnWidthAction_->trigger();
     dialogs->ExpectExec(typeAndConfirm);
-    form->N14->trigger();
-    for (int c = 1; c < 5; ++c) EXPECT_EQ(form->StringGrid1->ColWidth(c), GetParam().expected);
-    for (int r = 1; r < 5; ++r) EXPECT_EQ(form->StringGrid1->RowHeight(r), GetParam().expected);
-    EXPECT_EQ(form->StringGrid1->ColWidth(0), 64);
-    EXPECT_EQ(form->StringGrid1->RowHeight(0), 20);
+    form->rowHeightAction_->trigger();
+    for (int c = 1; c < 5; ++c) EXPECT_EQ(form->grid_->ColWidth(c), GetParam().expected);
+    for (int r = 1; r < 5; ++r) EXPECT_EQ(form->grid_->RowHeight(r), GetParam().expected);
+    EXPECT_EQ(form->grid_->ColWidth(0), 64);
+    EXPECT_EQ(form->grid_->RowHeight(0), 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, TypedSizes,
@@ -186,17 +186,17 @@ INSTANTIATE_TEST_SUITE_P(Values, TypedSizes,
 TEST_F(RowsAndColumns, CancelledInputChangesNothingAndTheValueIsKept) {
     dialogs->ExpectExec([](QDialog& dialog) {
         auto& input = static_cast<TIntInputForm&>(dialog);
-        input.SpinEdit1->SetValue(42);
+        input.valueBox_->SetValue(42);
         return static_cast<int>(QDialog::Accepted);
     });
-    form->N13->trigger();
+    form->columnWidthAction_->trigger();
     const TTable before = form->CurrentTable();
     int offered = 0;
     dialogs->ExpectExec([&offered](QDialog& dialog) {
-        offered = static_cast<TIntInputForm&>(dialog).SpinEdit1->Value();
+        offered = static_cast<TIntInputForm&>(dialog).valueBox_->Value();
         return static_cast<int>(QDialog::Rejected);
     });
-    form->N14->trigger();
+    form->rowHeightAction_->trigger();
     EXPECT_EQ(offered, 42) << "the same value is offered to the height command";
     EXPECT_EQ(form->CurrentTable(), before);
 }

@@ -19,14 +19,14 @@ class Spreadsheet : public MainWindowTest {
         Settle();
     }
     void TypeOnGrid(const QString& text) {
-        QTest::keyClicks(form->StringGrid1, text.left(1));
+        QTest::keyClicks(form->grid_, text.left(1));
         QTest::keyClicks(form->focusWidget(), text.mid(1));
         Settle();
     }
     void ClickHeader(int col, int row, Qt::KeyboardModifiers mods = {}) {
-        const QRect r = form->StringGrid1->CellRect(col, row);
+        const QRect r = form->grid_->CellRect(col, row);
         ASSERT_FALSE(r.isEmpty());
-        QTest::mouseClick(form->StringGrid1->viewport(), Qt::LeftButton, mods, r.center());
+        QTest::mouseClick(form->grid_->viewport(), Qt::LeftButton, mods, r.center());
         Settle();
     }
 };
@@ -36,11 +36,11 @@ TEST_F(Spreadsheet, AClickSelectsEvenTheCurrentCellAndNeverOpensTheEditor) {
     ClickCell(2, 2);
     ClickCell(2, 2);
     EXPECT_FALSE(form->Editing());
-    EXPECT_FALSE(form->Memo1->isVisible());
-    EXPECT_TRUE(form->StringGrid1->hasFocus());
+    EXPECT_FALSE(form->cellEditor_->isVisible());
+    EXPECT_TRUE(form->grid_->hasFocus());
     // So the grid's keys act on cells: Shift+Ctrl+End selects cells, not text.
-    Key(form->StringGrid1, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(form->StringGrid1->Selection(), (TCellRange{2, 2, 4, 4}));
+    Key(form->grid_, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(form->grid_->Selection(), (TCellRange{2, 2, 4, 4}));
     EXPECT_FALSE(form->Editing());
 }
 
@@ -53,11 +53,11 @@ TEST_F(Spreadsheet, TypingF2AndADoubleClickOpenTheEditorWithItsOwnFrame) {
     };
     const std::vector<Case> cases{
         {"a printable key", [&] { TypeOnGrid(QStringLiteral("n")); }, QStringLiteral("n")},
-        {"F2", [&] { Key(form->StringGrid1, Qt::Key_F2); }, QStringLiteral("old")},
+        {"F2", [&] { Key(form->grid_, Qt::Key_F2); }, QStringLiteral("old")},
         {"a double click",
          [&] {
-             QTest::mouseDClick(form->StringGrid1->viewport(), Qt::LeftButton, {},
-                                form->StringGrid1->CellRect(3, 2).center());
+             QTest::mouseDClick(form->grid_->viewport(), Qt::LeftButton, {},
+                                form->grid_->CellRect(3, 2).center());
              Settle();
          },
          QStringLiteral("old")},
@@ -68,21 +68,21 @@ TEST_F(Spreadsheet, TypingF2AndADoubleClickOpenTheEditorWithItsOwnFrame) {
         ASSERT_FALSE(form->Editing());
         c.open();
         EXPECT_TRUE(form->Editing());
-        EXPECT_TRUE(form->Memo1->isVisible());
-        EXPECT_TRUE(form->Memo1->hasFocus());
-        EXPECT_EQ(form->Memo1->toPlainText(), c.shown);
-        EXPECT_EQ(form->Memo1->textCursor().position(), c.shown.size()) << "caret at the end";
+        EXPECT_TRUE(form->cellEditor_->isVisible());
+        EXPECT_TRUE(form->cellEditor_->hasFocus());
+        EXPECT_EQ(form->cellEditor_->toPlainText(), c.shown);
+        EXPECT_EQ(form->cellEditor_->textCursor().position(), c.shown.size()) << "caret at the end";
         // The editor's frame is its own colour, not the grid's black frame of a current cell.
-        const QImage shot = form->Memo1->grab().toImage();
+        const QImage shot = form->cellEditor_->grab().toImage();
         EXPECT_EQ(shot.pixel(0, shot.height() / 2) | 0xFF000000u, qRgb(0, 102, 204));
         EXPECT_EQ(shot.pixel(1, shot.height() / 2) | 0xFF000000u, qRgb(0, 102, 204));
-        Key(form->Memo1, Qt::Key_Escape);
+        Key(form->cellEditor_, Qt::Key_Escape);
         EXPECT_EQ(form->CellInfo[3][2].Text, QStringLiteral("old"));
     }
     // Not editing, the current cell carries a black frame in its own colour.
     form->CellInfo[3][2].BackColor = 0x0000FF;
     const QImage img = GridImage();
-    const QRect r = form->StringGrid1->CellRect(3, 2);
+    const QRect r = form->grid_->CellRect(3, 2);
     EXPECT_EQ(img.pixel(r.left(), r.center().y()) | 0xFF000000u, qRgb(0, 0, 0));
     EXPECT_EQ(img.pixel(r.left() + 1, r.center().y()) | 0xFF000000u, qRgb(0, 0, 0));
     EXPECT_EQ(img.pixel(r.left() + 3, r.bottom() - 3) | 0xFF000000u, qRgb(255, 0, 0));
@@ -105,16 +105,16 @@ TEST_P(EditorKeys, StoreOrAbandonAndReturnToTheGrid) {
     ClickCell(c.startCol, 2);
     TypeOnGrid(QStringLiteral("new"));
     ASSERT_TRUE(form->Editing());
-    const int fontBox = form->ComboBox1->currentIndex();
-    Key(form->Memo1, c.key, c.mods);
+    const int fontBox = form->fontBox_->currentIndex();
+    Key(form->cellEditor_, c.key, c.mods);
     EXPECT_FALSE(form->Editing());
-    EXPECT_FALSE(form->Memo1->isVisible());
-    EXPECT_TRUE(form->StringGrid1->hasFocus()) << "no key goes on to another control";
-    EXPECT_EQ(form->StringGrid1->Col(), c.col);
-    EXPECT_EQ(form->StringGrid1->Row(), 2);
+    EXPECT_FALSE(form->cellEditor_->isVisible());
+    EXPECT_TRUE(form->grid_->hasFocus()) << "no key goes on to another control";
+    EXPECT_EQ(form->grid_->Col(), c.col);
+    EXPECT_EQ(form->grid_->Row(), 2);
     EXPECT_EQ(form->CellInfo[c.startCol][2].Text,
               c.stored ? QStringLiteral("new") : QStringLiteral("was"));
-    EXPECT_EQ(form->ComboBox1->currentIndex(), fontBox);
+    EXPECT_EQ(form->fontBox_->currentIndex(), fontBox);
     EXPECT_EQ(form->Modified(), c.stored);
 }
 
@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LeaveCase{"Tab", Qt::Key_Tab, {}, 2, 3, true},
                       LeaveCase{"ShiftTab", Qt::Key_Backtab, Qt::ShiftModifier, 2, 1, true},
                       LeaveCase{"TabInTheLastColumnStays", Qt::Key_Tab, {}, 4, 4, true},
-                      LeaveCase{"ShiftTabInTheFirstColumnStays", Qt::Key_Backtab,
-                                Qt::ShiftModifier, 1, 1, true},
+                      LeaveCase{"ShiftTabInTheFirstColumnStays", Qt::Key_Backtab, Qt::ShiftModifier,
+                                1, 1, true},
                       LeaveCase{"EscAbandons", Qt::Key_Escape, {}, 2, 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -132,49 +132,57 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Spreadsheet, TabThenTypingFillsTheNextCellAndLeavesTheFontAlone) {
     ClickCell(1, 1);
     TypeOnGrid(QStringLiteral("Time"));
-    Key(form->Memo1, Qt::Key_Tab);
+    Key(form->cellEditor_, Qt::Key_Tab);
     TypeOnGrid(QStringLiteral("Mon"));
-    Key(form->Memo1, Qt::Key_Tab);
+    Key(form->cellEditor_, Qt::Key_Tab);
     EXPECT_EQ(form->CellInfo[1][1].Text, QStringLiteral("Time"));
     EXPECT_EQ(form->CellInfo[2][1].Text, QStringLiteral("Mon"));
     EXPECT_EQ(form->CellInfo[1][1].FontName, DefaultCell().FontName);
     EXPECT_EQ(form->CellInfo[2][1].FontName, DefaultCell().FontName);
-    EXPECT_EQ(form->StringGrid1->Col(), 3);
+    EXPECT_EQ(form->grid_->Col(), 3);
 }
 
 TEST_F(Spreadsheet, EnterInTheEditorBreaksTheLine) {
     ClickCell(2, 2);
     TypeOnGrid(QStringLiteral("a"));
-    Key(form->Memo1, Qt::Key_Return);
-    QTest::keyClicks(form->Memo1, QStringLiteral("b"));
-    Key(form->Memo1, Qt::Key_Tab);
+    Key(form->cellEditor_, Qt::Key_Return);
+    QTest::keyClicks(form->cellEditor_, QStringLiteral("b"));
+    Key(form->cellEditor_, Qt::Key_Tab);
     EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("a\r\nb"));
 }
 
 TEST_F(Spreadsheet, TheFontBoxKeepsTheEditorOpenAndTheTitleFieldClosesIt) {
     ClickCell(2, 2);
     TypeOnGrid(QStringLiteral("abc"));
-    form->ComboBox2->lineEdit()->setFocus();
+    form->sizeBox_->lineEdit()->setFocus();
     Settle();
     EXPECT_TRUE(form->Editing()) << "a format for the cell being typed";
     EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("abc")) << "stored on leaving";
-    form->Edit1->setFocus();
+    form->titleField_->setFocus();
     Settle();
     EXPECT_FALSE(form->Editing());
-    EXPECT_FALSE(form->Memo1->isVisible());
+    EXPECT_FALSE(form->cellEditor_->isVisible());
 }
 
 TEST_F(Spreadsheet, ScrollingTheCellAwayStoresAndEndsTheEditing) {
-    for (int i = 0; i < 40; ++i) form->ToolButton13Click();
+    for (int i = 0; i < 40; ++i) form->AddRow();
     ClickCell(2, 2);
     TypeOnGrid(QStringLiteral("kept"));
-    form->StringGrid1->verticalScrollBar()->setValue(30);
+    form->grid_->verticalScrollBar()->setValue(30);
     Settle();
     EXPECT_FALSE(form->Editing());
     EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("kept"));
 }
 
-enum class Way { ColumnHeader, ColumnHeadersShift, ColumnHeadersDragged, RowHeader, Corner, CtrlA, SelectAllMenuItem };
+enum class Way {
+    ColumnHeader,
+    ColumnHeadersShift,
+    ColumnHeadersDragged,
+    RowHeader,
+    Corner,
+    CtrlA,
+    SelectAllMenuItem
+};
 
 struct HeaderCase {
     const char* name;
@@ -185,7 +193,7 @@ struct HeaderCase {
 class WholeSelections : public Spreadsheet, public ::testing::WithParamInterface<HeaderCase> {
   protected:
     void Select(Way way) {
-        QWidget* view = form->StringGrid1->viewport();
+        QWidget* view = form->grid_->viewport();
         switch (way) {
             case Way::ColumnHeader:
                 ClickHeader(2, 0);
@@ -195,11 +203,9 @@ class WholeSelections : public Spreadsheet, public ::testing::WithParamInterface
                 ClickHeader(4, 0, Qt::ShiftModifier);
                 break;
             case Way::ColumnHeadersDragged:
-                QTest::mousePress(view, Qt::LeftButton, {},
-                                  form->StringGrid1->CellRect(1, 0).center());
-                QTest::mouseMove(view, form->StringGrid1->CellRect(2, 0).center());
-                QTest::mouseRelease(view, Qt::LeftButton, {},
-                                    form->StringGrid1->CellRect(2, 0).center());
+                QTest::mousePress(view, Qt::LeftButton, {}, form->grid_->CellRect(1, 0).center());
+                QTest::mouseMove(view, form->grid_->CellRect(2, 0).center());
+                QTest::mouseRelease(view, Qt::LeftButton, {}, form->grid_->CellRect(2, 0).center());
                 Settle();
                 break;
             case Way::RowHeader:
@@ -209,10 +215,10 @@ class WholeSelections : public Spreadsheet, public ::testing::WithParamInterface
                 ClickHeader(0, 0);
                 break;
             case Way::CtrlA:
-                Key(form->StringGrid1, Qt::Key_A, Qt::ControlModifier);
+                Key(form->grid_, Qt::Key_A, Qt::ControlModifier);
                 break;
             case Way::SelectAllMenuItem:
-                form->SelectAll1->trigger();
+                form->selectAllAction_->trigger();
                 Settle();
                 break;
         }
@@ -226,14 +232,14 @@ TEST_P(WholeSelections, CarryTheFormatCommands) {
     form->CellInfo[3][3].Bold = true;
     form->CellInfo[2][3].Bold = true;
     ClickCell(3, 3);
-    ASSERT_TRUE(form->ToolButton2->isChecked());
+    ASSERT_TRUE(form->boldButton_->isChecked());
     Select(c.way);
-    const TCellRange sel = form->StringGrid1->Selection();
+    const TCellRange sel = form->grid_->Selection();
     EXPECT_EQ(sel, c.expected);
-    const int col = form->StringGrid1->Col(), row = form->StringGrid1->Row();
+    const int col = form->grid_->Col(), row = form->grid_->Row();
     EXPECT_TRUE(col >= sel.Left && col <= sel.Right && row >= sel.Top && row <= sel.Bottom);
-    EXPECT_EQ(form->ToolButton2->isChecked(), form->CellInfo[col][row].Bold);
-    form->ToolButton3->click();  // italic
+    EXPECT_EQ(form->boldButton_->isChecked(), form->CellInfo[col][row].Bold);
+    form->italicButton_->click();  // italic
     Settle();
     for (int cc = 0; cc < 5; ++cc)
         for (int r = 0; r < 5; ++r)
@@ -254,23 +260,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Spreadsheet, CtrlAInTheEditorAndTheTitleSelectsTheirText) {
-    form->Edit1->setText(QStringLiteral("title"));
-    form->Edit1->setFocus();
-    form->Edit1->deselect();
-    form->SelectAll1->trigger();
-    EXPECT_EQ(form->Edit1->selectedText(), QStringLiteral("title"));
+    form->titleField_->setText(QStringLiteral("title"));
+    form->titleField_->setFocus();
+    form->titleField_->deselect();
+    form->selectAllAction_->trigger();
+    EXPECT_EQ(form->titleField_->selectedText(), QStringLiteral("title"));
     ClickCell(2, 2);
     TypeOnGrid(QStringLiteral("text"));
-    form->SelectAll1->trigger();
-    EXPECT_EQ(form->Memo1->textCursor().selectedText(), QStringLiteral("text"));
-    EXPECT_EQ(form->StringGrid1->Selection(), (TCellRange{2, 2, 2, 2}));
+    form->selectAllAction_->trigger();
+    EXPECT_EQ(form->cellEditor_->textCursor().selectedText(), QStringLiteral("text"));
+    EXPECT_EQ(form->grid_->Selection(), (TCellRange{2, 2, 2, 2}));
 }
 
 TEST_F(Spreadsheet, DeleteAndCopyActOnAWholeColumn) {
     for (int r = 1; r < 5; ++r) form->CellInfo[2][r].Text = QStringLiteral("x%1").arg(r);
     form->CellInfo[3][1].Text = QStringLiteral("stays");
     ClickHeader(2, 0);
-    Key(form->StringGrid1, Qt::Key_Delete);
+    Key(form->grid_, Qt::Key_Delete);
     for (int r = 1; r < 5; ++r) EXPECT_TRUE(form->CellInfo[2][r].Text.isEmpty()) << r;
     EXPECT_EQ(form->CellInfo[3][1].Text, QStringLiteral("stays"));
 }
@@ -288,18 +294,18 @@ class CtrlArrows : public Spreadsheet, public ::testing::WithParamInterface<Jump
 // Data: row 1 filled in columns 1 to 3 of 6; column 1 filled in rows 1 and 2, then row 5.
 TEST_P(CtrlArrows, JumpToTheEdgeOfTheData) {
     const JumpCase& c = GetParam();
-    form->ToolButton11Click();
-    form->ToolButton11Click();
-    form->ToolButton13Click();
-    form->ToolButton13Click();
+    form->AddColumn();
+    form->AddColumn();
+    form->AddRow();
+    form->AddRow();
     for (int col = 1; col <= 3; ++col) form->CellInfo[col][1].Text = QStringLiteral("r");
     form->CellInfo[1][2].Text = QStringLiteral("c");
     form->CellInfo[1][5].Text = QStringLiteral("c");
     ClickCell(1, 1);
-    Key(form->StringGrid1, c.key, Qt::ControlModifier | (c.shift ? Qt::ShiftModifier : Qt::NoModifier));
-    EXPECT_EQ(form->StringGrid1->Col(), c.col);
-    EXPECT_EQ(form->StringGrid1->Row(), c.row);
-    EXPECT_EQ(form->StringGrid1->Selection(), c.selection);
+    Key(form->grid_, c.key, Qt::ControlModifier | (c.shift ? Qt::ShiftModifier : Qt::NoModifier));
+    EXPECT_EQ(form->grid_->Col(), c.col);
+    EXPECT_EQ(form->grid_->Row(), c.row);
+    EXPECT_EQ(form->grid_->Selection(), c.selection);
     EXPECT_FALSE(form->Editing());
 }
 
@@ -313,15 +319,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Spreadsheet, CtrlDownJumpsOverTheGapThenToTheEnd) {
-    form->ToolButton13Click();
-    form->ToolButton13Click();
+    form->AddRow();
+    form->AddRow();
     form->CellInfo[1][1].Text = QStringLiteral("a");
     form->CellInfo[1][5].Text = QStringLiteral("b");
     ClickCell(1, 1);
     std::vector<int> rows;
     for (int i = 0; i < 3; ++i) {
-        Key(form->StringGrid1, Qt::Key_Down, Qt::ControlModifier);
-        rows.push_back(form->StringGrid1->Row());
+        Key(form->grid_, Qt::Key_Down, Qt::ControlModifier);
+        rows.push_back(form->grid_->Row());
     }
     EXPECT_EQ(rows, (std::vector<int>{5, 6, 6}));
 }

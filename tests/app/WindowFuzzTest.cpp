@@ -325,7 +325,9 @@ class WindowFuzz : public MainWindowTest {
         if (trace_)
             std::cout << step_ << ": revision " << Table().Revision()
                       << (form->Modified() ? " changed" : "")
-                      << (form->Undo1->isEnabled() ? " " + form->Undo1->text().toStdString() : "")
+                      << (form->undoAction_->isEnabled()
+                              ? " " + form->undoAction_->text().toStdString()
+                              : "")
                       << " | " << what.toStdString() << std::endl;
         log_.push_back(QStringLiteral("%1: %2").arg(step_).arg(what));
         if (log_.size() > 40) log_.pop_front();
@@ -353,7 +355,7 @@ class WindowFuzz : public MainWindowTest {
     }
 
     TRandom& Rng() { return *rng_; }
-    TStringGrid* Grid() const { return form->StringGrid1; }
+    TStringGrid* Grid() const { return form->grid_; }
     const TTable& Table() const { return form->CurrentTable(); }
 
     // The table the history starts from: undoing everything must give it back.
@@ -401,10 +403,11 @@ class WindowFuzz : public MainWindowTest {
     // pass the focus to the output button; a key there would press it.)
     QWidget* TypingTarget() {
         QWidget* focus = QApplication::focusWidget();
-        if (focus == Grid() || focus == form->Memo1 || focus == form->Edit1) return focus;
+        if (focus == Grid() || focus == form->cellEditor_ || focus == form->titleField_)
+            return focus;
         ClickCell();
         focus = QApplication::focusWidget();
-        return focus == Grid() || focus == form->Memo1 ? focus : Grid();
+        return focus == Grid() || focus == form->cellEditor_ ? focus : Grid();
     }
 
     // Letters as they reach the window: ASCII as keys, the rest as an input method commits
@@ -430,7 +433,7 @@ class WindowFuzz : public MainWindowTest {
                 QApplication::sendEvent(to, &commit);
             }
             QWidget* focus = QApplication::focusWidget();
-            if (focus != Grid() && focus != form->Memo1 && focus != form->Edit1) return;
+            if (focus != Grid() && focus != form->cellEditor_ && focus != form->titleField_) return;
             to = focus;
         }
     }
@@ -627,13 +630,15 @@ class WindowFuzz : public MainWindowTest {
     }
 
     void TurnWheel() {
-        QWidget* over = form->Editing() && Rng().Chance(50) ? static_cast<QWidget*>(form->Memo1)
-                                                            : Grid()->viewport();
+        QWidget* over = form->Editing() && Rng().Chance(50)
+                            ? static_cast<QWidget*>(form->cellEditor_)
+                            : Grid()->viewport();
         const int notches = Rng().Chance(50) ? -120 : 120;
         const Qt::KeyboardModifiers mods = Rng().Chance(20) ? Qt::ShiftModifier : Qt::NoModifier;
         Log(QStringLiteral("wheel %1 over %2")
                 .arg(notches)
-                .arg(over == form->Memo1 ? QStringLiteral("editor") : QStringLiteral("grid")));
+                .arg(over == form->cellEditor_ ? QStringLiteral("editor")
+                                               : QStringLiteral("grid")));
         const QPointF at(5, 5);
         QWheelEvent wheel(at, over->mapToGlobal(at), QPoint(), QPoint(0, notches), Qt::NoButton,
                           mods, Qt::NoScrollPhase, false);
@@ -652,9 +657,9 @@ class WindowFuzz : public MainWindowTest {
     void PasteNow() {
         const int how = Rng().Below(4);
         if (how == 0) {
-            form->Paste1->trigger();
+            form->pasteAction_->trigger();
         } else if (how == 1) {
-            form->PasteText1->trigger();
+            form->pasteTextAction_->trigger();
         } else {
             QTest::keyClick(
                 TypingTarget(), Qt::Key_V,
@@ -681,7 +686,7 @@ class WindowFuzz : public MainWindowTest {
     void CopyOrCut() {
         const bool cut = Rng().Chance(40);
         Log(cut ? QStringLiteral("cut") : QStringLiteral("copy"));
-        (cut ? form->Cut1 : form->Copy1)->trigger();
+        (cut ? form->cutAction_ : form->copyAction_)->trigger();
     }
 
     // An insert takes as many lines as are selected, so that a whole table selected doubles;
@@ -697,16 +702,16 @@ class WindowFuzz : public MainWindowTest {
         Log(QStringLiteral("add/insert %1").arg(which));
         switch (which) {
             case 0:
-                QTest::mouseClick(form->ToolButton11, Qt::LeftButton);
+                QTest::mouseClick(form->addColumnButton_, Qt::LeftButton);
                 break;
             case 1:
-                QTest::mouseClick(form->ToolButton13, Qt::LeftButton);
+                QTest::mouseClick(form->addRowButton_, Qt::LeftButton);
                 break;
             case 2:
-                form->InsertColumn1->trigger();
+                form->insertColumnAction_->trigger();
                 break;
             default:
-                form->InsertRow1->trigger();
+                form->insertRowAction_->trigger();
                 break;
         }
     }
@@ -735,15 +740,16 @@ class WindowFuzz : public MainWindowTest {
             dialogs->ExpectConfirm(
                 QStringLiteral("選択した %1 %2を削除しますか？").arg(count).arg(what), yes);
         if (Rng().Chance(50))
-            QTest::mouseClick(cols ? form->ToolButton12 : form->ToolButton14, Qt::LeftButton);
+            QTest::mouseClick(cols ? form->deleteColumnButton_ : form->deleteRowButton_,
+                              Qt::LeftButton);
         else
-            (cols ? form->Delete1 : form->Delete2)->trigger();
+            (cols ? form->deleteColumnAction_ : form->deleteRowAction_)->trigger();
     }
 
     void AllSizes() {
         const bool cols = Rng().Chance(50);
         const std::vector<QAction*>& presets =
-            cols ? form->ColumnWidthPresets : form->RowHeightPresets;
+            cols ? form->columnWidthPresets_ : form->rowHeightPresets_;
         if (Rng().Chance(70)) {
             QAction* preset = Rng().Pick(presets);
             Log(QStringLiteral("all %1 %2")
@@ -759,10 +765,10 @@ class WindowFuzz : public MainWindowTest {
                 .arg(value)
                 .arg(ok));
         dialogs->ExpectExec([this, value, ok](QDialog&) {
-            intInputForm->SpinEdit1->SetValue(value);
+            intInputForm->valueBox_->SetValue(value);
             return ok ? QDialog::Accepted : QDialog::Rejected;
         });
-        (cols ? form->N13 : form->N14)->trigger();
+        (cols ? form->columnWidthAction_ : form->rowHeightAction_)->trigger();
     }
 
     void Format() {
@@ -770,22 +776,22 @@ class WindowFuzz : public MainWindowTest {
         Log(QStringLiteral("format %1").arg(which));
         switch (which) {
             case 0:
-                QTest::mouseClick(form->ToolButton2, Qt::LeftButton);
+                QTest::mouseClick(form->boldButton_, Qt::LeftButton);
                 break;
             case 1:
-                QTest::mouseClick(form->ToolButton3, Qt::LeftButton);
+                QTest::mouseClick(form->italicButton_, Qt::LeftButton);
                 break;
             case 2:
-                QTest::mouseClick(form->ToolButton4, Qt::LeftButton);
+                QTest::mouseClick(form->underlineButton_, Qt::LeftButton);
                 break;
             case 3:
-                QTest::mouseClick(form->ToolButton6, Qt::LeftButton);
+                QTest::mouseClick(form->alignLeftButton_, Qt::LeftButton);
                 break;
             case 4:
-                QTest::mouseClick(form->ToolButton7, Qt::LeftButton);
+                QTest::mouseClick(form->alignCenterButton_, Qt::LeftButton);
                 break;
             case 5:
-                QTest::mouseClick(form->ToolButton8, Qt::LeftButton);
+                QTest::mouseClick(form->alignRightButton_, Qt::LeftButton);
                 break;
             case 6:
             case 7: {
@@ -795,27 +801,28 @@ class WindowFuzz : public MainWindowTest {
                     colour = QColor(red, green, Rng().Below(256));
                 }
                 dialogs->ExpectColor(colour);
-                QTest::mouseClick(which == 6 ? form->Panel1 : form->Panel2, Qt::LeftButton);
+                QTest::mouseClick(which == 6 ? form->textColorSwatch_ : form->backColorSwatch_,
+                                  Qt::LeftButton);
                 break;
             }
             case 8: {
-                const int face = Rng().Below(form->ComboBox1->count());
-                form->ComboBox1->setCurrentIndex(face);
-                emit form->ComboBox1->activated(face);
+                const int face = Rng().Below(form->fontBox_->count());
+                form->fontBox_->setCurrentIndex(face);
+                emit form->fontBox_->activated(face);
                 break;
             }
             case 9: {
-                const int size = Rng().Below(form->ComboBox2->count());
-                form->ComboBox2->setCurrentIndex(size);
-                emit form->ComboBox2->activated(size);
+                const int size = Rng().Below(form->sizeBox_->count());
+                form->sizeBox_->setCurrentIndex(size);
+                emit form->sizeBox_->activated(size);
                 break;
             }
             default: {
                 // A size typed into the box, then the focus back to the grid ends the entry.
                 const QString typed =
                     Rng().Chance(80) ? QString::number(Rng().Between(0, 40)) : RandomWord(Rng(), 3);
-                QLineEdit* line = form->ComboBox2->lineEdit();
-                form->ComboBox2->setFocus();
+                QLineEdit* line = form->sizeBox_->lineEdit();
+                form->sizeBox_->setFocus();
                 line->selectAll();
                 for (QChar c : typed)
                     QTest::sendKeyEvent(QTest::Click, line, Qt::Key(c.toUpper().unicode()),
@@ -836,7 +843,7 @@ class WindowFuzz : public MainWindowTest {
                 .arg(times));
         for (int i = 0; i < times; ++i) {
             if (Rng().Chance(50))
-                (undo ? form->Undo1 : form->Redo1)->trigger();
+                (undo ? form->undoAction_ : form->redoAction_)->trigger();
             else
                 QTest::keyClick(TypingTarget(), undo ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);
         }
@@ -848,8 +855,8 @@ class WindowFuzz : public MainWindowTest {
         form->StoreEditorText();  // typed text is a step of its own, as every command takes it
         const TTable before = Table();
         int undone = 0;
-        while (form->Undo1->isEnabled()) {
-            form->Undo1->trigger();
+        while (form->undoAction_->isEnabled()) {
+            form->undoAction_->trigger();
             Settle();
             ++undone;
             ASSERT_LE(undone, int(TEditHistory::kMaxSteps)) << "undo never ends";
@@ -862,9 +869,9 @@ class WindowFuzz : public MainWindowTest {
         }
         // Steps undone before stay undone: as many redone as were undone here.
         for (int redone = 0; redone < undone; ++redone) {
-            ASSERT_TRUE(form->Redo1->isEnabled())
+            ASSERT_TRUE(form->redoAction_->isEnabled())
                 << "redo stops after " << redone << " of " << undone;
-            form->Redo1->trigger();
+            form->redoAction_->trigger();
             Settle();
         }
         CheckWhole();
@@ -877,7 +884,7 @@ class WindowFuzz : public MainWindowTest {
         Log(cancel ? QStringLiteral("save, cancelled") : QStringLiteral("save"));
         dialogs->ExpectSaveFile(cancel ? std::nullopt : std::optional<QString>(savePath_));
         if (Rng().Chance(50))
-            form->S1->trigger();
+            form->saveAction_->trigger();
         else
             QTest::keyClick(TypingTarget(), Qt::Key_S, Qt::ControlModifier);
         if (cancel) return;
@@ -911,14 +918,14 @@ class WindowFuzz : public MainWindowTest {
             }
         }
         if (modified && answer == 0) {
-            form->N1->trigger();
+            form->openAction_->trigger();
             return;
         }
         const bool openCancelled = Rng().Chance(10);
         if (openCancelled) Log(QStringLiteral("open cancelled"));
         dialogs->ExpectOpenFile(openCancelled ? std::nullopt : std::optional<QString>(savePath_));
         if (Rng().Chance(50))
-            form->N1->trigger();
+            form->openAction_->trigger();
         else
             QTest::keyClick(TypingTarget(), Qt::Key_O, Qt::ControlModifier);
         if (openCancelled) return;
@@ -928,8 +935,8 @@ class WindowFuzz : public MainWindowTest {
         EXPECT_TRUE(Table() == read) << "the opened table is the file's:\n"
                                      << Differences(Table(), read);
         EXPECT_FALSE(form->Modified());
-        EXPECT_FALSE(form->Undo1->isEnabled());
-        EXPECT_FALSE(form->Redo1->isEnabled());
+        EXPECT_FALSE(form->undoAction_->isEnabled());
+        EXPECT_FALSE(form->redoAction_->isEnabled());
         MarkStart();
     }
 
@@ -964,7 +971,7 @@ class WindowFuzz : public MainWindowTest {
     }
 
     void TypeTitle() {
-        QLineEdit* title = form->Edit1;
+        QLineEdit* title = form->titleField_;
         QTest::mouseClick(title, Qt::LeftButton, {}, PointIn(title->rect().adjusted(1, 1, -2, -2)));
         Settle();
         const int how = Rng().Below(4);
@@ -1019,18 +1026,18 @@ class WindowFuzz : public MainWindowTest {
                     Grid()->TopRow() >= 1 && Grid()->TopRow() < shape.RowCount())
             << "first in view " << Grid()->LeftCol() << ',' << Grid()->TopRow();
         // The title field shows the title.
-        EXPECT_EQ(form->Edit1->text(), table.Title);
+        EXPECT_EQ(form->titleField_->text(), table.Title);
         // The editor is shown exactly while a cell is edited, over the current cell; closed,
         // it holds the current cell's text, which F2 opens on.
-        EXPECT_EQ(form->Memo1->isVisible(), form->Editing());
+        EXPECT_EQ(form->cellEditor_->isVisible(), form->Editing());
         if (form->Editing()) {
             const QRect cell = Grid()->CellRect(col, row);
             EXPECT_FALSE(cell.isEmpty()) << "the edited cell is in view";
-            EXPECT_EQ(form->Memo1->geometry().topLeft(),
+            EXPECT_EQ(form->cellEditor_->geometry().topLeft(),
                       Grid()->geometry().topLeft() + cell.topLeft() + QPoint(1, 1))
                 << "the editor lies over the current cell";
         } else {
-            EXPECT_EQ(form->Memo1->Text(), table.CellInfo[col][row].Text)
+            EXPECT_EQ(form->cellEditor_->Text(), table.CellInfo[col][row].Text)
                 << "the closed editor holds the current cell's text";
         }
         // Every cell in view draws.

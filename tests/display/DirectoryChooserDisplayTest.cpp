@@ -76,7 +76,7 @@ TEST_F(DirectoryChooserOnDisplay, PagesGoToTheClickedFolderAfterAnotherIsExpande
     TimedSteps steps(
         {
             {"the output dialog is active", [&] { return outputForm->isActiveWindow(); },
-             [&] { Click(outputForm->BitBtn1); }},
+             [&] { Click(outputForm->startButton_); }},
             {"the chooser opens on the working directory",
              [&] {
                  chooser = qobject_cast<TDirectoryChooser*>(QApplication::activeModalWidget());
@@ -117,7 +117,7 @@ TEST_F(DirectoryChooserOnDisplay, PagesGoToTheClickedFolderAfterAnotherIsExpande
              [&] { return !outputForm->isVisible(); }},
         },
         kWaitMs);
-    Click(form->BitBtn1);
+    Click(form->outputButton_);
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps.Done(); }, 4 * kWaitMs));
     EXPECT_EQ(editAfterExpanding, Path("first")) << "expanding a folder kept the choice";
     EXPECT_EQ(Pages(Path("first")), QStringList{QStringLiteral("無題_0.jpg")});

@@ -45,18 +45,18 @@ class ExportFilesOnDisplay : public RealDisplayTest {
     // True when the run came to its end; `asked` tells whether there was a question.
     bool ExportWithTitle(const QString& title, const QString& shotPrefix,
                          const std::function<void(QMessageBox*)>& atQuestion, bool& asked) {
-        Click(form->Edit1);
-        if (!WaitFor([this] { return form->Edit1->hasFocus(); })) return false;
+        Click(form->titleField_);
+        if (!WaitFor([this] { return form->titleField_->hasFocus(); })) return false;
         Key(QStringLiteral("ctrl+a"));
         Type(title);
-        if (!WaitFor([&] { return form->Edit1->text() == title; })) return false;
+        if (!WaitFor([&] { return form->titleField_->text() == title; })) return false;
         TDirectoryChooser* chooser = nullptr;
         QMessageBox* question = nullptr;
         asked = false;
         TimedSteps steps(
             {
                 {"the output dialog is active", [&] { return outputForm->isActiveWindow(); },
-                 [&] { Click(outputForm->BitBtn1); }},
+                 [&] { Click(outputForm->startButton_); }},
                 {"the chooser is active",
                  [&] {
                      chooser = qobject_cast<TDirectoryChooser*>(QApplication::activeModalWidget());
@@ -89,7 +89,7 @@ class ExportFilesOnDisplay : public RealDisplayTest {
                  }},
             },
             kWaitMs);
-        Click(form->BitBtn1);
+        Click(form->outputButton_);
         const bool done = QTest::qWaitFor([&] { return steps.Done(); }, 6 * kWaitMs);
         Screenshot(shotPrefix + QStringLiteral("-after"));
         return done && !outputForm->isVisible();
@@ -115,10 +115,10 @@ TEST_F(ExportFilesOnDisplay, LeftOverPagesAreRemovedOnYesAndTheFolderIsRemembere
                           pgAcrossFirst, TFileChoices(), out)
                   .written.size(),
               4u);
-    Click(form->Edit1);
-    ASSERT_TRUE(WaitFor([this] { return form->Edit1->hasFocus(); }));
+    Click(form->titleField_);
+    ASSERT_TRUE(WaitFor([this] { return form->titleField_->hasFocus(); }));
     Type(QStringLiteral("pages"));
-    ASSERT_TRUE(WaitFor([this] { return form->Edit1->text() == QStringLiteral("pages"); }));
+    ASSERT_TRUE(WaitFor([this] { return form->titleField_->text() == QStringLiteral("pages"); }));
 
     TDirectoryChooser* chooser = nullptr;
     QMessageBox* question = nullptr;
@@ -128,7 +128,7 @@ TEST_F(ExportFilesOnDisplay, LeftOverPagesAreRemovedOnYesAndTheFolderIsRemembere
             {"the output dialog is active", [&] { return outputForm->isActiveWindow(); },
              [&] {
                  Screenshot(QStringLiteral("export-files-dialog"));
-                 Click(outputForm->BitBtn1);
+                 Click(outputForm->startButton_);
              }},
             {"the chooser is active",
              [&] {
@@ -155,13 +155,13 @@ TEST_F(ExportFilesOnDisplay, LeftOverPagesAreRemovedOnYesAndTheFolderIsRemembere
             {"the export closed the output dialog", [&] { return !outputForm->isVisible(); }},
         },
         kWaitMs);
-    Click(form->BitBtn1);
+    Click(form->outputButton_);
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps.Done(); }, 6 * kWaitMs));
     EXPECT_EQ(questionText, QStringLiteral("以前の出力ページが 3 個残っています。削除しますか？\n\n"
                                            "pages_1.jpg\npages_2.jpg\npages_3.jpg"));
     EXPECT_EQ(Pages(), QStringList{QStringLiteral("pages_0.jpg")});
     const QString message = QStringLiteral("1 ページを %1 に出力しました").arg(out);
-    EXPECT_EQ(form->StatusBar1->currentMessage(), message);
+    EXPECT_EQ(form->statusLine_->currentMessage(), message);
     const QImage shot = Screenshot(QStringLiteral("export-files-status"));
     EXPECT_FALSE(shot.isNull());
 
@@ -171,7 +171,7 @@ TEST_F(ExportFilesOnDisplay, LeftOverPagesAreRemovedOnYesAndTheFolderIsRemembere
     TimedSteps again(
         {
             {"the output dialog is active", [&] { return outputForm->isActiveWindow(); },
-             [&] { Click(outputForm->BitBtn1); }},
+             [&] { Click(outputForm->startButton_); }},
             {"the chooser is active",
              [&] {
                  chooser = qobject_cast<TDirectoryChooser*>(QApplication::activeModalWidget());
@@ -183,11 +183,11 @@ TEST_F(ExportFilesOnDisplay, LeftOverPagesAreRemovedOnYesAndTheFolderIsRemembere
                  Click(ButtonOf(chooser, QStringLiteral("キャンセル")));
              }},
             {"the output dialog is active again", [&] { return outputForm->isActiveWindow(); },
-             [&] { Click(outputForm->BitBtn2); }},
+             [&] { Click(outputForm->cancelButton_); }},
             {"the output dialog is closed", [&] { return !outputForm->isVisible(); }},
         },
         kWaitMs);
-    Click(form->BitBtn1);
+    Click(form->outputButton_);
     ASSERT_TRUE(QTest::qWaitFor([&] { return again.Done(); }, 4 * kWaitMs));
     EXPECT_EQ(startPath, out);
 }
@@ -204,7 +204,7 @@ TEST_F(ExportFilesOnDisplay, PhotosNamedLikePagesAreNotAskedAbout) {
     EXPECT_EQ(Pages(), (QStringList{QStringLiteral("IMG_0.jpg"), QStringLiteral("IMG_0012.jpg"),
                                     QStringLiteral("IMG_0013.jpg")}));
     ExpectPhotosKept();
-    EXPECT_EQ(form->StatusBar1->currentMessage(),
+    EXPECT_EQ(form->statusLine_->currentMessage(),
               QStringLiteral("1 ページを %1 に出力しました").arg(out));
 }
 

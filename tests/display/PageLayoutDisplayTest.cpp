@@ -22,8 +22,8 @@ class PageLayoutOnDisplay : public RealDisplayTest {
     void SetUp() override {
         RealDisplayTest::SetUp();
         // Ten columns and 75 rows: one heading row leaves two 1072 × 1448 pages.
-        for (int i = 0; i < 6; ++i) form->ToolButton11Click();
-        for (int i = 0; i < 71; ++i) form->ToolButton13Click();
+        for (int i = 0; i < 6; ++i) form->AddColumn();
+        for (int i = 0; i < 71; ++i) form->AddRow();
         for (int c = 1; c < form->CellInfo.ColCount(); ++c)
             for (int r = 1; r < form->CellInfo.RowCount(); ++r) {
                 form->CellInfo[c][r].Text = r == 1 ? QStringLiteral("見出し%1").arg(c)
@@ -36,7 +36,7 @@ class PageLayoutOnDisplay : public RealDisplayTest {
     }
 
     static QImage Shown(const TPreviewForm& preview) {
-        return preview.Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        return preview.pageImage_->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     }
     // Replaces a spin box's text by typing, as a user does.
     static void TypeInto(QSpinBox* box, const QString& text) {
@@ -72,31 +72,31 @@ TEST_F(PageLayoutOnDisplay, ChoicesByMouseAndKeysAndALargePreviewWithHeadings) {
              [&] {
                  chosenForPreview = f.Layout();
                  Screenshot(QStringLiteral("page-layout-dialog-large-with-headings"));
-                 Click(f.BitBtn3);
+                 Click(f.previewButton_);
              }},
             {"the preview is open on page 1",
              [&] { return p.isVisible() && p.isActiveWindow() && p.ShownPage() == 0; },
              [&] {
-                 imageSize = p.Image1->size();
+                 imageSize = p.pageImage_->size();
                  shown.push_back(Shown(p));
                  Screenshot(QStringLiteral("page-layout-preview-1072x1448-page1-top"));
                  // A click into the scroll bar's groove below its handle scrolls a page down.
-                 QScrollBar* bar = p.ScrollBox1->verticalScrollBar();
+                 QScrollBar* bar = p.pageScroll_->verticalScrollBar();
                  Click(bar, QPoint(bar->width() / 2, bar->height() - 24));
              }},
             {"the page has scrolled down",
-             [&] { return p.ScrollBox1->verticalScrollBar()->value() > 0; },
+             [&] { return p.pageScroll_->verticalScrollBar()->value() > 0; },
              [&] {
-                 scrolled = p.ScrollBox1->verticalScrollBar()->value();
+                 scrolled = p.pageScroll_->verticalScrollBar()->value();
                  Screenshot(QStringLiteral("page-layout-preview-1072x1448-page1-scrolled"));
                  Key(QStringLiteral("Next"));
              }},
             {"page 2 is shown", [&] { return p.ShownPage() == 1; },
              [&] {
                  shown.push_back(Shown(p));
-                 p.ScrollBox1->verticalScrollBar()->setValue(0);
+                 p.pageScroll_->verticalScrollBar()->setValue(0);
                  Screenshot(QStringLiteral("page-layout-preview-1072x1448-page2-top"));
-                 Click(p.BitBtn1);
+                 Click(p.closeButton_);
              }},
             {"back in the output dialog for a while",
              [&] {
@@ -132,12 +132,12 @@ TEST_F(PageLayoutOnDisplay, ChoicesByMouseAndKeysAndALargePreviewWithHeadings) {
              [&] {
                  chosenAtTheEnd = f.Layout();
                  Screenshot(QStringLiteral("page-layout-dialog-own-size-keep-aspect"));
-                 Click(f.BitBtn2);
+                 Click(f.cancelButton_);
              }},
             {"the dialog is closed", [&] { return !f.isVisible(); }},
         },
         kWaitMs);
-    Click(form->BitBtn1);
+    Click(form->outputButton_);
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps.Done(); }, 8 * kWaitMs));
 
     EXPECT_EQ(chosenForPreview.width, large.width);

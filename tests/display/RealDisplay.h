@@ -43,7 +43,7 @@ class RealDisplayTest : public ::testing::Test {
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kWaitMs));
-        ASSERT_TRUE(WaitFor([this] { return form->StringGrid1->hasFocus(); }));
+        ASSERT_TRUE(WaitFor([this] { return form->grid_->hasFocus(); }));
     }
     void TearDown() override { form.reset(); }
 
@@ -140,30 +140,30 @@ wait_main_active() {
     }
 
     void ClickCell(int col, int row) {
-        const QRect r = form->StringGrid1->CellRect(col, row);
+        const QRect r = form->grid_->CellRect(col, row);
         ASSERT_FALSE(r.isEmpty());
-        Click(form->StringGrid1->viewport(), r.center());
+        Click(form->grid_->viewport(), r.center());
         ASSERT_TRUE(WaitFor([&] {
-            return form->StringGrid1->Col() == col && form->StringGrid1->Row() == row &&
-                   form->StringGrid1->hasFocus();
+            return form->grid_->Col() == col && form->grid_->Row() == row &&
+                   form->grid_->hasFocus();
         })) << "cell "
             << col << ',' << row;
     }
     // The editor is open and lies over the cell.
     bool EditorOver(int col, int row) const {
-        return form->Memo1->isVisible() && form->Memo1->geometry().topLeft() ==
-                                               form->StringGrid1->geometry().topLeft() +
-                                                   form->StringGrid1->CellRect(col, row).topLeft() +
-                                                   QPoint(1, 1);
+        return form->cellEditor_->isVisible() && form->cellEditor_->geometry().topLeft() ==
+                                                     form->grid_->geometry().topLeft() +
+                                                         form->grid_->CellRect(col, row).topLeft() +
+                                                         QPoint(1, 1);
     }
     // Selects the cell, opens the editor on its text with F2 and types at the end.
     void TypeIntoCell(int col, int row, const QString& text) {
         ClickCell(col, row);
         Key(QStringLiteral("F2"));
-        ASSERT_TRUE(WaitFor([&] { return EditorOver(col, row) && form->Memo1->hasFocus(); }));
+        ASSERT_TRUE(WaitFor([&] { return EditorOver(col, row) && form->cellEditor_->hasFocus(); }));
         Type(text);
-        ASSERT_TRUE(WaitFor([&] { return form->Memo1->toPlainText() == text; }))
-            << form->Memo1->toPlainText().toStdString();
+        ASSERT_TRUE(WaitFor([&] { return form->cellEditor_->toPlainText() == text; }))
+            << form->cellEditor_->toPlainText().toStdString();
     }
 
     QAction* MenuBarAction(const QString& caption) const {

@@ -114,7 +114,7 @@ TEST_F(OutputDialogPages, RunsTakeTheChosenLayout) {
 
     f.show();
     dialogs->ExpectDirectory(dir.path());
-    f.BitBtn1->click();
+    f.startButton_->click();
     EXPECT_FALSE(f.isVisible());
     const QStringList written = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
     ASSERT_EQ(written.size(), plan.Count());
@@ -130,10 +130,10 @@ TEST_F(OutputDialogPages, RefusesHeadingsWithoutRoom) {
     f.RepeatColsEdit->setValue(8);  // 8 of 10 columns of 65 pixels: 520 > 480
     f.show();
     dialogs->ExpectError(QStringLiteral("見出し列がページの幅に収まりません."));
-    f.BitBtn3->click();
+    f.previewButton_->click();
     dialogs->ExpectDirectory(dir.path());
     dialogs->ExpectError(QStringLiteral("見出し列がページの幅に収まりません."));
-    f.BitBtn1->click();
+    f.startButton_->click();
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(f.RepeatColsEdit->value(), 8);

@@ -39,15 +39,15 @@ TEST_F(OutputDialog, Layout) {
     EXPECT_EQ(f.FileGroup->geometry(), QRect(24, 285, 355, 48));
     EXPECT_EQ(f.FileGroup->title(), QStringLiteral("ファイル"));
     EXPECT_EQ(f.PadNumbers->text(), QStringLiteral("番号を桁揃え"));
-    EXPECT_EQ(f.RadioGroup2->title(), QStringLiteral("出力形式"));
-    EXPECT_EQ(f.RadioGroup1->title(), QStringLiteral("分割時の出力ページ順"));
-    EXPECT_EQ(f.BitBtn1->text(), QStringLiteral("開 始..."));
-    EXPECT_EQ(f.BitBtn3->text(), QStringLiteral("ﾌﾟﾚﾋﾞｭｰ..."));
-    EXPECT_EQ(f.BitBtn2->text(), QStringLiteral("中 止"));
-    EXPECT_EQ(f.BitBtn1->geometry(), QRect(224, 16, 75, 33));
+    EXPECT_EQ(f.formatGroup_->title(), QStringLiteral("出力形式"));
+    EXPECT_EQ(f.orderGroup_->title(), QStringLiteral("分割時の出力ページ順"));
+    EXPECT_EQ(f.startButton_->text(), QStringLiteral("開 始..."));
+    EXPECT_EQ(f.previewButton_->text(), QStringLiteral("ﾌﾟﾚﾋﾞｭｰ..."));
+    EXPECT_EQ(f.cancelButton_->text(), QStringLiteral("中 止"));
+    EXPECT_EQ(f.startButton_->geometry(), QRect(224, 16, 75, 33));
     EXPECT_EQ(f.Mode(), omFrameFirst);
     EXPECT_EQ(f.Order(), pgAcrossFirst);
-    const auto pages = f.Panel1->findChildren<QLabel*>();
+    const auto pages = f.sampleGrid_->findChildren<QLabel*>();
     ASSERT_EQ(pages.size(), 9);
     EXPECT_EQ(pages[4]->text(), QStringLiteral("e"));
     EXPECT_EQ(pages[4]->geometry(), QRect(25, 17, 25, 17));
@@ -57,7 +57,7 @@ TEST_F(OutputDialog, ExportWritesWhatTheCommandLineToolWritesAndCloses) {
     Choose(omFrameFirst, pgDownFirst);
     outputForm->show();
     dialogs->ExpectDirectory(dir.path());
-    outputForm->BitBtn1->click();
+    outputForm->startButton_->click();
     EXPECT_EQ(outputForm->result(), QDialog::Accepted);
     EXPECT_FALSE(outputForm->isVisible());
     QTemporaryDir reference;
@@ -93,7 +93,7 @@ TEST_F(OutputDialog, PreviewWritesNothingAndHoldsTheExportedPages) {
 TEST_F(OutputDialog, CancelledDirectoryChooserWritesNothingAndStaysOpen) {
     outputForm->show();
     dialogs->ExpectDirectory(std::nullopt);
-    outputForm->BitBtn1->click();
+    outputForm->startButton_->click();
     EXPECT_TRUE(outputForm->isVisible());
 }
 
@@ -104,7 +104,7 @@ TEST_F(OutputDialog, MissingDirectoryShowsTheErrorAndStaysOpen) {
     dialogs->ExpectError(
         QStringLiteral("ファイル %1/出力テスト_0.jpg を作成できません: フォルダがありません.")
             .arg(missing));
-    outputForm->BitBtn1->click();
+    outputForm->startButton_->click();
     EXPECT_TRUE(outputForm->isVisible());
     EXPECT_EQ(outputForm->Mode(), omFrameFirst);
 }
@@ -112,11 +112,11 @@ TEST_F(OutputDialog, MissingDirectoryShowsTheErrorAndStaysOpen) {
 TEST_F(OutputDialog, ShrinkAndAsIsGreyOutThePageOrderWhichKeepsItsChoice) {
     Choose(omFrameFirst, pgDownFirst);
     outputForm->ModeButtons->button(omShrink)->click();
-    EXPECT_FALSE(outputForm->RadioGroup1->isEnabled());
+    EXPECT_FALSE(outputForm->orderGroup_->isEnabled());
     outputForm->ModeButtons->button(omAsIs)->click();
-    EXPECT_FALSE(outputForm->RadioGroup1->isEnabled());
+    EXPECT_FALSE(outputForm->orderGroup_->isEnabled());
     outputForm->ModeButtons->button(omSizeFirst)->click();
-    EXPECT_TRUE(outputForm->RadioGroup1->isEnabled());
+    EXPECT_TRUE(outputForm->orderGroup_->isEnabled());
     EXPECT_EQ(outputForm->Order(), pgDownFirst);
 }
 
@@ -124,7 +124,7 @@ TEST_F(OutputDialog, ChoicesSurviveAReopening) {
     Choose(omSizeFirst, pgDownFirst);
     outputForm->show();
     dialogs->ExpectDirectory(dir.path());
-    outputForm->BitBtn1->click();
+    outputForm->startButton_->click();
     ASSERT_FALSE(outputForm->isVisible());
     outputForm->show();
     EXPECT_EQ(outputForm->Mode(), omSizeFirst);
@@ -137,7 +137,7 @@ TEST_F(OutputDialog, MainWindowOutputButtonShowsTheDialog) {
         EXPECT_EQ(&dialog, outputForm.get());
         return static_cast<int>(QDialog::Rejected);
     });
-    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(form->outputButton_, Qt::LeftButton);
 }
 
 class Preview : public MainWindowTest {
@@ -151,22 +151,22 @@ class Preview : public MainWindowTest {
             if (whileOpen) whileOpen();
             return static_cast<int>(QDialog::Accepted);
         });
-        outputForm->BitBtn3->click();
+        outputForm->previewButton_->click();
     }
 };
 
 TEST_F(Preview, OnePageHidesTheSliderAndReadsOneOfOne) {
     RunPreview(omShrink);
     EXPECT_EQ(previewForm->PageCount(), 1);
-    EXPECT_FALSE(previewForm->TrackBar1->isVisible());
-    EXPECT_EQ(previewForm->Panel3->text(), QStringLiteral("1/1"));
+    EXPECT_FALSE(previewForm->pageSlider_->isVisible());
+    EXPECT_EQ(previewForm->pageLabel_->text(), QStringLiteral("1/1"));
     EXPECT_EQ(previewForm->windowTitle(), QStringLiteral("ﾌﾟﾚﾋﾞｭｰ画面"));
     previewForm->hide();
 }
 
 TEST_F(Preview, KeysAndTheWheelTurnThePages) {
-    for (int i = 0; i < 6; ++i) form->ToolButton11Click();
-    for (int i = 0; i < 16; ++i) form->ToolButton13Click();
+    for (int i = 0; i < 6; ++i) form->AddColumn();
+    for (int i = 0; i < 16; ++i) form->AddRow();
     std::vector<int> pages;
     RunPreview(omFrameFirst, [&] {
         const std::vector<std::pair<Qt::Key, int>> keys{
@@ -175,15 +175,15 @@ TEST_F(Preview, KeysAndTheWheelTurnThePages) {
             {Qt::Key_Left, 0},     {Qt::Key_End, 3},    {Qt::Key_Home, 0}};
         for (const auto& [key, page] : keys) {
             QTest::keyClick(previewForm, key);
-            EXPECT_EQ(previewForm->TrackBar1->value(), page) << static_cast<int>(key);
+            EXPECT_EQ(previewForm->pageSlider_->value(), page) << static_cast<int>(key);
         }
         for (int delta : {-120, -120, 120}) {
             QWheelEvent wheel(QPointF(50, 50), previewForm->mapToGlobal(QPointF(50, 50)), QPoint(),
                               QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                               false);
             // Sent where the wheel over the page arrives: a sent event does not propagate.
-            QApplication::sendEvent(previewForm->ScrollBox1->viewport(), &wheel);
-            pages.push_back(previewForm->TrackBar1->value());
+            QApplication::sendEvent(previewForm->pageScroll_->viewport(), &wheel);
+            pages.push_back(previewForm->pageSlider_->value());
         }
         EXPECT_EQ(previewForm->ShownPage(), 1);
     });
@@ -192,54 +192,54 @@ TEST_F(Preview, KeysAndTheWheelTurnThePages) {
 }
 
 TEST_F(Preview, ALongCounterIsShownWhole) {
-    previewForm->TrackBar1->setMaximum(4166);
-    previewForm->TrackBar1->setValue(4166);
-    const QString shown = previewForm->Panel3->text();
+    previewForm->pageSlider_->setMaximum(4166);
+    previewForm->pageSlider_->setValue(4166);
+    const QString shown = previewForm->pageLabel_->text();
     EXPECT_EQ(QString(shown).remove(u'\n'), QStringLiteral("4167/4167"));
-    const QFontMetrics metrics = previewForm->Panel3->fontMetrics();
+    const QFontMetrics metrics = previewForm->pageLabel_->fontMetrics();
     for (const QString& line : shown.split(u'\n'))
-        EXPECT_LE(metrics.horizontalAdvance(line), previewForm->Panel3->contentsRect().width())
+        EXPECT_LE(metrics.horizontalAdvance(line), previewForm->pageLabel_->contentsRect().width())
             << line.toStdString();
 }
 
 TEST_F(Preview, FourPagesGiveFourPositionsAndOpenOnPageOne) {
-    for (int i = 0; i < 6; ++i) form->ToolButton11Click();
-    for (int i = 0; i < 16; ++i) form->ToolButton13Click();
+    for (int i = 0; i < 6; ++i) form->AddColumn();
+    for (int i = 0; i < 16; ++i) form->AddRow();
     QString openingLabel;
     RunPreview(omFrameFirst, [&] {
-        openingLabel = previewForm->Panel3->text();
-        previewForm->TrackBar1->setValue(3);
+        openingLabel = previewForm->pageLabel_->text();
+        previewForm->pageSlider_->setValue(3);
     });
     ASSERT_EQ(previewForm->PageCount(), 4);
-    EXPECT_TRUE(previewForm->TrackBar1->isVisible());
-    EXPECT_EQ(previewForm->TrackBar1->minimum(), 0);
-    EXPECT_EQ(previewForm->TrackBar1->maximum(), 3);
+    EXPECT_TRUE(previewForm->pageSlider_->isVisible());
+    EXPECT_EQ(previewForm->pageSlider_->minimum(), 0);
+    EXPECT_EQ(previewForm->pageSlider_->maximum(), 3);
     EXPECT_EQ(openingLabel, QStringLiteral("1/4"));
-    EXPECT_EQ(previewForm->Panel3->text(), QStringLiteral("4/4"));
-    EXPECT_EQ(previewForm->Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+    EXPECT_EQ(previewForm->pageLabel_->text(), QStringLiteral("4/4"));
+    EXPECT_EQ(previewForm->pageImage_->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
               TPagePlan(form->CurrentTable(), omFrameFirst, pgAcrossFirst)
                   .DrawPage(form->CurrentTable(), 3)
                   .convertToFormat(QImage::Format_RGB32));
     previewForm->hide();
     RunPreview(omFrameFirst);
-    EXPECT_EQ(previewForm->TrackBar1->value(), 0);
-    EXPECT_EQ(previewForm->Panel3->text(), QStringLiteral("1/4"));
+    EXPECT_EQ(previewForm->pageSlider_->value(), 0);
+    EXPECT_EQ(previewForm->pageLabel_->text(), QStringLiteral("1/4"));
     previewForm->hide();
 }
 
 TEST_F(Preview, LargeAsIsImageScrollsAndASplitPreviewAfterItShowsWholePages) {
-    for (int i = 0; i < 10; ++i) form->ToolButton11Click();
-    for (int i = 0; i < 20; ++i) form->ToolButton13Click();
+    for (int i = 0; i < 10; ++i) form->AddColumn();
+    for (int i = 0; i < 20; ++i) form->AddRow();
     RunPreview(omAsIs);
     ASSERT_EQ(previewForm->PageCount(), 1);
-    EXPECT_EQ(previewForm->Image1->size(), previewForm->ImageList1->PageSize(0));
-    EXPECT_GT(previewForm->Image1->width(), 480);
-    EXPECT_TRUE(previewForm->ScrollBox1->horizontalScrollBar()->isVisible());
-    EXPECT_TRUE(previewForm->ScrollBox1->verticalScrollBar()->isVisible());
+    EXPECT_EQ(previewForm->pageImage_->size(), previewForm->pagePlan_->PageSize(0));
+    EXPECT_GT(previewForm->pageImage_->width(), 480);
+    EXPECT_TRUE(previewForm->pageScroll_->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(previewForm->pageScroll_->verticalScrollBar()->isVisible());
     previewForm->hide();
     RunPreview(omSizeFirst);
-    EXPECT_EQ(previewForm->Image1->size(), QSize(480, 272));
-    EXPECT_FALSE(previewForm->ScrollBox1->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(previewForm->pageImage_->size(), QSize(480, 272));
+    EXPECT_FALSE(previewForm->pageScroll_->horizontalScrollBar()->isVisible());
     previewForm->hide();
 }
 

@@ -31,7 +31,7 @@ class OutputFiles : public OutputWindowTest {
         outputForm->show();
         dialogs->ExpectDirectory(dir.path());
         if (!question.isEmpty()) dialogs->ExpectConfirmDefaultNo(question, yes);
-        outputForm->BitBtn1->click();
+        outputForm->startButton_->click();
     }
     std::int64_t PageCount() const {
         return TPagePlan(form->CurrentTable(), outputForm->Mode(), outputForm->Order()).Count();
@@ -56,7 +56,7 @@ TEST_F(OutputFiles, FormatAndPaddingNameTheFilesAndTheStatusLineTellsTheRun) {
         const char* extension;
     };
     // Rows enough for more than ten pages, so padding shows.
-    for (int i = 0; i < 80; ++i) form->ToolButton13Click();
+    for (int i = 0; i < 80; ++i) form->AddRow();
     for (int c = 1; c < form->CellInfo.ColCount(); ++c)
         for (int r = 1; r < form->CellInfo.RowCount(); ++r)
             form->CellInfo[c][r].Text = QStringLiteral("%1:%2").arg(c).arg(r);
@@ -82,7 +82,7 @@ TEST_F(OutputFiles, FormatAndPaddingNameTheFilesAndTheStatusLineTellsTheRun) {
                                 .arg(extension);
         expected.sort();
         EXPECT_EQ(Files(), expected);
-        EXPECT_EQ(form->StatusBar1->currentMessage(),
+        EXPECT_EQ(form->statusLine_->currentMessage(),
                   QStringLiteral("%1 ページを %2 に出力しました").arg(count).arg(dir.path()));
     }
 }
@@ -115,7 +115,7 @@ TEST_F(OutputFiles, PagesOfALongerEarlierRunAreNamedAndRemovedOnlyOnYes) {
     outputForm->show();
     dialogs->ExpectDirectory(dir.path());
     dialogs->ExpectConfirmDefaultNo(question, false);
-    outputForm->BitBtn1->click();
+    outputForm->startButton_->click();
     EXPECT_FALSE(outputForm->isVisible());
     QStringList all = earlierNames + others + written;
     all.sort();
@@ -124,7 +124,7 @@ TEST_F(OutputFiles, PagesOfALongerEarlierRunAreNamedAndRemovedOnlyOnYes) {
     outputForm->show();
     dialogs->ExpectDirectory(dir.path());
     dialogs->ExpectConfirmDefaultNo(question, true);
-    outputForm->BitBtn1->click();
+    outputForm->startButton_->click();
     QStringList kept = earlierNames.mid(0, static_cast<qsizetype>(count)) + others + written;
     kept.sort();
     EXPECT_EQ(Files(), kept);
@@ -155,7 +155,7 @@ TEST_F(OutputFiles, FewLeftOverPagesAreAllNamed) {
 TEST_F(OutputFiles, PhotosNamedLikePagesAreNotAskedAbout) {
     const std::int64_t count = PageCount();
     ASSERT_LT(count, 12);
-    form->Edit1->setText(QStringLiteral("IMG"));
+    form->titleField_->setText(QStringLiteral("IMG"));
     const QStringList photos = {QStringLiteral("IMG_0012.jpg"), QStringLiteral("IMG_0013.jpg")};
     for (const QString& name : photos) ASSERT_TRUE(WriteBytes(dir.filePath(name), "photo"));
     Export();  // a question would be a dialog the script does not expect
@@ -190,16 +190,16 @@ TEST_F(OutputFiles, ChoicesAndFolderAreThereAgainAtTheNextStart) {
     form->show();
     EXPECT_EQ(outputForm->Mode(), omSizeFirst);
     EXPECT_EQ(outputForm->Order(), pgDownFirst);
-    EXPECT_TRUE(outputForm->RadioGroup1->isEnabled());
+    EXPECT_TRUE(outputForm->orderGroup_->isEnabled());
     EXPECT_EQ(outputForm->FileChoices().format, pfPng);
     EXPECT_TRUE(outputForm->FileChoices().padNumbers);
     outputForm->ModeButtons->button(omShrink)->click();
-    EXPECT_FALSE(outputForm->RadioGroup1->isEnabled());
+    EXPECT_FALSE(outputForm->orderGroup_->isEnabled());
     outputForm->show();
     dialogs->ExpectDirectory(std::nullopt);
-    outputForm->BitBtn1->click();
+    outputForm->startButton_->click();
     EXPECT_EQ(dialogs->directoriesOffered, std::vector<QString>{dir.path()});
-    outputForm->BitBtn2->click();  // closing remembers the choices too
+    outputForm->cancelButton_->click();  // closing remembers the choices too
     QSettings read(path, QSettings::IniFormat);
     EXPECT_EQ(ReadOutputChoices(read).mode, omShrink);
 }

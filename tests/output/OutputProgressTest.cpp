@@ -100,13 +100,13 @@ TEST_F(OutputRuns, StoppedExportKeepsCompletePagesAndReturnsToTheDialog) {
         int maximum = 0;
         bool visible = false;
         const QMetaObject::Connection watch =
-            QObject::connect(progress.ProgressBar1, &QProgressBar::valueChanged, [&](int value) {
+            QObject::connect(progress.progressBar_, &QProgressBar::valueChanged, [&](int value) {
                 if (value != 3) return;
                 visible = progress.isVisible();
-                maximum = progress.ProgressBar1->maximum();
-                label = progress.Label1->text();
+                maximum = progress.progressBar_->maximum();
+                label = progress.countLabel_->text();
                 if (stop == Stop::Button)
-                    QTest::mouseClick(progress.BitBtn1, Qt::LeftButton);
+                    QTest::mouseClick(progress.stopButton_, Qt::LeftButton);
                 else if (stop == Stop::Escape)
                     QTest::keyClick(&progress, Qt::Key_Escape);
                 else
@@ -115,7 +115,7 @@ TEST_F(OutputRuns, StoppedExportKeepsCompletePagesAndReturnsToTheDialog) {
         Choose(omFrameFirst, pgAcrossFirst);
         outputForm->show();
         dialogs->ExpectDirectory(out.path());
-        outputForm->BitBtn1->click();
+        outputForm->startButton_->click();
         QObject::disconnect(watch);
 
         EXPECT_TRUE(visible);
@@ -140,7 +140,7 @@ TEST_F(OutputRuns, StoppedExportKeepsCompletePagesAndReturnsToTheDialog) {
 
         // The next start runs to the end.
         dialogs->ExpectDirectory(out.path());
-        outputForm->BitBtn1->click();
+        outputForm->startButton_->click();
         EXPECT_EQ(outputForm->result(), QDialog::Accepted);
         EXPECT_EQ(FilesIn(out.path()).size(), total);
         outputForm->setResult(0);

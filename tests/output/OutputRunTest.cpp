@@ -39,14 +39,14 @@ class ExportBoundaries : public OutputWindowTest {
         if (!outputForm->isVisible()) outputForm->show();
         dialogs->ExpectDirectory(out.path());
         dialogs->ExpectError(message);
-        outputForm->BitBtn1->click();
+        outputForm->startButton_->click();
         EXPECT_TRUE(outputForm->isVisible()) << "the dialog stays open";
         EXPECT_TRUE(files().isEmpty()) << files().join(u' ').toStdString();
 
         TJpegEncoder::BeforeBufferGrowth = nullptr;
         BeforeExportThreadStart = nullptr;
         dialogs->ExpectDirectory(out.path());
-        outputForm->BitBtn1->click();
+        outputForm->startButton_->click();
         EXPECT_FALSE(outputForm->isVisible()) << "a run that works closes the dialog";
         EXPECT_EQ(files().size(), 4);
     }

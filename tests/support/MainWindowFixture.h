@@ -40,28 +40,28 @@ class MainWindowTest : public ::testing::Test {
     }
     // Clicks a grid cell as the user would.
     void ClickCell(int col, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        const QRect r = form->StringGrid1->CellRect(col, row);
+        const QRect r = form->grid_->CellRect(col, row);
         ASSERT_FALSE(r.isEmpty()) << col << ',' << row;
-        QTest::mouseClick(form->StringGrid1->viewport(), Qt::LeftButton, modifiers, r.center());
+        QTest::mouseClick(form->grid_->viewport(), Qt::LeftButton, modifiers, r.center());
         Settle();
     }
     // Opens the editor on the current cell's text (F2 on the grid) with the caret at the
     // start, unless it is open, and types.
     void TypeIntoEditor(const QString& text) {
         if (!form->Editing()) {
-            form->StringGrid1->setFocus();
-            QTest::keyClick(form->StringGrid1, Qt::Key_F2);
-            form->Memo1->moveCursor(QTextCursor::Start);
+            form->grid_->setFocus();
+            QTest::keyClick(form->grid_, Qt::Key_F2);
+            form->cellEditor_->moveCursor(QTextCursor::Start);
         }
-        form->Memo1->setFocus();
+        form->cellEditor_->setFocus();
         Settle();
-        QTest::keyClicks(form->Memo1, text);
+        QTest::keyClicks(form->cellEditor_, text);
         Settle();
     }
     // The grid repainted now, into an image.
     QImage GridImage() {
-        form->StringGrid1->viewport()->repaint();
-        return form->StringGrid1->viewport()->grab().toImage();
+        form->grid_->viewport()->repaint();
+        return form->grid_->viewport()->grab().toImage();
     }
 
     std::unique_ptr<TMainForm> form;

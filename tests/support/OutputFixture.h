@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QButtonGroup>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <vector>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "output/OutputDlg.h"
 #include "output/PreviewDlg.h"
@@ -19,15 +19,15 @@ class OutputWindowTest : public MainWindowTest {
   protected:
     // Adds 6 columns and `addedRows` rows and gives every data cell a text and a colour.
     void FillTable(int addedRows, const QString& title) {
-        for (int i = 0; i < 6; ++i) form->ToolButton11Click();
-        for (int i = 0; i < addedRows; ++i) form->ToolButton13Click();
+        for (int i = 0; i < 6; ++i) form->AddColumn();
+        for (int i = 0; i < addedRows; ++i) form->AddRow();
         for (int c = 1; c < form->CellInfo.ColCount(); ++c)
             for (int r = 1; r < form->CellInfo.RowCount(); ++r) {
                 form->CellInfo[c][r].Text = QStringLiteral("%1:%2 表").arg(c).arg(r);
                 form->CellInfo[c][r].BackColor =
                     static_cast<TColor>(0x102030 * ((c + r) % 5) + 0x808080);
             }
-        form->Edit1->setText(title);
+        form->titleField_->setText(title);
     }
     void Choose(TOutputMode mode, TPageOrder order) {
         outputForm->OrderButtons->button(order)->click();
@@ -40,15 +40,15 @@ class OutputWindowTest : public MainWindowTest {
             EXPECT_EQ(&dialog, previewForm.get());
             previewForm->show();
             Settle();
-            for (int i = 0; i <= previewForm->TrackBar1->maximum(); ++i) {
-                previewForm->TrackBar1->setValue(i);
-                shown.push_back(
-                    previewForm->Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32));
+            for (int i = 0; i <= previewForm->pageSlider_->maximum(); ++i) {
+                previewForm->pageSlider_->setValue(i);
+                shown.push_back(previewForm->pageImage_->pixmap().toImage().convertToFormat(
+                    QImage::Format_RGB32));
             }
             previewForm->hide();
             return static_cast<int>(QDialog::Accepted);
         });
-        outputForm->BitBtn3->click();
+        outputForm->previewButton_->click();
         return shown;
     }
     QTemporaryDir dir;
