@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "files/CsvWriter.h"
+#include "files/WorkFileReader.h"
 #include "model/CellInfo.h"
 #include "model/EditHistory.h"
 #include "model/Table.h"
@@ -94,6 +95,9 @@ class TMainForm : public QMainWindow {
     // The dialogs every command asks through; tests put scripted ones in place.
     TDialogs& Dialogs() { return *dialogs_; }
     void SetDialogs(std::unique_ptr<TDialogs> dialogs) { dialogs_ = std::move(dialogs); }
+    // The probe the work files this window opens are read with; tests set one to fail the
+    // reader's callbacks, the program never does.
+    void SetWorkFileProbe(WorkFileCallbackProbe probe) { workFileProbe_ = probe; }
 
     // The table as the file code and the output read it: title, shape and cells.
     const TTable& CurrentTable() const { return table_; }
@@ -357,6 +361,7 @@ class TMainForm : public QMainWindow {
     void SetAllRowHeights(int height);
 
     std::unique_ptr<TDialogs> dialogs_;
+    WorkFileCallbackProbe workFileProbe_ = nullptr;
     TEditHistory history_;
     QMenu* gridMenu_ = nullptr;
     QButtonGroup* alignGroup_ = nullptr;

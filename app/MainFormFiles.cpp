@@ -41,7 +41,7 @@ TTable TMainForm::WorkFileTable(const QString& path) const {
     // Cells a work file does not reach keep what they held, so the reader starts from a
     // copy of the open table.
     TTable table = table_;
-    ReadWorkFile(path, table);
+    ReadWorkFile(path, table, workFileProbe_);
     return table;
 }
 

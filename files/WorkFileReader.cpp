@@ -7,7 +7,6 @@
 
 #include <QHash>
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -539,9 +538,8 @@ struct PassState {
     std::optional<ParseError> firstError;
     // The first failure of a callback, raised again once the parser has returned.
     std::exception_ptr failure;
+    WorkFileCallbackProbe probe = nullptr;  // null in the program
 };
-
-std::atomic<WorkFileCallbackProbe> callbackProbe{nullptr};
 
 PassState& State(void* context) {
     return *static_cast<PassState*>(static_cast<xmlParserCtxtPtr>(context)->_private);
@@ -562,8 +560,7 @@ void Guarded(void* context, WorkFileCallback callback, StopAt stop, Work&& work)
     PassState& state = State(context);
     if (!state.failure) {
         try {
-            if (const WorkFileCallbackProbe probe = callbackProbe.load(std::memory_order_relaxed))
-                probe(callback);
+            if (state.probe) state.probe(callback);
             work();
             return;
         } catch (...) {
@@ -705,8 +702,7 @@ int OnRead(void* context, char* buffer, int size) {
     auto& in = *static_cast<PullState*>(context);
     if (in.pass->failure) return -1;  // a callback failed: the parser is to read no further
     try {
-        if (const WorkFileCallbackProbe probe = callbackProbe.load(std::memory_order_relaxed))
-            probe(WorkFileCallback::Read);
+        if (in.pass->probe) in.pass->probe(WorkFileCallback::Read);
         while (in.fedPos == in.fed.size()) {
             if (in.ended) return 0;
             in.fed.clear();
@@ -733,7 +729,7 @@ int OnClose(void*) { return 0; }
 
 // One pass over the file. Throws the parse error as the user sees it: the parser's reason,
 // the line number and the start of that line.
-PassOutcome Parse(ByteSource& source, TableBuilder& builder) {
+PassOutcome Parse(ByteSource& source, TableBuilder& builder, WorkFileCallbackProbe probe) {
     source.Rewind();
     PullState in;
     in.source = &source;
@@ -743,7 +739,7 @@ PassOutcome Parse(ByteSource& source, TableBuilder& builder) {
     in.input = &input;
     builder.SetMarks(input.Marks());
     xmlSAXHandler sax = MakeHandler();
-    PassState state{&builder, {}, {}, {}};
+    PassState state{&builder, {}, {}, {}, probe};
     in.pass = &state;
 
     // Text decoded here reaches the parser as UTF-8; other files are decoded by the parser.
@@ -775,35 +771,31 @@ PassOutcome Parse(ByteSource& source, TableBuilder& builder) {
                        u'\n' + LineStart(source, encoding, shown.line));
 }
 
-void Read(ByteSource& source, TTable& table) {
+void Read(ByteSource& source, TTable& table, WorkFileCallbackProbe probe) {
     // A non-storing pass finds nothing the main pass would not; a pass is repeated only
     // when a column before the first Col holds cells.
     {
         TableBuilder builder(false, std::nullopt);
-        if (Parse(source, builder) == PassOutcome::Done) {
+        if (Parse(source, builder, probe) == PassOutcome::Done) {
             builder.Finish(table);
             return;
         }
     }
     TableBuilder counter(true, std::nullopt);
-    Parse(source, counter);
+    Parse(source, counter, probe);
     TableBuilder builder(false, counter.FirstColumnRowCount().value_or(0));
-    Parse(source, builder);
+    Parse(source, builder, probe);
     builder.Finish(table);
 }
 
 }  // namespace
 
-void SetWorkFileCallbackProbe(WorkFileCallbackProbe probe) {
-    callbackProbe.store(probe, std::memory_order_relaxed);
-}
-
-void ReadWorkFileBytes(const QByteArray& bytes, TTable& table) {
+void ReadWorkFileBytes(const QByteArray& bytes, TTable& table, WorkFileCallbackProbe probe) {
     MemorySource source(bytes);
-    Read(source, table);
+    Read(source, table, probe);
 }
 
-void ReadWorkFile(const QString& path, TTable& table) {
+void ReadWorkFile(const QString& path, TTable& table, WorkFileCallbackProbe probe) {
     FileSource source(path);
-    Read(source, table);
+    Read(source, table, probe);
 }

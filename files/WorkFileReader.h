@@ -6,18 +6,9 @@
 
 #include "model/Table.h"
 
-// Loads the file's title, shape, sizes and cells into `table`: cells the file does not
-// reach keep what `table` held at their position. The whole file is read and checked
-// before `table` changes, so on failure (TabulonError with the message for the user)
-// `table` is exactly as it was.
-void ReadWorkFile(const QString& path, TTable& table);
-
-// The same for bytes already in memory.
-void ReadWorkFileBytes(const QByteArray& bytes, TTable& table);
-
 // The places where the XML parser calls back into the reader. Whatever fails in one of them
 // (out of memory, a file that cannot be read) is kept while the parser is stopped, and
-// raised again by ReadWorkFile once the parser has returned: no exception unwinds through
+// raised again by the reader once the parser has returned: no exception unwinds through
 // the parser's own frames.
 enum class WorkFileCallback {
     Read,
@@ -34,6 +25,15 @@ enum class WorkFileCallback {
 
 // Called on entering each of those callbacks; what it throws fails the callback as its own
 // work would. Lets tests make any callback fail (as an allocation failure would) without
-// running out of memory; null, the default, calls nothing.
+// running out of memory; null, the program's reading, calls nothing.
 using WorkFileCallbackProbe = void (*)(WorkFileCallback callback);
-void SetWorkFileCallbackProbe(WorkFileCallbackProbe probe);
+
+// Loads the file's title, shape, sizes and cells into `table`: cells the file does not
+// reach keep what `table` held at their position. The whole file is read and checked
+// before `table` changes, so on failure (TabulonError with the message for the user)
+// `table` is exactly as it was. `probe`, when given, is called as above.
+void ReadWorkFile(const QString& path, TTable& table, WorkFileCallbackProbe probe = nullptr);
+
+// The same for bytes already in memory.
+void ReadWorkFileBytes(const QByteArray& bytes, TTable& table,
+                       WorkFileCallbackProbe probe = nullptr);

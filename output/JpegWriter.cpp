@@ -37,6 +37,7 @@ struct BufferDestination {
     std::vector<JOCTET> bytes;
     size_t used = 0;  // bytes complete before the library's current free space
     std::exception_ptr error;
+    TJpegEncoder::GrowthProbe beforeGrowth;  // empty in the program
 
     static BufferDestination& Of(j_compress_ptr cinfo) {
         return *reinterpret_cast<BufferDestination*>(cinfo->dest);
@@ -46,7 +47,7 @@ struct BufferDestination {
         pub.free_in_buffer = bytes.size() - used;
     }
     void Resize(size_t size) {
-        if (TJpegEncoder::BeforeBufferGrowth) TJpegEncoder::BeforeBufferGrowth(size);
+        if (beforeGrowth) beforeGrowth(size);
         bytes.resize(size);
     }
     // Runs `step` with everything it throws caught; a failure ends the library's work.
@@ -114,9 +115,8 @@ struct TJpegEncoder::State {
     std::vector<JSAMPROW> rows;  // one pointer per image row, into the image's own memory
 };
 
-std::function<void(std::size_t bytes)> TJpegEncoder::BeforeBufferGrowth;
-
-TJpegEncoder::TJpegEncoder() : state_(std::make_unique<State>()) {
+TJpegEncoder::TJpegEncoder(GrowthProbe beforeBufferGrowth) : state_(std::make_unique<State>()) {
+    state_->dest.beforeGrowth = std::move(beforeBufferGrowth);
     state_->cinfo.err = jpeg_std_error(&state_->err.pub);
     state_->err.pub.error_exit = OnError;
     state_->err.pub.output_message = OnMessage;
@@ -134,7 +134,7 @@ QString TJpegEncoder::FormatName() const { return QStringLiteral("JPEG"); }
 QString TJpegEncoder::Extension() const { return QStringLiteral("jpg"); }
 
 std::unique_ptr<TPageEncoder> TJpegEncoder::Clone() const {
-    return std::make_unique<TJpegEncoder>();
+    return std::make_unique<TJpegEncoder>(state_->dest.beforeGrowth);
 }
 
 QByteArray TJpegEncoder::Encode(const QImage& source) {

@@ -13,7 +13,13 @@
 
 class TJpegEncoder : public TPageEncoder {
   public:
-    TJpegEncoder();
+    // Called with the new size before the encoder's output buffer grows; what it throws
+    // stands for an allocation that failed. Lets tests fail the growth inside the library
+    // without running out of memory.
+    using GrowthProbe = std::function<void(std::size_t bytes)>;
+
+    // Without a probe, the program's encoder: nothing is called.
+    explicit TJpegEncoder(GrowthProbe beforeBufferGrowth = {});
     ~TJpegEncoder() override;
     TJpegEncoder(const TJpegEncoder&) = delete;
     TJpegEncoder& operator=(const TJpegEncoder&) = delete;
@@ -28,12 +34,8 @@ class TJpegEncoder : public TPageEncoder {
     // after the library has let go of the image.
     QByteArray Encode(const QImage& image) override;
 
+    // A fresh encoder with the same probe.
     std::unique_ptr<TPageEncoder> Clone() const override;
-
-    // Called with the new size before an encoder's output buffer grows; what it throws
-    // stands for an allocation that failed. Empty in the program; set by tests only while
-    // no encoder is at work.
-    static std::function<void(std::size_t bytes)> BeforeBufferGrowth;
 
   private:
     struct State;

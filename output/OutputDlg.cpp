@@ -163,6 +163,10 @@ void TOutputForm::UseSettings(std::unique_ptr<QSettings> settings) {
     if (settings_) SetChoices(ReadOutputChoices(*settings_));
 }
 
+void TOutputForm::SetFaultPoints(std::unique_ptr<TExportFaultPoints> faults) {
+    faults_ = std::move(faults);
+}
+
 void TOutputForm::hideEvent(QHideEvent* event) {
     // However the dialog closes, its choices are there again at the next start.
     if (settings_) WriteOutputChoices(*settings_, Choices());
@@ -285,11 +289,12 @@ void TOutputForm::StartOrPreview(int tag) {
             const TTable& table = TableSource();
             Progress->Start();
             const auto hideProgress = qScopeGuard([this] { Progress->Finish(); });
-            const TOutputResult result =
-                ExportPages(table, table.Title, Mode(), Order(), Layout(), FileChoices(),
-                            *directory, [this](std::int64_t done, std::int64_t total) {
-                                return Progress->PageDone(done, total);
-                            });
+            const TOutputResult result = ExportPages(
+                table, table.Title, Mode(), Order(), Layout(), FileChoices(), *directory,
+                [this](std::int64_t done, std::int64_t total) {
+                    return Progress->PageDone(done, total);
+                },
+                faults_.get());
             // A stopped run keeps the pages it completed and returns to the dialog.
             if (result.cancelled) return;
             Progress->Finish();

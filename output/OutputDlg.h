@@ -23,6 +23,7 @@ class QFrame;
 class TDialogs;
 class TPreviewForm;
 class TProgressForm;
+struct TExportFaultPoints;
 
 class TOutputForm : public QDialog {
     Q_OBJECT
@@ -42,6 +43,10 @@ class TOutputForm : public QDialog {
     // program to the next; the choices stored there are shown at once. Without it nothing
     // is remembered.
     void UseSettings(std::unique_ptr<QSettings> settings);
+
+    // Failure points the export runs pass on (see TExportFaultPoints); tests set them, the
+    // program never does.
+    void SetFaultPoints(std::unique_ptr<TExportFaultPoints> faults);
 
     QGroupBox* formatGroup_;  // output format
     QGroupBox* orderGroup_;   // page order
@@ -96,4 +101,5 @@ class TOutputForm : public QDialog {
 
     bool running_ = false;
     std::unique_ptr<QSettings> settings_;
+    std::unique_ptr<TExportFaultPoints> faults_;
 };

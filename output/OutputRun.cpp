@@ -18,8 +18,6 @@
 #include "platform/Errors.h"
 #include "platform/Parallel.h"
 
-std::function<void(int worker)> BeforeExportThreadStart;
-
 QString ThreadStartFailedMessage() { return QStringLiteral("出力処理を開始できません"); }
 
 namespace {
@@ -31,9 +29,9 @@ namespace {
 class TPageFactory {
   public:
     // Throws TabulonError when a worker thread cannot be started; the workers started
-    // before it have stopped by then.
+    // before it have stopped by then. `faults` may be null.
     TPageFactory(const TTable& table, const TPagePlan& plan, const TPageEncoder& encoder,
-                 int workers)
+                 int workers, const TExportFaultPoints* faults)
         : table_(table), plan_(plan), slots_(static_cast<size_t>(workers) * 2) {
         encoders_.reserve(static_cast<size_t>(workers));
         for (int i = 0; i < workers; ++i) encoders_.push_back(encoder.Clone());
@@ -41,7 +39,7 @@ class TPageFactory {
         std::exception_ptr failure;
         try {
             for (int i = 0; i < workers; ++i) {
-                if (BeforeExportThreadStart) BeforeExportThreadStart(i);
+                if (faults && faults->beforeThreadStart) faults->beforeThreadStart(i);
                 TPageEncoder& own = *encoders_[static_cast<size_t>(i)];
                 threads_.emplace_back([this, &own] { Work(own); });
             }
@@ -147,7 +145,8 @@ class TPageFactory {
 
 // Makes the pages of `plan` and hands them to `sink` in page order.
 TOutputResult RunPages(const TTable& table, const TPagePlan& plan, const TPageEncoder& encoder,
-                       TPageSink& sink, const TRunProgress& progress) {
+                       TPageSink& sink, const TRunProgress& progress,
+                       const TExportFaultPoints* faults) {
     const std::int64_t total = plan.Count();
     TOutputResult result;
     if (total == 0) return result;
@@ -159,7 +158,7 @@ TOutputResult RunPages(const TTable& table, const TPagePlan& plan, const TPageEn
         std::max<std::int64_t>(1, std::int64_t{pageSize.width()} * pageSize.height());
     const int memoryWorkers =
         static_cast<int>(std::clamp<std::int64_t>(kMaxTableImagePixels / pagePixels, 1, 64));
-    TPageFactory factory(table, plan, encoder, std::min(workers, memoryWorkers));
+    TPageFactory factory(table, plan, encoder, std::min(workers, memoryWorkers), faults);
     for (std::int64_t n = 0; n < total; ++n) {
         sink.Put(n, factory.Take(n));
         result.pages = n + 1;
@@ -174,8 +173,9 @@ TOutputResult RunPages(const TTable& table, const TPagePlan& plan, const TPageEn
 }
 
 // The encoder of the pages of `format`: JPEG for JPEG files and the PDF document, PNG.
-std::unique_ptr<TPageEncoder> PageEncoderFor(TPageFormat format) {
+std::unique_ptr<TPageEncoder> PageEncoderFor(TPageFormat format, const TExportFaultPoints* faults) {
     if (format == pfPng) return std::make_unique<TPngEncoder>();
+    if (faults) return std::make_unique<TJpegEncoder>(faults->beforeBufferGrowth);
     return std::make_unique<TJpegEncoder>();
 }
 
@@ -189,10 +189,11 @@ namespace {
 // left beyond its last.
 TOutputResult RunPageFiles(const TTable& table, const TPagePlan& plan, const TPageEncoder& encoder,
                            const QString& title, TOutputMode mode, int digits,
-                           const QString& directory, const TRunProgress& progress) {
+                           const QString& directory, const TRunProgress& progress,
+                           const TExportFaultPoints* faults) {
     const QString extension = encoder.Extension();
     TPageFilesSink sink(directory, TPageNames(title, mode, extension, digits, plan.Count()));
-    if (!IsSplitMode(mode)) return RunPages(table, plan, encoder, sink, progress);
+    if (!IsSplitMode(mode)) return RunPages(table, plan, encoder, sink, progress, faults);
     const QString record = PageRecordPath();
     const QString fileTitle = FileTitle(title);
     const std::vector<TRecordedPage> earlier =
@@ -203,7 +204,7 @@ TOutputResult RunPageFiles(const TTable& table, const TPagePlan& plan, const TPa
     };
     TOutputResult result;
     try {
-        result = RunPages(table, plan, encoder, sink, progress);
+        result = RunPages(table, plan, encoder, sink, progress, faults);
     } catch (...) {
         // The pages written before the failure stay, and stay known; the failure is what
         // the caller hears of, whatever becomes of the record.
@@ -223,23 +224,26 @@ TOutputResult RunPageFiles(const TTable& table, const TPagePlan& plan, const TPa
 
 TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutputMode mode,
                           TPageOrder order, const TPageLayout& layout, const TPageEncoder& encoder,
-                          const QString& directory, const TRunProgress& progress) {
+                          const QString& directory, const TRunProgress& progress,
+                          const TExportFaultPoints* faults) {
     const TPagePlan plan(table, mode, order, layout);
-    return RunPageFiles(table, plan, encoder, OutputTitle(titleField), mode, 0, directory,
-                        progress);
+    return RunPageFiles(table, plan, encoder, OutputTitle(titleField), mode, 0, directory, progress,
+                        faults);
 }
 
 TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutputMode mode,
                           TPageOrder order, const TPageLayout& layout, const TFileChoices& files,
-                          const QString& directory, const TRunProgress& progress) {
+                          const QString& directory, const TRunProgress& progress,
+                          const TExportFaultPoints* faults) {
     const TPagePlan plan(table, mode, order, layout);
     const QString title = OutputTitle(titleField);
-    const std::unique_ptr<TPageEncoder> encoder = PageEncoderFor(files.format);
+    const std::unique_ptr<TPageEncoder> encoder = PageEncoderFor(files.format, faults);
     if (files.format == pfPdf) {
         if (plan.Count() == 0) return {};
         TPdfDocument document(directory + u'/' + DocumentFileName(title, QStringLiteral("pdf")));
-        return RunPages(table, plan, *encoder, document, progress);
+        return RunPages(table, plan, *encoder, document, progress, faults);
     }
     return RunPageFiles(table, plan, *encoder, title, mode,
-                        files.padNumbers ? PageNumberDigits(plan.Count()) : 0, directory, progress);
+                        files.padNumbers ? PageNumberDigits(plan.Count()) : 0, directory, progress,
+                        faults);
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +28,17 @@ struct TOutputResult {
 // `done` pages of `total` are complete. Returning false stops the run after that page.
 using TRunProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 
+// Where a run meets code that cannot take an exception or leave a thread running; what a
+// point throws stands for the failure there. Lets tests fail those places on demand; the
+// program passes none, and then nothing is called.
+struct TExportFaultPoints {
+    // Before each worker thread starts, with its index: the system refusing that thread.
+    std::function<void(int worker)> beforeThreadStart;
+    // Given to the JPEG encoders a run makes for its file format (TJpegEncoder's probe); a
+    // run handed an encoder encodes with that encoder as it is.
+    std::function<void(std::size_t bytes)> beforeBufferGrowth;
+};
+
 // Writes the pages as files of `encoder`'s format into `directory`, named from
 // `titleField` with the encoder's extension. Each worker thread encodes with its own copy
 // of `encoder`. Throws TabulonError at the first failure (std::bad_alloc when memory runs
@@ -35,15 +47,19 @@ using TRunProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 // is only read, and must not change during the call.
 // The pages have the size, headings and shrink rule of `layout`. Split pages are recorded
 // and left-over pages reported in `stale` as by the overload on TFileChoices below.
+// `faults`, when given, is called at its points during the run.
 TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutputMode mode,
                           TPageOrder order, const TPageLayout& layout, const TPageEncoder& encoder,
-                          const QString& directory, const TRunProgress& progress = {});
+                          const QString& directory, const TRunProgress& progress = {},
+                          const TExportFaultPoints* faults = nullptr);
 
 // The same on the default pages (480 × 272, no headings, the table stretched to shrink).
 inline TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutputMode mode,
                                  TPageOrder order, const TPageEncoder& encoder,
-                                 const QString& directory, const TRunProgress& progress = {}) {
-    return ExportPages(table, titleField, mode, order, TPageLayout{}, encoder, directory, progress);
+                                 const QString& directory, const TRunProgress& progress = {},
+                                 const TExportFaultPoints* faults = nullptr) {
+    return ExportPages(table, titleField, mode, order, TPageLayout{}, encoder, directory, progress,
+                       faults);
 }
 
 // Writes the pages of `layout` in the chosen file format into `directory`: a file for each
@@ -51,22 +67,20 @@ inline TOutputResult ExportPages(const TTable& table, const QString& titleField,
 // ".pdf" that holds them all. Failures, cancelling and the table as above; a cancelled PDF
 // run leaves no document. A run of split pages is recorded in the program's data folder
 // (PageRecord.h); a complete one reports in `stale` the files an earlier recorded run left
-// beyond its last page.
+// beyond its last page. `faults` as above.
 TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutputMode mode,
                           TPageOrder order, const TPageLayout& layout, const TFileChoices& files,
-                          const QString& directory, const TRunProgress& progress = {});
+                          const QString& directory, const TRunProgress& progress = {},
+                          const TExportFaultPoints* faults = nullptr);
 
 // The same on the default pages.
 inline TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutputMode mode,
                                  TPageOrder order, const TFileChoices& files,
-                                 const QString& directory, const TRunProgress& progress = {}) {
-    return ExportPages(table, titleField, mode, order, TPageLayout{}, files, directory, progress);
+                                 const QString& directory, const TRunProgress& progress = {},
+                                 const TExportFaultPoints* faults = nullptr) {
+    return ExportPages(table, titleField, mode, order, TPageLayout{}, files, directory, progress,
+                       faults);
 }
 
 // The message of a run whose worker threads cannot be started.
 QString ThreadStartFailedMessage();
-
-// Called before each worker thread of an export starts, with its index; what it throws is
-// taken as the system refusing that thread. Empty in the program; set by tests only while
-// no run is going.
-extern std::function<void(int worker)> BeforeExportThreadStart;

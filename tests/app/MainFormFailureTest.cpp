@@ -273,14 +273,14 @@ TEST_F(GridFailure, OpenFailingInsideTheParserKeepsTheTable) {
     ClickCell(3, 3);
     const TTable before = form->CurrentTable();
 
-    SetWorkFileCallbackProbe([](WorkFileCallback callback) {
+    form->SetWorkFileProbe([](WorkFileCallback callback) {
         if (callback == WorkFileCallback::StartElement) throw std::bad_alloc();
     });
     dialogs->ExpectConfirmOrCancel(QStringLiteral("変更を保存しますか？"), TAnswer::No);
     dialogs->ExpectOpenFile(path);
     dialogs->ExpectError(QStringLiteral("メモリが不足しています."));
     form->openAction_->trigger();
-    SetWorkFileCallbackProbe(nullptr);
+    form->SetWorkFileProbe(nullptr);
     Settle();
     EXPECT_TRUE(dialogs->AllAnswered());
     EXPECT_EQ(form->CurrentTable(), before);

@@ -505,8 +505,6 @@ struct CallbackCase {
 
 class ReaderCallbackFailure : public ::testing::TestWithParam<CallbackCase> {
   protected:
-    void TearDown() override { SetWorkFileCallbackProbe(nullptr); }
-
     enum class Raise { OutOfMemory, OwnError };
     // What the probe makes fail, and what it saw.
     static inline WorkFileCallback target{};
@@ -533,22 +531,20 @@ TEST_P(ReaderCallbackFailure, IsRaisedAfterTheParserReturns) {
         raise = r;
         failed = false;
         callsAfterFailure = 0;
-        SetWorkFileCallbackProbe(&Probe);
         TTable t = FreshTable();
         t.Title = QStringLiteral("open");
         t.CellInfo[1][1].Text = QStringLiteral("typed");
         const TTable before = t;
         if (r == Raise::OutOfMemory) {
-            EXPECT_THROW(ReadWorkFileBytes(GetParam().bytes, t), std::bad_alloc);
+            EXPECT_THROW(ReadWorkFileBytes(GetParam().bytes, t, &Probe), std::bad_alloc);
         } else {
             try {
-                ReadWorkFileBytes(GetParam().bytes, t);
+                ReadWorkFileBytes(GetParam().bytes, t, &Probe);
                 ADD_FAILURE() << "read without error";
             } catch (const TabulonError& e) {
                 EXPECT_EQ(e.Message(), QStringLiteral("途中で失敗"));
             }
         }
-        SetWorkFileCallbackProbe(nullptr);
         EXPECT_TRUE(failed) << "the file never reached the callback";
         EXPECT_EQ(callsAfterFailure, 0) << "the parser went on calling the reader";
         EXPECT_EQ(t, before);

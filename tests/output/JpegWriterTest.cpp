@@ -155,14 +155,6 @@ TEST(JpegWriter, FailsCleanlyAndStaysUsable) {
     EXPECT_EQ(encoder.Encode(page), EncodeByRgbRows(page));
 }
 
-// Sets the encoders' growth seam for one test and clears it again, however the test ends.
-struct GrowthFailure {
-    explicit GrowthFailure(std::function<void(std::size_t)> hook) {
-        TJpegEncoder::BeforeBufferGrowth = std::move(hook);
-    }
-    ~GrowthFailure() { TJpegEncoder::BeforeBufferGrowth = nullptr; }
-};
-
 // The output buffer grows inside libjpeg's calls. A failure there must not unwind through
 // the library: it is thrown from Encode once the library has returned, and the encoder
 // goes on working.
@@ -170,25 +162,32 @@ TEST(JpegWriter, ABufferThatCannotGrowThrowsAfterTheLibraryReturned) {
     const QImage page = Noise(QSize(480, 272), 5);  // far larger than the first 64 KiB
     const QByteArray expected = EncodeByRgbRows(page);
     ASSERT_GT(expected.size(), 65536);
-    TJpegEncoder encoder;
+    std::vector<std::size_t> asked;
+    bool failing = true;
+    TJpegEncoder encoder([&](std::size_t bytes) {
+        if (!failing) return;
+        asked.push_back(bytes);
+        if (bytes > 65536) throw std::bad_alloc();
+    });
+    EXPECT_THROW(encoder.Encode(page), std::bad_alloc);
+    EXPECT_EQ(asked, (std::vector<std::size_t>{65536, 131072}));
     {
-        std::vector<std::size_t> asked;
-        GrowthFailure failing([&](std::size_t bytes) {
-            asked.push_back(bytes);
-            if (bytes > 65536) throw std::bad_alloc();
-        });
-        EXPECT_THROW(encoder.Encode(page), std::bad_alloc);
-        EXPECT_EQ(asked, (std::vector<std::size_t>{65536, 131072}));
         // Any exception is carried across, not only the allocator's.
-        TJpegEncoder::BeforeBufferGrowth = [](std::size_t) { throw std::runtime_error("refused"); };
-        TJpegEncoder fresh;  // its first buffer is the first growth
+        TJpegEncoder fresh([](std::size_t) { throw std::runtime_error("refused"); });
+        // Its first buffer is the first growth.
         EXPECT_THROW(fresh.Encode(page), std::runtime_error);
     }
+    failing = false;
     EXPECT_EQ(encoder.Encode(page), expected);
     const std::unique_ptr<TPageEncoder> copy = encoder.Clone();
     EXPECT_EQ(copy->Encode(page), expected);
     EXPECT_EQ(copy->Extension(), QStringLiteral("jpg"));
     EXPECT_EQ(copy->FormatName(), QStringLiteral("JPEG"));
+    // A copy grows through the same probe, as the export run's workers do.
+    failing = true;
+    asked.clear();
+    EXPECT_THROW(encoder.Clone()->Encode(page), std::bad_alloc);
+    EXPECT_EQ(asked, (std::vector<std::size_t>{65536, 131072}));
 }
 
 // The page encoder gives the bytes of the reference encoder's command-line tool with the

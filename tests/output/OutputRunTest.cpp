@@ -7,11 +7,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
+#include <memory>
 #include <new>
 #include <system_error>
 #include <vector>
 
-#include "output/JpegWriter.h"
 #include "output/OutputDlg.h"
 #include "output/OutputRun.h"
 #include "tests/support/OutputFixture.h"
@@ -27,12 +27,18 @@ class ExportBoundaries : public OutputWindowTest {
         outputForm->show();
     }
     void TearDown() override {
-        TJpegEncoder::BeforeBufferGrowth = nullptr;
-        BeforeExportThreadStart = nullptr;
+        if (outputForm) outputForm->SetFaultPoints(nullptr);
         OutputWindowTest::TearDown();
     }
+    // The dialog's runs fail where `point` of the fault points throws.
+    template <typename Point, typename Hook>
+    void FailAt(Point TExportFaultPoints::*point, Hook hook) {
+        auto faults = std::make_unique<TExportFaultPoints>();
+        (*faults).*point = std::move(hook);
+        outputForm->SetFaultPoints(std::move(faults));
+    }
     // A run that fails with `message` in the error box and writes nothing, then, with the
-    // seams cleared, one that works.
+    // fault points cleared, one that works.
     void ExpectFailedRunThenAWorkingOne(const QString& message) {
         QTemporaryDir out;
         auto files = [&] { return QDir(out.path()).entryList(QDir::Files | QDir::Hidden); };
@@ -43,8 +49,7 @@ class ExportBoundaries : public OutputWindowTest {
         EXPECT_TRUE(outputForm->isVisible()) << "the dialog stays open";
         EXPECT_TRUE(files().isEmpty()) << files().join(u' ').toStdString();
 
-        TJpegEncoder::BeforeBufferGrowth = nullptr;
-        BeforeExportThreadStart = nullptr;
+        outputForm->SetFaultPoints(nullptr);
         dialogs->ExpectDirectory(out.path());
         outputForm->startButton_->click();
         EXPECT_FALSE(outputForm->isVisible()) << "a run that works closes the dialog";
@@ -53,7 +58,7 @@ class ExportBoundaries : public OutputWindowTest {
 };
 
 TEST_F(ExportBoundaries, AnOutputBufferThatCannotGrowEndsTheRunWithTheMemoryMessage) {
-    TJpegEncoder::BeforeBufferGrowth = [](std::size_t) { throw std::bad_alloc(); };
+    FailAt(&TExportFaultPoints::beforeBufferGrowth, [](std::size_t) { throw std::bad_alloc(); });
     ExpectFailedRunThenAWorkingOne(QStringLiteral("メモリが不足しています."));
 }
 
@@ -65,11 +70,11 @@ TEST_F(ExportBoundaries, AWorkerThreadThatCannotStartEndsTheRunWithItsMessage) {
     for (const int refused : cases) {
         SCOPED_TRACE(testing::Message() << "worker " << refused << " refused");
         int started = 0;
-        BeforeExportThreadStart = [&started, refused](int worker) {
+        FailAt(&TExportFaultPoints::beforeThreadStart, [&started, refused](int worker) {
             if (worker == refused)
                 throw std::system_error(EAGAIN, std::generic_category(), "thread");
             ++started;
-        };
+        });
         ExpectFailedRunThenAWorkingOne(ThreadStartFailedMessage() + u'.');
         EXPECT_EQ(started, refused);
     }

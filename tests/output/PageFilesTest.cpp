@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
@@ -272,38 +271,33 @@ TEST_F(Export, PreviewWritesNothingAndHoldsThePagesAnExportWrites) {
 TEST_F(Export, ABufferThatCannotGrowOrAWorkerThatCannotStartEndsTheRun) {
     const TTable t = UniformTable(10, 64, 20, 20);
     auto files = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
-    auto run = [&] {
-        return ExportPages(t, QStringLiteral("p"), omFrameFirst, pgAcrossFirst, TJpegEncoder(),
-                           dir.path());
+    auto run = [&](const TJpegEncoder& encoder, const TExportFaultPoints* faults) {
+        return ExportPages(t, QStringLiteral("p"), omFrameFirst, pgAcrossFirst, encoder, dir.path(),
+                           {}, faults);
     };
-    const auto clear = qScopeGuard([] {
-        TJpegEncoder::BeforeBufferGrowth = nullptr;
-        BeforeExportThreadStart = nullptr;
-    });
 
-    TJpegEncoder::BeforeBufferGrowth = [](std::size_t) { throw std::bad_alloc(); };
-    EXPECT_THROW(run(), std::bad_alloc);
+    EXPECT_THROW(run(TJpegEncoder([](std::size_t) { throw std::bad_alloc(); }), nullptr),
+                 std::bad_alloc);
     EXPECT_TRUE(files().isEmpty());
-    TJpegEncoder::BeforeBufferGrowth = nullptr;
 
     std::vector<int> refusals{0};
     if (QThread::idealThreadCount() > 1) refusals.push_back(1);  // after one has started
     for (const int refused : refusals) {
         SCOPED_TRACE(testing::Message() << "worker " << refused << " refused");
-        BeforeExportThreadStart = [refused](int worker) {
+        TExportFaultPoints faults;
+        faults.beforeThreadStart = [refused](int worker) {
             if (worker == refused)
                 throw std::system_error(EAGAIN, std::generic_category(), "thread");
         };
         try {
-            run();
+            run(TJpegEncoder(), &faults);
             ADD_FAILURE() << "the run went on without its worker";
         } catch (const TabulonError& e) {
             EXPECT_EQ(e.Message(), QStringLiteral("出力処理を開始できません"));
         }
         EXPECT_TRUE(files().isEmpty());
     }
-    BeforeExportThreadStart = nullptr;
-    EXPECT_EQ(run().written.size(), 4u);
+    EXPECT_EQ(run(TJpegEncoder(), nullptr).written.size(), 4u);
 }
 
 }  // namespace
