@@ -57,15 +57,13 @@ struct FieldBytes {
     QByteArray longWay;  // the whole field, for a text holding a surrogate
 
     explicit FieldBytes(const QString& t) : text(t), quoted(kCsvQuoting.NeedsQuotes(t)) {
-        std::size_t bytes = 0;
-        std::size_t quotes = 0;
         bool surrogates = false;
-        for (const QChar c : text) {
-            bytes += static_cast<std::size_t>(Utf8::CodePointBytes(c.unicode()));
-            quotes += c == u'"';
-            surrogates = surrogates || c.isSurrogate();
-        }
-        size = quoted ? bytes + quotes + 2 : bytes;
+        TFieldQuoting::WritePieces(text, quoted, [&](QStringView piece) {
+            for (const QChar c : piece) {
+                size += static_cast<std::size_t>(Utf8::CodePointBytes(c.unicode()));
+                surrogates = surrogates || c.isSurrogate();
+            }
+        });
         if (surrogates) {
             QString field;
             kCsvQuoting.Append(text, field);
@@ -79,18 +77,8 @@ struct FieldBytes {
             std::memcpy(out, longWay.constData(), size);
             return out + size;
         }
-        if (!quoted) return Utf8::WriteBmpText(text, out);
-        *out++ = '"';
-        const QStringView view(text);
-        qsizetype start = 0;
-        for (qsizetype i = 0; i < view.size(); ++i) {
-            if (view[i] != u'"') continue;
-            out = Utf8::WriteBmpText(view.sliced(start, i + 1 - start), out);
-            *out++ = '"';
-            start = i + 1;
-        }
-        out = Utf8::WriteBmpText(view.sliced(start), out);
-        *out++ = '"';
+        TFieldQuoting::WritePieces(
+            text, quoted, [&out](QStringView piece) { out = Utf8::WriteBmpText(piece, out); });
         return out;
     }
 };

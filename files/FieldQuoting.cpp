@@ -9,18 +9,5 @@ bool TFieldQuoting::NeedsQuotes(QStringView field) const {
 }
 
 void TFieldQuoting::Append(QStringView field, QString& out) const {
-    if (!NeedsQuotes(field)) {
-        out += field;
-        return;
-    }
-    out += u'"';
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field[i] != u'"') continue;
-        out += field.sliced(start, i + 1 - start);
-        out += u'"';
-        start = i + 1;
-    }
-    out += field.sliced(start);
-    out += u'"';
+    WritePieces(field, NeedsQuotes(field), [&out](QStringView piece) { out += piece; });
 }

@@ -27,6 +27,27 @@ class TFieldQuoting {
     // inside doubled.
     void Append(QStringView field, QString& out) const;
 
+    // The field in that form, handed to `write` piece by piece (each a QStringView), for a
+    // writer that encodes as it goes; `quoted` is NeedsQuotes of the field.
+    template <typename Write>
+    static void WritePieces(QStringView field, bool quoted, Write&& write) {
+        if (!quoted) {
+            write(field);
+            return;
+        }
+        const QStringView quote = u"\"";
+        write(quote);
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < field.size(); ++i) {
+            if (field[i] != u'"') continue;
+            write(field.sliced(start, i + 1 - start));
+            write(quote);
+            start = i + 1;
+        }
+        write(field.sliced(start));
+        write(quote);
+    }
+
   private:
     std::array<bool, 128> quoting_{};
     bool spaceAtAnEnd_;
