@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QVarLengthArray>
 #include <cstdint>
 #include <cstring>
 
@@ -53,10 +54,12 @@ TScan Scan(QByteArrayView bytes) {
 }
 
 QString Decode(QByteArrayView bytes) {
-    // The decoder sizes its string for the worst case, one unit a byte.
-    QString text = QString::fromUtf8(bytes);
-    text.squeeze();
-    return text;
+    // The decoder needs room for the worst case, a unit a byte; the text is then copied into
+    // a string of its own length. Most fields fit the buffer on the stack.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QVarLengthArray<QChar, 1024> buffer(decoder.requiredSpace(bytes.size()));
+    const QChar* const end = decoder.appendToBuffer(buffer.data(), bytes);
+    return QString(buffer.constData(), end - buffer.constData());
 }
 
 char* WriteBmpText(QStringView text, char* out) {

@@ -24,8 +24,8 @@ struct TScan {
 TScan Scan(QByteArrayView bytes);
 
 // The text of the bytes, held in a string of exactly its length (tables hold a million such
-// texts). An invalid sequence becomes U+FFFD per byte as Qt decodes it, and a byte-order
-// mark at the start is dropped.
+// texts), decoded by Qt's decoder: invalid bytes become U+FFFD as it makes them, and a
+// byte-order mark at the start is dropped.
 QString Decode(QByteArrayView bytes);
 
 // The bytes of a code point in UTF-8; a lone surrogate counts three, the size of the
