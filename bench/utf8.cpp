@@ -1,7 +1,7 @@
-// The UTF-8 check of a whole CSV file (is it UTF-8, and where is its first invalid byte)
-// beside Qt's QStringDecoder finding the same on the same bytes in the same run: the one
-// place where the program does not leave UTF-8 to Qt's coder. Also the conversions that go
-// through Qt's coder on the same text, for scale.
+// The program's own UTF-8 paths beside Qt's coder doing the same on the same input in the
+// same run: the check of a whole CSV file (is it UTF-8, and where is its first invalid
+// byte), and the conversion of the short texts of cells both ways. The code page 932 stream
+// of the work-file reader, which goes through Qt's encoder, is shown for scale.
 #include "platform/Utf8.h"
 
 #include <QElapsedTimer>
@@ -78,7 +78,7 @@ int main() {
         return 1;
     }
 
-    std::printf("conversions, all through Qt's coder\n");
+    std::printf("the texts of cells, field by field\n");
     std::vector<QByteArrayView> fields;
     for (qsizetype start = 0, i = 0; i < utf8.size(); ++i)
         if (utf8[i] == ',' || utf8[i] == '\n') {
@@ -86,19 +86,37 @@ int main() {
             start = i + 1;
         }
     std::vector<QString> decoded(fields.size());
-    Print("fields to texts of exactly their length (Utf8::Decode)", BestMs([&] {
+    Print("ours: fields to texts of exactly their length (Utf8::Decode)", BestMs([&] {
               for (std::size_t k = 0; k < fields.size(); ++k) decoded[k] = Utf8::Decode(fields[k]);
           }),
           mb);
-    QByteArray out(utf8.size(), Qt::Uninitialized);
-    Print("texts to UTF-8 (Utf8::WriteBmpText, Qt's encoder)", BestMs([&] {
+    Print("Qt: QString::fromUtf8, then squeeze() to their length", BestMs([&] {
+              for (std::size_t k = 0; k < fields.size(); ++k) {
+                  decoded[k] = QString::fromUtf8(fields[k]);
+                  decoded[k].squeeze();
+              }
+          }),
+          mb);
+    QByteArray out(utf8.size() * 3, Qt::Uninitialized);
+    Print("ours: texts to UTF-8 (Utf8::WriteBmpText)", BestMs([&] {
               char* at = out.data();
               for (const QString& field : decoded) at = Utf8::WriteBmpText(field, at);
               sink = sink + (at - out.data());
           }),
           mb);
+    Print("Qt: QStringEncoder::appendToBuffer", BestMs([&] {
+              char* at = out.data();
+              for (const QString& field : decoded) {
+                  QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+                  at = encoder.appendToBuffer(at, field);
+              }
+              sink = sink + (at - out.data());
+          }),
+          mb);
+
+    std::printf("code page 932 to UTF-8, for the work-file reader\n");
     const QByteArray sjis = Cp932::Encode(text);
-    Print("code page 932 stream to UTF-8 in 64 KB pieces", BestMs([&] {
+    Print("Cp932::Utf8StreamDecoder, 64 KB pieces (through Qt's encoder)", BestMs([&] {
               Cp932::Utf8StreamDecoder decoder;
               QByteArray piece;
               for (qsizetype at = 0; at < sjis.size(); at += 1 << 16) {
@@ -109,6 +127,9 @@ int main() {
                   sink = sink + piece.size();
               }
           }),
+          static_cast<double>(sjis.size()) / 1e6);
+    Print("Cp932::Decode of the whole, then QString::toUtf8",
+          BestMs([&] { sink = sink + Cp932::Decode(sjis).toUtf8().size(); }),
           static_cast<double>(sjis.size()) / 1e6);
     return 0;
 }

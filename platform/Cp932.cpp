@@ -2,12 +2,12 @@
 
 #include <iconv.h>
 
+#include <QStringEncoder>
 #include <array>
 #include <cstring>
 #include <unordered_map>
 
 #include "platform/Errors.h"
-#include "platform/Utf8.h"
 
 // The tables are built once from the C library's converter, the reference for the code
 // page, and then used by plain lookups: converting a million cell texts costs no more
@@ -195,11 +195,12 @@ void Utf8StreamDecoder::Decode(QByteArrayView bytes, bool last, QByteArray& out)
         o[k++] = static_cast<char16_t>(kByteStandIn + pendingLead_);
         pendingLead_ = -1;
     }
-    // The code page's characters all lie in the Basic Multilingual Plane: at most three
-    // bytes each.
+    // Pieces are long: Qt's encoder is the faster here. The code page's characters all lie
+    // in the Basic Multilingual Plane, none a surrogate.
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     const qsizetype start = out.size();
-    out.resize(start + 3 * k);
-    char* const end = Utf8::WriteBmpText(QStringView(o, k), out.data() + start);
+    out.resize(start + encoder.requiredSpace(k));
+    char* const end = encoder.appendToBuffer(out.data() + start, QStringView(o, k));
     out.truncate(end - out.constData());
 }
 

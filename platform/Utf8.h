@@ -1,7 +1,9 @@
-// UTF-8, the one coder the program reads and writes it with. Converting is Qt's coder
-// (QStringDecoder, QStringEncoder and the QString conversions built on them); this unit adds
-// what that coder does not give: a check of a whole file without converting it, where the
-// first invalid sequence starts, and the sizes and boundaries of characters.
+// UTF-8: the program's one coder for it. Qt's coder (QStringDecoder, QStringEncoder and the
+// QString conversions built on them) converts whole texts and every invalid sequence; this
+// unit adds what it lacks or does slower: the check of a whole file without converting it,
+// with where its first invalid sequence starts; the conversion of the short texts of cells,
+// where a call of Qt's coder costs more (bench/utf8.cpp measures both on the same input);
+// and the sizes and boundaries of characters.
 #pragma once
 
 #include <QByteArrayView>
@@ -19,13 +21,14 @@ struct TScan {
     bool wide = false;         // a character from U+0800 up (three or four bytes)
 };
 
-// Reads as far as the first invalid sequence. Much faster than decoding the bytes, as most
-// of a CSV file is ASCII, which is passed over eight bytes at a time.
+// Reads as far as the first invalid sequence. Faster than decoding the bytes, and without a
+// string of the whole file: most of a CSV file is ASCII, passed over eight bytes at a time.
 TScan Scan(QByteArrayView bytes);
 
 // The text of the bytes, held in a string of exactly its length (tables hold a million such
-// texts), decoded by Qt's decoder: invalid bytes become U+FFFD as it makes them, and a
-// byte-order mark at the start is dropped.
+// texts). Bytes that are no valid UTF-8 are decoded by Qt's decoder, their invalid bytes
+// becoming U+FFFD as it makes them; a byte-order mark at the start is dropped, as Qt's
+// decoder drops it.
 QString Decode(QByteArrayView bytes);
 
 // The bytes of a code point in UTF-8; a lone surrogate counts three, the size of the
