@@ -9,6 +9,7 @@
 #include "files/InputFile.h"
 #include "model/Limits.h"
 #include "platform/Parallel.h"
+#include "platform/Utf8.h"
 
 namespace {
 
@@ -144,10 +145,7 @@ std::vector<std::vector<QString>> CsvRecords(const TTextBytes& text, char separa
                 return;
             }
             qsizetype cut = std::min(field.size(), lengthBytes);
-            if (text.utf8)
-                while (cut > 0 && cut < field.size() &&
-                       (static_cast<unsigned char>(field[cut]) & 0xC0) == 0x80)
-                    --cut;
+            if (text.utf8) cut = Utf8::CharacterStart(field, cut);
             QString shown = text.Decode(field.first(cut));
             qsizetype keep = std::min(shown.size(), bounds.length);
             if (keep > 0 && keep < shown.size() && shown[keep - 1].isHighSurrogate()) --keep;

@@ -1,52 +1,21 @@
 #include "files/CsvWriter.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
+#include "files/FieldQuoting.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/LargePages.h"
 #include "platform/Parallel.h"
+#include "platform/Utf8.h"
 
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
-// The characters that make a field quoted: separators, the quote and line breaks.
-constexpr std::array<bool, 128> kQuoteMakers = [] {
-    std::array<bool, 128> makers{};
-    for (char c : {',', ';', '\t', '"', '\r', '\n'}) makers[static_cast<std::size_t>(c)] = true;
-    return makers;
-}();
-
-bool MakesQuoted(char16_t c) { return c < 0x80 && kQuoteMakers[c]; }
-
-bool SpaceAtAnEnd(const QString& text) {
-    return !text.isEmpty() && (text.front() == u' ' || text.back() == u' ');
-}
-
-// Such a character, or a space at either end.
-bool NeedsQuotes(const QString& text) {
-    if (SpaceAtAnEnd(text)) return true;
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return MakesQuoted(c.unicode()); });
-}
-
-void AppendField(const QString& text, QString& out) {
-    if (!NeedsQuotes(text)) {
-        out += text;
-        return;
-    }
-    out += u'"';
-    for (QChar c : text) {
-        if (c == u'"') out += u'"';
-        out += c;
-    }
-    out += u'"';
-}
 
 [[noreturn]] void ThrowFirstUnencodable(const TTable& table) {
     for (int r = 1; r < table.Grid.RowCount(); ++r)
@@ -87,33 +56,17 @@ struct FieldBytes {
     std::size_t size = 0;
     QByteArray longWay;  // the whole field, for a text holding a surrogate
 
-    explicit FieldBytes(const QString& t) : text(t) {
-        const char16_t* u = reinterpret_cast<const char16_t*>(text.constData());
-        const qsizetype n = text.size();
-        std::size_t bytes = 0;
-        std::size_t quotes = 0;
-        bool special = false;
+    explicit FieldBytes(const QString& t) : text(t), quoted(kCsvQuoting.NeedsQuotes(t)) {
         bool surrogates = false;
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t c = u[i];
-            if (c < 0x80) {
-                ++bytes;
-                if (MakesQuoted(c)) {
-                    special = true;
-                    quotes += c == u'"';
-                }
-            } else if (c < 0x800) {
-                bytes += 2;
-            } else {
-                bytes += 3;
-                surrogates = surrogates || (c >= 0xD800 && c < 0xE000);
+        TFieldQuoting::WritePieces(text, quoted, [&](QStringView piece) {
+            for (const QChar c : piece) {
+                size += static_cast<std::size_t>(Utf8::CodePointBytes(c.unicode()));
+                surrogates = surrogates || c.isSurrogate();
             }
-        }
-        quoted = special || SpaceAtAnEnd(text);
-        size = quoted ? bytes + quotes + 2 : bytes;
+        });
         if (surrogates) {
             QString field;
-            AppendField(text, field);
+            kCsvQuoting.Append(text, field);
             longWay = field.toUtf8();
             size = static_cast<std::size_t>(longWay.size());
         }
@@ -124,22 +77,8 @@ struct FieldBytes {
             std::memcpy(out, longWay.constData(), size);
             return out + size;
         }
-        if (quoted) *out++ = '"';
-        for (QChar qc : text) {
-            const char16_t c = qc.unicode();
-            if (c < 0x80) {
-                if (c == u'"' && quoted) *out++ = '"';
-                *out++ = static_cast<char>(c);
-            } else if (c < 0x800) {
-                *out++ = static_cast<char>(0xC0 | c >> 6);
-                *out++ = static_cast<char>(0x80 | (c & 0x3F));
-            } else {
-                *out++ = static_cast<char>(0xE0 | c >> 12);
-                *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-                *out++ = static_cast<char>(0x80 | (c & 0x3F));
-            }
-        }
-        if (quoted) *out++ = '"';
+        TFieldQuoting::WritePieces(
+            text, quoted, [&out](QStringView piece) { out = Utf8::WriteBmpText(piece, out); });
         return out;
     }
 };
@@ -208,7 +147,7 @@ QByteArray CsvBytes(const TTable& table, TCsvOutputEncoding encoding) {
     for (int r = 1; r < table.Grid.RowCount(); ++r) {
         for (int c = 1; c < cols; ++c) {
             if (c > 1) block += u',';
-            AppendField(table.CellInfo[c][static_cast<size_t>(r)].Text, block);
+            kCsvQuoting.Append(table.CellInfo[c][static_cast<size_t>(r)].Text, block);
         }
         block += u"\r\n";
         if (block.size() >= 1 << 16) flush();

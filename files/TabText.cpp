@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "files/FieldQuoting.h"
 #include "model/Limits.h"
 #include "platform/LineBreaks.h"
 #include "platform/SystemColors.h"
@@ -14,26 +15,6 @@ namespace {
 bool IsLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
 
 bool EndsField(QChar c) { return c == u'\t' || IsLineBreak(c); }
-
-bool NeedsQuotes(const QString& field) {
-    for (const QChar c : field)
-        if (c == u'"' || EndsField(c)) return true;
-    return false;
-}
-
-// Appends the field in double quotes, each quote inside doubled.
-void AppendQuoted(QString& out, const QString& field) {
-    out += u'"';
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field[i] != u'"') continue;
-        out += QStringView(field).sliced(start, i + 1 - start);
-        out += u'"';
-        start = i + 1;
-    }
-    out += QStringView(field).sliced(start);
-    out += u'"';
-}
 
 // Moves past the line break at i: CR LF, a lone CR or an LF.
 qsizetype SkipLineBreak(QStringView text, qsizetype i) { return i + LineBreakAt(text, i); }
@@ -175,10 +156,7 @@ QString ToTabText(const TTextRows& rows) {
     for (const auto& row : rows) {
         for (size_t c = 0; c < row.size(); ++c) {
             if (c > 0) out += u'\t';
-            if (NeedsQuotes(row[c]))
-                AppendQuoted(out, row[c]);
-            else
-                out += row[c];
+            kTabTextQuoting.Append(row[c], out);
         }
         out += u"\r\n";
     }

@@ -1,11 +1,12 @@
 #include "files/TextEncoding.h"
 
+#include <QStringDecoder>
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
+#include "platform/Utf8.h"
 
 namespace {
 
@@ -17,57 +18,6 @@ bool StartsWith(QByteArrayView bytes, const char* mark, qsizetype size) {
 bool HasUtf8Mark(QByteArrayView bytes) { return StartsWith(bytes, kUtf8Mark, 3); }
 bool HasUtf16LeMark(QByteArrayView bytes) { return StartsWith(bytes, "\xFF\xFE", 2); }
 bool HasUtf16BeMark(QByteArrayView bytes) { return StartsWith(bytes, "\xFE\xFF", 2); }
-
-struct Utf8Scan {
-    qsizetype invalidAt = -1;  // the first byte of the first invalid sequence
-    bool ascii = true;
-    bool wide = false;  // a character from U+0800 up (three or four bytes)
-};
-
-Utf8Scan ScanUtf8(QByteArrayView bytes) {
-    Utf8Scan scan;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    while (i < n) {
-        // Most of a CSV file is ASCII: eight bytes at a time.
-        while (i + 8 <= n) {
-            std::uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            if (word & 0x8080808080808080ULL) break;
-            i += 8;
-        }
-        if (i >= n) break;
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        scan.ascii = false;
-        int length = 0;
-        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0) low = 0xA0;   // no overlong forms
-            if (c == 0xED) high = 0x9F;  // no surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0) low = 0x90;
-            if (c == 0xF4) high = 0x8F;  // nothing past U+10FFFF
-        }
-        bool valid = length > 0 && i + length <= n && p[i + 1] >= low && p[i + 1] <= high;
-        for (int k = 2; valid && k < length; ++k) valid = (p[i + k] & 0xC0) == 0x80;
-        if (!valid) {
-            scan.invalidAt = i;
-            return scan;
-        }
-        if (length >= 3) scan.wide = true;
-        i += length;
-    }
-    return scan;
-}
 
 // The line (from 1) that the unit at `offset` lies on: CR LF, CR and LF end lines.
 template <typename Unit>
@@ -104,16 +54,13 @@ bool LooksBigEndian(QByteArrayView bytes) {
     return evenZeros > oddZeros;
 }
 
-// The UTF-16 text (after its mark) as UTF-16 units in the machine's order.
+// The UTF-16 text (after its mark) as UTF-16 units in the machine's order; half a unit at
+// the end is left out. Lone surrogates, and a second mark, are kept as they are.
 QString Utf16Units(QByteArrayView bytes, bool bigEndian) {
-    const qsizetype units = bytes.size() / 2;
-    QString text(units, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (qsizetype i = 0; i < units; ++i)
-        out[i] = bigEndian ? static_cast<char16_t>(p[2 * i] << 8 | p[2 * i + 1])
-                           : static_cast<char16_t>(p[2 * i + 1] << 8 | p[2 * i]);
-    return text;
+    QStringDecoder decoder(
+        bigEndian ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE,
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes.first(bytes.size() & ~qsizetype{1}));
 }
 
 // The first unit of an unpaired surrogate or a NUL, or -1.
@@ -164,58 +111,10 @@ qsizetype InvalidCp932At(const QString& text, bool nulInvalid) {
     return -1;
 }
 
-// Valid UTF-8 as a string of exactly its length: counted first, then converted in place.
-// Tables hold a million such texts, and a string sized for the worst case would hold up to
-// three times the memory its text needs. Anything that is not valid UTF-8 goes the long way.
-QString DecodeUtf8(QByteArrayView piece) {
-    // A field that opens with the byte-order mark's bytes has always lost them, as Qt's
-    // decoder drops them.
-    if (HasUtf8Mark(piece)) piece = piece.sliced(3);
-    const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
-    const qsizetype n = piece.size();
-    qsizetype units = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        units +=
-            static_cast<qsizetype>((p[i] & 0xC0) != 0x80) + static_cast<qsizetype>(p[i] >= 0xF0);
-    QString text(units, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    char16_t* const outEnd = out + units;
-    qsizetype i = 0;
-    auto follow = [&](qsizetype k) { return i + k < n && (p[i + k] & 0xC0) == 0x80; };
-    while (i < n) {
-        const unsigned c = p[i];
-        if (c < 0x80) {
-            if (out == outEnd) return QString::fromUtf8(piece);
-            *out++ = static_cast<char16_t>(c);
-            ++i;
-        } else if (c >= 0xC2 && c < 0xE0 && follow(1) && out < outEnd) {
-            *out++ = static_cast<char16_t>((c & 0x1F) << 6 | (p[i + 1] & 0x3F));
-            i += 2;
-        } else if (c >= 0xE0 && c < 0xF0 && follow(1) && follow(2) && out < outEnd) {
-            const unsigned u = (c & 0x0F) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu);
-            if (u < 0x800 || (u >= 0xD800 && u < 0xE000)) return QString::fromUtf8(piece);
-            *out++ = static_cast<char16_t>(u);
-            i += 3;
-        } else if (c >= 0xF0 && c < 0xF5 && follow(1) && follow(2) && follow(3) &&
-                   outEnd - out >= 2) {
-            const unsigned u = (c & 0x07) << 18 | (p[i + 1] & 0x3Fu) << 12 |
-                               (p[i + 2] & 0x3Fu) << 6 | (p[i + 3] & 0x3Fu);
-            if (u < 0x10000 || u > 0x10FFFF) return QString::fromUtf8(piece);
-            *out++ = QChar::highSurrogate(u);
-            *out++ = QChar::lowSurrogate(u);
-            i += 4;
-        } else {
-            return QString::fromUtf8(piece);
-        }
-    }
-    if (out != outEnd) return QString::fromUtf8(piece);
-    return text;
-}
-
 }  // namespace
 
 QString TTextBytes::Decode(QByteArrayView piece) const {
-    return utf8 ? DecodeUtf8(piece) : Cp932::Decode(piece);
+    return utf8 ? Utf8::Decode(piece) : Cp932::Decode(piece);
 }
 
 QString EncodingName(TTextEncoding encoding) {
@@ -234,7 +133,7 @@ QString EncodingName(TTextEncoding encoding) {
 TTextEncoding DetectEncoding(QByteArrayView bytes) {
     if (HasUtf8Mark(bytes)) return TTextEncoding::Utf8;
     if (HasUtf16LeMark(bytes) || HasUtf16BeMark(bytes)) return TTextEncoding::Utf16;
-    const Utf8Scan scan = ScanUtf8(bytes);
+    const Utf8::TScan scan = Utf8::Scan(bytes);
     if (scan.invalidAt >= 0 || scan.ascii) return TTextEncoding::ShiftJis;
     if (scan.wide) return TTextEncoding::Utf8;
     return InvalidCp932At(Cp932::Decode(bytes), false) >= 0 ? TTextEncoding::Utf8
@@ -262,7 +161,7 @@ TTextBytes StrictTextBytes(QByteArray bytes, TTextEncoding choice, const QString
             // A text recognised as UTF-8 without its mark was found valid on the way.
             const bool checked = choice == TTextEncoding::Auto && !HasUtf8Mark(bytes);
             if (HasUtf8Mark(bytes)) bytes.remove(0, 3);
-            qsizetype bad = checked ? -1 : ScanUtf8(bytes).invalidAt;
+            qsizetype bad = checked ? -1 : Utf8::Scan(bytes).invalidAt;
             const qsizetype nul = bytes.indexOf('\0');
             if (nul >= 0 && (bad < 0 || nul < bad)) bad = nul;
             if (bad >= 0) ThrowInvalid(shownName, LineAt(bytes.constData(), bad), encoding);

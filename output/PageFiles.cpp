@@ -14,6 +14,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/FileErrors.h"
+#include "platform/Utf8.h"
 
 QString OutputTitle(const QString& titleField) {
     qsizetype start = 0;
@@ -49,15 +50,6 @@ QString FileTitle(const QString& title) {
 
 namespace {
 
-// The bytes of a code point in UTF-8; a lone surrogate counts as the replacement character
-// it is written as.
-qsizetype Utf8Bytes(char32_t c) {
-    if (c < 0x80) return 1;
-    if (c < 0x800) return 2;
-    if (c < 0x10000) return 3;
-    return 4;
-}
-
 // The longest beginning of `text` that takes at most `room` bytes of UTF-8.
 QString CutToBytes(const QString& text, qsizetype room) {
     qsizetype bytes = 0;
@@ -69,8 +61,8 @@ QString CutToBytes(const QString& text, qsizetype room) {
             c = QChar::surrogateToUcs4(text[end], text[end + 1]);
             units = 2;
         }
-        if (bytes + Utf8Bytes(c) > room) break;
-        bytes += Utf8Bytes(c);
+        if (bytes + Utf8::CodePointBytes(c) > room) break;
+        bytes += Utf8::CodePointBytes(c);
         end += units;
     }
     if (end == text.size()) return text;

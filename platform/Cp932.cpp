@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <QStringEncoder>
 #include <array>
 #include <cstring>
 #include <unordered_map>
@@ -141,80 +142,28 @@ void EncodeInto(QStringView text, QByteArray& out, bool standInsAsBytes, Sink on
     }
 }
 
-void AppendUtf8(char16_t c, QByteArray& out) {
-    if (c < 0x80) {
-        out.append(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.append(static_cast<char>(0xC0 | (c >> 6)));
-        out.append(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.append(static_cast<char>(0xE0 | (c >> 12)));
-        out.append(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.append(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-}  // namespace
-
-namespace Cp932 {
-
-void Utf8StreamDecoder::Decode(QByteArrayView bytes, bool last, QByteArray& out) {
+// Decodes `bytes` into `o` (room for a unit a byte, and one more for a lead byte held over)
+// and returns the units written. A lead byte held over from earlier pieces (`pendingLead`
+// from 0) is joined with the first byte. A lead byte that ends the bytes is held over in
+// `pendingLead` when that is given, and otherwise becomes its stand-in.
+qsizetype DecodeInto(QByteArrayView bytes, char16_t* o, int* pendingLead) {
     const Tables& t = GetTables();
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
-    out.reserve(out.size() + n + n / 2 + 4);
+    qsizetype k = 0;
     qsizetype i = 0;
-    if (pendingLead_ >= 0 && n > 0) {
-        const int lead = pendingLead_;
-        pendingLead_ = -1;
+    if (pendingLead && *pendingLead >= 0 && n > 0) {
+        const int lead = *pendingLead;
+        *pendingLead = -1;
         const char16_t pair = t.pairs[static_cast<size_t>((lead << 8) | p[0])];
         if (pair != kInvalid) {
-            AppendUtf8(pair, out);
+            o[k++] = pair;
             i = 1;
         } else {
-            AppendUtf8(static_cast<char16_t>(kByteStandIn + lead), out);
+            o[k++] = static_cast<char16_t>(kByteStandIn + lead);
         }
     }
-    while (i < n) {
-        // Runs of ASCII, by far the most of a work file, are copied as they are.
-        qsizetype run = i;
-        while (run < n && p[run] < 0x80) ++run;
-        if (run > i) {
-            out.append(reinterpret_cast<const char*>(p + i), run - i);
-            i = run;
-            if (i == n) break;
-        }
-        const unsigned char b = p[i];
-        if (!IsLeadByte(b)) {
-            AppendUtf8(t.single[b], out);
-            ++i;
-        } else if (i + 1 == n) {
-            pendingLead_ = b;
-            ++i;
-        } else if (const char16_t pair = t.pairs[static_cast<size_t>((b << 8) | p[i + 1])];
-                   pair != kInvalid) {
-            AppendUtf8(pair, out);
-            i += 2;
-        } else {
-            AppendUtf8(static_cast<char16_t>(kByteStandIn + b), out);
-            ++i;
-        }
-    }
-    if (last && pendingLead_ >= 0) {
-        AppendUtf8(static_cast<char16_t>(kByteStandIn + pendingLead_), out);
-        pendingLead_ = -1;
-    }
-}
-
-QString Decode(QByteArrayView bytes) {
-    const Tables& t = GetTables();
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const qsizetype n = bytes.size();
-    // Never more characters than bytes: write straight into the buffer, then trim.
-    QString out(n, Qt::Uninitialized);
-    char16_t* o = reinterpret_cast<char16_t*>(out.data());
-    qsizetype k = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    for (; i < n; ++i) {
         const unsigned char b = p[i];
         if (b < 0x80) {
             o[k++] = b;
@@ -223,13 +172,42 @@ QString Decode(QByteArrayView bytes) {
         } else if (i + 1 < n && t.pairs[(b << 8) | p[i + 1]] != kInvalid) {
             o[k++] = t.pairs[(b << 8) | p[i + 1]];
             ++i;
+        } else if (i + 1 == n && pendingLead) {
+            *pendingLead = b;
         } else {
             // A lead byte that starts no character keeps its byte as a stand-in, so the
             // bytes come back unchanged when the text is saved.
             o[k++] = static_cast<char16_t>(kByteStandIn + b);
         }
     }
-    out.truncate(k);
+    return k;
+}
+
+}  // namespace
+
+namespace Cp932 {
+
+void Utf8StreamDecoder::Decode(QByteArrayView bytes, bool last, QByteArray& out) {
+    units_.resize(bytes.size() + 2);
+    char16_t* const o = reinterpret_cast<char16_t*>(units_.data());
+    qsizetype k = DecodeInto(bytes, o, &pendingLead_);
+    if (last && pendingLead_ >= 0) {
+        o[k++] = static_cast<char16_t>(kByteStandIn + pendingLead_);
+        pendingLead_ = -1;
+    }
+    // Pieces are long: Qt's encoder is the faster here. The code page's characters all lie
+    // in the Basic Multilingual Plane, none a surrogate.
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const qsizetype start = out.size();
+    out.resize(start + encoder.requiredSpace(k));
+    char* const end = encoder.appendToBuffer(out.data() + start, QStringView(o, k));
+    out.truncate(end - out.constData());
+}
+
+QString Decode(QByteArrayView bytes) {
+    // Never more characters than bytes: write straight into the buffer, then trim.
+    QString out(bytes.size(), Qt::Uninitialized);
+    out.truncate(DecodeInto(bytes, reinterpret_cast<char16_t*>(out.data()), nullptr));
     return out;
 }
 

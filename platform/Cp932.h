@@ -15,7 +15,7 @@ namespace Cp932 {
 // preferred code.
 QString Decode(QByteArrayView bytes);
 
-// Decodes a byte stream piece by piece straight to UTF-8, exactly as Decode would decode
+// Decodes a byte stream piece by piece to UTF-8, exactly as Decode would decode
 // the whole: a lead byte that ends one piece is joined with the first byte of the next.
 class Utf8StreamDecoder {
   public:
@@ -24,6 +24,7 @@ class Utf8StreamDecoder {
 
   private:
     int pendingLead_ = -1;
+    QString units_;  // the current piece decoded, before it is written as UTF-8
 };
 
 // Encodes text to bytes. Characters that have no code page 932 form are left out of the

@@ -137,6 +137,58 @@ TEST(TextEncoding, ChosenEncodingIsUsedAndInvalidBytesNameTheLine) {
     }
 }
 
+// A UTF-16 text is carried over unit for unit: a second mark stays a character, and the
+// lenient reader writes a lone surrogate as '?' and leaves out half a unit at the end.
+TEST(TextEncoding, Utf16UnitsAreCarriedOverAsTheyAre) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QByteArray utf8;
+    };
+    const Case valid[] = {
+        {"second mark, le",
+         QByteArrayLiteral("\xFF\xFE\xFF\xFE"
+                           "A\0"),
+         "\xEF\xBB\xBF"
+         "A"},
+        {"second mark, be",
+         QByteArrayLiteral("\xFE\xFF\xFE\xFF\0"
+                           "A"),
+         "\xEF\xBB\xBF"
+         "A"},
+        {"pair",
+         QByteArrayLiteral("\xFE\xFF\xD8\x3D\xDE\x00\0"
+                           "a"),
+         "\xF0\x9F\x98\x80"
+         "a"},
+        {"big-endian without mark",
+         QByteArrayLiteral("\0"
+                           "a\0,\x8A\x3C"),
+         "a,\xE8\xA8\xBC"},
+    };
+    for (const Case& c : valid) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(StrictTextBytes(c.bytes, TTextEncoding::Utf16, QString()).bytes, c.utf8);
+    }
+    const Case invalid[] = {
+        {"lone surrogate",
+         QByteArrayLiteral("\xFF\xFE"
+                           "a\0\x00\xD8"
+                           "b\0"),
+         "a?b"},
+        {"half a unit",
+         QByteArrayLiteral("\xFF\xFE"
+                           "a\0"
+                           "b"),
+         "a"},
+    };
+    for (const Case& c : invalid) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LenientTextBytes(c.bytes).bytes, c.utf8);
+        EXPECT_THROW(StrictTextBytes(c.bytes, TTextEncoding::Utf16, QString()), TabulonError);
+    }
+}
+
 // Every UTF-8 form a field can hold decodes to its characters; bytes that are no valid UTF-8
 // decode as Qt's own decoder decodes them.
 TEST(TextEncoding, Utf8FieldsDecodeToTheirCharacters) {
