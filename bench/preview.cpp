@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bench/BenchDialogs.h"
+#include "dialogs/PreviewDlg.h"
 #include "output/PagePlan.h"
-#include "output/PreviewDlg.h"
 #include "platform/Fonts.h"
 
 namespace {

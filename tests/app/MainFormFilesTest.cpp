@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "dialogs/OutputDlg.h"
 #include "files/WorkFileWriter.h"
-#include "output/OutputDlg.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestFiles.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/DirectoryChooser.h"
+#include "dialogs/DirectoryChooser.h"
 #include "tests/display/RealDisplay.h"
 #include "tests/display/TimedSteps.h"
 

@@ -9,8 +9,8 @@
 #include <QSettings>
 #include <QStatusBar>
 
+#include "dialogs/DirectoryChooser.h"
 #include "output/OutputRun.h"
-#include "platform/DirectoryChooser.h"
 #include "tests/display/RealDisplay.h"
 #include "tests/display/TimedSteps.h"
 #include "tests/support/TableBuilder.h"

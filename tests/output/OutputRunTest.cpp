@@ -11,8 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "dialogs/OutputDlg.h"
 #include "output/JpegWriter.h"
-#include "output/OutputDlg.h"
 #include "output/OutputRun.h"
 #include "tests/support/OutputFixture.h"
 

@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include "output/OutputDlg.h"
-#include "output/PreviewDlg.h"
+#include "dialogs/OutputDlg.h"
+#include "dialogs/PreviewDlg.h"
 #include "tests/support/MainWindowFixture.h"
 
 class OutputWindowTest : public MainWindowTest {

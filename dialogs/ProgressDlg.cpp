@@ -1,4 +1,4 @@
-#include "output/ProgressDlg.h"
+#include "dialogs/ProgressDlg.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "platform/DirectoryChooser.h"
+#include "dialogs/DirectoryChooser.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

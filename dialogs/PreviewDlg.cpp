@@ -1,4 +1,4 @@
-#include "output/PreviewDlg.h"
+#include "dialogs/PreviewDlg.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -9,7 +9,7 @@
 #include <QSlider>
 #include <QWheelEvent>
 
-#include "platform/Dialogs.h"
+#include "dialogs/Dialogs.h"
 #include "platform/WindowStyle.h"
 
 TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {

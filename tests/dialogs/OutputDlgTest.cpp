@@ -13,11 +13,11 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
+#include "dialogs/OutputDlg.h"
+#include "dialogs/PreviewDlg.h"
 #include "output/JpegWriter.h"
-#include "output/OutputDlg.h"
 #include "output/OutputRun.h"
 #include "output/PagePlan.h"
-#include "output/PreviewDlg.h"
 #include "tests/support/OutputFixture.h"
 #include "tests/support/TestFiles.h"
 

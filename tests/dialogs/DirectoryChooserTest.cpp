@@ -13,8 +13,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/DirectoryChooser.h"
-#include "platform/QtDialogs.h"
+#include "dialogs/DirectoryChooser.h"
+#include "dialogs/QtDialogs.h"
 
 namespace {
 

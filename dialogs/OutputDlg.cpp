@@ -1,4 +1,4 @@
-#include "output/OutputDlg.h"
+#include "dialogs/OutputDlg.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,13 +15,13 @@
 #include <algorithm>
 #include <iterator>
 
+#include "dialogs/Dialogs.h"
+#include "dialogs/PreviewDlg.h"
+#include "dialogs/ProgressDlg.h"
 #include "output/OutputRun.h"
 #include "output/PageCutter.h"
 #include "output/PageFiles.h"
 #include "output/PagePlan.h"
-#include "output/PreviewDlg.h"
-#include "output/ProgressDlg.h"
-#include "platform/Dialogs.h"
 #include "platform/WindowStyle.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <QSlider>
 #include <QTemporaryDir>
 
+#include "dialogs/OutputDlg.h"
+#include "dialogs/PreviewDlg.h"
+#include "dialogs/ProgressDlg.h"
 #include "output/JpegWriter.h"
-#include "output/OutputDlg.h"
 #include "output/OutputRun.h"
 #include "output/PagePlan.h"
-#include "output/PreviewDlg.h"
-#include "output/ProgressDlg.h"
 #include "tests/support/JpegProbe.h"
 #include "tests/support/OutputFixture.h"
 #include "tests/support/TestFiles.h"
