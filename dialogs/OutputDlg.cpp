@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "dialogs/Dialogs.h"
 #include "dialogs/PreviewDlg.h"
@@ -26,13 +27,25 @@
 
 namespace {
 
-QGroupBox* RadioGroup(QWidget* parent, const QString& caption, const QRect& geometry,
-                      const QStringList& items, QButtonGroup*& group, int firstTop, int step) {
+// One radio button: its caption and its object name.
+struct TRadioItem {
+    QString caption;
+    const char* name;
+};
+
+// A group box of radio buttons, the first checked; a button's id is its place in `items`.
+// The group box is named `name` + "Group", the button group `name` + "Buttons".
+QGroupBox* RadioGroup(QWidget* parent, const QString& caption, const QString& name,
+                      const QRect& geometry, const std::vector<TRadioItem>& items,
+                      QButtonGroup*& group, int firstTop, int step) {
     auto* box = new QGroupBox(caption, parent);
+    box->setObjectName(name + QStringLiteral("Group"));
     box->setGeometry(geometry);
     group = new QButtonGroup(box);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* radio = new QRadioButton(items[i], box);
+    group->setObjectName(name + QStringLiteral("Buttons"));
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        auto* radio = new QRadioButton(items[i].caption, box);
+        radio->setObjectName(QString::fromLatin1(items[i].name));
         radio->setGeometry(8, firstTop + step * i, geometry.width() - 16, 18);
         group->addButton(radio, i);
     }
@@ -45,8 +58,10 @@ const QSize kListedPageSizes[] = {{480, 272},   {800, 480},   {1024, 600},
                                   {1072, 1448}, {1080, 1920}, {1920, 1080}};
 constexpr int kOwnPageSize = static_cast<int>(std::size(kListedPageSizes));
 
-QSpinBox* SpinBox(QWidget* parent, const QRect& geometry, int minimum, int maximum, int value) {
+QSpinBox* SpinBox(QWidget* parent, const char* name, const QRect& geometry, int minimum,
+                  int maximum, int value) {
     auto* box = new QSpinBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(geometry);
     box->setRange(minimum, maximum);
     box->setValue(value);
@@ -67,31 +82,37 @@ TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
     setFixedSize(391, 292 + 54);
     ApplyWindowStyle(this);
 
-    formatGroup_ =
-        RadioGroup(this, QStringLiteral("出力形式"), QRect(24, 13, 193, 108),
-                   {QStringLiteral("分割（枠優先）"), QStringLiteral("分割（サイズ優先）"),
-                    QStringLiteral("縮小"), QStringLiteral("そのまま")},
-                   ModeButtons, 18, 21);
-    orderGroup_ = RadioGroup(this, QStringLiteral("分割時の出力ページ順"), QRect(24, 133, 193, 60),
-                             {QStringLiteral("a -> b -> c -> d -> e -> f …"),
-                              QStringLiteral("a -> d -> g -> b -> e -> h …")},
-                             OrderButtons, 17, 19);
+    // The buttons' ids are the TOutputMode and TPageOrder values.
+    modeGroup_ = RadioGroup(this, QStringLiteral("出力形式"), QStringLiteral("mode"),
+                            QRect(24, 13, 193, 108),
+                            {{QStringLiteral("分割（枠優先）"), "frameFirstButton"},
+                             {QStringLiteral("分割（サイズ優先）"), "sizeFirstButton"},
+                             {QStringLiteral("縮小"), "shrinkButton"},
+                             {QStringLiteral("そのまま"), "asIsButton"}},
+                            modeButtons_, 18, 21);
+    orderGroup_ = RadioGroup(this, QStringLiteral("分割時の出力ページ順"), QStringLiteral("order"),
+                             QRect(24, 133, 193, 60),
+                             {{QStringLiteral("a -> b -> c -> d -> e -> f …"), "acrossFirstButton"},
+                              {QStringLiteral("a -> d -> g -> b -> e -> h …"), "downFirstButton"}},
+                             orderButtons_, 17, 19);
 
-    auto button = [this](const QString& caption, const QRect& geometry) {
+    auto button = [this](const QString& caption, const char* name, const QRect& geometry) {
         auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(geometry);
         b->setAutoDefault(false);
         b->setDefault(false);
         return b;
     };
-    startButton_ = button(QStringLiteral("開 始..."), QRect(224, 16, 75, 33));
-    previewButton_ = button(QStringLiteral("ﾌﾟﾚﾋﾞｭｰ..."), QRect(304, 16, 75, 33));
-    cancelButton_ = button(QStringLiteral("中 止"), QRect(224, 56, 75, 33));
+    startButton_ = button(QStringLiteral("開 始..."), "startButton", QRect(224, 16, 75, 33));
+    previewButton_ = button(QStringLiteral("ﾌﾟﾚﾋﾞｭｰ..."), "previewButton", QRect(304, 16, 75, 33));
+    cancelButton_ = button(QStringLiteral("中 止"), "cancelButton", QRect(224, 56, 75, 33));
     startButton_->setProperty("Tag", 0);
     previewButton_->setProperty("Tag", 1);
 
     // Nine page boxes a…i, three by three, neighbours sharing their one-pixel border.
     sampleGrid_ = new QFrame(this);
+    sampleGrid_->setObjectName(QStringLiteral("sampleGrid"));
     sampleGrid_->setGeometry(222, 139, 75, 51);
     sampleGrid_->setFrameStyle(QFrame::Box | QFrame::Plain);
     for (int i = 0; i < 9; ++i) {
@@ -101,59 +122,66 @@ TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
         page->setFrameStyle(QFrame::Box | QFrame::Plain);
     }
 
-    PageGroup = new QGroupBox(QStringLiteral("ページ"), this);
-    PageGroup->setGeometry(24, 201, 355, 78);
-    Label(PageGroup, QStringLiteral("画面サイズ"), QRect(8, 21, 60, 16));
-    PageSizeBox = new QComboBox(PageGroup);
-    PageSizeBox->setGeometry(70, 18, 108, 22);
+    pageGroup_ = new QGroupBox(QStringLiteral("ページ"), this);
+    pageGroup_->setObjectName(QStringLiteral("pageGroup"));
+    pageGroup_->setGeometry(24, 201, 355, 78);
+    Label(pageGroup_, QStringLiteral("画面サイズ"), QRect(8, 21, 60, 16));
+    pageSizeBox_ = new QComboBox(pageGroup_);
+    pageSizeBox_->setObjectName(QStringLiteral("pageSizeBox"));
+    pageSizeBox_->setGeometry(70, 18, 108, 22);
     for (const QSize& size : kListedPageSizes)
-        PageSizeBox->addItem(QStringLiteral("%1 × %2").arg(size.width()).arg(size.height()));
-    PageSizeBox->addItem(QStringLiteral("指定サイズ"));
-    PageWidthEdit =
-        SpinBox(PageGroup, QRect(184, 18, 66, 22), kMinPageSide, kMaxPageSide, kPageWidth);
-    Label(PageGroup, QStringLiteral("×"), QRect(253, 21, 12, 16));
-    PageHeightEdit =
-        SpinBox(PageGroup, QRect(266, 18, 66, 22), kMinPageSide, kMaxPageSide, kPageHeight);
-    PageWidthEdit->setEnabled(false);
-    PageHeightEdit->setEnabled(false);
-    Label(PageGroup, QStringLiteral("見出し行"), QRect(8, 50, 50, 16));
-    RepeatRowsEdit = SpinBox(PageGroup, QRect(60, 47, 58, 22), 0, 1048576, 0);
-    Label(PageGroup, QStringLiteral("見出し列"), QRect(126, 50, 50, 16));
-    RepeatColsEdit = SpinBox(PageGroup, QRect(178, 47, 58, 22), 0, 65536, 0);
-    KeepAspectBox = new QCheckBox(QStringLiteral("縦横比を保つ"), PageGroup);
-    KeepAspectBox->setGeometry(246, 48, 104, 20);
-    KeepAspectBox->setEnabled(false);
+        pageSizeBox_->addItem(QStringLiteral("%1 × %2").arg(size.width()).arg(size.height()));
+    pageSizeBox_->addItem(QStringLiteral("指定サイズ"));
+    pageWidthBox_ = SpinBox(pageGroup_, "pageWidthBox", QRect(184, 18, 66, 22), kMinPageSide,
+                            kMaxPageSide, kPageWidth);
+    Label(pageGroup_, QStringLiteral("×"), QRect(253, 21, 12, 16));
+    pageHeightBox_ = SpinBox(pageGroup_, "pageHeightBox", QRect(266, 18, 66, 22), kMinPageSide,
+                             kMaxPageSide, kPageHeight);
+    pageWidthBox_->setEnabled(false);
+    pageHeightBox_->setEnabled(false);
+    Label(pageGroup_, QStringLiteral("見出し行"), QRect(8, 50, 50, 16));
+    repeatRowsBox_ = SpinBox(pageGroup_, "repeatRowsBox", QRect(60, 47, 58, 22), 0, 1048576, 0);
+    Label(pageGroup_, QStringLiteral("見出し列"), QRect(126, 50, 50, 16));
+    repeatColsBox_ = SpinBox(pageGroup_, "repeatColsBox", QRect(178, 47, 58, 22), 0, 65536, 0);
+    keepAspectBox_ = new QCheckBox(QStringLiteral("縦横比を保つ"), pageGroup_);
+    keepAspectBox_->setObjectName(QStringLiteral("keepAspectBox"));
+    keepAspectBox_->setGeometry(246, 48, 104, 20);
+    keepAspectBox_->setEnabled(false);
 
-    FileGroup = new QGroupBox(QStringLiteral("ファイル"), this);
-    FileGroup->setGeometry(24, 285, 355, 48);
-    Label(FileGroup, QStringLiteral("形式"), QRect(8, 20, 28, 18));
-    FormatBox = new QComboBox(FileGroup);
-    FormatBox->addItems({QStringLiteral("JPEG"), QStringLiteral("PNG"), QStringLiteral("PDF")});
-    FormatBox->setGeometry(38, 18, 80, 22);
-    PadNumbers = new QCheckBox(QStringLiteral("番号を桁揃え"), FileGroup);
-    PadNumbers->setGeometry(136, 20, 150, 18);
+    fileGroup_ = new QGroupBox(QStringLiteral("ファイル"), this);
+    fileGroup_->setObjectName(QStringLiteral("fileGroup"));
+    fileGroup_->setGeometry(24, 285, 355, 48);
+    Label(fileGroup_, QStringLiteral("形式"), QRect(8, 20, 28, 18));
+    formatBox_ = new QComboBox(fileGroup_);
+    formatBox_->setObjectName(QStringLiteral("formatBox"));
+    formatBox_->addItems({QStringLiteral("JPEG"), QStringLiteral("PNG"), QStringLiteral("PDF")});
+    formatBox_->setGeometry(38, 18, 80, 22);
+    padNumbersBox_ = new QCheckBox(QStringLiteral("番号を桁揃え"), fileGroup_);
+    padNumbersBox_->setObjectName(QStringLiteral("padNumbersBox"));
+    padNumbersBox_->setGeometry(136, 20, 150, 18);
 
-    Progress = new TProgressForm(this);
+    progressWindow_ = new TProgressForm(this);
+    progressWindow_->setObjectName(QStringLiteral("progressWindow"));
 
-    connect(ModeButtons, &QButtonGroup::idClicked, this, [this] { FormatChosen(); });
-    connect(PageSizeBox, &QComboBox::currentIndexChanged, this, [this] { PageSizeBoxChange(); });
+    connect(modeButtons_, &QButtonGroup::idClicked, this, [this] { ModeChosen(); });
+    connect(pageSizeBox_, &QComboBox::currentIndexChanged, this, [this] { PageSizeChosen(); });
     connect(startButton_, &QPushButton::clicked, this, [this] { StartOrPreview(0); });
     connect(previewButton_, &QPushButton::clicked, this, [this] { StartOrPreview(1); });
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(FormatBox, &QComboBox::currentIndexChanged, this, [this] { FormatChanged(); });
+    connect(formatBox_, &QComboBox::currentIndexChanged, this, [this] { FormatChosen(); });
 
     setTabOrder(previewButton_, startButton_);
     setTabOrder(startButton_, cancelButton_);
-    setTabOrder(cancelButton_, OrderButtons->button(0));
-    setTabOrder(OrderButtons->button(0), ModeButtons->button(0));
-    setTabOrder(ModeButtons->button(0), PageSizeBox);
-    setTabOrder(PageSizeBox, PageWidthEdit);
-    setTabOrder(PageWidthEdit, PageHeightEdit);
-    setTabOrder(PageHeightEdit, RepeatRowsEdit);
-    setTabOrder(RepeatRowsEdit, RepeatColsEdit);
-    setTabOrder(RepeatColsEdit, KeepAspectBox);
-    setTabOrder(KeepAspectBox, FormatBox);
-    setTabOrder(FormatBox, PadNumbers);
+    setTabOrder(cancelButton_, orderButtons_->button(0));
+    setTabOrder(orderButtons_->button(0), modeButtons_->button(0));
+    setTabOrder(modeButtons_->button(0), pageSizeBox_);
+    setTabOrder(pageSizeBox_, pageWidthBox_);
+    setTabOrder(pageWidthBox_, pageHeightBox_);
+    setTabOrder(pageHeightBox_, repeatRowsBox_);
+    setTabOrder(repeatRowsBox_, repeatColsBox_);
+    setTabOrder(repeatColsBox_, keepAspectBox_);
+    setTabOrder(keepAspectBox_, formatBox_);
+    setTabOrder(formatBox_, padNumbersBox_);
 }
 
 TOutputForm::~TOutputForm() = default;
@@ -171,8 +199,8 @@ void TOutputForm::hideEvent(QHideEvent* event) {
 
 TFileChoices TOutputForm::FileChoices() const {
     TFileChoices files;
-    files.format = static_cast<TPageFormat>(FormatBox->currentIndex());
-    files.padNumbers = PadNumbers->isChecked();
+    files.format = static_cast<TPageFormat>(formatBox_->currentIndex());
+    files.padNumbers = padNumbersBox_->isChecked();
     return files;
 }
 
@@ -186,17 +214,17 @@ TOutputChoices TOutputForm::Choices() const {
 }
 
 void TOutputForm::SetChoices(const TOutputChoices& c) {
-    ModeButtons->button(c.mode)->setChecked(true);
-    OrderButtons->button(c.order)->setChecked(true);
-    FormatBox->setCurrentIndex(c.files.format);
-    PadNumbers->setChecked(c.files.padNumbers);
+    modeButtons_->button(c.mode)->setChecked(true);
+    orderButtons_->button(c.order)->setChecked(true);
+    formatBox_->setCurrentIndex(c.files.format);
+    padNumbersBox_->setChecked(c.files.padNumbers);
     SetLayout(c.layout);  // which also enables the mode's page choices
-    FormatChanged();
+    FormatChosen();
 }
 
-void TOutputForm::FormatChanged() {
+void TOutputForm::FormatChosen() {
     // One document has no page numbers to pad.
-    PadNumbers->setEnabled(FormatBox->currentIndex() != pfPdf);
+    padNumbersBox_->setEnabled(formatBox_->currentIndex() != pfPdf);
 }
 
 void TOutputForm::ExportDone(const QString& directory, std::int64_t pages,
@@ -221,55 +249,59 @@ void TOutputForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-TOutputMode TOutputForm::Mode() const { return static_cast<TOutputMode>(ModeButtons->checkedId()); }
+TOutputMode TOutputForm::Mode() const {
+    return static_cast<TOutputMode>(modeButtons_->checkedId());
+}
 
-TPageOrder TOutputForm::Order() const { return static_cast<TPageOrder>(OrderButtons->checkedId()); }
+TPageOrder TOutputForm::Order() const {
+    return static_cast<TPageOrder>(orderButtons_->checkedId());
+}
 
-void TOutputForm::FormatChosen() {
-    const int mode = ModeButtons->checkedId();
+void TOutputForm::ModeChosen() {
+    const int mode = modeButtons_->checkedId();
     const bool split = mode == omFrameFirst || mode == omSizeFirst;
     orderGroup_->setEnabled(split);
     // As is keeps the table's own size; the headings belong to the split pages and the
     // proportions to the shrink.
-    PageSizeBox->setEnabled(mode != omAsIs);
-    const bool ownSize = mode != omAsIs && PageSizeBox->currentIndex() == kOwnPageSize;
-    PageWidthEdit->setEnabled(ownSize);
-    PageHeightEdit->setEnabled(ownSize);
-    RepeatRowsEdit->setEnabled(split);
-    RepeatColsEdit->setEnabled(split);
-    KeepAspectBox->setEnabled(mode == omShrink);
+    pageSizeBox_->setEnabled(mode != omAsIs);
+    const bool ownSize = mode != omAsIs && pageSizeBox_->currentIndex() == kOwnPageSize;
+    pageWidthBox_->setEnabled(ownSize);
+    pageHeightBox_->setEnabled(ownSize);
+    repeatRowsBox_->setEnabled(split);
+    repeatColsBox_->setEnabled(split);
+    keepAspectBox_->setEnabled(mode == omShrink);
 }
 
-void TOutputForm::PageSizeBoxChange() {
-    const int index = PageSizeBox->currentIndex();
+void TOutputForm::PageSizeChosen() {
+    const int index = pageSizeBox_->currentIndex();
     // A listed screen shows its size in the boxes; a size of one's own starts from there.
     if (index >= 0 && index < kOwnPageSize) {
-        PageWidthEdit->setValue(kListedPageSizes[index].width());
-        PageHeightEdit->setValue(kListedPageSizes[index].height());
+        pageWidthBox_->setValue(kListedPageSizes[index].width());
+        pageHeightBox_->setValue(kListedPageSizes[index].height());
     }
-    FormatChosen();
+    ModeChosen();
 }
 
 TPageLayout TOutputForm::Layout() const {
     TPageLayout layout;
-    layout.width = PageWidthEdit->value();
-    layout.height = PageHeightEdit->value();
-    layout.repeatRows = RepeatRowsEdit->value();
-    layout.repeatCols = RepeatColsEdit->value();
-    layout.keepAspect = KeepAspectBox->isChecked();
+    layout.width = pageWidthBox_->value();
+    layout.height = pageHeightBox_->value();
+    layout.repeatRows = repeatRowsBox_->value();
+    layout.repeatCols = repeatColsBox_->value();
+    layout.keepAspect = keepAspectBox_->isChecked();
     return layout;
 }
 
 void TOutputForm::SetLayout(const TPageLayout& layout) {
     const QSize size(layout.width, layout.height);
     const auto listed = std::find(std::begin(kListedPageSizes), std::end(kListedPageSizes), size);
-    PageSizeBox->setCurrentIndex(static_cast<int>(listed - std::begin(kListedPageSizes)));
-    PageWidthEdit->setValue(layout.width);
-    PageHeightEdit->setValue(layout.height);
-    RepeatRowsEdit->setValue(layout.repeatRows);
-    RepeatColsEdit->setValue(layout.repeatCols);
-    KeepAspectBox->setChecked(layout.keepAspect);
-    FormatChosen();
+    pageSizeBox_->setCurrentIndex(static_cast<int>(listed - std::begin(kListedPageSizes)));
+    pageWidthBox_->setValue(layout.width);
+    pageHeightBox_->setValue(layout.height);
+    repeatRowsBox_->setValue(layout.repeatRows);
+    repeatColsBox_->setValue(layout.repeatCols);
+    keepAspectBox_->setChecked(layout.keepAspect);
+    ModeChosen();
 }
 
 void TOutputForm::StartOrPreview(int tag) {
@@ -283,16 +315,16 @@ void TOutputForm::StartOrPreview(int tag) {
                 dialogs.Directory(settings_ ? ReadLastDirectory(*settings_) : QString());
             if (!directory) return;
             const TTable& table = TableSource();
-            Progress->Start();
-            const auto hideProgress = qScopeGuard([this] { Progress->Finish(); });
+            progressWindow_->Start();
+            const auto hideProgress = qScopeGuard([this] { progressWindow_->Finish(); });
             const TOutputResult result =
                 ExportPages(table, table.Title, Mode(), Order(), Layout(), FileChoices(),
                             *directory, [this](std::int64_t done, std::int64_t total) {
-                                return Progress->PageDone(done, total);
+                                return progressWindow_->PageDone(done, total);
                             });
             // A stopped run keeps the pages it completed and returns to the dialog.
             if (result.cancelled) return;
-            Progress->Finish();
+            progressWindow_->Finish();
             ExportDone(*directory, result.pages, result.stale);
             accept();
             return;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
@@ -39,14 +40,14 @@ class ExportBoundaries : public OutputWindowTest {
         if (!outputForm->isVisible()) outputForm->show();
         dialogs->ExpectDirectory(out.path());
         dialogs->ExpectError(message);
-        outputForm->startButton_->click();
+        StartButton()->click();
         EXPECT_TRUE(outputForm->isVisible()) << "the dialog stays open";
         EXPECT_TRUE(files().isEmpty()) << files().join(u' ').toStdString();
 
         TJpegEncoder::BeforeBufferGrowth = nullptr;
         BeforeExportThreadStart = nullptr;
         dialogs->ExpectDirectory(out.path());
-        outputForm->startButton_->click();
+        StartButton()->click();
         EXPECT_FALSE(outputForm->isVisible()) << "a run that works closes the dialog";
         EXPECT_EQ(files().size(), 4);
     }
