@@ -15,6 +15,7 @@
 #include <QSet>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "dialogs/CsvExportDlg.h"
 #include "dialogs/CsvImportDlg.h"
@@ -46,6 +47,8 @@ struct DialogCase {
     std::function<std::unique_ptr<QDialog>()> make;
     int controls;  // how many controls the dialog has, so that none goes unchecked
 };
+
+void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
 
 class DialogNames : public ::testing::TestWithParam<DialogCase> {};
 
