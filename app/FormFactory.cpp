@@ -4,8 +4,8 @@
 
 #include "app/MainForm.h"
 #include "dialogs/IntInputDlg.h"
-#include "output/OutputDlg.h"
-#include "output/PreviewDlg.h"
+#include "dialogs/OutputDlg.h"
+#include "dialogs/PreviewDlg.h"
 #include "platform/Fonts.h"
 
 std::unique_ptr<TMainForm> CreateForms(std::unique_ptr<QSettings> settings) {

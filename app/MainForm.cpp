@@ -23,8 +23,8 @@
 #include <limits>
 
 #include "app/ToolIcons.h"
-#include "output/OutputDlg.h"
-#include "platform/QtDialogs.h"
+#include "dialogs/OutputDlg.h"
+#include "dialogs/QtDialogs.h"
 #include "platform/SystemColors.h"
 #include "platform/Version.h"
 #include "platform/WindowStyle.h"

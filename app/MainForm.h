@@ -11,12 +11,12 @@
 #include <memory>
 #include <optional>
 
+#include "dialogs/Dialogs.h"
 #include "files/CsvWriter.h"
 #include "files/WorkFileReader.h"
 #include "model/CellInfo.h"
 #include "model/EditHistory.h"
 #include "model/Table.h"
-#include "platform/Dialogs.h"
 #include "platform/GridWidget.h"
 
 class QAction;

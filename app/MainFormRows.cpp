@@ -157,10 +157,10 @@ void TMainForm::PresetRowHeights(int tag) { SetAllRowHeights(tag); }
 // has nothing to ask with.
 void TMainForm::AskColumnWidths() {
     if (!IntInputForm || Dialogs().Exec(*IntInputForm) != QDialog::Accepted) return;
-    SetAllColumnWidths(IntInputForm->valueBox_->Value());
+    SetAllColumnWidths(IntInputForm->Value());
 }
 
 void TMainForm::AskRowHeights() {
     if (!IntInputForm || Dialogs().Exec(*IntInputForm) != QDialog::Accepted) return;
-    SetAllRowHeights(IntInputForm->valueBox_->Value());
+    SetAllRowHeights(IntInputForm->Value());
 }

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/Dialogs.h"
+#include "dialogs/Dialogs.h"
 
 class TBenchDialogs : public TDialogs {
   public:

@@ -75,9 +75,8 @@ QString Taken(const std::optional<TCellRows>& block) {
 
 QString Preview(const QByteArray& bytes) {
     TCsvImportForm form(bytes, QStringLiteral("/huge.csv"));
-    return QStringLiteral("preview %1 x %2")
-        .arg(form.Preview->rowCount())
-        .arg(form.Preview->columnCount());
+    const auto* preview = form.findChild<QTableWidget*>(QStringLiteral("previewTable"));
+    return QStringLiteral("preview %1 x %2").arg(preview->rowCount()).arg(preview->columnCount());
 }
 
 QByteArray OneQuotedField() {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bench/BenchDialogs.h"
+#include "dialogs/PreviewDlg.h"
 #include "output/PagePlan.h"
-#include "output/PreviewDlg.h"
 #include "platform/Fonts.h"
 
 namespace {
@@ -48,7 +48,7 @@ double OpenPreview(TPreviewForm& preview, const TTable& table, TDialogs& dialogs
     timer.start();
     preview.BeginRun(table, TPagePlan(table, omFrameFirst, pgAcrossFirst), dialogs);
     preview.show();
-    preview.pageImage_->repaint();
+    preview.findChild<QLabel*>(QStringLiteral("pageImage"))->repaint();
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     return ms;
 }
@@ -74,7 +74,8 @@ int Child(int cols, int rows) {
     const double before = PeakMiB();
     OpenPreview(preview, table, dialogs);
     const auto pages = preview.PageCount();
-    for (int i = 1; i <= preview.pageSlider_->maximum(); ++i) preview.pageSlider_->setValue(i);
+    auto* slider = preview.findChild<QSlider*>(QStringLiteral("pageSlider"));
+    for (int i = 1; i <= slider->maximum(); ++i) slider->setValue(i);
     QApplication::processEvents();
     ClosePreview(preview);
     const double after = PeakMiB();

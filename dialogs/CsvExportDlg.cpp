@@ -14,25 +14,30 @@ TCsvExportForm::TCsvExportForm(TCsvOutputEncoding encoding, QWidget* parent) : Q
     setWindowTitle(QStringLiteral("CSV形式のエクスポート"));
 
     auto* box = new QGroupBox(QStringLiteral("文字コード"), this);
-    Utf8Button = new QRadioButton(QStringLiteral("UTF-8 (BOM付き)(&U)"), box);
-    ShiftJisButton = new QRadioButton(QStringLiteral("Shift_JIS(&J)"), box);
+    box->setObjectName(QStringLiteral("encodingGroup"));
+    utf8Button_ = new QRadioButton(QStringLiteral("UTF-8 (BOM付き)(&U)"), box);
+    utf8Button_->setObjectName(QStringLiteral("utf8Button"));
+    shiftJisButton_ = new QRadioButton(QStringLiteral("Shift_JIS(&J)"), box);
+    shiftJisButton_->setObjectName(QStringLiteral("shiftJisButton"));
     auto* group = new QButtonGroup(this);
-    group->addButton(Utf8Button);
-    group->addButton(ShiftJisButton);
-    (encoding == TCsvOutputEncoding::ShiftJis ? ShiftJisButton : Utf8Button)->setChecked(true);
+    group->addButton(utf8Button_);
+    group->addButton(shiftJisButton_);
+    (encoding == TCsvOutputEncoding::ShiftJis ? shiftJisButton_ : utf8Button_)->setChecked(true);
     auto* choices = new QVBoxLayout(box);
-    choices->addWidget(Utf8Button);
-    choices->addWidget(ShiftJisButton);
+    choices->addWidget(utf8Button_);
+    choices->addWidget(shiftJisButton_);
 
-    OkButton = new QPushButton(QStringLiteral("OK"), this);
-    OkButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("キャンセル"), this);
-    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_->setObjectName(QStringLiteral("okButton"));
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton(QStringLiteral("キャンセル"), this);
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(OkButton);
-    buttons->addWidget(CancelButton);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
     layout->addLayout(buttons);
@@ -40,5 +45,5 @@ TCsvExportForm::TCsvExportForm(TCsvOutputEncoding encoding, QWidget* parent) : Q
 }
 
 TCsvOutputEncoding TCsvExportForm::Encoding() const {
-    return ShiftJisButton->isChecked() ? TCsvOutputEncoding::ShiftJis : TCsvOutputEncoding::Utf8;
+    return shiftJisButton_->isChecked() ? TCsvOutputEncoding::ShiftJis : TCsvOutputEncoding::Utf8;
 }

@@ -16,8 +16,9 @@ class TCsvExportForm : public QDialog {
 
     TCsvOutputEncoding Encoding() const;
 
-    QRadioButton* Utf8Button;      // UTF-8 behind a byte-order mark, which spreadsheets read
-    QRadioButton* ShiftJisButton;  // code page 932, for older programs
-    QPushButton* OkButton;
-    QPushButton* CancelButton;
+  private:
+    QRadioButton* utf8Button_;      // UTF-8 behind a byte-order mark, which spreadsheets read
+    QRadioButton* shiftJisButton_;  // code page 932, for older programs
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };

@@ -34,76 +34,82 @@ TCsvImportForm::TCsvImportForm(QByteArray bytes, QString shownName, QWidget* par
     setWindowTitle(QStringLiteral("CSV形式 (表計算ソフト) のインポート"));
     resize(560, 420);
 
-    EncodingBox = new QComboBox(this);
+    encodingBox_ = new QComboBox(this);
+    encodingBox_->setObjectName(QStringLiteral("encodingBox"));
     // Item data: the TTextEncoding each entry stands for.
-    EncodingBox->addItem(QStringLiteral("自動"), static_cast<int>(TTextEncoding::Auto));
+    encodingBox_->addItem(QStringLiteral("自動"), static_cast<int>(TTextEncoding::Auto));
     for (TTextEncoding e : {TTextEncoding::Utf8, TTextEncoding::ShiftJis, TTextEncoding::Utf16})
-        EncodingBox->addItem(EncodingName(e), static_cast<int>(e));
-    SeparatorBox = new QComboBox(this);
-    SeparatorBox->addItem(QStringLiteral("自動"), static_cast<int>(TCsvSeparator::Auto));
+        encodingBox_->addItem(EncodingName(e), static_cast<int>(e));
+    separatorBox_ = new QComboBox(this);
+    separatorBox_->setObjectName(QStringLiteral("separatorBox"));
+    separatorBox_->addItem(QStringLiteral("自動"), static_cast<int>(TCsvSeparator::Auto));
     for (TCsvSeparator s : {TCsvSeparator::Comma, TCsvSeparator::Semicolon, TCsvSeparator::Tab})
-        SeparatorBox->addItem(SeparatorName(CsvSeparatorByte(s, {})), static_cast<int>(s));
+        separatorBox_->addItem(SeparatorName(CsvSeparatorByte(s, {})), static_cast<int>(s));
 
-    Preview = new QTableWidget(this);
-    Preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Preview->setSelectionMode(QAbstractItemView::NoSelection);
-    Preview->setWordWrap(false);
-    Message = new QLabel(this);
-    Message->setWordWrap(true);
-    Message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    previewTable_ = new QTableWidget(this);
+    previewTable_->setObjectName(QStringLiteral("previewTable"));
+    previewTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    previewTable_->setSelectionMode(QAbstractItemView::NoSelection);
+    previewTable_->setWordWrap(false);
+    messageLabel_ = new QLabel(this);
+    messageLabel_->setObjectName(QStringLiteral("messageLabel"));
+    messageLabel_->setWordWrap(true);
+    messageLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    OkButton = new QPushButton(QStringLiteral("OK"), this);
-    OkButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("キャンセル"), this);
-    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_->setObjectName(QStringLiteral("okButton"));
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton(QStringLiteral("キャンセル"), this);
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* choices = new QHBoxLayout;
     auto* encodingLabel = new QLabel(QStringLiteral("文字コード(&C):"), this);
-    encodingLabel->setBuddy(EncodingBox);
+    encodingLabel->setBuddy(encodingBox_);
     auto* separatorLabel = new QLabel(QStringLiteral("区切り文字(&S):"), this);
-    separatorLabel->setBuddy(SeparatorBox);
+    separatorLabel->setBuddy(separatorBox_);
     choices->addWidget(encodingLabel);
-    choices->addWidget(EncodingBox);
+    choices->addWidget(encodingBox_);
     choices->addSpacing(16);
     choices->addWidget(separatorLabel);
-    choices->addWidget(SeparatorBox);
+    choices->addWidget(separatorBox_);
     choices->addStretch();
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(OkButton);
-    buttons->addWidget(CancelButton);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
-    layout->addWidget(Preview, 1);
-    layout->addWidget(Message);
+    layout->addWidget(previewTable_, 1);
+    layout->addWidget(messageLabel_);
     layout->addLayout(buttons);
 
-    connect(EncodingBox, &QComboBox::currentIndexChanged, this, [this] { UpdatePreview(); });
-    connect(SeparatorBox, &QComboBox::currentIndexChanged, this, [this] { UpdatePreview(); });
+    connect(encodingBox_, &QComboBox::currentIndexChanged, this, [this] { UpdatePreview(); });
+    connect(separatorBox_, &QComboBox::currentIndexChanged, this, [this] { UpdatePreview(); });
     UpdatePreview();
 }
 
 TCsvReadOptions TCsvImportForm::Options() const {
     TCsvReadOptions options;
-    options.encoding = static_cast<TTextEncoding>(EncodingBox->currentData().toInt());
-    options.separator = static_cast<TCsvSeparator>(SeparatorBox->currentData().toInt());
+    options.encoding = static_cast<TTextEncoding>(encodingBox_->currentData().toInt());
+    options.separator = static_cast<TCsvSeparator>(separatorBox_->currentData().toInt());
     return options;
 }
 
 void TCsvImportForm::UpdatePreview() {
     const TCsvReadOptions options = Options();
-    Preview->setRowCount(0);
-    Preview->setColumnCount(0);
+    previewTable_->setRowCount(0);
+    previewTable_->setColumnCount(0);
     // The import reads the whole file by these choices, so the whole file is checked here:
     // OK is offered only for a file that will be read.
     TTextBytes text;
     try {
         text = StrictTextBytes(bytes_, options.encoding, shownName_);
     } catch (const TabulonError& e) {
-        Message->setText(ErrorBoxText(e.Message()));
-        Message->setStyleSheet(QStringLiteral("color: #c00000;"));
-        OkButton->setEnabled(false);
+        messageLabel_->setText(ErrorBoxText(e.Message()));
+        messageLabel_->setStyleSheet(QStringLiteral("color: #c00000;"));
+        okButton_->setEnabled(false);
         return;
     }
     const char separator = CsvSeparatorByte(options.separator, text.bytes);
@@ -119,15 +125,16 @@ void TCsvImportForm::UpdatePreview() {
         columns = kPreviewFields;
         for (auto& record : records) record.resize(std::min(record.size(), columns));
     }
-    Preview->setRowCount(static_cast<int>(records.size()));
-    Preview->setColumnCount(static_cast<int>(columns));
+    previewTable_->setRowCount(static_cast<int>(records.size()));
+    previewTable_->setColumnCount(static_cast<int>(columns));
     for (size_t r = 0; r < records.size(); ++r)
         for (size_t c = 0; c < records[r].size(); ++c) {
             QString shown = records[r][c];
             shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            Preview->setItem(static_cast<int>(r), static_cast<int>(c), new QTableWidgetItem(shown));
+            previewTable_->setItem(static_cast<int>(r), static_cast<int>(c),
+                                   new QTableWidgetItem(shown));
         }
-    Preview->resizeRowsToContents();
+    previewTable_->resizeRowsToContents();
 
     QStringList found;
     if (options.encoding == TTextEncoding::Auto)
@@ -138,7 +145,7 @@ void TCsvImportForm::UpdatePreview() {
     if (!found.isEmpty())
         notes << QStringLiteral("自動で判定: ") + found.join(QStringLiteral("、"));
     if (moreFields) notes << QStringLiteral("プレビューは先頭の %1 列までです").arg(kPreviewFields);
-    Message->setText(notes.join(QStringLiteral("　")));
-    Message->setStyleSheet(QString());
-    OkButton->setEnabled(true);
+    messageLabel_->setText(notes.join(QStringLiteral("　")));
+    messageLabel_->setStyleSheet(QString());
+    okButton_->setEnabled(true);
 }

@@ -28,17 +28,17 @@ class TCsvImportForm : public QDialog {
     // The choices as the reader takes them.
     TCsvReadOptions Options() const;
 
-    QComboBox* EncodingBox;   // 自動 / UTF-8 / Shift_JIS / UTF-16
-    QComboBox* SeparatorBox;  // 自動 / カンマ / セミコロン / タブ
-    QTableWidget* Preview;    // the first records, read-only
-    QLabel* Message;          // what the automatic choices found, or why the file cannot be read
-    QPushButton* OkButton;
-    QPushButton* CancelButton;
-
   private:
     // Reads the file again by the current choices: the preview and the message follow, and
     // OK is enabled only when the whole file is readable by them.
     void UpdatePreview();
+
+    QComboBox* encodingBox_;      // 自動 / UTF-8 / Shift_JIS / UTF-16
+    QComboBox* separatorBox_;     // 自動 / カンマ / セミコロン / タブ
+    QTableWidget* previewTable_;  // the first records, read-only
+    QLabel* messageLabel_;  // what the automatic choices found, or why the file cannot be read
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 
     QByteArray bytes_;
     QString shownName_;

@@ -45,10 +45,13 @@ TIntInputForm::TIntInputForm(QWidget* parent) : QDialog(parent) {
     setFixedSize(241, 86);
     ApplyWindowStyle(this);
     valueBox_ = new TSpinEdit(1, 1000, this);
+    valueBox_->setObjectName(QStringLiteral("valueBox"));
     valueBox_->setGeometry(16, 16, 121, 21);
     okButton_ = new QPushButton(QStringLiteral("O K"), this);
+    okButton_->setObjectName(QStringLiteral("okButton"));
     okButton_->setGeometry(152, 16, 75, 25);
     cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
     cancelButton_->setGeometry(152, 48, 75, 25);
     for (QPushButton* b : {okButton_, cancelButton_}) b->setAutoDefault(false);
     okButton_->setDefault(true);
@@ -57,6 +60,8 @@ TIntInputForm::TIntInputForm(QWidget* parent) : QDialog(parent) {
     setTabOrder(valueBox_, okButton_);
     setTabOrder(okButton_, cancelButton_);
 }
+
+int TIntInputForm::Value() const { return valueBox_->Value(); }
 
 void TIntInputForm::setVisible(bool visible) {
     if (visible && !isVisible()) {

@@ -39,9 +39,8 @@ class TIntInputForm : public QDialog {
   public:
     explicit TIntInputForm(QWidget* parent = nullptr);
 
-    TSpinEdit* valueBox_;
-    QPushButton* okButton_;      // "O K"
-    QPushButton* cancelButton_;  // "Cancel"
+    // The value as the field shows it, or 1 when that is not an integer.
+    int Value() const;
 
     // Opens centred on the screen, not over the window that owns it.
     void setVisible(bool visible) override;
@@ -49,4 +48,9 @@ class TIntInputForm : public QDialog {
   protected:
     // Enter confirms the value as "O K" does (the default button); Esc does not close.
     void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    TSpinEdit* valueBox_;
+    QPushButton* okButton_;      // "O K"
+    QPushButton* cancelButton_;  // "Cancel"
 };

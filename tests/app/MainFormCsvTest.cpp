@@ -22,6 +22,7 @@
 #include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
 #include "platform/Errors.h"
+#include "tests/support/DialogParts.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestFiles.h"
 
@@ -100,10 +101,10 @@ TEST_F(CsvCommands, ImportMakesANewTableOfThePreviewedCells) {
     dialogs->ExpectOpenFile(path);
     QString previewed;
     ExpectImportDialog([&](TCsvImportForm& dialog) {
-        const int semicolon = dialog.SeparatorBox->findText(S("セミコロン"));
-        dialog.SeparatorBox->setCurrentIndex(semicolon);
-        previewed = dialog.Preview->item(0, 1)->text();
-        dialog.OkButton->click();
+        auto* separatorBox = DialogPart<QComboBox>(dialog, "separatorBox");
+        separatorBox->setCurrentIndex(separatorBox->findText(S("セミコロン")));
+        previewed = DialogPart<QTableWidget>(dialog, "previewTable")->item(0, 1)->text();
+        DialogPart<QPushButton>(dialog, "okButton")->click();
         return dialog.result();
     });
     form->importCsvAction_->trigger();
@@ -153,7 +154,7 @@ TEST_F(CsvCommands, CancelledOrFailedImportChangesNothing) {
              ExpectQuestion(TAnswer::No);
              dialogs->ExpectOpenFile(good);
              ExpectImportDialog([](TCsvImportForm& dialog) {
-                 dialog.CancelButton->click();
+                 DialogPart<QPushButton>(dialog, "cancelButton")->click();
                  return dialog.result();
              });
          }},
@@ -162,12 +163,14 @@ TEST_F(CsvCommands, CancelledOrFailedImportChangesNothing) {
              ExpectQuestion(TAnswer::No);
              dialogs->ExpectOpenFile(bad);
              ExpectImportDialog([&](TCsvImportForm& dialog) {
-                 dialog.EncodingBox->setCurrentIndex(dialog.EncodingBox->findText(S("UTF-8")));
-                 EXPECT_EQ(dialog.Message->text(),
+                 auto* encodingBox = DialogPart<QComboBox>(dialog, "encodingBox");
+                 encodingBox->setCurrentIndex(encodingBox->findText(S("UTF-8")));
+                 EXPECT_EQ(DialogPart<QLabel>(dialog, "messageLabel")->text(),
                            S("ファイル %1 の 2 行目に UTF-8 として読めないバイトがあります.")
                                .arg(QFileInfo(bad).absoluteFilePath()));
-                 EXPECT_FALSE(dialog.OkButton->isEnabled());
-                 dialog.OkButton->click();  // a disabled button does nothing
+                 auto* okButton = DialogPart<QPushButton>(dialog, "okButton");
+                 EXPECT_FALSE(okButton->isEnabled());
+                 okButton->click();  // a disabled button does nothing
                  return dialog.result();
              });
          }},
@@ -191,7 +194,7 @@ TEST_F(CsvCommands, ImportAfterSavingTheChangedTable) {
     dialogs->ExpectSaveFile(saved);
     dialogs->ExpectOpenFile(csv);
     ExpectImportDialog([](TCsvImportForm& dialog) {
-        dialog.OkButton->click();
+        DialogPart<QPushButton>(dialog, "okButton")->click();
         return dialog.result();
     });
     form->importCsvAction_->trigger();
@@ -213,9 +216,10 @@ TEST_F(CsvCommands, ExportWritesTheChosenEncodingAndKeepsTheTableAsItIs) {
         const QString path = dir.filePath(QString::fromUtf8(c.name) + QStringLiteral(".csv"));
         dialogs->ExpectSaveFile(path);
         ExpectExportDialog([&](TCsvExportForm& dialog) {
-            EXPECT_TRUE(dialog.Utf8Button->isChecked()) << "UTF-8 first, then the last choice";
-            if (c.shiftJis) dialog.ShiftJisButton->click();
-            dialog.OkButton->click();
+            EXPECT_TRUE(DialogPart<QRadioButton>(dialog, "utf8Button")->isChecked())
+                << "UTF-8 first, then the last choice";
+            if (c.shiftJis) DialogPart<QRadioButton>(dialog, "shiftJisButton")->click();
+            DialogPart<QPushButton>(dialog, "okButton")->click();
             return dialog.result();
         });
         form->exportCsvAction_->trigger();
@@ -226,7 +230,8 @@ TEST_F(CsvCommands, ExportWritesTheChosenEncodingAndKeepsTheTableAsItIs) {
         if (c.shiftJis) {
             dialogs->ExpectSaveFile(path);
             ExpectExportDialog([](TCsvExportForm& dialog) {
-                EXPECT_TRUE(dialog.ShiftJisButton->isChecked()) << "the last choice";
+                EXPECT_TRUE(DialogPart<QRadioButton>(dialog, "shiftJisButton")->isChecked())
+                    << "the last choice";
                 return int(QDialog::Rejected);
             });
             form->exportCsvAction_->trigger();
@@ -245,8 +250,8 @@ TEST_F(CsvCommands, ExportRefusesATextWithoutShiftJisFormAndWritesNothing) {
     form->CellInfo[3][2].Text = S("ok 😀");
     dialogs->ExpectSaveFile(path);
     ExpectExportDialog([](TCsvExportForm& dialog) {
-        dialog.ShiftJisButton->click();
-        dialog.OkButton->click();
+        DialogPart<QRadioButton>(dialog, "shiftJisButton")->click();
+        DialogPart<QPushButton>(dialog, "okButton")->click();
         return dialog.result();
     });
     dialogs->ExpectError(S("列 3 行 2 のセルの文字「😀」(U+1F600) は Shift_JIS で書けません."));
@@ -258,7 +263,7 @@ TEST_F(CsvCommands, ExportRefusesATextWithoutShiftJisFormAndWritesNothing) {
     const QString other = dir.filePath(QStringLiteral("other.csv"));
     dialogs->ExpectSaveFile(other);
     ExpectExportDialog([](TCsvExportForm& dialog) {
-        dialog.CancelButton->click();
+        DialogPart<QPushButton>(dialog, "cancelButton")->click();
         return dialog.result();
     });
     form->exportCsvAction_->trigger();

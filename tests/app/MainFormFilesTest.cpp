@@ -8,8 +8,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "dialogs/OutputDlg.h"
 #include "files/WorkFileWriter.h"
-#include "output/OutputDlg.h"
+#include "tests/support/DialogParts.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestFiles.h"
 
@@ -227,11 +228,11 @@ TEST_F(FileCommands, MissingCsvShowsTheMessageAndKeepsTheTable) {
 TEST_F(FileCommands, TooLargeAsIsImageShowsAMessageAndTheDialogStays) {
     for (int c = 1; c < 5; ++c) form->SizeColumn(c, 10000);
     for (int r = 1; r < 6; ++r) form->SizeRow(r, 10000);
-    outputForm->ModeButtons->button(omAsIs)->click();
+    DialogPart<QButtonGroup>(*outputForm, "modeButtons")->button(omAsIs)->click();
     outputForm->show();
     dialogs->ExpectDirectory(dir.path());
     dialogs->ExpectError(QStringLiteral("表のイメージ (40005 × 50006 ピクセル) を作成できません."));
-    outputForm->startButton_->click();
+    DialogPart<QPushButton>(*outputForm, "startButton")->click();
     EXPECT_TRUE(outputForm->isVisible());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }

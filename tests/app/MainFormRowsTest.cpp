@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "dialogs/IntInputDlg.h"
+#include "tests/support/DialogParts.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace {
@@ -159,13 +160,15 @@ TEST_P(TypedSizes, AreClampedWhenTheFieldLosesTheFocus) {
         auto& input = static_cast<TIntInputForm&>(dialog);
         input.show();
         QApplication::setActiveWindow(&input);
-        input.valueBox_->setFocus();
-        input.valueBox_->Editor()->selectAll();
-        QTest::keyClicks(input.valueBox_->Editor(), QString::fromLatin1(GetParam().typed));
-        EXPECT_TRUE(input.valueBox_->hasFocus());
+        auto* valueBox = DialogPart<TSpinEdit>(input, "valueBox");
+        auto* okButton = DialogPart<QPushButton>(input, "okButton");
+        valueBox->setFocus();
+        valueBox->Editor()->selectAll();
+        QTest::keyClicks(valueBox->Editor(), QString::fromLatin1(GetParam().typed));
+        EXPECT_TRUE(valueBox->hasFocus());
         // A click on the button takes the focus from the field, then closes the dialog.
-        input.okButton_->setFocus(Qt::MouseFocusReason);
-        QTest::mouseClick(input.okButton_, Qt::LeftButton);
+        okButton->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(okButton, Qt::LeftButton);
         input.hide();
         return input.result();
     };
@@ -186,14 +189,14 @@ INSTANTIATE_TEST_SUITE_P(Values, TypedSizes,
 TEST_F(RowsAndColumns, CancelledInputChangesNothingAndTheValueIsKept) {
     dialogs->ExpectExec([](QDialog& dialog) {
         auto& input = static_cast<TIntInputForm&>(dialog);
-        input.valueBox_->SetValue(42);
+        DialogPart<TSpinEdit>(input, "valueBox")->SetValue(42);
         return static_cast<int>(QDialog::Accepted);
     });
     form->columnWidthAction_->trigger();
     const TTable before = form->CurrentTable();
     int offered = 0;
     dialogs->ExpectExec([&offered](QDialog& dialog) {
-        offered = static_cast<TIntInputForm&>(dialog).valueBox_->Value();
+        offered = static_cast<TIntInputForm&>(dialog).Value();
         return static_cast<int>(QDialog::Rejected);
     });
     form->rowHeightAction_->trigger();

@@ -39,6 +39,7 @@
 #include "dialogs/IntInputDlg.h"
 #include "files/WorkFileReader.h"
 #include "model/Limits.h"
+#include "tests/support/DialogParts.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace {
@@ -765,7 +766,7 @@ class WindowFuzz : public MainWindowTest {
                 .arg(value)
                 .arg(ok));
         dialogs->ExpectExec([this, value, ok](QDialog&) {
-            intInputForm->valueBox_->SetValue(value);
+            DialogPart<TSpinEdit>(*intInputForm, "valueBox")->SetValue(value);
             return ok ? QDialog::Accepted : QDialog::Rejected;
         });
         (cols ? form->columnWidthAction_ : form->rowHeightAction_)->trigger();

@@ -6,6 +6,7 @@
 #include <QTableWidget>
 
 #include "dialogs/CsvImportDlg.h"
+#include "tests/support/DialogParts.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -14,13 +15,33 @@ using Rows = std::vector<std::vector<QString>>;
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// The dialog's controls, by their object names.
+QTableWidget* PreviewTable(const TCsvImportForm& form) {
+    return DialogPart<QTableWidget>(form, "previewTable");
+}
+QComboBox* EncodingBox(const TCsvImportForm& form) {
+    return DialogPart<QComboBox>(form, "encodingBox");
+}
+QComboBox* SeparatorBox(const TCsvImportForm& form) {
+    return DialogPart<QComboBox>(form, "separatorBox");
+}
+QLabel* MessageLabel(const TCsvImportForm& form) {
+    return DialogPart<QLabel>(form, "messageLabel");
+}
+QPushButton* OkButton(const TCsvImportForm& form) {
+    return DialogPart<QPushButton>(form, "okButton");
+}
+QPushButton* CancelButton(const TCsvImportForm& form) {
+    return DialogPart<QPushButton>(form, "cancelButton");
+}
+
 // The preview's cells, row by row, as the user sees them.
 Rows Shown(const TCsvImportForm& form) {
     Rows rows;
-    for (int r = 0; r < form.Preview->rowCount(); ++r) {
+    for (int r = 0; r < PreviewTable(form)->rowCount(); ++r) {
         std::vector<QString> row;
-        for (int c = 0; c < form.Preview->columnCount(); ++c) {
-            const QTableWidgetItem* item = form.Preview->item(r, c);
+        for (int c = 0; c < PreviewTable(form)->columnCount(); ++c) {
+            const QTableWidgetItem* item = PreviewTable(form)->item(r, c);
             row.push_back(item ? item->text() : QString());
         }
         rows.push_back(row);
@@ -75,11 +96,11 @@ TEST(CsvImportForm, ShowsTheCellsOfEveryEncodingAndSeparatorAsRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TCsvImportForm form(c.bytes, QStringLiteral("/data/sheet.csv"));
-        EXPECT_EQ(form.EncodingBox->currentText(), QStringLiteral("自動"));
-        EXPECT_EQ(form.SeparatorBox->currentText(), QStringLiteral("自動"));
+        EXPECT_EQ(EncodingBox(form)->currentText(), QStringLiteral("自動"));
+        EXPECT_EQ(SeparatorBox(form)->currentText(), QStringLiteral("自動"));
         EXPECT_EQ(Shown(form), kSheet);
-        EXPECT_EQ(form.Message->text(), S(c.found));
-        EXPECT_TRUE(form.OkButton->isEnabled());
+        EXPECT_EQ(MessageLabel(form)->text(), S(c.found));
+        EXPECT_TRUE(OkButton(form)->isEnabled());
         EXPECT_EQ(form.Options().encoding, TTextEncoding::Auto);
         EXPECT_EQ(form.Options().separator, TCsvSeparator::Auto);
     }
@@ -88,9 +109,10 @@ TEST(CsvImportForm, ShowsTheCellsOfEveryEncodingAndSeparatorAsRead) {
 TEST(CsvImportForm, OffersTheFourEncodingsAndSeparators) {
     TCsvImportForm form("a\r\n", QStringLiteral("/a.csv"));
     QStringList encodings, separators;
-    for (int i = 0; i < form.EncodingBox->count(); ++i) encodings << form.EncodingBox->itemText(i);
-    for (int i = 0; i < form.SeparatorBox->count(); ++i)
-        separators << form.SeparatorBox->itemText(i);
+    for (int i = 0; i < EncodingBox(form)->count(); ++i)
+        encodings << EncodingBox(form)->itemText(i);
+    for (int i = 0; i < SeparatorBox(form)->count(); ++i)
+        separators << SeparatorBox(form)->itemText(i);
     EXPECT_EQ(encodings, (QStringList{S("自動"), S("UTF-8"), S("Shift_JIS"), S("UTF-16")}));
     EXPECT_EQ(separators, (QStringList{S("自動"), S("カンマ"), S("セミコロン"), S("タブ")}));
 }
@@ -100,28 +122,28 @@ TEST(CsvImportForm, ChosenSeparatorCutsThePreviewAgain) {
     TCsvImportForm form(QStringLiteral("りんご;1,5\r\nみかん;2,25\r\n").toUtf8(),
                         QStringLiteral("/p.csv"));
     EXPECT_EQ(Shown(form), (Rows{{S("りんご;1"), S("5")}, {S("みかん;2"), S("25")}}));
-    Choose(form.SeparatorBox, S("セミコロン"));
+    Choose(SeparatorBox(form), S("セミコロン"));
     EXPECT_EQ(Shown(form), (Rows{{S("りんご"), S("1,5")}, {S("みかん"), S("2,25")}}));
-    EXPECT_EQ(form.Message->text(), S("自動で判定: 文字コード: UTF-8"));
+    EXPECT_EQ(MessageLabel(form)->text(), S("自動で判定: 文字コード: UTF-8"));
     EXPECT_EQ(form.Options().separator, TCsvSeparator::Semicolon);
-    Choose(form.SeparatorBox, S("タブ"));
+    Choose(SeparatorBox(form), S("タブ"));
     EXPECT_EQ(Shown(form), (Rows{{S("りんご;1,5")}, {S("みかん;2,25")}}));
-    Choose(form.EncodingBox, S("UTF-8"));
-    EXPECT_EQ(form.Message->text(), QString()) << "nothing left to tell";
+    Choose(EncodingBox(form), S("UTF-8"));
+    EXPECT_EQ(MessageLabel(form)->text(), QString()) << "nothing left to tell";
     EXPECT_EQ(form.Options().encoding, TTextEncoding::Utf8);
 }
 
 TEST(CsvImportForm, InvalidBytesInTheChosenEncodingNameTheLineAndDisableOk) {
     const QByteArray shiftJis = Fixture("shiftjis-semicolon.csv");
     TCsvImportForm form(shiftJis, QStringLiteral("/data/s.csv"));
-    ASSERT_TRUE(form.OkButton->isEnabled());
-    Choose(form.EncodingBox, S("UTF-8"));
-    EXPECT_EQ(form.Message->text(),
+    ASSERT_TRUE(OkButton(form)->isEnabled());
+    Choose(EncodingBox(form), S("UTF-8"));
+    EXPECT_EQ(MessageLabel(form)->text(),
               S("ファイル /data/s.csv の 1 行目に UTF-8 として読めないバイトがあります."));
-    EXPECT_FALSE(form.OkButton->isEnabled());
-    EXPECT_EQ(form.Preview->rowCount(), 0);
-    Choose(form.EncodingBox, S("Shift_JIS"));
-    EXPECT_TRUE(form.OkButton->isEnabled());
+    EXPECT_FALSE(OkButton(form)->isEnabled());
+    EXPECT_EQ(PreviewTable(form)->rowCount(), 0);
+    Choose(EncodingBox(form), S("Shift_JIS"));
+    EXPECT_TRUE(OkButton(form)->isEnabled());
     EXPECT_EQ(Shown(form), kSheet);
 
     // A bad byte far down the file counts: the import reads all of it.
@@ -129,10 +151,10 @@ TEST(CsvImportForm, InvalidBytesInTheChosenEncodingNameTheLineAndDisableOk) {
     for (int i = 0; i < 30; ++i) late += "a,b\r\n";
     late += "\xFF\r\n";
     TCsvImportForm lateForm(late, QStringLiteral("/l.csv"));
-    Choose(lateForm.EncodingBox, S("UTF-8"));
-    EXPECT_EQ(lateForm.Message->text(),
+    Choose(EncodingBox(lateForm), S("UTF-8"));
+    EXPECT_EQ(MessageLabel(lateForm)->text(),
               S("ファイル /l.csv の 31 行目に UTF-8 として読めないバイトがあります."));
-    EXPECT_FALSE(lateForm.OkButton->isEnabled());
+    EXPECT_FALSE(OkButton(lateForm)->isEnabled());
 }
 
 TEST(CsvImportForm, PreviewShowsTheFirstRecordsOnly) {
@@ -140,9 +162,9 @@ TEST(CsvImportForm, PreviewShowsTheFirstRecordsOnly) {
     for (int i = 1; i <= 50; ++i) bytes += QByteArray::number(i) + ",x\r\n";
     bytes += "1,2,3,4,5,6,7\r\n";  // wider, but past the preview
     TCsvImportForm form(bytes, QStringLiteral("/n.csv"));
-    EXPECT_EQ(form.Preview->rowCount(), TCsvImportForm::kPreviewRecords);
-    EXPECT_EQ(form.Preview->columnCount(), 2);
-    EXPECT_EQ(form.Preview->item(19, 0)->text(), QStringLiteral("20"));
+    EXPECT_EQ(PreviewTable(form)->rowCount(), TCsvImportForm::kPreviewRecords);
+    EXPECT_EQ(PreviewTable(form)->columnCount(), 2);
+    EXPECT_EQ(PreviewTable(form)->item(19, 0)->text(), QStringLiteral("20"));
 }
 
 // A file of one record of 32 MiB is previewed at once: its first fields, each cut short,
@@ -168,23 +190,23 @@ TEST(CsvImportForm, PreviewOfOneHugeRecordShowsItsFirstFieldsAndCharacters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TCsvImportForm form(c.bytes, QStringLiteral("/huge.csv"));
-        EXPECT_EQ(form.Preview->rowCount(), 1);
-        EXPECT_EQ(form.Preview->columnCount(), c.columns);
-        const QTableWidgetItem* first = form.Preview->item(0, 0);
+        EXPECT_EQ(PreviewTable(form)->rowCount(), 1);
+        EXPECT_EQ(PreviewTable(form)->columnCount(), c.columns);
+        const QTableWidgetItem* first = PreviewTable(form)->item(0, 0);
         EXPECT_EQ(first ? first->text() : QString(), c.firstCell);
-        EXPECT_EQ(form.Message->text(), c.message);
-        EXPECT_TRUE(form.OkButton->isEnabled()) << "the reader gives the message for the table";
+        EXPECT_EQ(MessageLabel(form)->text(), c.message);
+        EXPECT_TRUE(OkButton(form)->isEnabled()) << "the reader gives the message for the table";
     }
 }
 
 TEST(CsvImportForm, OkAcceptsAndCancelRejects) {
     TCsvImportForm form("a,b\r\n", QStringLiteral("/a.csv"));
-    EXPECT_TRUE(form.OkButton->isDefault());
+    EXPECT_TRUE(OkButton(form)->isDefault());
     form.show();
-    form.OkButton->click();
+    OkButton(form)->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     form.show();
-    form.CancelButton->click();
+    CancelButton(form)->click();
     EXPECT_EQ(form.result(), QDialog::Rejected);
     EXPECT_FALSE(form.isVisible());
 }

@@ -9,19 +9,29 @@
 #include <QToolButton>
 
 #include "dialogs/IntInputDlg.h"
+#include "tests/support/DialogParts.h"
 
 namespace {
+
+// The dialog's controls, by their object names.
+TSpinEdit* ValueBox(const TIntInputForm& form) { return DialogPart<TSpinEdit>(form, "valueBox"); }
+QPushButton* OkButton(const TIntInputForm& form) {
+    return DialogPart<QPushButton>(form, "okButton");
+}
+QPushButton* CancelButton(const TIntInputForm& form) {
+    return DialogPart<QPushButton>(form, "cancelButton");
+}
 
 TEST(IntInputForm, LayoutAndStart) {
     TIntInputForm form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("値を入力して下さい"));
     EXPECT_EQ(form.size(), QSize(241, 86));
-    EXPECT_EQ(form.valueBox_->geometry(), QRect(16, 16, 121, 21));
-    EXPECT_EQ(form.okButton_->text(), QStringLiteral("O K"));
-    EXPECT_EQ(form.cancelButton_->text(), QStringLiteral("Cancel"));
-    EXPECT_EQ(form.valueBox_->Value(), 1);
-    EXPECT_TRUE(form.okButton_->isDefault());
-    EXPECT_FALSE(form.cancelButton_->isDefault());
+    EXPECT_EQ(ValueBox(form)->geometry(), QRect(16, 16, 121, 21));
+    EXPECT_EQ(OkButton(form)->text(), QStringLiteral("O K"));
+    EXPECT_EQ(CancelButton(form)->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(form.Value(), 1);
+    EXPECT_TRUE(OkButton(form)->isDefault());
+    EXPECT_FALSE(CancelButton(form)->isDefault());
 }
 
 TEST(IntInputForm, EscDoesNotCloseButEnterConfirmsTheClampedValue) {
@@ -29,18 +39,18 @@ TEST(IntInputForm, EscDoesNotCloseButEnterConfirmsTheClampedValue) {
     form.show();
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_TRUE(form.isVisible());
-    QTest::mouseClick(form.cancelButton_, Qt::LeftButton);
+    QTest::mouseClick(CancelButton(form), Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), QDialog::Rejected);
 
     form.show();
-    form.valueBox_->setFocus();
-    form.valueBox_->Editor()->selectAll();
-    QTest::keyClicks(form.valueBox_->Editor(), QStringLiteral("5000"));
-    QTest::keyClick(form.valueBox_->Editor(), Qt::Key_Return);
+    ValueBox(form)->setFocus();
+    ValueBox(form)->Editor()->selectAll();
+    QTest::keyClicks(ValueBox(form)->Editor(), QStringLiteral("5000"));
+    QTest::keyClick(ValueBox(form)->Editor(), Qt::Key_Return);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_EQ(form.valueBox_->Value(), 1000);
+    EXPECT_EQ(form.Value(), 1000);
 }
 
 // Driven by keys as the user types, so the field's own input handling is what is tested.
@@ -50,14 +60,14 @@ class IntInputField : public ::testing::Test {
         form.show();
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-        form.valueBox_->setFocus();
+        ValueBox(form)->setFocus();
     }
     void Type(const QString& keys) {
-        form.valueBox_->Editor()->selectAll();
-        QTest::keyClick(form.valueBox_->Editor(), Qt::Key_Backspace);
-        QTest::keyClicks(form.valueBox_->Editor(), keys);
+        ValueBox(form)->Editor()->selectAll();
+        QTest::keyClick(ValueBox(form)->Editor(), Qt::Key_Backspace);
+        QTest::keyClicks(ValueBox(form)->Editor(), keys);
     }
-    QString Shown() const { return form.valueBox_->Editor()->text(); }
+    QString Shown() const { return ValueBox(form)->Editor()->text(); }
     TIntInputForm form;
 };
 
@@ -66,20 +76,20 @@ TEST_F(IntInputField, RefusesLettersAndTakesDigitsSignsAndTheSeparator) {
     EXPECT_EQ(Shown(), QStringLiteral("12"));
     Type(QStringLiteral("-1.5"));
     EXPECT_EQ(Shown(), QStringLiteral("-1.5"));
-    EXPECT_EQ(form.valueBox_->Value(), 1) << "text that is not an integer reads as 1";
+    EXPECT_EQ(form.Value(), 1) << "text that is not an integer reads as 1";
     Type(QStringLiteral("+7"));
-    EXPECT_EQ(form.valueBox_->Value(), 7);
+    EXPECT_EQ(form.Value(), 7);
 }
 
 TEST_F(IntInputField, ArrowKeysStepByOneWithinTheRange) {
     Type(QStringLiteral("999"));
-    QTest::keyClick(form.valueBox_, Qt::Key_Up);
+    QTest::keyClick(ValueBox(form), Qt::Key_Up);
     EXPECT_EQ(Shown(), QStringLiteral("1000"));
-    QTest::keyClick(form.valueBox_, Qt::Key_Up);
+    QTest::keyClick(ValueBox(form), Qt::Key_Up);
     EXPECT_EQ(Shown(), QStringLiteral("1000"));
     Type(QStringLiteral("2"));
-    QTest::keyClick(form.valueBox_, Qt::Key_Down);
-    QTest::keyClick(form.valueBox_, Qt::Key_Down);
+    QTest::keyClick(ValueBox(form), Qt::Key_Down);
+    QTest::keyClick(ValueBox(form), Qt::Key_Down);
     EXPECT_EQ(Shown(), QStringLiteral("1"));
 }
 
@@ -95,7 +105,7 @@ TEST_P(IntInputClamp, ClickingOkBringsTheValueIntoTheRange) {
     Type(QString::fromUtf16(GetParam().typed));
     QString atAccept;  // what the command reads once the dialog closed with OK
     QObject::connect(&form, &QDialog::accepted, [&] { atAccept = Shown(); });
-    QTest::mouseClick(form.okButton_, Qt::LeftButton);
+    QTest::mouseClick(OkButton(form), Qt::LeftButton);
     EXPECT_EQ(atAccept, QString::fromUtf16(GetParam().shown));
     EXPECT_EQ(form.result(), QDialog::Accepted);
 }

@@ -16,6 +16,7 @@
 #include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
 #include "tests/display/RealDisplay.h"
+#include "tests/support/DialogParts.h"
 
 namespace {
 
@@ -89,9 +90,9 @@ class CsvOnScreen : public RealDisplayTest {
     }
     static std::vector<QString> FirstRow(const TCsvImportForm& dialog) {
         std::vector<QString> row;
-        for (int c = 0; c < dialog.Preview->columnCount(); ++c)
-            row.push_back(dialog.Preview->item(0, c) ? dialog.Preview->item(0, c)->text()
-                                                     : QString());
+        const auto* preview = DialogPart<QTableWidget>(dialog, "previewTable");
+        for (int c = 0; c < preview->columnCount(); ++c)
+            row.push_back(preview->item(0, c) ? preview->item(0, c)->text() : QString());
         return row;
     }
 };
@@ -111,17 +112,21 @@ TEST_F(CsvOnScreen, ImportDialogThroughTheMenuDownToTheSavedFile) {
     std::vector<QString> autoRow, chosenRow;
     QString autoMessage;
     using Watch = ModalWatch<TCsvImportForm>;
-    Watch watch(
-        Shooter(),
-        {{QStringLiteral("csv-import-dialog-auto"),
-          [](TCsvImportForm& d) { return d.Preview->rowCount() == 2; },
-          [&](TCsvImportForm& d) {
-              autoRow = FirstRow(d);
-              autoMessage = d.Message->text();
-          }},
-         {QStringLiteral("csv-import-dialog-semicolon"),
-          [](TCsvImportForm& d) { return d.SeparatorBox->currentText() == S("セミコロン"); },
-          [&](TCsvImportForm& d) { chosenRow = FirstRow(d); }}});
+    Watch watch(Shooter(), {{QStringLiteral("csv-import-dialog-auto"),
+                             [](TCsvImportForm& d) {
+                                 return DialogPart<QTableWidget>(d, "previewTable")->rowCount() ==
+                                        2;
+                             },
+                             [&](TCsvImportForm& d) {
+                                 autoRow = FirstRow(d);
+                                 autoMessage = DialogPart<QLabel>(d, "messageLabel")->text();
+                             }},
+                            {QStringLiteral("csv-import-dialog-semicolon"),
+                             [](TCsvImportForm& d) {
+                                 return DialogPart<QComboBox>(d, "separatorBox")->currentText() ==
+                                        S("セミコロン");
+                             },
+                             [&](TCsvImportForm& d) { chosenRow = FirstRow(d); }}});
     ChooseFromFileMenu(MenuOf(form->importCsvAction_), form->importCsvAction_);
     RunScript(QStringLiteral("wait_other_active\nchooser=$(xdotool getactivewindow)\n"
                              "xdotool type --delay 20 '%1'\nxdotool key Return\n"
@@ -159,9 +164,13 @@ TEST_F(CsvOnScreen, ExportThroughTheMenuInShiftJis) {
     bool utf8First = false;
     ModalWatch<TCsvExportForm> watch(
         Shooter(), {{QStringLiteral("csv-export-dialog"), [](TCsvExportForm&) { return true; },
-                     [&](TCsvExportForm& d) { utf8First = d.Utf8Button->isChecked(); }},
+                     [&](TCsvExportForm& d) {
+                         utf8First = DialogPart<QRadioButton>(d, "utf8Button")->isChecked();
+                     }},
                     {QStringLiteral("csv-export-dialog-shiftjis"),
-                     [](TCsvExportForm& d) { return d.ShiftJisButton->isChecked(); },
+                     [](TCsvExportForm& d) {
+                         return DialogPart<QRadioButton>(d, "shiftJisButton")->isChecked();
+                     },
                      [](TCsvExportForm&) {}}});
     ChooseFromFileMenu(MenuOf(form->exportCsvAction_), form->exportCsvAction_);
     RunScript(QStringLiteral("wait_other_active\nchooser=$(xdotool getactivewindow)\n"

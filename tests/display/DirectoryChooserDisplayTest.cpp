@@ -10,11 +10,23 @@
 #include <string>
 #include <vector>
 
-#include "platform/DirectoryChooser.h"
+#include "dialogs/DirectoryChooser.h"
 #include "tests/display/RealDisplay.h"
 #include "tests/display/TimedSteps.h"
+#include "tests/support/DialogParts.h"
 
 namespace {
+
+// The chooser's parts, by their object names.
+QTreeView* Tree(const TDirectoryChooser& chooser) {
+    return DialogPart<QTreeView>(chooser, "folderTree");
+}
+QLineEdit* PathEdit(const TDirectoryChooser& chooser) {
+    return DialogPart<QLineEdit>(chooser, "pathEdit");
+}
+QFileSystemModel* Model(const TDirectoryChooser& chooser) {
+    return DialogPart<QFileSystemModel>(chooser, "folderModel");
+}
 
 // Where a folder's row stands on the screen, and whether it has stood there for a while:
 // the tree sorts folders in as their listings arrive, and a click must land on the row it
@@ -22,11 +34,11 @@ namespace {
 class RowWatch {
   public:
     bool SettledAt(TDirectoryChooser& chooser, const QString& path) {
-        const QModelIndex index = chooser.Model()->index(path);
+        const QModelIndex index = Model(chooser)->index(path);
         if (!index.isValid()) return false;
-        const QRect rect = chooser.Tree()->visualRect(index);
-        const QPoint at = chooser.Tree()->viewport()->mapToGlobal(rect.topLeft());
-        if (rect.isEmpty() || !chooser.Tree()->viewport()->rect().contains(rect) || at != last_) {
+        const QRect rect = Tree(chooser)->visualRect(index);
+        const QPoint at = Tree(chooser)->viewport()->mapToGlobal(rect.topLeft());
+        if (rect.isEmpty() || !Tree(chooser)->viewport()->rect().contains(rect) || at != last_) {
             last_ = at;
             since_.start();
             return false;
@@ -76,39 +88,39 @@ TEST_F(DirectoryChooserOnDisplay, PagesGoToTheClickedFolderAfterAnotherIsExpande
     TimedSteps steps(
         {
             {"the output dialog is active", [&] { return outputForm->isActiveWindow(); },
-             [&] { Click(outputForm->startButton_); }},
+             [&] { Click(DialogPart<QPushButton>(*outputForm, "startButton")); }},
             {"the chooser opens on the working directory",
              [&] {
                  chooser = qobject_cast<TDirectoryChooser*>(QApplication::activeModalWidget());
                  return chooser != nullptr && chooser->isActiveWindow() &&
-                        chooser->PathEdit()->text() == Path("start");
+                        PathEdit(*chooser)->text() == Path("start");
              }},
             {"the folder \"first\" is listed and still",
              [&] { return first.SettledAt(*chooser, Path("first")); },
              [&] {
-                 const QModelIndex index = chooser->Model()->index(Path("first"));
-                 Click(chooser->Tree()->viewport(), chooser->Tree()->visualRect(index).center());
+                 const QModelIndex index = Model(*chooser)->index(Path("first"));
+                 Click(Tree(*chooser)->viewport(), Tree(*chooser)->visualRect(index).center());
              }},
             {"the click chose \"first\"",
-             [&] { return chooser->PathEdit()->text() == Path("first"); }},
+             [&] { return PathEdit(*chooser)->text() == Path("first"); }},
             {"the folder \"second\" is still",
              [&] { return second.SettledAt(*chooser, Path("second")); },
              [&] {
                  // The arrow in front of the folder opens it without choosing it.
-                 const QModelIndex index = chooser->Model()->index(Path("second"));
-                 const QRect row = chooser->Tree()->visualRect(index);
-                 Click(chooser->Tree()->viewport(),
-                       QPoint(row.left() - chooser->Tree()->indentation() / 2, row.center().y()));
+                 const QModelIndex index = Model(*chooser)->index(Path("second"));
+                 const QRect row = Tree(*chooser)->visualRect(index);
+                 Click(Tree(*chooser)->viewport(),
+                       QPoint(row.left() - Tree(*chooser)->indentation() / 2, row.center().y()));
              }},
             {"\"second\" is open and its folder listed",
              [&] {
-                 const QModelIndex index = chooser->Model()->index(Path("second"));
-                 return chooser->Tree()->isExpanded(index) &&
-                        chooser->Model()->rowCount(index) == 1 &&
+                 const QModelIndex index = Model(*chooser)->index(Path("second"));
+                 return Tree(*chooser)->isExpanded(index) &&
+                        Model(*chooser)->rowCount(index) == 1 &&
                         inner.SettledAt(*chooser, Path("second/inner"));
              },
              [&] {
-                 editAfterExpanding = chooser->PathEdit()->text();
+                 editAfterExpanding = PathEdit(*chooser)->text();
                  Screenshot(QStringLiteral("directory-chooser-after-expanding"));
                  for (QPushButton* b : chooser->findChildren<QPushButton*>())
                      if (b->text() == QStringLiteral("OK")) Click(b);

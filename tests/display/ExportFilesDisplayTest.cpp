@@ -9,10 +9,11 @@
 #include <QSettings>
 #include <QStatusBar>
 
+#include "dialogs/DirectoryChooser.h"
 #include "output/OutputRun.h"
-#include "platform/DirectoryChooser.h"
 #include "tests/display/RealDisplay.h"
 #include "tests/display/TimedSteps.h"
+#include "tests/support/DialogParts.h"
 #include "tests/support/TableBuilder.h"
 #include "tests/support/TestFiles.h"
 
@@ -56,18 +57,19 @@ class ExportFilesOnDisplay : public RealDisplayTest {
         TimedSteps steps(
             {
                 {"the output dialog is active", [&] { return outputForm->isActiveWindow(); },
-                 [&] { Click(outputForm->startButton_); }},
+                 [&] { Click(DialogPart<QPushButton>(*outputForm, "startButton")); }},
                 {"the chooser is active",
                  [&] {
                      chooser = qobject_cast<TDirectoryChooser*>(QApplication::activeModalWidget());
                      return chooser != nullptr && chooser->isActiveWindow();
                  },
                  [&] {
-                     Click(chooser->PathEdit());
+                     Click(DialogPart<QLineEdit>(*chooser, "pathEdit"));
                      Key(QStringLiteral("ctrl+a"));
                      Type(out);
                  }},
-                {"the folder is typed", [&] { return chooser->PathEdit()->text() == out; },
+                {"the folder is typed",
+                 [&] { return DialogPart<QLineEdit>(*chooser, "pathEdit")->text() == out; },
                  [&] { Key(QStringLiteral("Return")); }},
                 {"a question, or the export's end",
                  [&] {
@@ -128,7 +130,7 @@ TEST_F(ExportFilesOnDisplay, LeftOverPagesAreRemovedOnYesAndTheFolderIsRemembere
             {"the output dialog is active", [&] { return outputForm->isActiveWindow(); },
              [&] {
                  Screenshot(QStringLiteral("export-files-dialog"));
-                 Click(outputForm->startButton_);
+                 Click(DialogPart<QPushButton>(*outputForm, "startButton"));
              }},
             {"the chooser is active",
              [&] {
@@ -136,11 +138,12 @@ TEST_F(ExportFilesOnDisplay, LeftOverPagesAreRemovedOnYesAndTheFolderIsRemembere
                  return chooser != nullptr && chooser->isActiveWindow();
              },
              [&] {
-                 Click(chooser->PathEdit());
+                 Click(DialogPart<QLineEdit>(*chooser, "pathEdit"));
                  Key(QStringLiteral("ctrl+a"));
                  Type(out);
              }},
-            {"the folder is typed", [&] { return chooser->PathEdit()->text() == out; },
+            {"the folder is typed",
+             [&] { return DialogPart<QLineEdit>(*chooser, "pathEdit")->text() == out; },
              [&] { Key(QStringLiteral("Return")); }},
             {"the question about the earlier pages is active",
              [&] {
@@ -171,19 +174,19 @@ TEST_F(ExportFilesOnDisplay, LeftOverPagesAreRemovedOnYesAndTheFolderIsRemembere
     TimedSteps again(
         {
             {"the output dialog is active", [&] { return outputForm->isActiveWindow(); },
-             [&] { Click(outputForm->startButton_); }},
+             [&] { Click(DialogPart<QPushButton>(*outputForm, "startButton")); }},
             {"the chooser is active",
              [&] {
                  chooser = qobject_cast<TDirectoryChooser*>(QApplication::activeModalWidget());
                  return chooser != nullptr && chooser->isActiveWindow();
              },
              [&] {
-                 startPath = chooser->PathEdit()->text();
+                 startPath = DialogPart<QLineEdit>(*chooser, "pathEdit")->text();
                  Screenshot(QStringLiteral("export-files-chooser-next-start"));
                  Click(ButtonOf(chooser, QStringLiteral("キャンセル")));
              }},
             {"the output dialog is active again", [&] { return outputForm->isActiveWindow(); },
-             [&] { Click(outputForm->cancelButton_); }},
+             [&] { Click(DialogPart<QPushButton>(*outputForm, "cancelButton")); }},
             {"the output dialog is closed", [&] { return !outputForm->isVisible(); }},
         },
         kWaitMs);

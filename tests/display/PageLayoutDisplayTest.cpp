@@ -14,6 +14,7 @@
 #include "output/PagePlan.h"
 #include "tests/display/RealDisplay.h"
 #include "tests/display/TimedSteps.h"
+#include "tests/support/DialogParts.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ class PageLayoutOnDisplay : public RealDisplayTest {
     }
 
     static QImage Shown(const TPreviewForm& preview) {
-        return preview.pageImage_->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPixmap page = DialogPart<QLabel>(preview, "pageImage")->pixmap();
+        return page.toImage().convertToFormat(QImage::Format_RGB32);
     }
     // Replaces a spin box's text by typing, as a user does.
     static void TypeInto(QSpinBox* box, const QString& text) {
@@ -49,6 +51,13 @@ class PageLayoutOnDisplay : public RealDisplayTest {
 TEST_F(PageLayoutOnDisplay, ChoicesByMouseAndKeysAndALargePreviewWithHeadings) {
     TOutputForm& f = *outputForm;
     TPreviewForm& p = *previewForm;
+    auto* pageSizeBox = DialogPart<QComboBox>(f, "pageSizeBox");
+    auto* pageWidthBox = DialogPart<QSpinBox>(f, "pageWidthBox");
+    auto* pageHeightBox = DialogPart<QSpinBox>(f, "pageHeightBox");
+    auto* repeatRowsBox = DialogPart<QSpinBox>(f, "repeatRowsBox");
+    auto* repeatColsBox = DialogPart<QSpinBox>(f, "repeatColsBox");
+    auto* keepAspectBox = DialogPart<QCheckBox>(f, "keepAspectBox");
+    auto* pageScroll = DialogPart<QScrollArea>(p, "pageScroll");
     const TPageLayout large{1072, 1448, 1, 1, false};
     TPageLayout chosenForPreview, chosenAtTheEnd;
     QSize imageSize;
@@ -58,45 +67,43 @@ TEST_F(PageLayoutOnDisplay, ChoicesByMouseAndKeysAndALargePreviewWithHeadings) {
     TimedSteps steps(
         {
             {"the output dialog is active", [&] { return f.isActiveWindow(); },
-             [&] { Click(f.PageSizeBox); }},
+             [&] { Click(pageSizeBox); }},
             {"the size list is open", [&] { return QApplication::activePopupWidget() != nullptr; },
              [&] { Key(QStringLiteral("Down Down Down Return")); }},
             {"1072 × 1448 is chosen",
-             [&] {
-                 return !QApplication::activePopupWidget() && f.PageSizeBox->currentIndex() == 3;
-             },
-             [&] { TypeInto(f.RepeatRowsEdit, QStringLiteral("1")); }},
-            {"one heading row", [&] { return f.RepeatRowsEdit->value() == 1; },
-             [&] { TypeInto(f.RepeatColsEdit, QStringLiteral("1")); }},
-            {"one heading column", [&] { return f.RepeatColsEdit->value() == 1; },
+             [&] { return !QApplication::activePopupWidget() && pageSizeBox->currentIndex() == 3; },
+             [&] { TypeInto(repeatRowsBox, QStringLiteral("1")); }},
+            {"one heading row", [&] { return repeatRowsBox->value() == 1; },
+             [&] { TypeInto(repeatColsBox, QStringLiteral("1")); }},
+            {"one heading column", [&] { return repeatColsBox->value() == 1; },
              [&] {
                  chosenForPreview = f.Layout();
                  Screenshot(QStringLiteral("page-layout-dialog-large-with-headings"));
-                 Click(f.previewButton_);
+                 Click(DialogPart<QPushButton>(f, "previewButton"));
              }},
             {"the preview is open on page 1",
              [&] { return p.isVisible() && p.isActiveWindow() && p.ShownPage() == 0; },
              [&] {
-                 imageSize = p.pageImage_->size();
+                 imageSize = DialogPart<QLabel>(p, "pageImage")->size();
                  shown.push_back(Shown(p));
                  Screenshot(QStringLiteral("page-layout-preview-1072x1448-page1-top"));
                  // A click into the scroll bar's groove below its handle scrolls a page down.
-                 QScrollBar* bar = p.pageScroll_->verticalScrollBar();
+                 QScrollBar* bar = pageScroll->verticalScrollBar();
                  Click(bar, QPoint(bar->width() / 2, bar->height() - 24));
              }},
             {"the page has scrolled down",
-             [&] { return p.pageScroll_->verticalScrollBar()->value() > 0; },
+             [&] { return pageScroll->verticalScrollBar()->value() > 0; },
              [&] {
-                 scrolled = p.pageScroll_->verticalScrollBar()->value();
+                 scrolled = pageScroll->verticalScrollBar()->value();
                  Screenshot(QStringLiteral("page-layout-preview-1072x1448-page1-scrolled"));
                  Key(QStringLiteral("Next"));
              }},
             {"page 2 is shown", [&] { return p.ShownPage() == 1; },
              [&] {
                  shown.push_back(Shown(p));
-                 p.pageScroll_->verticalScrollBar()->setValue(0);
+                 pageScroll->verticalScrollBar()->setValue(0);
                  Screenshot(QStringLiteral("page-layout-preview-1072x1448-page2-top"));
-                 Click(p.closeButton_);
+                 Click(DialogPart<QPushButton>(p, "closeButton"));
              }},
             {"back in the output dialog for a while",
              [&] {
@@ -109,30 +116,30 @@ TEST_F(PageLayoutOnDisplay, ChoicesByMouseAndKeysAndALargePreviewWithHeadings) {
              [&] {
                  Screenshot(QStringLiteral("page-layout-dialog-after-preview"));
                  // On its round mark: the empty width right of the text takes no click.
-                 QAbstractButton* shrink = f.ModeButtons->button(omShrink);
+                 QAbstractButton* shrink =
+                     DialogPart<QButtonGroup>(f, "modeButtons")->button(omShrink);
                  Click(shrink, QPoint(8, shrink->height() / 2));
              }},
-            {"shrink is chosen",
-             [&] { return f.Mode() == omShrink && f.KeepAspectBox->isEnabled(); },
-             [&] { Click(f.KeepAspectBox, QPoint(8, f.KeepAspectBox->height() / 2)); }},
-            {"keep aspect is ticked", [&] { return f.KeepAspectBox->isChecked(); },
-             [&] { Click(f.PageSizeBox); }},
+            {"shrink is chosen", [&] { return f.Mode() == omShrink && keepAspectBox->isEnabled(); },
+             [&] { Click(keepAspectBox, QPoint(8, keepAspectBox->height() / 2)); }},
+            {"keep aspect is ticked", [&] { return keepAspectBox->isChecked(); },
+             [&] { Click(pageSizeBox); }},
             {"the size list is open again",
              [&] { return QApplication::activePopupWidget() != nullptr; },
              [&] { Key(QStringLiteral("End Return")); }},
             {"a size of one's own is chosen",
              [&] {
-                 return !QApplication::activePopupWidget() && f.PageSizeBox->currentIndex() == 6 &&
-                        f.PageWidthEdit->isEnabled();
+                 return !QApplication::activePopupWidget() && pageSizeBox->currentIndex() == 6 &&
+                        pageWidthBox->isEnabled();
              },
-             [&] { TypeInto(f.PageWidthEdit, QStringLiteral("600")); }},
-            {"the width is typed", [&] { return f.PageWidthEdit->value() == 600; },
-             [&] { TypeInto(f.PageHeightEdit, QStringLiteral("400")); }},
-            {"the height is typed", [&] { return f.PageHeightEdit->value() == 400; },
+             [&] { TypeInto(pageWidthBox, QStringLiteral("600")); }},
+            {"the width is typed", [&] { return pageWidthBox->value() == 600; },
+             [&] { TypeInto(pageHeightBox, QStringLiteral("400")); }},
+            {"the height is typed", [&] { return pageHeightBox->value() == 400; },
              [&] {
                  chosenAtTheEnd = f.Layout();
                  Screenshot(QStringLiteral("page-layout-dialog-own-size-keep-aspect"));
-                 Click(f.cancelButton_);
+                 Click(DialogPart<QPushButton>(f, "cancelButton"));
              }},
             {"the dialog is closed", [&] { return !f.isVisible(); }},
         },

@@ -19,8 +19,8 @@
 #include "app/FormFactory.h"
 #include "app/MainForm.h"
 #include "dialogs/IntInputDlg.h"
-#include "output/OutputDlg.h"
-#include "output/PreviewDlg.h"
+#include "dialogs/OutputDlg.h"
+#include "dialogs/PreviewDlg.h"
 
 // Generous, for the sanitizer build on a busy machine; every wait ends as soon as its
 // condition holds.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
@@ -12,7 +13,8 @@
 #include <system_error>
 #include <vector>
 
-#include "output/OutputDlg.h"
+#include "dialogs/OutputDlg.h"
+#include "output/JpegWriter.h"
 #include "output/OutputRun.h"
 #include "tests/support/OutputFixture.h"
 
@@ -45,13 +47,13 @@ class ExportBoundaries : public OutputWindowTest {
         if (!outputForm->isVisible()) outputForm->show();
         dialogs->ExpectDirectory(out.path());
         dialogs->ExpectError(message);
-        outputForm->startButton_->click();
+        StartButton()->click();
         EXPECT_TRUE(outputForm->isVisible()) << "the dialog stays open";
         EXPECT_TRUE(files().isEmpty()) << files().join(u' ').toStdString();
 
         outputForm->SetFaultPoints(nullptr);
         dialogs->ExpectDirectory(out.path());
-        outputForm->startButton_->click();
+        StartButton()->click();
         EXPECT_FALSE(outputForm->isVisible()) << "a run that works closes the dialog";
         EXPECT_EQ(files().size(), 4);
     }

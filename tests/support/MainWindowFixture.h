@@ -10,8 +10,8 @@
 #include "app/FormFactory.h"
 #include "app/MainForm.h"
 #include "dialogs/IntInputDlg.h"
-#include "output/OutputDlg.h"
-#include "output/PreviewDlg.h"
+#include "dialogs/OutputDlg.h"
+#include "dialogs/PreviewDlg.h"
 #include "tests/support/ScriptedDialogs.h"
 
 class MainWindowTest : public ::testing::Test {

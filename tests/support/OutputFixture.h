@@ -11,12 +11,31 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include "output/OutputDlg.h"
-#include "output/PreviewDlg.h"
+#include "dialogs/OutputDlg.h"
+#include "dialogs/PreviewDlg.h"
+#include "tests/support/DialogParts.h"
 #include "tests/support/MainWindowFixture.h"
 
 class OutputWindowTest : public MainWindowTest {
   protected:
+    // The output dialog's and the preview window's controls, by their object names.
+    template <class T>
+    T* OutputPart(const char* name) const {
+        return DialogPart<T>(*outputForm, name);
+    }
+    template <class T>
+    T* PreviewPart(const char* name) const {
+        return DialogPart<T>(*previewForm, name);
+    }
+    QPushButton* StartButton() const { return OutputPart<QPushButton>("startButton"); }
+    QPushButton* PreviewButton() const { return OutputPart<QPushButton>("previewButton"); }
+    QAbstractButton* ModeButton(TOutputMode mode) const {
+        return OutputPart<QButtonGroup>("modeButtons")->button(mode);
+    }
+    QSlider* PageSlider() const { return PreviewPart<QSlider>("pageSlider"); }
+    QLabel* PageLabel() const { return PreviewPart<QLabel>("pageLabel"); }
+    QLabel* PageImage() const { return PreviewPart<QLabel>("pageImage"); }
+
     // Adds 6 columns and `addedRows` rows and gives every data cell a text and a colour.
     void FillTable(int addedRows, const QString& title) {
         for (int i = 0; i < 6; ++i) form->AddColumn();
@@ -30,8 +49,8 @@ class OutputWindowTest : public MainWindowTest {
         form->titleField_->setText(title);
     }
     void Choose(TOutputMode mode, TPageOrder order) {
-        outputForm->OrderButtons->button(order)->click();
-        outputForm->ModeButtons->button(mode)->click();
+        OutputPart<QButtonGroup>("orderButtons")->button(order)->click();
+        ModeButton(mode)->click();
     }
     // Every page the preview window shows, stepping its slider from the top to the bottom.
     std::vector<QImage> PreviewedPages() {
@@ -40,15 +59,15 @@ class OutputWindowTest : public MainWindowTest {
             EXPECT_EQ(&dialog, previewForm.get());
             previewForm->show();
             Settle();
-            for (int i = 0; i <= previewForm->pageSlider_->maximum(); ++i) {
-                previewForm->pageSlider_->setValue(i);
-                shown.push_back(previewForm->pageImage_->pixmap().toImage().convertToFormat(
-                    QImage::Format_RGB32));
+            for (int i = 0; i <= PageSlider()->maximum(); ++i) {
+                PageSlider()->setValue(i);
+                shown.push_back(
+                    PageImage()->pixmap().toImage().convertToFormat(QImage::Format_RGB32));
             }
             previewForm->hide();
             return static_cast<int>(QDialog::Accepted);
         });
-        outputForm->previewButton_->click();
+        PreviewButton()->click();
         return shown;
     }
     QTemporaryDir dir;

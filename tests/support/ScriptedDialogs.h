@@ -8,7 +8,7 @@
 #include <deque>
 #include <functional>
 
-#include "platform/Dialogs.h"
+#include "dialogs/Dialogs.h"
 
 class TScriptedDialogs : public TDialogs {
   public:

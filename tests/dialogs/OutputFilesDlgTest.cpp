@@ -3,10 +3,12 @@
 // the next start of the program.
 #include <gtest/gtest.h>
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
 
@@ -31,7 +33,7 @@ class OutputFiles : public OutputWindowTest {
         outputForm->show();
         dialogs->ExpectDirectory(dir.path());
         if (!question.isEmpty()) dialogs->ExpectConfirmDefaultNo(question, yes);
-        outputForm->startButton_->click();
+        StartButton()->click();
     }
     std::int64_t PageCount() const {
         return TPagePlan(form->CurrentTable(), outputForm->Mode(), outputForm->Order()).Count();
@@ -39,14 +41,14 @@ class OutputFiles : public OutputWindowTest {
 };
 
 TEST_F(OutputFiles, DefaultsAreUnpaddedJpegFilesAndPdfHasNothingToPad) {
-    EXPECT_EQ(outputForm->FormatBox->currentText(), QStringLiteral("JPEG"));
-    EXPECT_EQ(outputForm->FormatBox->count(), 3);
-    EXPECT_FALSE(outputForm->PadNumbers->isChecked());
-    EXPECT_TRUE(outputForm->PadNumbers->isEnabled());
-    outputForm->FormatBox->setCurrentIndex(pfPdf);
-    EXPECT_FALSE(outputForm->PadNumbers->isEnabled());
-    outputForm->FormatBox->setCurrentIndex(pfPng);
-    EXPECT_TRUE(outputForm->PadNumbers->isEnabled());
+    EXPECT_EQ(OutputPart<QComboBox>("formatBox")->currentText(), QStringLiteral("JPEG"));
+    EXPECT_EQ(OutputPart<QComboBox>("formatBox")->count(), 3);
+    EXPECT_FALSE(OutputPart<QCheckBox>("padNumbersBox")->isChecked());
+    EXPECT_TRUE(OutputPart<QCheckBox>("padNumbersBox")->isEnabled());
+    OutputPart<QComboBox>("formatBox")->setCurrentIndex(pfPdf);
+    EXPECT_FALSE(OutputPart<QCheckBox>("padNumbersBox")->isEnabled());
+    OutputPart<QComboBox>("formatBox")->setCurrentIndex(pfPng);
+    EXPECT_TRUE(OutputPart<QCheckBox>("padNumbersBox")->isEnabled());
 }
 
 TEST_F(OutputFiles, FormatAndPaddingNameTheFilesAndTheStatusLineTellsTheRun) {
@@ -67,8 +69,8 @@ TEST_F(OutputFiles, FormatAndPaddingNameTheFilesAndTheStatusLineTellsTheRun) {
                           Case{pfJpeg, true, "jpg"}, Case{pfPdf, false, "pdf"}}) {
         SCOPED_TRACE(std::string(c.extension) + (c.pad ? " padded" : ""));
         for (const QString& name : Files()) QFile::remove(dir.filePath(name));
-        outputForm->FormatBox->setCurrentIndex(c.format);
-        outputForm->PadNumbers->setChecked(c.pad);
+        OutputPart<QComboBox>("formatBox")->setCurrentIndex(c.format);
+        OutputPart<QCheckBox>("padNumbersBox")->setChecked(c.pad);
         Export();
         EXPECT_FALSE(outputForm->isVisible());
         QStringList expected;
@@ -115,7 +117,7 @@ TEST_F(OutputFiles, PagesOfALongerEarlierRunAreNamedAndRemovedOnlyOnYes) {
     outputForm->show();
     dialogs->ExpectDirectory(dir.path());
     dialogs->ExpectConfirmDefaultNo(question, false);
-    outputForm->startButton_->click();
+    StartButton()->click();
     EXPECT_FALSE(outputForm->isVisible());
     QStringList all = earlierNames + others + written;
     all.sort();
@@ -124,7 +126,7 @@ TEST_F(OutputFiles, PagesOfALongerEarlierRunAreNamedAndRemovedOnlyOnYes) {
     outputForm->show();
     dialogs->ExpectDirectory(dir.path());
     dialogs->ExpectConfirmDefaultNo(question, true);
-    outputForm->startButton_->click();
+    StartButton()->click();
     QStringList kept = earlierNames.mid(0, static_cast<qsizetype>(count)) + others + written;
     kept.sort();
     EXPECT_EQ(Files(), kept);
@@ -170,8 +172,8 @@ TEST_F(OutputFiles, ChoicesAndFolderAreThereAgainAtTheNextStart) {
     const QString path = config.filePath(QStringLiteral("settings.ini"));
     outputForm->UseSettings(std::make_unique<QSettings>(path, QSettings::IniFormat));
     Choose(omSizeFirst, pgDownFirst);
-    outputForm->FormatBox->setCurrentIndex(pfPng);
-    outputForm->PadNumbers->setChecked(true);
+    OutputPart<QComboBox>("formatBox")->setCurrentIndex(pfPng);
+    OutputPart<QCheckBox>("padNumbersBox")->setChecked(true);
     Export();
     ASSERT_FALSE(outputForm->isVisible());
     EXPECT_EQ(dialogs->directoriesOffered, std::vector<QString>{QString()})
@@ -190,16 +192,16 @@ TEST_F(OutputFiles, ChoicesAndFolderAreThereAgainAtTheNextStart) {
     form->show();
     EXPECT_EQ(outputForm->Mode(), omSizeFirst);
     EXPECT_EQ(outputForm->Order(), pgDownFirst);
-    EXPECT_TRUE(outputForm->orderGroup_->isEnabled());
+    EXPECT_TRUE(OutputPart<QGroupBox>("orderGroup")->isEnabled());
     EXPECT_EQ(outputForm->FileChoices().format, pfPng);
     EXPECT_TRUE(outputForm->FileChoices().padNumbers);
-    outputForm->ModeButtons->button(omShrink)->click();
-    EXPECT_FALSE(outputForm->orderGroup_->isEnabled());
+    ModeButton(omShrink)->click();
+    EXPECT_FALSE(OutputPart<QGroupBox>("orderGroup")->isEnabled());
     outputForm->show();
     dialogs->ExpectDirectory(std::nullopt);
-    outputForm->startButton_->click();
+    StartButton()->click();
     EXPECT_EQ(dialogs->directoriesOffered, std::vector<QString>{dir.path()});
-    outputForm->cancelButton_->click();  // closing remembers the choices too
+    OutputPart<QPushButton>("cancelButton")->click();  // closing remembers the choices too
     QSettings read(path, QSettings::IniFormat);
     EXPECT_EQ(ReadOutputChoices(read).mode, omShrink);
 }

@@ -48,29 +48,6 @@ class TOutputForm : public QDialog {
     // program never does.
     void SetFaultPoints(std::unique_ptr<TExportFaultPoints> faults);
 
-    QGroupBox* formatGroup_;  // output format
-    QGroupBox* orderGroup_;   // page order
-    QButtonGroup* ModeButtons;
-    QButtonGroup* OrderButtons;
-    QPushButton* startButton_;    // start, tag 0
-    QPushButton* previewButton_;  // preview, tag 1
-    QPushButton* cancelButton_;   // cancel
-    QFrame* sampleGrid_;          // the sample page grid
-    QGroupBox* FileGroup;         // file format and names
-    QComboBox* FormatBox;         // JPEG, PNG, PDF: the TPageFormat values
-    QCheckBox* PadNumbers;
-    // The page group: the page size (a listed screen or a size of one's own), the heading
-    // rows and columns repeated on every split page, and the proportional shrink.
-    QGroupBox* PageGroup;
-    QComboBox* PageSizeBox;  // the listed screens, then "指定サイズ" (a size of one's own)
-    QSpinBox* PageWidthEdit;
-    QSpinBox* PageHeightEdit;
-    QSpinBox* RepeatRowsEdit;
-    QSpinBox* RepeatColsEdit;
-    QCheckBox* KeepAspectBox;
-    // Shown over the dialog while an export run lasts longer than about half a second.
-    TProgressForm* Progress;
-
     TOutputMode Mode() const;
     TPageOrder Order() const;
     TFileChoices FileChoices() const;
@@ -80,24 +57,47 @@ class TOutputForm : public QDialog {
     // The page group's choices as a run takes them, and the same put back into the controls.
     TPageLayout Layout() const;
     void SetLayout(const TPageLayout& layout);
-    // The page group's size list: its entry for a listed size changes the size boxes.
-    void PageSizeBoxChange();
-
-    // Also enables the page group's choices that the chosen mode uses.
-    void FormatChosen();
-    // Both run buttons: the tag picks the target (0 files, 1 preview).
-    void StartOrPreview(int tag);
 
   protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
   private:
-    void FormatChanged();
+    // The page group's size list: its entry for a listed size changes the size boxes.
+    void PageSizeChosen();
+    // Also enables the page group's choices that the chosen mode uses.
+    void ModeChosen();
+    // The one-document format has no page numbers to pad.
+    void FormatChosen();
+    // Both run buttons: the tag picks the target (0 files, 1 preview).
+    void StartOrPreview(int tag);
     // After a complete export: remembers the folder, tells the main window, and offers to
     // remove the pages an earlier run left beyond this run's last page, naming the first
     // ten of them; the question's default keeps them.
     void ExportDone(const QString& directory, std::int64_t pages, const QStringList& stale);
+
+    QGroupBox* modeGroup_;  // "出力形式": the output mode
+    QButtonGroup* modeButtons_;
+    QGroupBox* orderGroup_;  // the page order of the split modes
+    QButtonGroup* orderButtons_;
+    QPushButton* startButton_;    // start, tag 0
+    QPushButton* previewButton_;  // preview, tag 1
+    QPushButton* cancelButton_;
+    QFrame* sampleGrid_;  // the sample pages a…i that show the two orders
+    // The page group: the page size (a listed screen or a size of one's own), the heading
+    // rows and columns repeated on every split page, and the proportional shrink.
+    QGroupBox* pageGroup_;
+    QComboBox* pageSizeBox_;  // the listed screens, then "指定サイズ" (a size of one's own)
+    QSpinBox* pageWidthBox_;
+    QSpinBox* pageHeightBox_;
+    QSpinBox* repeatRowsBox_;
+    QSpinBox* repeatColsBox_;
+    QCheckBox* keepAspectBox_;
+    QGroupBox* fileGroup_;      // file format and names
+    QComboBox* formatBox_;      // JPEG, PNG, PDF: the TPageFormat values
+    QCheckBox* padNumbersBox_;  // page numbers padded to the same width
+    // Shown over the dialog while an export run lasts longer than about half a second.
+    TProgressForm* progressWindow_;
 
     bool running_ = false;
     std::unique_ptr<QSettings> settings_;

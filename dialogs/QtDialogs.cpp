@@ -1,4 +1,4 @@
-#include "platform/QtDialogs.h"
+#include "dialogs/QtDialogs.h"
 
 #include <QColorDialog>
 #include <QDir>
@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/DirectoryChooser.h"
+#include "dialogs/DirectoryChooser.h"
 
 void TQtDialogs::Warning(const QString& text) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("警告"), text, QMessageBox::NoButton,

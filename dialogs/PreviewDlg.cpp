@@ -1,4 +1,4 @@
-#include "output/PreviewDlg.h"
+#include "dialogs/PreviewDlg.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -9,7 +9,7 @@
 #include <QSlider>
 #include <QWheelEvent>
 
-#include "platform/Dialogs.h"
+#include "dialogs/Dialogs.h"
 #include "platform/WindowStyle.h"
 
 TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
@@ -19,6 +19,7 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
     ApplyWindowStyle(this);
 
     pageScroll_ = new QScrollArea(this);
+    pageScroll_->setObjectName(QStringLiteral("pageScroll"));
     pageScroll_->setGeometry(0, 0, 484, 276);
     pageScroll_->setFrameStyle(QFrame::Box | QFrame::Plain);
     pageScroll_->setLineWidth(1);
@@ -32,6 +33,7 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
     content->setAutoFillBackground(true);
     content->setPalette(black);
     pageImage_ = new QLabel(content);
+    pageImage_->setObjectName(QStringLiteral("pageImage"));
     pageImage_->setGeometry(1, 1, 480, 272);
     content->resize(482, 274);
     pageScroll_->setWidget(content);
@@ -39,12 +41,15 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
     pageScroll_->installEventFilter(this);
 
     sideBar_ = new QFrame(this);
+    sideBar_->setObjectName(QStringLiteral("sideBar"));
     sideBar_->setGeometry(484, 0, 41, 276);
     pageLabel_ = new QLabel(sideBar_);
+    pageLabel_->setObjectName(QStringLiteral("pageLabel"));
     pageLabel_->setGeometry(0, 0, 41, 33);
     pageLabel_->setFrameStyle(QFrame::Box | QFrame::Plain);
     pageLabel_->setAlignment(Qt::AlignCenter);
     pageSlider_ = new QSlider(Qt::Vertical, sideBar_);
+    pageSlider_->setObjectName(QStringLiteral("pageSlider"));
     pageSlider_->setGeometry(0, 33, 41, 243);
     pageSlider_->setInvertedAppearance(true);  // the minimum at the top
     pageSlider_->setInvertedControls(true);
@@ -56,23 +61,25 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
     pageSlider_->setFocusPolicy(Qt::NoFocus);
 
     buttonBar_ = new QFrame(this);
+    buttonBar_->setObjectName(QStringLiteral("buttonBar"));
     buttonBar_->setGeometry(0, 276, 525, 41);
     closeButton_ = new QPushButton(QStringLiteral("閉じる"), buttonBar_);
+    closeButton_->setObjectName(QStringLiteral("closeButton"));
     closeButton_->setGeometry(184, 8, 153, 25);
     closeButton_->setAutoDefault(false);
 
     connect(pageSlider_, &QSlider::valueChanged, this, [this] { PageChosen(); });
-    connect(closeButton_, &QPushButton::clicked, this, [this] { CloseClicked(); });
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void TPreviewForm::BeginRun(const TTable& table, TPagePlan plan, TDialogs& dialogs) {
     EndRun();
     shown_ = -1;
-    pagePlan_ = std::move(plan);
+    plan_ = std::move(plan);
     // An as-is run's one page has the table's own size; the preview image takes it.
-    ImageSize = PageCount() > 0 ? pagePlan_->PageSize(0) : QSize(480, 272);
-    pageImage_->setFixedSize(ImageSize);
-    pageImage_->parentWidget()->resize(ImageSize + QSize(2, 2));
+    imageSize_ = PageCount() > 0 ? plan_->PageSize(0) : QSize(480, 272);
+    pageImage_->setFixedSize(imageSize_);
+    pageImage_->parentWidget()->resize(imageSize_ + QSize(2, 2));
     pageImage_->clear();
     table_ = &table;
     dialogs_ = &dialogs;
@@ -84,20 +91,20 @@ void TPreviewForm::EndRun() {
     dialogs_ = nullptr;
 }
 
-std::int64_t TPreviewForm::PageCount() const { return pagePlan_ ? pagePlan_->Count() : 0; }
+std::int64_t TPreviewForm::PageCount() const { return plan_ ? plan_->Count() : 0; }
 
 void TPreviewForm::showEvent(QShowEvent* event) {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     QDialog::showEvent(event);
-    FormShow();
+    ShowFirstPage();
 }
 
 // Draws the page only when it is not the one already shown: opening the window and
 // moving the slider to where it stands cost nothing.
 void TPreviewForm::ShowPage(std::int64_t index) {
     if (index == shown_ || !table_ || index < 0 || index >= PageCount()) return;
-    pageImage_->setPixmap(QPixmap::fromImage(pagePlan_->DrawPage(*table_, index)));
+    pageImage_->setPixmap(QPixmap::fromImage(plan_->DrawPage(*table_, index)));
     shown_ = index;
 }
 
@@ -162,7 +169,7 @@ void TPreviewForm::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-void TPreviewForm::FormShow() {
+void TPreviewForm::ShowFirstPage() {
     ShowPage(0);
     {
         const QSignalBlocker blocker(pageSlider_);
@@ -180,5 +187,3 @@ void TPreviewForm::PageChosen() {
     SetPageLabel();
     if (dialogs_) RunReportingFailures(*dialogs_, [this] { ShowPage(pageSlider_->value()); });
 }
-
-void TPreviewForm::CloseClicked() { accept(); }

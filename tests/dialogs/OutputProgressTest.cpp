@@ -9,12 +9,13 @@
 #include <QSlider>
 #include <QTemporaryDir>
 
+#include "dialogs/OutputDlg.h"
+#include "dialogs/PreviewDlg.h"
+#include "dialogs/ProgressDlg.h"
 #include "output/JpegWriter.h"
-#include "output/OutputDlg.h"
 #include "output/OutputRun.h"
 #include "output/PagePlan.h"
-#include "output/PreviewDlg.h"
-#include "output/ProgressDlg.h"
+#include "tests/support/DialogParts.h"
 #include "tests/support/JpegProbe.h"
 #include "tests/support/OutputFixture.h"
 #include "tests/support/TestFiles.h"
@@ -94,19 +95,21 @@ TEST_F(OutputRuns, StoppedExportKeepsCompletePagesAndReturnsToTheDialog) {
     for (const Stop stop : {Stop::Button, Stop::Escape, Stop::CloseBox}) {
         SCOPED_TRACE(static_cast<int>(stop));
         QTemporaryDir out;
-        TProgressForm& progress = *outputForm->Progress;
+        TProgressForm& progress = *OutputPart<TProgressForm>("progressWindow");
         progress.ShowAfterMs = 0;  // this run is short; show the window from its first page
+        auto* bar = DialogPart<QProgressBar>(progress, "progressBar");
         QString label;
         int maximum = 0;
         bool visible = false;
         const QMetaObject::Connection watch =
-            QObject::connect(progress.progressBar_, &QProgressBar::valueChanged, [&](int value) {
+            QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
                 if (value != 3) return;
                 visible = progress.isVisible();
-                maximum = progress.progressBar_->maximum();
-                label = progress.countLabel_->text();
+                maximum = bar->maximum();
+                label = DialogPart<QLabel>(progress, "countLabel")->text();
                 if (stop == Stop::Button)
-                    QTest::mouseClick(progress.stopButton_, Qt::LeftButton);
+                    QTest::mouseClick(DialogPart<QPushButton>(progress, "stopButton"),
+                                      Qt::LeftButton);
                 else if (stop == Stop::Escape)
                     QTest::keyClick(&progress, Qt::Key_Escape);
                 else
@@ -115,7 +118,7 @@ TEST_F(OutputRuns, StoppedExportKeepsCompletePagesAndReturnsToTheDialog) {
         Choose(omFrameFirst, pgAcrossFirst);
         outputForm->show();
         dialogs->ExpectDirectory(out.path());
-        outputForm->startButton_->click();
+        StartButton()->click();
         QObject::disconnect(watch);
 
         EXPECT_TRUE(visible);
@@ -140,7 +143,7 @@ TEST_F(OutputRuns, StoppedExportKeepsCompletePagesAndReturnsToTheDialog) {
 
         // The next start runs to the end.
         dialogs->ExpectDirectory(out.path());
-        outputForm->startButton_->click();
+        StartButton()->click();
         EXPECT_EQ(outputForm->result(), QDialog::Accepted);
         EXPECT_EQ(FilesIn(out.path()).size(), total);
         outputForm->setResult(0);

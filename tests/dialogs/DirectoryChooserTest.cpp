@@ -13,10 +13,22 @@
 #include <functional>
 #include <memory>
 
-#include "platform/DirectoryChooser.h"
-#include "platform/QtDialogs.h"
+#include "dialogs/DirectoryChooser.h"
+#include "dialogs/QtDialogs.h"
+#include "tests/support/DialogParts.h"
 
 namespace {
+
+// The chooser's parts, by their object names.
+QTreeView* Tree(const TDirectoryChooser& chooser) {
+    return DialogPart<QTreeView>(chooser, "folderTree");
+}
+QLineEdit* PathEdit(const TDirectoryChooser& chooser) {
+    return DialogPart<QLineEdit>(chooser, "pathEdit");
+}
+QFileSystemModel* Model(const TDirectoryChooser& chooser) {
+    return DialogPart<QFileSystemModel>(chooser, "folderModel");
+}
 
 // A chooser over a folder tree of our own, driven by mouse and keys on its tree view and
 // edit box. The tree's folders load in the background, so every step that opens a folder
@@ -43,7 +55,7 @@ class DirectoryChooser : public ::testing::Test {
 
     void Watch(TDirectoryChooser& dialog) {
         loaded.clear();
-        QObject::connect(dialog.Model(), &QFileSystemModel::directoryLoaded, &dialog,
+        QObject::connect(Model(dialog), &QFileSystemModel::directoryLoaded, &dialog,
                          [this](const QString& path) { loaded << QDir::cleanPath(path); });
     }
 
@@ -55,26 +67,26 @@ class DirectoryChooser : public ::testing::Test {
     }
 
     static QModelIndex Index(TDirectoryChooser& dialog, const QString& path) {
-        return dialog.Model()->index(path);
+        return Model(dialog)->index(path);
     }
 
     // Where the item of `path` is drawn, after scrolling it into view.
     static QPoint ItemCentre(TDirectoryChooser& dialog, const QString& path) {
         const QModelIndex index = Index(dialog, path);
         EXPECT_TRUE(index.isValid()) << path.toStdString();
-        dialog.Tree()->scrollTo(index);
-        return dialog.Tree()->visualRect(index).center();
+        Tree(dialog)->scrollTo(index);
+        return Tree(dialog)->visualRect(index).center();
     }
 
     static void Click(TDirectoryChooser& dialog, const QString& path) {
-        QTest::mouseClick(dialog.Tree()->viewport(), Qt::LeftButton, {}, ItemCentre(dialog, path));
+        QTest::mouseClick(Tree(dialog)->viewport(), Qt::LeftButton, {}, ItemCentre(dialog, path));
     }
 
     // A double click as the window system delivers it: press, release, double click,
     // release.
     static void DoubleClick(TDirectoryChooser& dialog, const QString& path) {
         const QPoint at = ItemCentre(dialog, path);
-        QWidget* viewport = dialog.Tree()->viewport();
+        QWidget* viewport = Tree(dialog)->viewport();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
@@ -83,16 +95,16 @@ class DirectoryChooser : public ::testing::Test {
     // Clicks the expand arrow in front of the folder, which opens it without selecting it.
     void Expand(TDirectoryChooser& dialog, const QString& path) {
         const QPoint centre = ItemCentre(dialog, path);
-        const QPoint arrow(dialog.Tree()->visualRect(Index(dialog, path)).left() -
-                               dialog.Tree()->indentation() / 2,
-                           centre.y());
-        QTest::mouseClick(dialog.Tree()->viewport(), Qt::LeftButton, {}, arrow);
-        EXPECT_TRUE(dialog.Tree()->isExpanded(Index(dialog, path))) << path.toStdString();
+        const QPoint arrow(
+            Tree(dialog)->visualRect(Index(dialog, path)).left() - Tree(dialog)->indentation() / 2,
+            centre.y());
+        QTest::mouseClick(Tree(dialog)->viewport(), Qt::LeftButton, {}, arrow);
+        EXPECT_TRUE(Tree(dialog)->isExpanded(Index(dialog, path))) << path.toStdString();
         WaitLoaded(path);
     }
 
     static void Type(TDirectoryChooser& dialog, const QString& text) {
-        QLineEdit* edit = dialog.PathEdit();
+        QLineEdit* edit = PathEdit(dialog);
         QTest::mouseClick(edit, Qt::LeftButton);
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         for (QChar c : text) {
@@ -114,7 +126,7 @@ class DirectoryChooser : public ::testing::Test {
     }
 
     static QString Current(TDirectoryChooser& dialog) {
-        return dialog.Model()->filePath(dialog.Tree()->currentIndex());
+        return Model(dialog)->filePath(Tree(dialog)->currentIndex());
     }
 
     QTemporaryDir tmp;
@@ -126,26 +138,26 @@ class DirectoryChooser : public ::testing::Test {
 TEST_F(DirectoryChooser, OpensOnTheStartFolderWithItsPathInTheEditBox) {
     Open(Path("start/inside"));
     EXPECT_EQ(Current(*chooser), Path("start/inside"));
-    EXPECT_EQ(chooser->PathEdit()->text(), Path("start/inside"));
-    EXPECT_TRUE(chooser->Tree()->isExpanded(Index(*chooser, Path("start"))));
+    EXPECT_EQ(PathEdit(*chooser)->text(), Path("start/inside"));
+    EXPECT_TRUE(Tree(*chooser)->isExpanded(Index(*chooser, Path("start"))));
     // Every folder above the start lists its neighbours, which may push the start down.
     for (QDir up(Path("start")); !up.isRoot();) {
         ASSERT_TRUE(up.cdUp());
         WaitLoaded(up.path());
     }
     EXPECT_EQ(Current(*chooser), Path("start/inside"));
-    const QRect shown = chooser->Tree()->visualRect(Index(*chooser, Path("start/inside")));
-    EXPECT_TRUE(chooser->Tree()->viewport()->rect().contains(shown)) << "the start is in view";
+    const QRect shown = Tree(*chooser)->visualRect(Index(*chooser, Path("start/inside")));
+    EXPECT_TRUE(Tree(*chooser)->viewport()->rect().contains(shown)) << "the start is in view";
 }
 
 TEST_F(DirectoryChooser, AClickedFolderStaysChosenWhileOthersAreExpanded) {
     Open(Path("start"));
     Click(*chooser, Path("other"));
-    EXPECT_EQ(chooser->PathEdit()->text(), Path("other"));
+    EXPECT_EQ(PathEdit(*chooser)->text(), Path("other"));
     for (const char* folder : {"target", "zeta", "start"}) {
         Expand(*chooser, Path(folder));
         EXPECT_EQ(Current(*chooser), Path("other")) << "after expanding " << folder;
-        EXPECT_EQ(chooser->PathEdit()->text(), Path("other")) << "after expanding " << folder;
+        EXPECT_EQ(PathEdit(*chooser)->text(), Path("other")) << "after expanding " << folder;
     }
     QTest::mouseClick(Button(*chooser, QStringLiteral("OK")), Qt::LeftButton);
     EXPECT_EQ(chooser->result(), QDialog::Accepted);
@@ -156,12 +168,12 @@ TEST_F(DirectoryChooser, ADoubleClickedFolderOpensAndIsChosen) {
     Open(Path("start"));
     DoubleClick(*chooser, Path("target"));
     WaitLoaded(Path("target"));
-    EXPECT_TRUE(chooser->Tree()->isExpanded(Index(*chooser, Path("target"))));
-    EXPECT_EQ(chooser->PathEdit()->text(), Path("target"));
+    EXPECT_TRUE(Tree(*chooser)->isExpanded(Index(*chooser, Path("target"))));
+    EXPECT_EQ(PathEdit(*chooser)->text(), Path("target"));
     DoubleClick(*chooser, Path("target/sub"));
     WaitLoaded(Path("target/sub"));
     EXPECT_EQ(Current(*chooser), Path("target/sub"));
-    EXPECT_EQ(chooser->PathEdit()->text(), Path("target/sub"));
+    EXPECT_EQ(PathEdit(*chooser)->text(), Path("target/sub"));
     QTest::mouseClick(Button(*chooser, QStringLiteral("OK")), Qt::LeftButton);
     EXPECT_EQ(chooser->result(), QDialog::Accepted);
     EXPECT_EQ(chooser->ChosenPath(), Path("target/sub"));
@@ -173,8 +185,8 @@ TEST_F(DirectoryChooser, ATypedPathComesBackUnchangedEvenWhenItDoesNotExist) {
     const QString typed = Path("missing") + QStringLiteral("/出力 先/");
     Type(*chooser, typed);
     Expand(*chooser, Path("target"));
-    EXPECT_EQ(chooser->PathEdit()->text(), typed) << "a folder load leaves the typed text";
-    QTest::keyClick(chooser->PathEdit(), Qt::Key_Return);
+    EXPECT_EQ(PathEdit(*chooser)->text(), typed) << "a folder load leaves the typed text";
+    QTest::keyClick(PathEdit(*chooser), Qt::Key_Return);
     EXPECT_EQ(chooser->result(), QDialog::Accepted) << "Enter in the edit box means OK";
     EXPECT_EQ(chooser->ChosenPath(), typed);
     EXPECT_FALSE(QFileInfo::exists(Path("missing"))) << "the chooser creates nothing";
@@ -216,11 +228,11 @@ class ModalDirectoryChooser : public DirectoryChooser {
 
 TEST_F(ModalDirectoryChooser, StartsOnTheWorkingDirectoryAndReturnsTheChoiceOnOk) {
     const std::optional<QString> chosen = RunProgramChooser([&](TDirectoryChooser& dialog) {
-        EXPECT_EQ(dialog.PathEdit()->text(), Path("start"));
+        EXPECT_EQ(PathEdit(dialog)->text(), Path("start"));
         EXPECT_EQ(Current(dialog), Path("start"));
         // The first listings may have arrived before these steps began to watch.
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return dialog.Model()->rowCount(Index(dialog, base)) == 4; }, 10000));
+            [&] { return Model(dialog)->rowCount(Index(dialog, base)) == 4; }, 10000));
         DoubleClick(dialog, Path("other"));
         WaitLoaded(Path("other"));
         Click(dialog, Path("other/below"));
@@ -235,7 +247,7 @@ TEST_F(ModalDirectoryChooser, CancelReturnsNothing) {
         const std::optional<QString> chosen = RunProgramChooser([&](TDirectoryChooser& dialog) {
             Click(dialog, Path("other"));
             if (button.isEmpty())
-                QTest::keyClick(dialog.Tree(), Qt::Key_Escape);
+                QTest::keyClick(Tree(dialog), Qt::Key_Escape);
             else
                 QTest::mouseClick(Button(dialog, button), Qt::LeftButton);
         });

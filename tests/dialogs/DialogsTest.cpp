@@ -14,9 +14,9 @@
 #include <stdexcept>
 
 #include "app/QtTranslation.h"
-#include "platform/Dialogs.h"
+#include "dialogs/Dialogs.h"
+#include "dialogs/QtDialogs.h"
 #include "platform/Errors.h"
-#include "platform/QtDialogs.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestFiles.h"
 

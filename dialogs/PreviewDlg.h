@@ -23,21 +23,6 @@ class TPreviewForm : public QDialog {
   public:
     explicit TPreviewForm(QWidget* parent = nullptr);
 
-    // The page list: the page windows of the last preview run, each page drawn from the
-    // table when it is shown. Replaced at the start of every preview run.
-    std::optional<TPagePlan> pagePlan_;
-    // The preview image's size: the run's page size (480 × 272 by default), or the table's
-    // own size in the as-is mode. A page larger than the black area scrolls.
-    QSize ImageSize{480, 272};
-
-    QScrollArea* pageScroll_;
-    QLabel* pageImage_;
-    QFrame* sideBar_;
-    QLabel* pageLabel_;  // page label
-    QSlider* pageSlider_;
-    QFrame* buttonBar_;
-    QPushButton* closeButton_;  // close
-
     // Takes the pages of a run and draws its first page, so that a page that cannot be
     // drawn fails here, before the window opens. `table` must stay unchanged until EndRun;
     // a later page that cannot be drawn is reported through `dialogs`.
@@ -45,12 +30,11 @@ class TPreviewForm : public QDialog {
     // Lets go of the run's table once the window has closed; the shown page stays.
     void EndRun();
     std::int64_t PageCount() const;
-    // The page pageImage_ holds, or -1.
+    // The page the window shows, or -1.
     std::int64_t ShownPage() const { return shown_; }
-
-    void FormShow();
-    void PageChosen();
-    void CloseClicked();
+    // The preview image's size: the run's page size (480 × 272 by default), or the table's
+    // own size in the as-is mode. A page larger than the black area scrolls.
+    QSize ImageSize() const { return imageSize_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -61,10 +45,27 @@ class TPreviewForm : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Opens on the first page, the slider at the top and hidden for a single page.
+    void ShowFirstPage();
+    // The slider moved: the label follows and the page is drawn.
+    void PageChosen();
     void ShowPage(std::int64_t index);
     // Page Up / Page Down, the arrows, Home / End: true when `key` turned the page.
     bool TurnPageByKey(int key);
     void SetPageLabel();
+
+    // The page list: the page windows of the last preview run, each page drawn from the
+    // table when it is shown. Replaced at the start of every preview run.
+    std::optional<TPagePlan> plan_;
+    QSize imageSize_{480, 272};
+
+    QScrollArea* pageScroll_;  // the black area the page image lies on
+    QLabel* pageImage_;
+    QFrame* sideBar_;
+    QLabel* pageLabel_;  // "3/12": the page shown of the pages in all
+    QSlider* pageSlider_;
+    QFrame* buttonBar_;
+    QPushButton* closeButton_;
 
     const TTable* table_ = nullptr;
     TDialogs* dialogs_ = nullptr;

@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "platform/Dialogs.h"
+#include "dialogs/Dialogs.h"
 
 class TQtDialogs : public TDialogs {
   public:

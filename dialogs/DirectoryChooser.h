@@ -22,10 +22,6 @@ class TDirectoryChooser : public QDialog {
     // the user typed after that.
     QString ChosenPath() const;
 
-    QTreeView* Tree() const { return tree_; }
-    QLineEdit* PathEdit() const { return edit_; }
-    QFileSystemModel* Model() const { return model_; }
-
   protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -33,9 +29,9 @@ class TDirectoryChooser : public QDialog {
   private:
     void KeepStartInView();
 
-    QFileSystemModel* model_;
-    QTreeView* tree_;
-    QLineEdit* edit_;
+    QFileSystemModel* folderModel_;  // the folders of the file system, loaded as they are opened
+    QTreeView* folderTree_;
+    QLineEdit* pathEdit_;
     QPersistentModelIndex start_;
     bool userActed_ = false;  // the tree was clicked, scrolled or typed into
     bool scrollPending_ = false;

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,11 +14,11 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
+#include "dialogs/OutputDlg.h"
+#include "dialogs/PreviewDlg.h"
 #include "output/JpegWriter.h"
-#include "output/OutputDlg.h"
 #include "output/OutputRun.h"
 #include "output/PagePlan.h"
-#include "output/PreviewDlg.h"
 #include "tests/support/OutputFixture.h"
 #include "tests/support/TestFiles.h"
 
@@ -36,18 +37,18 @@ TEST_F(OutputDialog, Layout) {
     EXPECT_EQ(f.windowTitle(), QStringLiteral("出力ダイアログ"));
     // The original 391 × 206, the page group and the file group below it.
     EXPECT_EQ(f.size(), QSize(391, 292 + 54));
-    EXPECT_EQ(f.FileGroup->geometry(), QRect(24, 285, 355, 48));
-    EXPECT_EQ(f.FileGroup->title(), QStringLiteral("ファイル"));
-    EXPECT_EQ(f.PadNumbers->text(), QStringLiteral("番号を桁揃え"));
-    EXPECT_EQ(f.formatGroup_->title(), QStringLiteral("出力形式"));
-    EXPECT_EQ(f.orderGroup_->title(), QStringLiteral("分割時の出力ページ順"));
-    EXPECT_EQ(f.startButton_->text(), QStringLiteral("開 始..."));
-    EXPECT_EQ(f.previewButton_->text(), QStringLiteral("ﾌﾟﾚﾋﾞｭｰ..."));
-    EXPECT_EQ(f.cancelButton_->text(), QStringLiteral("中 止"));
-    EXPECT_EQ(f.startButton_->geometry(), QRect(224, 16, 75, 33));
+    EXPECT_EQ(OutputPart<QGroupBox>("fileGroup")->geometry(), QRect(24, 285, 355, 48));
+    EXPECT_EQ(OutputPart<QGroupBox>("fileGroup")->title(), QStringLiteral("ファイル"));
+    EXPECT_EQ(OutputPart<QCheckBox>("padNumbersBox")->text(), QStringLiteral("番号を桁揃え"));
+    EXPECT_EQ(OutputPart<QGroupBox>("modeGroup")->title(), QStringLiteral("出力形式"));
+    EXPECT_EQ(OutputPart<QGroupBox>("orderGroup")->title(), QStringLiteral("分割時の出力ページ順"));
+    EXPECT_EQ(StartButton()->text(), QStringLiteral("開 始..."));
+    EXPECT_EQ(PreviewButton()->text(), QStringLiteral("ﾌﾟﾚﾋﾞｭｰ..."));
+    EXPECT_EQ(OutputPart<QPushButton>("cancelButton")->text(), QStringLiteral("中 止"));
+    EXPECT_EQ(StartButton()->geometry(), QRect(224, 16, 75, 33));
     EXPECT_EQ(f.Mode(), omFrameFirst);
     EXPECT_EQ(f.Order(), pgAcrossFirst);
-    const auto pages = f.sampleGrid_->findChildren<QLabel*>();
+    const auto pages = OutputPart<QFrame>("sampleGrid")->findChildren<QLabel*>();
     ASSERT_EQ(pages.size(), 9);
     EXPECT_EQ(pages[4]->text(), QStringLiteral("e"));
     EXPECT_EQ(pages[4]->geometry(), QRect(25, 17, 25, 17));
@@ -57,7 +58,7 @@ TEST_F(OutputDialog, ExportWritesWhatTheCommandLineToolWritesAndCloses) {
     Choose(omFrameFirst, pgDownFirst);
     outputForm->show();
     dialogs->ExpectDirectory(dir.path());
-    outputForm->startButton_->click();
+    StartButton()->click();
     EXPECT_EQ(outputForm->result(), QDialog::Accepted);
     EXPECT_FALSE(outputForm->isVisible());
     QTemporaryDir reference;
@@ -93,7 +94,7 @@ TEST_F(OutputDialog, PreviewWritesNothingAndHoldsTheExportedPages) {
 TEST_F(OutputDialog, CancelledDirectoryChooserWritesNothingAndStaysOpen) {
     outputForm->show();
     dialogs->ExpectDirectory(std::nullopt);
-    outputForm->startButton_->click();
+    StartButton()->click();
     EXPECT_TRUE(outputForm->isVisible());
 }
 
@@ -104,19 +105,19 @@ TEST_F(OutputDialog, MissingDirectoryShowsTheErrorAndStaysOpen) {
     dialogs->ExpectError(
         QStringLiteral("ファイル %1/出力テスト_0.jpg を作成できません: フォルダがありません.")
             .arg(missing));
-    outputForm->startButton_->click();
+    StartButton()->click();
     EXPECT_TRUE(outputForm->isVisible());
     EXPECT_EQ(outputForm->Mode(), omFrameFirst);
 }
 
 TEST_F(OutputDialog, ShrinkAndAsIsGreyOutThePageOrderWhichKeepsItsChoice) {
     Choose(omFrameFirst, pgDownFirst);
-    outputForm->ModeButtons->button(omShrink)->click();
-    EXPECT_FALSE(outputForm->orderGroup_->isEnabled());
-    outputForm->ModeButtons->button(omAsIs)->click();
-    EXPECT_FALSE(outputForm->orderGroup_->isEnabled());
-    outputForm->ModeButtons->button(omSizeFirst)->click();
-    EXPECT_TRUE(outputForm->orderGroup_->isEnabled());
+    ModeButton(omShrink)->click();
+    EXPECT_FALSE(OutputPart<QGroupBox>("orderGroup")->isEnabled());
+    ModeButton(omAsIs)->click();
+    EXPECT_FALSE(OutputPart<QGroupBox>("orderGroup")->isEnabled());
+    ModeButton(omSizeFirst)->click();
+    EXPECT_TRUE(OutputPart<QGroupBox>("orderGroup")->isEnabled());
     EXPECT_EQ(outputForm->Order(), pgDownFirst);
 }
 
@@ -124,7 +125,7 @@ TEST_F(OutputDialog, ChoicesSurviveAReopening) {
     Choose(omSizeFirst, pgDownFirst);
     outputForm->show();
     dialogs->ExpectDirectory(dir.path());
-    outputForm->startButton_->click();
+    StartButton()->click();
     ASSERT_FALSE(outputForm->isVisible());
     outputForm->show();
     EXPECT_EQ(outputForm->Mode(), omSizeFirst);
@@ -140,26 +141,26 @@ TEST_F(OutputDialog, MainWindowOutputButtonShowsTheDialog) {
     QTest::mouseClick(form->outputButton_, Qt::LeftButton);
 }
 
-class Preview : public MainWindowTest {
+class Preview : public OutputWindowTest {
   protected:
     // `whileOpen` runs while the preview window is up, as the user would use it.
     void RunPreview(TOutputMode mode, const std::function<void()>& whileOpen = {}) {
-        outputForm->ModeButtons->button(mode)->click();
+        ModeButton(mode)->click();
         dialogs->ExpectExec([this, whileOpen](QDialog&) {
             previewForm->show();
             Settle();
             if (whileOpen) whileOpen();
             return static_cast<int>(QDialog::Accepted);
         });
-        outputForm->previewButton_->click();
+        PreviewButton()->click();
     }
 };
 
 TEST_F(Preview, OnePageHidesTheSliderAndReadsOneOfOne) {
     RunPreview(omShrink);
     EXPECT_EQ(previewForm->PageCount(), 1);
-    EXPECT_FALSE(previewForm->pageSlider_->isVisible());
-    EXPECT_EQ(previewForm->pageLabel_->text(), QStringLiteral("1/1"));
+    EXPECT_FALSE(PageSlider()->isVisible());
+    EXPECT_EQ(PageLabel()->text(), QStringLiteral("1/1"));
     EXPECT_EQ(previewForm->windowTitle(), QStringLiteral("ﾌﾟﾚﾋﾞｭｰ画面"));
     previewForm->hide();
 }
@@ -175,15 +176,15 @@ TEST_F(Preview, KeysAndTheWheelTurnThePages) {
             {Qt::Key_Left, 0},     {Qt::Key_End, 3},    {Qt::Key_Home, 0}};
         for (const auto& [key, page] : keys) {
             QTest::keyClick(previewForm, key);
-            EXPECT_EQ(previewForm->pageSlider_->value(), page) << static_cast<int>(key);
+            EXPECT_EQ(PageSlider()->value(), page) << static_cast<int>(key);
         }
         for (int delta : {-120, -120, 120}) {
             QWheelEvent wheel(QPointF(50, 50), previewForm->mapToGlobal(QPointF(50, 50)), QPoint(),
                               QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                               false);
             // Sent where the wheel over the page arrives: a sent event does not propagate.
-            QApplication::sendEvent(previewForm->pageScroll_->viewport(), &wheel);
-            pages.push_back(previewForm->pageSlider_->value());
+            QApplication::sendEvent(PreviewPart<QScrollArea>("pageScroll")->viewport(), &wheel);
+            pages.push_back(PageSlider()->value());
         }
         EXPECT_EQ(previewForm->ShownPage(), 1);
     });
@@ -192,13 +193,13 @@ TEST_F(Preview, KeysAndTheWheelTurnThePages) {
 }
 
 TEST_F(Preview, ALongCounterIsShownWhole) {
-    previewForm->pageSlider_->setMaximum(4166);
-    previewForm->pageSlider_->setValue(4166);
-    const QString shown = previewForm->pageLabel_->text();
+    PageSlider()->setMaximum(4166);
+    PageSlider()->setValue(4166);
+    const QString shown = PageLabel()->text();
     EXPECT_EQ(QString(shown).remove(u'\n'), QStringLiteral("4167/4167"));
-    const QFontMetrics metrics = previewForm->pageLabel_->fontMetrics();
+    const QFontMetrics metrics = PageLabel()->fontMetrics();
     for (const QString& line : shown.split(u'\n'))
-        EXPECT_LE(metrics.horizontalAdvance(line), previewForm->pageLabel_->contentsRect().width())
+        EXPECT_LE(metrics.horizontalAdvance(line), PageLabel()->contentsRect().width())
             << line.toStdString();
 }
 
@@ -207,23 +208,23 @@ TEST_F(Preview, FourPagesGiveFourPositionsAndOpenOnPageOne) {
     for (int i = 0; i < 16; ++i) form->AddRow();
     QString openingLabel;
     RunPreview(omFrameFirst, [&] {
-        openingLabel = previewForm->pageLabel_->text();
-        previewForm->pageSlider_->setValue(3);
+        openingLabel = PageLabel()->text();
+        PageSlider()->setValue(3);
     });
     ASSERT_EQ(previewForm->PageCount(), 4);
-    EXPECT_TRUE(previewForm->pageSlider_->isVisible());
-    EXPECT_EQ(previewForm->pageSlider_->minimum(), 0);
-    EXPECT_EQ(previewForm->pageSlider_->maximum(), 3);
+    EXPECT_TRUE(PageSlider()->isVisible());
+    EXPECT_EQ(PageSlider()->minimum(), 0);
+    EXPECT_EQ(PageSlider()->maximum(), 3);
     EXPECT_EQ(openingLabel, QStringLiteral("1/4"));
-    EXPECT_EQ(previewForm->pageLabel_->text(), QStringLiteral("4/4"));
-    EXPECT_EQ(previewForm->pageImage_->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+    EXPECT_EQ(PageLabel()->text(), QStringLiteral("4/4"));
+    EXPECT_EQ(PageImage()->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
               TPagePlan(form->CurrentTable(), omFrameFirst, pgAcrossFirst)
                   .DrawPage(form->CurrentTable(), 3)
                   .convertToFormat(QImage::Format_RGB32));
     previewForm->hide();
     RunPreview(omFrameFirst);
-    EXPECT_EQ(previewForm->pageSlider_->value(), 0);
-    EXPECT_EQ(previewForm->pageLabel_->text(), QStringLiteral("1/4"));
+    EXPECT_EQ(PageSlider()->value(), 0);
+    EXPECT_EQ(PageLabel()->text(), QStringLiteral("1/4"));
     previewForm->hide();
 }
 
@@ -232,14 +233,16 @@ TEST_F(Preview, LargeAsIsImageScrollsAndASplitPreviewAfterItShowsWholePages) {
     for (int i = 0; i < 20; ++i) form->AddRow();
     RunPreview(omAsIs);
     ASSERT_EQ(previewForm->PageCount(), 1);
-    EXPECT_EQ(previewForm->pageImage_->size(), previewForm->pagePlan_->PageSize(0));
-    EXPECT_GT(previewForm->pageImage_->width(), 480);
-    EXPECT_TRUE(previewForm->pageScroll_->horizontalScrollBar()->isVisible());
-    EXPECT_TRUE(previewForm->pageScroll_->verticalScrollBar()->isVisible());
+    const QSize tableSize = TPagePlan(form->CurrentTable(), omAsIs, pgAcrossFirst).PageSize(0);
+    EXPECT_EQ(previewForm->ImageSize(), tableSize);
+    EXPECT_EQ(PageImage()->size(), tableSize);
+    EXPECT_GT(PageImage()->width(), 480);
+    EXPECT_TRUE(PreviewPart<QScrollArea>("pageScroll")->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(PreviewPart<QScrollArea>("pageScroll")->verticalScrollBar()->isVisible());
     previewForm->hide();
     RunPreview(omSizeFirst);
-    EXPECT_EQ(previewForm->pageImage_->size(), QSize(480, 272));
-    EXPECT_FALSE(previewForm->pageScroll_->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(PageImage()->size(), QSize(480, 272));
+    EXPECT_FALSE(PreviewPart<QScrollArea>("pageScroll")->horizontalScrollBar()->isVisible());
     previewForm->hide();
 }
 

@@ -1,4 +1,4 @@
-#include "output/ProgressDlg.h"
+#include "dialogs/ProgressDlg.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,11 +16,14 @@ TProgressForm::TProgressForm(QWidget* parent) : QDialog(parent) {
     setWindowModality(Qt::ApplicationModal);
 
     countLabel_ = new QLabel(this);
+    countLabel_->setObjectName(QStringLiteral("countLabel"));
     countLabel_->setGeometry(16, 12, 268, 18);
     progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("progressBar"));
     progressBar_->setGeometry(16, 34, 268, 20);
     progressBar_->setTextVisible(false);
     stopButton_ = new QPushButton(QStringLiteral("中 止"), this);
+    stopButton_->setObjectName(QStringLiteral("stopButton"));
     stopButton_->setGeometry(113, 64, 75, 33);
     stopButton_->setAutoDefault(false);
     connect(stopButton_, &QPushButton::clicked, this, &TProgressForm::reject);

@@ -15,10 +15,6 @@ class TProgressForm : public QDialog {
   public:
     explicit TProgressForm(QWidget* parent = nullptr);
 
-    QLabel* countLabel_;         // "12/2502 ページ"
-    QProgressBar* progressBar_;  // pages done of pages in all
-    QPushButton* stopButton_;    // stop: "中 止"
-
     // A run shorter than this never shows the window, so quick runs do not flash it.
     int ShowAfterMs = 500;
 
@@ -36,6 +32,10 @@ class TProgressForm : public QDialog {
     void reject() override;
 
   private:
+    QLabel* countLabel_;         // "12/2502 ページ"
+    QProgressBar* progressBar_;  // pages done of pages in all
+    QPushButton* stopButton_;    // "中 止"
+
     QElapsedTimer clock_;
     bool cancelled_ = false;
 };

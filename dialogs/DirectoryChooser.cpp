@@ -1,4 +1,4 @@
-#include "platform/DirectoryChooser.h"
+#include "dialogs/DirectoryChooser.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -13,53 +13,61 @@
 
 TDirectoryChooser::TDirectoryChooser(QWidget* parent, const QString& startDirectory)
     : QDialog(parent),
-      model_(new QFileSystemModel(this)),
-      tree_(new QTreeView(this)),
-      edit_(new QLineEdit(startDirectory, this)) {
+      folderModel_(new QFileSystemModel(this)),
+      folderTree_(new QTreeView(this)),
+      pathEdit_(new QLineEdit(startDirectory, this)) {
     setWindowTitle(QStringLiteral("フォルダの参照"));
+    folderModel_->setObjectName(QStringLiteral("folderModel"));
+    folderTree_->setObjectName(QStringLiteral("folderTree"));
+    pathEdit_->setObjectName(QStringLiteral("pathEdit"));
     resize(400, 360);
-    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    model_->setRootPath(QStringLiteral("/"));
-    tree_->setModel(model_);
-    for (int c = 1; c < model_->columnCount(); ++c) tree_->hideColumn(c);
-    tree_->setHeaderHidden(true);
+    folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    folderModel_->setRootPath(QStringLiteral("/"));
+    folderTree_->setModel(folderModel_);
+    for (int c = 1; c < folderModel_->columnCount(); ++c) folderTree_->hideColumn(c);
+    folderTree_->setHeaderHidden(true);
 
     // The model finds the start folder at once; the folders around it arrive later from
     // its background loader and are sorted in among them, which moves rows but never the
     // current folder. So the start is selected here, once: every later change of the
     // current folder is the user's, and it alone writes the edit box.
-    start_ = model_->index(startDirectory);
+    start_ = folderModel_->index(startDirectory);
     if (start_.isValid()) {
-        for (QModelIndex up = start_.parent(); up.isValid(); up = up.parent()) tree_->expand(up);
-        tree_->setCurrentIndex(start_);
+        for (QModelIndex up = start_.parent(); up.isValid(); up = up.parent())
+            folderTree_->expand(up);
+        folderTree_->setCurrentIndex(start_);
     }
-    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, edit_,
+    connect(folderTree_->selectionModel(), &QItemSelectionModel::currentChanged, pathEdit_,
             [this](const QModelIndex& index) {
-                if (index.isValid()) edit_->setText(model_->filePath(index));
+                if (index.isValid()) pathEdit_->setText(folderModel_->filePath(index));
             });
 
     // Rows arriving above the start push it out of view; follow it until the user touches
     // the tree, and from then on leave the view where the user puts it.
-    connect(model_, &QAbstractItemModel::rowsInserted, this, &TDirectoryChooser::KeepStartInView);
-    connect(model_, &QAbstractItemModel::layoutChanged, this, &TDirectoryChooser::KeepStartInView);
-    tree_->installEventFilter(this);
-    tree_->viewport()->installEventFilter(this);
-    for (QScrollBar* bar : {tree_->verticalScrollBar(), tree_->horizontalScrollBar()})
+    connect(folderModel_, &QAbstractItemModel::rowsInserted, this,
+            &TDirectoryChooser::KeepStartInView);
+    connect(folderModel_, &QAbstractItemModel::layoutChanged, this,
+            &TDirectoryChooser::KeepStartInView);
+    folderTree_->installEventFilter(this);
+    folderTree_->viewport()->installEventFilter(this);
+    for (QScrollBar* bar : {folderTree_->verticalScrollBar(), folderTree_->horizontalScrollBar()})
         connect(bar, &QAbstractSlider::actionTriggered, this, [this] { userActed_ = true; });
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    ok->setObjectName(QStringLiteral("okButton"));
+    buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("cancelButton"));
     ok->setDefault(true);  // Enter in the edit box takes the typed path
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tree_);
-    layout->addWidget(edit_);
+    layout->addWidget(folderTree_);
+    layout->addWidget(pathEdit_);
     layout->addWidget(buttons);
 }
 
-QString TDirectoryChooser::ChosenPath() const { return edit_->text(); }
+QString TDirectoryChooser::ChosenPath() const { return pathEdit_->text(); }
 
 void TDirectoryChooser::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -86,8 +94,8 @@ void TDirectoryChooser::KeepStartInView() {
     scrollPending_ = true;
     QTimer::singleShot(0, this, [this] {
         scrollPending_ = false;
-        if (!userActed_ && tree_->currentIndex() == start_)
-            tree_->scrollTo(start_, QAbstractItemView::PositionAtCenter);
+        if (!userActed_ && folderTree_->currentIndex() == start_)
+            folderTree_->scrollTo(start_, QAbstractItemView::PositionAtCenter);
     });
 }
 

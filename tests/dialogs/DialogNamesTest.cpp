@@ -1,0 +1,92 @@
+// Every control of every dialog has an object name of its own: the names are how the
+// tests, and anything else outside a dialog, find its controls.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSet>
+#include <functional>
+#include <memory>
+#include <ostream>
+
+#include "dialogs/CsvExportDlg.h"
+#include "dialogs/CsvImportDlg.h"
+#include "dialogs/DirectoryChooser.h"
+#include "dialogs/IntInputDlg.h"
+#include "dialogs/OutputDlg.h"
+#include "dialogs/PreviewDlg.h"
+#include "dialogs/ProgressDlg.h"
+
+namespace {
+
+bool IsControl(const QWidget* w) {
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
+           qobject_cast<const QProgressBar*>(w) || qobject_cast<const QGroupBox*>(w);
+}
+
+// A control's own parts (a spin box's edit field, a scroll area's bars) belong to it, not
+// to the dialog; a group box only holds controls.
+bool InsideAControl(const QWidget* w, const QWidget* dialog) {
+    for (const QWidget* up = w->parentWidget(); up && up != dialog; up = up->parentWidget())
+        if (IsControl(up) && !qobject_cast<const QGroupBox*>(up)) return true;
+    return false;
+}
+
+struct DialogCase {
+    const char* name;
+    std::function<std::unique_ptr<QDialog>()> make;
+    int controls;  // how many controls the dialog has, so that none goes unchecked
+};
+
+void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
+
+class DialogNames : public ::testing::TestWithParam<DialogCase> {};
+
+TEST_P(DialogNames, EveryControlHasANameOfItsOwn) {
+    const std::unique_ptr<QDialog> dialog = GetParam().make();
+    QSet<QString> names;
+    int controls = 0;
+    for (const QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (!IsControl(w) || InsideAControl(w, dialog.get())) continue;
+        ++controls;
+        const QString name = w->objectName();
+        EXPECT_FALSE(name.isEmpty()) << w->metaObject()->className();
+        EXPECT_FALSE(names.contains(name)) << name.toStdString();
+        names.insert(name);
+    }
+    EXPECT_EQ(controls, GetParam().controls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, DialogNames,
+    ::testing::Values(
+        // Four groups, six radio buttons, three buttons, two lists, four spin boxes and two
+        // check boxes; and the progress window's button and bar.
+        DialogCase{"output", [] { return std::make_unique<TOutputForm>(); }, 23},
+        DialogCase{"preview", [] { return std::make_unique<TPreviewForm>(); }, 3},
+        DialogCase{"progress", [] { return std::make_unique<TProgressForm>(); }, 2},
+        DialogCase{"integer", [] { return std::make_unique<TIntInputForm>(); }, 3},
+        DialogCase{"csvImport",
+                   [] {
+                       return std::make_unique<TCsvImportForm>(QByteArray("a,b\r\n"),
+                                                               QStringLiteral("/a.csv"));
+                   },
+                   5},
+        DialogCase{"csvExport",
+                   [] { return std::make_unique<TCsvExportForm>(TCsvOutputEncoding::Utf8); }, 5},
+        DialogCase{"directory",
+                   [] { return std::make_unique<TDirectoryChooser>(nullptr, QDir::tempPath()); },
+                   4}),
+    [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
