@@ -22,6 +22,7 @@
 #include "output/OutputRun.h"
 #include "output/PageCutter.h"
 #include "output/PageFiles.h"
+#include "output/PageFormats.h"
 #include "output/PagePlan.h"
 #include "platform/WindowStyle.h"
 
@@ -154,7 +155,8 @@ TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
     Label(fileGroup_, QStringLiteral("形式"), QRect(8, 20, 28, 18));
     formatBox_ = new QComboBox(fileGroup_);
     formatBox_->setObjectName(QStringLiteral("formatBox"));
-    formatBox_->addItems({QStringLiteral("JPEG"), QStringLiteral("PNG"), QStringLiteral("PDF")});
+    for (const TPageFormatInfo& format : PageFormats())
+        formatBox_->addItem(QString(format.shownName));
     formatBox_->setGeometry(38, 18, 80, 22);
     padNumbersBox_ = new QCheckBox(QStringLiteral("番号を桁揃え"), fileGroup_);
     padNumbersBox_->setObjectName(QStringLiteral("padNumbersBox"));
@@ -228,7 +230,8 @@ void TOutputForm::SetChoices(const TOutputChoices& c) {
 
 void TOutputForm::FormatChosen() {
     // One document has no page numbers to pad.
-    padNumbersBox_->setEnabled(formatBox_->currentIndex() != pfPdf);
+    padNumbersBox_->setEnabled(
+        !PageFormatOf(static_cast<TPageFormat>(formatBox_->currentIndex())).oneDocument);
 }
 
 void TOutputForm::ExportDone(const QString& directory, std::int64_t pages,

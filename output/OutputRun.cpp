@@ -9,12 +9,11 @@
 #include <system_error>
 #include <thread>
 
-#include "output/JpegWriter.h"
 #include "output/PageFiles.h"
+#include "output/PageFormats.h"
 #include "output/PagePlan.h"
 #include "output/PageRecord.h"
 #include "output/PdfDocument.h"
-#include "output/PngWriter.h"
 #include "platform/Errors.h"
 #include "platform/Parallel.h"
 
@@ -172,17 +171,6 @@ TOutputResult RunPages(const TTable& table, const TPagePlan& plan, const TPageEn
     return result;
 }
 
-// The encoder of the pages of `format`: JPEG for JPEG files and the PDF document, PNG.
-std::unique_ptr<TPageEncoder> PageEncoderFor(TPageFormat format, const TExportFaultPoints* faults) {
-    if (format == pfPng) return std::make_unique<TPngEncoder>();
-    if (faults) return std::make_unique<TJpegEncoder>(faults->beforeBufferGrowth);
-    return std::make_unique<TJpegEncoder>();
-}
-
-}  // namespace
-
-namespace {
-
 // Writes the pages of `plan` as files of `encoder`'s format, named by `names`. A split run
 // is recorded (see PageRecord.h) whether it completes, stops or fails, so that a later run
 // knows which pages are this program's; a complete one reports the pages an earlier run
@@ -237,8 +225,9 @@ TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutpu
                           const TExportFaultPoints* faults) {
     const TPagePlan plan(table, mode, order, layout);
     const QString title = OutputTitle(titleField);
-    const std::unique_ptr<TPageEncoder> encoder = PageEncoderFor(files.format, faults);
-    if (files.format == pfPdf) {
+    const TPageFormatInfo& format = PageFormatOf(files.format);
+    const std::unique_ptr<TPageEncoder> encoder = format.makeEncoder(faults);
+    if (format.oneDocument) {
         if (plan.Count() == 0) return {};
         TPdfDocument document(directory + u'/' + DocumentFileName(title, QStringLiteral("pdf")));
         return RunPages(table, plan, *encoder, document, progress, faults);

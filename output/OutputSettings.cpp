@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "output/PageFormats.h"
+
 std::unique_ptr<QSettings> OpenProgramSettings() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     return std::make_unique<QSettings>(QDir(folder).filePath(QStringLiteral("settings.ini")),
@@ -36,8 +38,9 @@ TOutputChoices ReadOutputChoices(QSettings& settings) {
         IntIn(settings, QStringLiteral("output/mode"), omFrameFirst, omAsIs, c.mode));
     c.order = static_cast<TPageOrder>(
         IntIn(settings, QStringLiteral("output/order"), pgAcrossFirst, pgDownFirst, c.order));
-    c.files.format = static_cast<TPageFormat>(
-        IntIn(settings, QStringLiteral("file/format"), pfJpeg, pfPdf, c.files.format));
+    c.files.format =
+        static_cast<TPageFormat>(IntIn(settings, QStringLiteral("file/format"), 0,
+                                       static_cast<int>(PageFormats().size()) - 1, c.files.format));
     c.files.padNumbers = BoolOr(settings, QStringLiteral("file/padNumbers"), c.files.padNumbers);
     constexpr int kLargest = 1 << 16;
     c.layout.width = IntIn(settings, QStringLiteral("page/width"), 1, kLargest, c.layout.width);

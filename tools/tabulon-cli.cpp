@@ -20,6 +20,7 @@
 #include "output/OutputRun.h"
 #include "output/PageCutter.h"
 #include "output/PageFiles.h"
+#include "output/PageFormats.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
 #include "platform/Version.h"
@@ -353,13 +354,11 @@ class TCli {
         const qsizetype order = orders.indexOf(orderText);
         if (mode < 0) return UsageError(QStringLiteral("unknown mode '%1'").arg(modeText));
         if (order < 0) return UsageError(QStringLiteral("unknown order '%1'").arg(orderText));
-        static const QStringList formats = {QStringLiteral("jpeg"), QStringLiteral("png"),
-                                            QStringLiteral("pdf")};
         const QString formatText = parser_.value(options_.format);
-        const qsizetype format = formats.indexOf(formatText);
-        if (format < 0) return UsageError(QStringLiteral("unknown format '%1'").arg(formatText));
+        const TPageFormatInfo* format = PageFormatNamed(formatText);
+        if (!format) return UsageError(QStringLiteral("unknown format '%1'").arg(formatText));
         TFileChoices files;
-        files.format = static_cast<TPageFormat>(format);
+        files.format = format->format;
         files.padNumbers = parser_.isSet(options_.padNumbers);
         TInputChoice choice;
         if (const auto problem = InputChoice(true, choice)) return UsageError(*problem);

@@ -14,6 +14,7 @@
 #include "output/JpegWriter.h"
 #include "output/OutputRun.h"
 #include "output/PageFiles.h"
+#include "output/PageFormats.h"
 #include "output/PagePlan.h"
 #include "output/PdfDocument.h"
 #include "output/PngWriter.h"
@@ -292,6 +293,64 @@ TEST(PdfDocument, AFullDiskFailsTheDocumentWithTheReason) {
                   QStringLiteral("ファイル %1 を作成できません: ディスクがいっぱいです").arg(pdf));
         EXPECT_EQ(ReadBytes(pdf), QByteArray("old"));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("t.pdf")});
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The list every chooser takes its formats from: in the order of their numbers, each known
+// by its command name, each making pages with the extension its files have always had.
+struct FormatCase {
+    TPageFormat format;
+    const char* shown;
+    const char* command;
+    const char* extension;
+    bool oneDocument;
+};
+
+class PageFormatList : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(PageFormatList, NamesNumberAndEncoderOfEachFormat) {
+    const FormatCase& c = GetParam();
+    const TPageFormatInfo& info = PageFormatOf(c.format);
+    EXPECT_EQ(info.format, c.format);
+    EXPECT_EQ(QString(info.shownName), QLatin1StringView(c.shown));
+    EXPECT_EQ(PageFormatNamed(QLatin1StringView(c.command)), &info);
+    EXPECT_EQ(info.oneDocument, c.oneDocument);
+    EXPECT_EQ(info.makeEncoder(nullptr)->Extension(), QLatin1StringView(c.extension));
+    ASSERT_LT(static_cast<std::size_t>(c.format), PageFormats().size());
+    EXPECT_EQ(&PageFormats()[c.format], &info) << "listed at its number";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PageFormatList,
+                         ::testing::Values(FormatCase{pfJpeg, "JPEG", "jpeg", "jpg", false},
+                                           FormatCase{pfPng, "PNG", "png", "png", false},
+                                           FormatCase{pfPdf, "PDF", "pdf", "jpg", true}));
+
+TEST(PageFormatList, UnknownNamesAreNoFormat) {
+    EXPECT_EQ(PageFormats().size(), 3u);
+    for (const char* name : {"", "JPEG", "jpg", "gif", "pdf "})
+        EXPECT_EQ(PageFormatNamed(QLatin1StringView(name)), nullptr) << name;
+}
+
+// A fault point given for the format reaches the JPEG encoders it makes, for files and PDF.
+TEST(PageFormatList, FaultPointsReachTheJpegEncoders) {
+    for (TPageFormat format : {pfJpeg, pfPdf}) {
+        int growths = 0;
+        TExportFaultPoints faults;
+        faults.beforeBufferGrowth = [&](std::size_t) { ++growths; };
+        // Noise, whose JPEG file outgrows the encoder's first buffer.
+        QImage page(480, 272, QImage::Format_RGB32);
+        std::uint32_t seed = 1;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                page.setPixel(x, y, seed >> 8);
+            }
+        EXPECT_FALSE(PageFormatOf(format).makeEncoder(&faults)->Encode(page).isEmpty());
+        EXPECT_GT(growths, 0) << PageFormatOf(format).commandName;
     }
 }
 
