@@ -156,7 +156,7 @@ TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
     formatBox_ = new QComboBox(fileGroup_);
     formatBox_->setObjectName(QStringLiteral("formatBox"));
     for (const TPageFormatInfo& format : PageFormats())
-        formatBox_->addItem(QString(format.shownName));
+        formatBox_->addItem(QStringView(format.shownName).toString());
     formatBox_->setGeometry(38, 18, 80, 22);
     padNumbersBox_ = new QCheckBox(QStringLiteral("番号を桁揃え"), fileGroup_);
     padNumbersBox_->setObjectName(QStringLiteral("padNumbersBox"));

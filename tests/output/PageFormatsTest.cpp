@@ -316,12 +316,12 @@ TEST_P(PageFormatList, NamesNumberAndEncoderOfEachFormat) {
     const FormatCase& c = GetParam();
     const TPageFormatInfo& info = PageFormatOf(c.format);
     EXPECT_EQ(info.format, c.format);
-    EXPECT_EQ(QString(info.shownName), QLatin1StringView(c.shown));
-    EXPECT_EQ(PageFormatNamed(QLatin1StringView(c.command)), &info);
+    EXPECT_EQ(QStringView(info.shownName), QLatin1StringView(c.shown));
+    EXPECT_EQ(PageFormatNamed(QString::fromLatin1(c.command)), &info);
     EXPECT_EQ(info.oneDocument, c.oneDocument);
     EXPECT_EQ(info.makeEncoder(nullptr)->Extension(), QLatin1StringView(c.extension));
-    ASSERT_LT(static_cast<std::size_t>(c.format), PageFormats().size());
-    EXPECT_EQ(&PageFormats()[c.format], &info) << "listed at its number";
+    ASSERT_LT(static_cast<std::size_t>(c.format), ::PageFormats().size());
+    EXPECT_EQ(&::PageFormats()[c.format], &info) << "listed at its number";
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PageFormatList,
@@ -330,9 +330,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, PageFormatList,
                                            FormatCase{pfPdf, "PDF", "pdf", "jpg", true}));
 
 TEST(PageFormatList, UnknownNamesAreNoFormat) {
-    EXPECT_EQ(PageFormats().size(), 3u);
+    EXPECT_EQ(::PageFormats().size(), 3u);
     for (const char* name : {"", "JPEG", "jpg", "gif", "pdf "})
-        EXPECT_EQ(PageFormatNamed(QLatin1StringView(name)), nullptr) << name;
+        EXPECT_EQ(PageFormatNamed(QString::fromLatin1(name)), nullptr) << name;
 }
 
 // A fault point given for the format reaches the JPEG encoders it makes, for files and PDF.
@@ -350,7 +350,8 @@ TEST(PageFormatList, FaultPointsReachTheJpegEncoders) {
                 page.setPixel(x, y, seed >> 8);
             }
         EXPECT_FALSE(PageFormatOf(format).makeEncoder(&faults)->Encode(page).isEmpty());
-        EXPECT_GT(growths, 0) << PageFormatOf(format).commandName;
+        EXPECT_GT(growths, 0)
+            << QStringView(PageFormatOf(format).commandName).toString().toStdString();
     }
 }
 
