@@ -18,6 +18,7 @@
 #include "model/EditStep.h"
 #include "model/Limits.h"
 #include "platform/Fonts.h"
+#include "tests/support/WindowParts.h"
 
 namespace {
 
@@ -80,12 +81,12 @@ void BoldOnEveryCell() {
 
     // The commands run three times each, as the anchor did; the best of each is shown.
     auto form = Window(std::move(t));
-    form->grid_->MoveTo(1, 1);
+    Grid(*form)->MoveTo(1, 1);
     double bold = 1e300, undo = 1e300, redo = 1e300;
     for (int round = 0; round < 3; ++round) {
         bold = std::min(bold, Ms([&] {
                             form->SelectAll();
-                            form->boldButton_->click();
+                            Button(*form, "boldButton")->click();
                         }));
         undo = std::min(undo, Ms([&] { form->Undo(); }));
         redo = std::min(redo, Ms([&] { form->Redo(); }));
@@ -119,7 +120,7 @@ void RowAtTheTop() {
     std::printf("  %-44s %9.1f ms\n", "anchor: one pass moving every row by one place", anchor);
 
     auto form = Window(std::move(t));
-    form->grid_->MoveTo(1, 1);
+    Grid(*form)->MoveTo(1, 1);
     auto check = [&](int expected) {
         if (form->CurrentTable().Grid.RowCount() != expected) {
             std::fprintf(stderr, "%d rows, not %d\n", form->CurrentTable().Grid.RowCount(),
@@ -135,7 +136,7 @@ void RowAtTheTop() {
     check(rows);
     double insert = 1e300, remove = 1e300, undoRemove = 1e300, undoInsert = 1e300;
     for (int round = 0; round < 3; ++round) {
-        form->grid_->MoveTo(1, 1);
+        Grid(*form)->MoveTo(1, 1);
         insert = std::min(insert, Ms([&] { form->InsertRows(); }));
         check(rows + 1);
         remove = std::min(remove, Ms([&] { form->DeleteRows(); }));

@@ -18,7 +18,7 @@ class Editor : public MainWindowTest {
   protected:
     // The editor's rectangle over a cell, in the main window's client coordinates.
     QPoint EditorOrigin(int col, int row) const {
-        return form->grid_->geometry().topLeft() + form->grid_->CellRect(col, row).topLeft() +
+        return Grid(*form)->geometry().topLeft() + Grid(*form)->CellRect(col, row).topLeft() +
                QPoint(1, 1);
     }
     void TurnWheelDown(QWidget* over) {
@@ -38,10 +38,10 @@ TEST_P(EditorFocusLoss, StoresTheTypedText) {
     TypeIntoEditor(QStringLiteral("hello"));
     ASSERT_TRUE(form->CellInfo[2][2].Text.isEmpty()) << "not stored while typing";
     QFocusEvent out(QEvent::FocusOut, GetParam());
-    QApplication::sendEvent(form->cellEditor_, &out);
+    QApplication::sendEvent(CellEditor(*form), &out);
     EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
     form->CellInfo[2][2].Text = QStringLiteral("changed since");
-    QApplication::sendEvent(form->cellEditor_, &out);
+    QApplication::sendEvent(CellEditor(*form), &out);
     EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("changed since"))
         << "stored once: leaving again without typing writes nothing";
 }
@@ -59,17 +59,17 @@ TEST_P(EditorWheel, StoresFirstThenMovesTheEditorOneRow) {
     form->CellInfo[2][3].Text = QStringLiteral("below");
     ClickCell(2, 2);
     TypeIntoEditor(QStringLiteral("hello"));
-    TurnWheelDown(GetParam() ? form->cellEditor_->viewport() : form->grid_->viewport());
-    EXPECT_EQ(form->grid_->Row(), 3);
+    TurnWheelDown(GetParam() ? CellEditor(*form)->viewport() : Grid(*form)->viewport());
+    EXPECT_EQ(Grid(*form)->Row(), 3);
     EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
     EXPECT_EQ(form->CellInfo[2][3].Text, QStringLiteral("below"));
     // The move ends the editing; the grid has the focus, so no key goes elsewhere.
     EXPECT_FALSE(form->Editing());
-    EXPECT_FALSE(form->cellEditor_->isVisible());
-    EXPECT_TRUE(form->grid_->hasFocus());
+    EXPECT_FALSE(CellEditor(*form)->isVisible());
+    EXPECT_TRUE(Grid(*form)->hasFocus());
     // Editing again goes into the new cell only.
     TypeIntoEditor(QStringLiteral("!"));
-    EXPECT_EQ(form->cellEditor_->geometry().topLeft(), EditorOrigin(2, 3));
+    EXPECT_EQ(CellEditor(*form)->geometry().topLeft(), EditorOrigin(2, 3));
     ClickCell(4, 4);
     EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
     EXPECT_EQ(form->CellInfo[2][3].Text, QStringLiteral("!below"));
@@ -90,7 +90,7 @@ TEST_P(EditorLineBreaks, EnteringAndLeavingWithoutTypingKeepsTheBytes) {
     dialogs->ExpectSaveFile(std::nullopt);
     ClickCell(2, 2);
     TypeIntoEditor(QString());
-    form->saveAction_->trigger();  // a command that stores the editor first
+    Action(*form, "saveAction")->trigger();  // a command that stores the editor first
     EXPECT_EQ(form->CellInfo[2][2].Text, text);
 }
 
@@ -100,56 +100,56 @@ INSTANTIATE_TEST_SUITE_P(Texts, EditorLineBreaks,
 TEST_F(Editor, FormatsAppliedWhileTypingShowInTheEditorAndKeepTheText) {
     ClickCell(2, 2);
     TypeIntoEditor(QStringLiteral("hello"));
-    QTest::mouseClick(form->boldButton_, Qt::LeftButton);
-    QTest::mouseClick(form->italicButton_, Qt::LeftButton);
-    QTest::mouseClick(form->underlineButton_, Qt::LeftButton);
-    QTest::mouseClick(form->alignRightButton_, Qt::LeftButton);
-    EXPECT_TRUE(form->cellEditor_->font().bold());
-    EXPECT_TRUE(form->cellEditor_->font().italic());
-    EXPECT_TRUE(form->cellEditor_->font().underline());
-    EXPECT_EQ(form->cellEditor_->document()->defaultTextOption().alignment(), Qt::AlignRight);
-    EXPECT_TRUE(form->cellEditor_->hasFocus()) << "tool buttons leave the focus in the editor";
-    EXPECT_EQ(form->cellEditor_->toPlainText(), QStringLiteral("hello"));
+    QTest::mouseClick(Button(*form, "boldButton"), Qt::LeftButton);
+    QTest::mouseClick(Button(*form, "italicButton"), Qt::LeftButton);
+    QTest::mouseClick(Button(*form, "underlineButton"), Qt::LeftButton);
+    QTest::mouseClick(Button(*form, "alignRightButton"), Qt::LeftButton);
+    EXPECT_TRUE(CellEditor(*form)->font().bold());
+    EXPECT_TRUE(CellEditor(*form)->font().italic());
+    EXPECT_TRUE(CellEditor(*form)->font().underline());
+    EXPECT_EQ(CellEditor(*form)->document()->defaultTextOption().alignment(), Qt::AlignRight);
+    EXPECT_TRUE(CellEditor(*form)->hasFocus()) << "tool buttons leave the focus in the editor";
+    EXPECT_EQ(CellEditor(*form)->toPlainText(), QStringLiteral("hello"));
 
     dialogs->ExpectColor(QColor(255, 0, 0));
-    QTest::mouseClick(form->textColorSwatch_, Qt::LeftButton);
+    QTest::mouseClick(TextColorSwatch(*form), Qt::LeftButton);
     dialogs->ExpectColor(QColor(0, 0, 255));
-    QTest::mouseClick(form->backColorSwatch_, Qt::LeftButton);
-    EXPECT_EQ(form->cellEditor_->palette().color(QPalette::Text), QColor(255, 0, 0));
-    EXPECT_EQ(form->cellEditor_->palette().color(QPalette::Base), QColor(0, 0, 255));
+    QTest::mouseClick(BackColorSwatch(*form), Qt::LeftButton);
+    EXPECT_EQ(CellEditor(*form)->palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(CellEditor(*form)->palette().color(QPalette::Base), QColor(0, 0, 255));
 
     // The size and font boxes take the focus, which stores the text; the editor stays over
     // the cell and shows the new size and face.
-    QLineEdit* size = form->sizeBox_->lineEdit();
+    QLineEdit* size = SizeBox(*form)->lineEdit();
     size->setFocus();
     size->selectAll();
     QTest::keyClicks(size, QStringLiteral("20"));
     EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
-    EXPECT_TRUE(form->cellEditor_->isVisible());
-    EXPECT_EQ(form->cellEditor_->font().pixelSize(), 27);
-    const int face = form->fontBox_->findText(QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_TRUE(CellEditor(*form)->isVisible());
+    EXPECT_EQ(CellEditor(*form)->font().pixelSize(), 27);
+    const int face = FontBox(*form)->findText(QStringLiteral("ＭＳ ゴシック"));
     ASSERT_GE(face, 0);
-    form->fontBox_->setFocus();
-    form->fontBox_->setCurrentIndex(face);
-    emit form->fontBox_->activated(face);
-    EXPECT_EQ(form->cellEditor_->font().family(), QStringLiteral("ＭＳ ゴシック"));
-    EXPECT_EQ(form->cellEditor_->toPlainText(), QStringLiteral("hello"));
-    EXPECT_EQ(form->cellEditor_->geometry().topLeft(), EditorOrigin(2, 2));
+    FontBox(*form)->setFocus();
+    FontBox(*form)->setCurrentIndex(face);
+    emit FontBox(*form)->activated(face);
+    EXPECT_EQ(CellEditor(*form)->font().family(), QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(CellEditor(*form)->toPlainText(), QStringLiteral("hello"));
+    EXPECT_EQ(CellEditor(*form)->geometry().topLeft(), EditorOrigin(2, 2));
 }
 
 TEST_F(Editor, ClickingTheTitleFieldStoresAndTheNextRepaintHidesTheEditor) {
     ClickCell(2, 2);
     TypeIntoEditor(QStringLiteral("hello"));
-    QTest::mouseClick(form->titleField_, Qt::LeftButton);
-    form->titleField_->setFocus();
-    form->grid_->viewport()->repaint();
-    EXPECT_FALSE(form->cellEditor_->isVisible());
+    QTest::mouseClick(TitleField(*form), Qt::LeftButton);
+    TitleField(*form)->setFocus();
+    Grid(*form)->viewport()->repaint();
+    EXPECT_FALSE(CellEditor(*form)->isVisible());
     EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
 }
 
 TEST_F(Editor, FontBoxListsEachFamilyOnceByNameSortedAndDropsTwentyRows) {
     QStringList items;
-    for (int i = 0; i < form->fontBox_->count(); ++i) items << form->fontBox_->itemText(i);
+    for (int i = 0; i < FontBox(*form)->count(); ++i) items << FontBox(*form)->itemText(i);
     QStringList sorted = items;
     std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
@@ -159,10 +159,10 @@ TEST_F(Editor, FontBoxListsEachFamilyOnceByNameSortedAndDropsTwentyRows) {
     for (const QString& item : items)
         EXPECT_FALSE(item.contains(QStringLiteral(" ["))) << item.toStdString();
     // Enough entries to need scrolling, whatever this machine has installed.
-    for (int i = 0; i < 40; ++i) form->fontBox_->addItem(QStringLiteral("zz%1").arg(i));
-    form->fontBox_->showPopup();
+    for (int i = 0; i < 40; ++i) FontBox(*form)->addItem(QStringLiteral("zz%1").arg(i));
+    FontBox(*form)->showPopup();
     Settle();
-    QAbstractItemView* list = form->fontBox_->view();
+    QAbstractItemView* list = FontBox(*form)->view();
     const int rowHeight = list->sizeHintForRow(0);
     ASSERT_GT(rowHeight, 0);
     EXPECT_NEAR(list->viewport()->height() / static_cast<double>(rowHeight), 20.0, 1.0);
@@ -171,7 +171,7 @@ TEST_F(Editor, FontBoxListsEachFamilyOnceByNameSortedAndDropsTwentyRows) {
     int widest = 0;
     for (const QString& item : items) widest = std::max(widest, metrics.horizontalAdvance(item));
     EXPECT_GE(list->viewport()->width(), widest) << "the longest name is cut";
-    form->fontBox_->hidePopup();
+    FontBox(*form)->hidePopup();
 }
 
 }  // namespace

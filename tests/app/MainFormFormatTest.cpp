@@ -15,7 +15,7 @@ class Formatting : public MainWindowTest {
     void SelectSixCells() {
         ClickCell(1, 1);
         ClickCell(2, 3, Qt::ShiftModifier);
-        ASSERT_EQ(form->grid_->Selection(), (TCellRange{1, 1, 2, 3}));
+        ASSERT_EQ(Grid(*form)->Selection(), (TCellRange{1, 1, 2, 3}));
     }
     // Every cell inside the selection has `inside`, every other one is untouched.
     void ExpectOnlySelectionChanged(const TCellInfoArray& before,
@@ -32,42 +32,42 @@ class Formatting : public MainWindowTest {
 TEST_F(Formatting, EachCommandWritesItsFieldIntoExactlyTheSelection) {
     SelectSixCells();
     auto before = form->CellInfo;
-    QTest::mouseClick(form->boldButton_, Qt::LeftButton);
+    QTest::mouseClick(Button(*form, "boldButton"), Qt::LeftButton);
     ExpectOnlySelectionChanged(before, [](TCellInfo& c) { c.Bold = true; });
 
     before = form->CellInfo;
-    QTest::mouseClick(form->italicButton_, Qt::LeftButton);
+    QTest::mouseClick(Button(*form, "italicButton"), Qt::LeftButton);
     ExpectOnlySelectionChanged(before, [](TCellInfo& c) { c.Italic = true; });
 
     before = form->CellInfo;
-    QTest::mouseClick(form->underlineButton_, Qt::LeftButton);
+    QTest::mouseClick(Button(*form, "underlineButton"), Qt::LeftButton);
     ExpectOnlySelectionChanged(before, [](TCellInfo& c) { c.Underline = true; });
 
     before = form->CellInfo;
-    QTest::mouseClick(form->alignCenterButton_, Qt::LeftButton);
+    QTest::mouseClick(Button(*form, "alignCenterButton"), Qt::LeftButton);
     ExpectOnlySelectionChanged(before, [](TCellInfo& c) { c.WFormat = 1; });
 
     before = form->CellInfo;
-    QTest::mouseClick(form->alignRightButton_, Qt::LeftButton);
+    QTest::mouseClick(Button(*form, "alignRightButton"), Qt::LeftButton);
     ExpectOnlySelectionChanged(before, [](TCellInfo& c) { c.WFormat = 2; });
 
     before = form->CellInfo;
-    const int face = form->fontBox_->findText(QStringLiteral("ＭＳ ゴシック"));
+    const int face = FontBox(*form)->findText(QStringLiteral("ＭＳ ゴシック"));
     ASSERT_GE(face, 0);
-    form->fontBox_->setCurrentIndex(face);
-    emit form->fontBox_->activated(face);
+    FontBox(*form)->setCurrentIndex(face);
+    emit FontBox(*form)->activated(face);
     ExpectOnlySelectionChanged(before,
                                [](TCellInfo& c) { c.FontName = QStringLiteral("ＭＳ ゴシック"); });
 
     before = form->CellInfo;
     dialogs->ExpectColor(QColor(10, 20, 30));
-    QTest::mouseClick(form->textColorSwatch_, Qt::LeftButton);
+    QTest::mouseClick(TextColorSwatch(*form), Qt::LeftButton);
     ExpectOnlySelectionChanged(before, [](TCellInfo& c) { c.FontColor = 0x1E140A; });
-    EXPECT_EQ(form->textColorSwatch_->Color(), QColor(10, 20, 30));
+    EXPECT_EQ(TextColorSwatch(*form)->Color(), QColor(10, 20, 30));
 
     before = form->CellInfo;
     dialogs->ExpectColor(QColor(255, 255, 0));
-    QTest::mouseClick(form->backColorSwatch_, Qt::LeftButton);
+    QTest::mouseClick(BackColorSwatch(*form), Qt::LeftButton);
     ExpectOnlySelectionChanged(before, [](TCellInfo& c) { c.BackColor = 0x00FFFF; });
 }
 
@@ -75,19 +75,19 @@ TEST_F(Formatting, BoldOnABoldCurrentCellReleasesTheButtonForTheWholeSelection) 
     form->CellInfo[1][1].Bold = true;
     form->CellInfo[2][2].Bold = false;
     SelectSixCells();
-    ASSERT_TRUE(form->boldButton_->isChecked());
-    QTest::mouseClick(form->boldButton_, Qt::LeftButton);
+    ASSERT_TRUE(Button(*form, "boldButton")->isChecked());
+    QTest::mouseClick(Button(*form, "boldButton"), Qt::LeftButton);
     for (int c = 1; c <= 2; ++c)
         for (int r = 1; r <= 3; ++r) EXPECT_FALSE(form->CellInfo[c][r].Bold);
 }
 
 TEST_F(Formatting, AlignmentGroupKeepsOneButtonDownAndReappliesIt) {
     SelectSixCells();
-    QTest::mouseClick(form->alignCenterButton_, Qt::LeftButton);
+    QTest::mouseClick(Button(*form, "alignCenterButton"), Qt::LeftButton);
     form->CellInfo[2][3].WFormat = 0;
-    QTest::mouseClick(form->alignCenterButton_, Qt::LeftButton);
-    EXPECT_TRUE(form->alignCenterButton_->isChecked());
-    EXPECT_FALSE(form->alignLeftButton_->isChecked());
+    QTest::mouseClick(Button(*form, "alignCenterButton"), Qt::LeftButton);
+    EXPECT_TRUE(Button(*form, "alignCenterButton")->isChecked());
+    EXPECT_FALSE(Button(*form, "alignLeftButton")->isChecked());
     EXPECT_EQ(form->CellInfo[2][3].WFormat, 1);
 }
 
@@ -114,19 +114,19 @@ class SizeBox : public Formatting,
 TEST_P(SizeBox, CorrectsOutOfRangeOnlyWhenTheEntryIsFinished) {
     const auto& [c, byEnter] = GetParam();
     SelectSixCells();
-    QLineEdit* box = form->sizeBox_->lineEdit();
+    QLineEdit* box = SizeBox(*form)->lineEdit();
     box->setFocus();
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Backspace);
     ExpectSelectionSize(9);  // an emptied box is not a number
     QTest::keyClicks(box, QString::fromUtf16(c.typed));
-    EXPECT_EQ(form->sizeBox_->currentText(), QString::fromUtf16(c.whileTyping));
+    EXPECT_EQ(SizeBox(*form)->currentText(), QString::fromUtf16(c.whileTyping));
     ExpectSelectionSize(c.storedWhileTyping);
     if (byEnter)
         QTest::keyClick(box, Qt::Key_Return);
     else
-        form->titleField_->setFocus();
-    EXPECT_EQ(form->sizeBox_->currentText(), QString::fromUtf16(c.finished));
+        TitleField(*form)->setFocus();
+    EXPECT_EQ(SizeBox(*form)->currentText(), QString::fromUtf16(c.finished));
     ExpectSelectionSize(c.stored);
 }
 
@@ -144,10 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Formatting, PickingTheSizeTheListAlreadyShowsAppliesIt) {
     form->CellInfo[1][1].FontSize = 12;
     SelectSixCells();  // the box shows 12, the current cell's size; the others are 9
-    ASSERT_EQ(form->sizeBox_->currentText(), QStringLiteral("12"));
-    const int twelve = form->sizeBox_->findText(QStringLiteral("12"));
-    form->sizeBox_->showPopup();
-    QAbstractItemView* list = form->sizeBox_->view();
+    ASSERT_EQ(SizeBox(*form)->currentText(), QStringLiteral("12"));
+    const int twelve = SizeBox(*form)->findText(QStringLiteral("12"));
+    SizeBox(*form)->showPopup();
+    QAbstractItemView* list = SizeBox(*form)->view();
     const QRect item = list->visualRect(list->model()->index(twelve, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
     Settle();
@@ -158,20 +158,20 @@ TEST_F(Formatting, PickingTheSizeTheListAlreadyShowsAppliesIt) {
 TEST_F(Formatting, ASizeLoadedFromACellIsNeitherCorrectedNorWrittenBack) {
     form->CellInfo[2][2].FontSize = 40;
     ClickCell(2, 2);
-    form->sizeBox_->lineEdit()->setFocus();
-    form->titleField_->setFocus();
-    EXPECT_EQ(form->sizeBox_->currentText(), QStringLiteral("40"));
+    SizeBox(*form)->lineEdit()->setFocus();
+    TitleField(*form)->setFocus();
+    EXPECT_EQ(SizeBox(*form)->currentText(), QStringLiteral("40"));
     EXPECT_EQ(form->CellInfo[2][2].FontSize, 40);
 }
 
 TEST_F(Formatting, CancelledColourDialogChangesNothing) {
     SelectSixCells();
-    const QColor panelBefore = form->textColorSwatch_->Color();
+    const QColor panelBefore = TextColorSwatch(*form)->Color();
     const auto before = form->CellInfo;
     dialogs->ExpectColor(std::nullopt);
-    QTest::mouseClick(form->textColorSwatch_, Qt::LeftButton);
+    QTest::mouseClick(TextColorSwatch(*form), Qt::LeftButton);
     EXPECT_EQ(form->CellInfo, before);
-    EXPECT_EQ(form->textColorSwatch_->Color(), panelBefore);
+    EXPECT_EQ(TextColorSwatch(*form)->Color(), panelBefore);
 }
 
 TEST_F(Formatting, ColourDialogOpensOnTheCurrentCellsColourOfItsPanel) {
@@ -179,16 +179,16 @@ TEST_F(Formatting, ColourDialogOpensOnTheCurrentCellsColourOfItsPanel) {
     form->CellInfo[3][3].BackColor = 0x445566;
     ClickCell(2, 2);
     dialogs->ExpectColor(QColor(1, 2, 3));
-    QTest::mouseClick(form->backColorSwatch_, Qt::LeftButton);
+    QTest::mouseClick(BackColorSwatch(*form), Qt::LeftButton);
     dialogs->ExpectColor(std::nullopt);
-    QTest::mouseClick(form->textColorSwatch_, Qt::LeftButton);
+    QTest::mouseClick(TextColorSwatch(*form), Qt::LeftButton);
     dialogs->ExpectColor(std::nullopt);
-    QTest::mouseClick(form->backColorSwatch_, Qt::LeftButton);
+    QTest::mouseClick(BackColorSwatch(*form), Qt::LeftButton);
     ClickCell(3, 3);
     dialogs->ExpectColor(std::nullopt);
-    QTest::mouseClick(form->textColorSwatch_, Qt::LeftButton);
+    QTest::mouseClick(TextColorSwatch(*form), Qt::LeftButton);
     dialogs->ExpectColor(std::nullopt);
-    QTest::mouseClick(form->backColorSwatch_, Qt::LeftButton);
+    QTest::mouseClick(BackColorSwatch(*form), Qt::LeftButton);
     ASSERT_EQ(dialogs->colorsOffered.size(), 5u);
     EXPECT_EQ(dialogs->colorsOffered[0], QColor(255, 255, 255)) << "the default background";
     EXPECT_EQ(dialogs->colorsOffered[1], QColor(0, 0, 0)) << "the default text colour";
@@ -205,17 +205,17 @@ TEST_F(Formatting, CommandsRepaintBeforeReturning) {
     // paint merely scheduled for later would show neither.
     int paints = 0;
     bool drewBold = false;
-    form->grid_->OnDrawCell = [&](QPainter& canvas, int col, int row, const QRect& rect,
+    Grid(*form)->OnDrawCell = [&](QPainter& canvas, int col, int row, const QRect& rect,
                                   TGridDrawState state) {
         if (col == 1 && row == 1) drewBold = form->CellInfo[1][1].Bold;
         form->DrawCell(canvas, col, row, rect, state);
     };
-    const auto paintDone = form->grid_->OnPaintDone;
-    form->grid_->OnPaintDone = [&] {
+    const auto paintDone = Grid(*form)->OnPaintDone;
+    Grid(*form)->OnPaintDone = [&] {
         ++paints;
         if (paintDone) paintDone();
     };
-    QTest::mouseClick(form->boldButton_, Qt::LeftButton);
+    QTest::mouseClick(Button(*form, "boldButton"), Qt::LeftButton);
     EXPECT_GE(paints, 1);
     EXPECT_TRUE(drewBold);
 }

@@ -16,7 +16,7 @@ TEST_F(RowsAndColumns, FiveRowsAllowThreeDeletionsThenWarn) {
         dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), true);
         form->DeleteRows();
     }
-    EXPECT_EQ(form->grid_->RowCount(), 2);
+    EXPECT_EQ(Grid(*form)->RowCount(), 2);
     EXPECT_EQ(form->CellInfo.RowCount(), 2);
     dialogs->ExpectWarning(QStringLiteral("行を削除出来ません"));
     form->DeleteRows();
@@ -56,7 +56,7 @@ TEST_F(RowsAndColumns, CellsWithinOneLineDeleteThatLineAfterTheQuestionForOne) {
     ClickCell(3, 1, Qt::ShiftModifier);
     dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), true);
     form->DeleteRows();
-    EXPECT_EQ(form->grid_->RowCount(), 4);
+    EXPECT_EQ(Grid(*form)->RowCount(), 4);
 }
 
 TEST_F(RowsAndColumns, AnsweringNoChangesNothing) {
@@ -65,9 +65,9 @@ TEST_F(RowsAndColumns, AnsweringNoChangesNothing) {
     ClickCell(2, 2);
     const TTable before = form->CurrentTable();
     dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), false);
-    form->deleteRowAction_->trigger();
+    Action(*form, "deleteRowAction")->trigger();
     dialogs->ExpectConfirm(QStringLiteral("選択された列を削除してもよろしいですか?"), false);
-    form->deleteColumnAction_->trigger();
+    Action(*form, "deleteColumnAction")->trigger();
     EXPECT_EQ(form->CurrentTable(), before);
 }
 
@@ -75,7 +75,7 @@ TEST_F(RowsAndColumns, DeletingTheMiddleRowMovesTextsFormatsAndSizes) {
     // Three data rows 64, 100 and 30 high; the third row's cells are marked.
     dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), true);
     form->DeleteRows();
-    ASSERT_EQ(form->grid_->RowCount(), 4);
+    ASSERT_EQ(Grid(*form)->RowCount(), 4);
     const int heights[] = {64, 100, 30};
     for (int r = 1; r <= 3; ++r) form->SizeRow(r, heights[r - 1]);
     for (int c = 1; c < 5; ++c) {
@@ -87,14 +87,14 @@ TEST_F(RowsAndColumns, DeletingTheMiddleRowMovesTextsFormatsAndSizes) {
     ClickCell(2, 2);
     dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), true);
     form->DeleteRows();
-    EXPECT_EQ(form->grid_->RowCount(), 3);
-    EXPECT_EQ(form->grid_->Shape().RowHeights(), (std::vector<int>{20, 64, 30}));
+    EXPECT_EQ(Grid(*form)->RowCount(), 3);
+    EXPECT_EQ(Grid(*form)->Shape().RowHeights(), (std::vector<int>{20, 64, 30}));
     for (int c = 1; c < 5; ++c) {
         EXPECT_EQ(form->CellInfo[c][2].Text, QStringLiteral("third %1").arg(c));
         EXPECT_TRUE(form->CellInfo[c][2].Italic);
     }
     EXPECT_TRUE(form->CellInfo[0][2].Text.isEmpty()) << "the header column is not moved";
-    EXPECT_EQ(form->grid_->Row(), 2);
+    EXPECT_EQ(Grid(*form)->Row(), 2);
 }
 
 TEST_F(RowsAndColumns, DeletingTheMiddleColumnMovesTextsFormatsAndSizes) {
@@ -109,7 +109,7 @@ TEST_F(RowsAndColumns, DeletingTheMiddleColumnMovesTextsFormatsAndSizes) {
     ClickCell(2, 1);
     dialogs->ExpectConfirm(QStringLiteral("選択された列を削除してもよろしいですか?"), true);
     form->DeleteColumns();
-    EXPECT_EQ(form->grid_->Shape().ColWidths(), (std::vector<int>{64, 64, 30}));
+    EXPECT_EQ(Grid(*form)->Shape().ColWidths(), (std::vector<int>{64, 64, 30}));
     for (int r = 1; r < 5; ++r) {
         EXPECT_EQ(form->CellInfo[2][r].Text, QStringLiteral("third %1").arg(r));
         EXPECT_EQ(form->CellInfo[2][r].BackColor, 0x123456);
@@ -119,32 +119,32 @@ TEST_F(RowsAndColumns, DeletingTheMiddleColumnMovesTextsFormatsAndSizes) {
 TEST_F(RowsAndColumns, DeletingTheLastRowMovesTheCurrentCellAndReloadsTheToolBar) {
     form->CellInfo[1][3].Bold = true;
     ClickCell(1, 4);
-    ASSERT_FALSE(form->boldButton_->isChecked());
+    ASSERT_FALSE(Button(*form, "boldButton")->isChecked());
     dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), true);
     form->DeleteRows();
-    EXPECT_EQ(form->grid_->Row(), 3);
-    EXPECT_TRUE(form->boldButton_->isChecked());
+    EXPECT_EQ(Grid(*form)->Row(), 3);
+    EXPECT_TRUE(Button(*form, "boldButton")->isChecked());
 }
 
 TEST_F(RowsAndColumns, AppendedRowsAndColumnsGetDefaultCellsAndSizes) {
     for (int c = 0; c < 5; ++c)
         for (int r = 0; r < 5; ++r) form->CellInfo[c][r].Bold = true;
     form->SizeRow(4, 50);
-    form->addRowAction_->trigger();
-    form->addColumnAction_->trigger();
-    EXPECT_EQ(form->grid_->RowHeight(5), 20);
-    EXPECT_EQ(form->grid_->ColWidth(5), 64);
+    Action(*form, "addRowAction")->trigger();
+    Action(*form, "addColumnAction")->trigger();
+    EXPECT_EQ(Grid(*form)->RowHeight(5), 20);
+    EXPECT_EQ(Grid(*form)->ColWidth(5), 64);
     for (int c = 0; c < 6; ++c) EXPECT_EQ(form->CellInfo[c][5], DefaultCell()) << c;
     for (int r = 0; r < 6; ++r) EXPECT_EQ(form->CellInfo[5][r], DefaultCell()) << r;
     EXPECT_TRUE(form->CellInfo[4][4].Bold);
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{1, 1, 1, 1}));
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{1, 1, 1, 1}));
 }
 
 TEST_F(RowsAndColumns, PresetsSetDataSizesAndLeaveTheHeaders) {
-    form->columnWidthPresets_[1]->trigger();  // "30"
-    form->rowHeightPresets_[4]->trigger();    // "100"
-    EXPECT_EQ(form->grid_->Shape().ColWidths(), (std::vector<int>{64, 30, 30, 30, 30}));
-    EXPECT_EQ(form->grid_->Shape().RowHeights(), (std::vector<int>{20, 100, 100, 100, 100}));
+    ColumnWidthPresets(*form)[1]->trigger();  // "30"
+    RowHeightPresets(*form)[4]->trigger();    // "100"
+    EXPECT_EQ(Grid(*form)->Shape().ColWidths(), (std::vector<int>{64, 30, 30, 30, 30}));
+    EXPECT_EQ(Grid(*form)->Shape().RowHeights(), (std::vector<int>{20, 100, 100, 100, 100}));
 }
 
 struct TypedSize {
@@ -170,13 +170,13 @@ TEST_P(TypedSizes, AreClampedWhenTheFieldLosesTheFocus) {
         return input.result();
     };
     dialogs->ExpectExec(typeAndConfirm);
-    form->columnWidthAction_->trigger();
+    Action(*form, "columnWidthAction")->trigger();
     dialogs->ExpectExec(typeAndConfirm);
-    form->rowHeightAction_->trigger();
-    for (int c = 1; c < 5; ++c) EXPECT_EQ(form->grid_->ColWidth(c), GetParam().expected);
-    for (int r = 1; r < 5; ++r) EXPECT_EQ(form->grid_->RowHeight(r), GetParam().expected);
-    EXPECT_EQ(form->grid_->ColWidth(0), 64);
-    EXPECT_EQ(form->grid_->RowHeight(0), 20);
+    Action(*form, "rowHeightAction")->trigger();
+    for (int c = 1; c < 5; ++c) EXPECT_EQ(Grid(*form)->ColWidth(c), GetParam().expected);
+    for (int r = 1; r < 5; ++r) EXPECT_EQ(Grid(*form)->RowHeight(r), GetParam().expected);
+    EXPECT_EQ(Grid(*form)->ColWidth(0), 64);
+    EXPECT_EQ(Grid(*form)->RowHeight(0), 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, TypedSizes,
@@ -189,14 +189,14 @@ TEST_F(RowsAndColumns, CancelledInputChangesNothingAndTheValueIsKept) {
         input.valueBox_->SetValue(42);
         return static_cast<int>(QDialog::Accepted);
     });
-    form->columnWidthAction_->trigger();
+    Action(*form, "columnWidthAction")->trigger();
     const TTable before = form->CurrentTable();
     int offered = 0;
     dialogs->ExpectExec([&offered](QDialog& dialog) {
         offered = static_cast<TIntInputForm&>(dialog).valueBox_->Value();
         return static_cast<int>(QDialog::Rejected);
     });
-    form->rowHeightAction_->trigger();
+    Action(*form, "rowHeightAction")->trigger();
     EXPECT_EQ(offered, 42) << "the same value is offered to the height command";
     EXPECT_EQ(form->CurrentTable(), before);
 }

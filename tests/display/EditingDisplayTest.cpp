@@ -102,7 +102,7 @@ class EditingOnScreen : public RealDisplayTest {
         QTest::qWait(QApplication::doubleClickInterval() + 100);
         ClickCell(3, 3);
         ClickCell(1, 1);
-        ASSERT_EQ(form->cellEditor_->Text(), QStringLiteral("1,1"));
+        ASSERT_EQ(CellEditor(*form)->Text(), QStringLiteral("1,1"));
         ASSERT_FALSE(form->Modified());
     }
     void TearDown() override {
@@ -160,19 +160,19 @@ class EditingOnScreen : public RealDisplayTest {
     // A range selection hides the editor; shown, it lies over the current cell and shows
     // what the cell now holds, never a text the table no longer has.
     void ExpectNoStaleEditor() {
-        const int col = form->grid_->Col(), row = form->grid_->Row();
+        const int col = Grid(*form)->Col(), row = Grid(*form)->Row();
         EXPECT_TRUE(WaitFor([&] {
-            return !form->cellEditor_->isVisible() ||
+            return !CellEditor(*form)->isVisible() ||
                    (EditorOver(col, row) &&
-                    form->cellEditor_->Text() == form->CurrentTable().CellInfo[col][row].Text);
+                    CellEditor(*form)->Text() == form->CurrentTable().CellInfo[col][row].Text);
         })) << "editor over "
-            << col << ',' << row << ": " << form->cellEditor_->Text().toStdString();
+            << col << ',' << row << ": " << CellEditor(*form)->Text().toStdString();
     }
 
     void ShiftClickCell(int col, int row) {
-        const QRect r = form->grid_->CellRect(col, row);
+        const QRect r = Grid(*form)->CellRect(col, row);
         ASSERT_FALSE(r.isEmpty());
-        Xdo(MoveTo(form->grid_->viewport(), r.center()) +
+        Xdo(MoveTo(Grid(*form)->viewport(), r.center()) +
             QStringList{QStringLiteral("keydown"), QStringLiteral("shift"), QStringLiteral("click"),
                         QStringLiteral("1"), QStringLiteral("keyup"), QStringLiteral("shift")});
     }
@@ -180,14 +180,14 @@ class EditingOnScreen : public RealDisplayTest {
     void SelectBlock(const TCellRange& block) {
         ClickCell(block.Left, block.Top);
         ShiftClickCell(block.Right, block.Bottom);
-        ASSERT_TRUE(WaitFor([&] { return form->grid_->Selection() == block; }));
+        ASSERT_TRUE(WaitFor([&] { return Grid(*form)->Selection() == block; }));
     }
 
     // Right-clicks a cell and returns the grid's menu once it is open.
     QMenu* OpenGridMenu(int col, int row) {
-        const QRect r = form->grid_->CellRect(col, row);
+        const QRect r = Grid(*form)->CellRect(col, row);
         EXPECT_FALSE(r.isEmpty());
-        Xdo(MoveTo(form->grid_->viewport(), r.center()) +
+        Xdo(MoveTo(Grid(*form)->viewport(), r.center()) +
             QStringList{QStringLiteral("click"), QStringLiteral("3")});
         EXPECT_TRUE(WaitFor([] {
             QWidget* popup = QApplication::activePopupWidget();
@@ -218,17 +218,17 @@ TEST_P(KeysOnTheGrid, StartTheEditorAndTheTextIsStored) {
     form->CellInfo[2][3].Text = QStringLiteral("ab");
     ClickCell(2, 3);
     ASSERT_FALSE(form->Editing()) << "a click selects";
-    ASSERT_EQ(form->cellEditor_->Text(), QStringLiteral("ab"));
+    ASSERT_EQ(CellEditor(*form)->Text(), QStringLiteral("ab"));
     if (*k.startKeys != '\0') Key(QString::fromLatin1(k.startKeys));
     Type(QString::fromLatin1(k.typed));
     const QString shown = QString::fromLatin1(k.stored);
-    ASSERT_TRUE(WaitFor([&] { return form->cellEditor_->Text() == shown; }))
-        << form->cellEditor_->Text().toStdString();
-    EXPECT_TRUE(form->cellEditor_->hasFocus());
+    ASSERT_TRUE(WaitFor([&] { return CellEditor(*form)->Text() == shown; }))
+        << CellEditor(*form)->Text().toStdString();
+    EXPECT_TRUE(CellEditor(*form)->hasFocus());
     EXPECT_TRUE(EditorOver(2, 3));
     if (*k.leaveKey != '\0') {
         Key(QString::fromLatin1(k.leaveKey));
-        ASSERT_TRUE(WaitFor([&] { return !form->cellEditor_->hasFocus(); }));
+        ASSERT_TRUE(WaitFor([&] { return !CellEditor(*form)->hasFocus(); }));
     } else {
         ClickCell(4, 4);
     }
@@ -239,7 +239,7 @@ TEST_P(KeysOnTheGrid, StartTheEditorAndTheTextIsStored) {
     expected[2][3] = shown;
     EXPECT_EQ(Texts(), expected);
     EXPECT_TRUE(form->Modified());
-    EXPECT_EQ(form->undoAction_->text(), QStringLiteral("元に戻す「入力」(&U)"));
+    EXPECT_EQ(Action(*form, "undoAction")->text(), QStringLiteral("元に戻す「入力」(&U)"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -254,17 +254,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EditingOnScreen, EnterMovesDownAndShiftEnterUpWithoutChangingTheTable) {
     ClickCell(2, 2);
     Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitFor([this] { return form->grid_->Row() == 3; }));
+    ASSERT_TRUE(WaitFor([this] { return Grid(*form)->Row() == 3; }));
     Key(QStringLiteral("Return Return"));
-    ASSERT_TRUE(WaitFor([this] { return form->grid_->Row() == 4; }));
+    ASSERT_TRUE(WaitFor([this] { return Grid(*form)->Row() == 4; }));
     Key(QStringLiteral("shift+Return"));
-    ASSERT_TRUE(WaitFor([this] { return form->grid_->Row() == 3; }));
-    EXPECT_EQ(form->grid_->Col(), 2);
-    EXPECT_TRUE(form->grid_->hasFocus());
+    ASSERT_TRUE(WaitFor([this] { return Grid(*form)->Row() == 3; }));
+    EXPECT_EQ(Grid(*form)->Col(), 2);
+    EXPECT_TRUE(Grid(*form)->hasFocus());
     EXPECT_FALSE(form->Editing());
-    EXPECT_EQ(form->cellEditor_->Text(), QStringLiteral("2,3"));
+    EXPECT_EQ(CellEditor(*form)->Text(), QStringLiteral("2,3"));
     EXPECT_FALSE(form->Modified());
-    EXPECT_FALSE(form->undoAction_->isEnabled());
+    EXPECT_FALSE(Action(*form, "undoAction")->isEnabled());
 }
 
 // ---- The clipboard shared with other programs -----------------------------------------
@@ -300,7 +300,7 @@ TEST_F(EditingOnScreen, CopyPutsTabTextAndAnHtmlTableOnTheXClipboard) {
         if (found >= 0) at = found;
     }
     EXPECT_FALSE(form->Modified()) << "copying changes nothing";
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{1, 2, 3, 3}));
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{1, 2, 3, 3}));
 }
 
 TEST_F(EditingOnScreen, PasteFromASpreadsheetThenUndoAndRedoByTheirKeys) {
@@ -315,11 +315,11 @@ TEST_F(EditingOnScreen, PasteFromASpreadsheetThenUndoAndRedoByTheirKeys) {
     ClickCell(2, 2);
     Key(QStringLiteral("ctrl+v"));
     ExpectTexts(pasted);
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{2, 2, 3, 3}));
-    EXPECT_EQ(form->grid_->ColCount(), 5);
-    EXPECT_EQ(form->grid_->RowCount(), 5);
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{2, 2, 3, 3}));
+    EXPECT_EQ(Grid(*form)->ColCount(), 5);
+    EXPECT_EQ(Grid(*form)->RowCount(), 5);
     EXPECT_TRUE(form->Modified());
-    EXPECT_EQ(form->undoAction_->text(), QStringLiteral("元に戻す「貼り付け」(&U)"));
+    EXPECT_EQ(Action(*form, "undoAction")->text(), QStringLiteral("元に戻す「貼り付け」(&U)"));
     ExpectNoStaleEditor();
     Screenshot(QStringLiteral("paste-from-spreadsheet"));
 
@@ -328,13 +328,13 @@ TEST_F(EditingOnScreen, PasteFromASpreadsheetThenUndoAndRedoByTheirKeys) {
         Key(QStringLiteral("ctrl+z"));
         ExpectTexts(before);
         EXPECT_FALSE(form->Modified());
-        EXPECT_FALSE(form->undoAction_->isEnabled());
-        EXPECT_EQ(form->redoAction_->text(), QStringLiteral("やり直し「貼り付け」(&R)"));
+        EXPECT_FALSE(Action(*form, "undoAction")->isEnabled());
+        EXPECT_EQ(Action(*form, "redoAction")->text(), QStringLiteral("やり直し「貼り付け」(&R)"));
         ExpectNoStaleEditor();
         Key(redo);
         ExpectTexts(pasted);
         EXPECT_TRUE(form->Modified());
-        EXPECT_FALSE(form->redoAction_->isEnabled());
+        EXPECT_FALSE(Action(*form, "redoAction")->isEnabled());
         ExpectNoStaleEditor();
     }
     // Moving on stores nothing stale from the editor, and back on the pasted cell the
@@ -362,14 +362,14 @@ TEST_F(EditingOnScreen, PastePastTheEdgeGrowsTheTableAndIsSaved) {
     ClickCell(4, 4);
     Key(QStringLiteral("ctrl+v"));
     ExpectTexts(expected);
-    EXPECT_EQ(form->grid_->ColCount(), 7);
-    EXPECT_EQ(form->grid_->RowCount(), 6);
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{4, 4, 6, 5}));
+    EXPECT_EQ(Grid(*form)->ColCount(), 7);
+    EXPECT_EQ(Grid(*form)->RowCount(), 6);
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{4, 4, 6, 5}));
     // The grown cells are on screen and reachable like any other.
     ClickCell(6, 5);
     Key(QStringLiteral("F2"));
     ASSERT_TRUE(WaitFor([this] { return EditorOver(6, 5); }));
-    EXPECT_EQ(form->cellEditor_->Text(), QString());
+    EXPECT_EQ(CellEditor(*form)->Text(), QString());
     Key(QStringLiteral("Escape"));
     ASSERT_TRUE(WaitFor([this] { return !form->Editing(); }));
     Screenshot(QStringLiteral("paste-past-the-edge"));
@@ -400,14 +400,14 @@ TEST_F(EditingOnScreen, ABlockCopiedPastedClearedAndCutByKeys) {
     for (int c = 0; c < 2; ++c)
         for (int r = 0; r < 2; ++r) duplicated[3 + c][3 + r] = before[1 + c][1 + r];
     ExpectTexts(duplicated);
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{3, 3, 4, 4}));
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{3, 3, 4, 4}));
 
     Key(QStringLiteral("Delete"));
     TTexts cleared = duplicated;
     for (int c = 3; c <= 4; ++c)
         for (int r = 3; r <= 4; ++r) cleared[c][r].clear();
     ExpectTexts(cleared);
-    EXPECT_EQ(form->undoAction_->text(), QStringLiteral("元に戻す「クリア」(&U)"));
+    EXPECT_EQ(Action(*form, "undoAction")->text(), QStringLiteral("元に戻す「クリア」(&U)"));
 
     // Cut: the clipboard gets the block and the cells are cleared, as one step.
     SelectBlock(TCellRange{1, 1, 2, 2});
@@ -459,7 +459,7 @@ TEST_F(EditingOnScreen, PasteASpreadsheetsHtmlWithLooksOrTextsOnly) {
     ClickCell(1, 1);
     Key(QStringLiteral("ctrl+v"));
     ExpectTexts(pasted);
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{1, 1, 3, 4}));
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{1, 1, 3, 4}));
     const TTable& t = form->CurrentTable();
     EXPECT_TRUE(t.CellInfo[1][1].Bold);
     EXPECT_FALSE(t.CellInfo[2][1].Italic);
@@ -521,10 +521,10 @@ TEST_F(EditingOnScreen, ContextMenuPastesTextsOnly) {
     TTexts pasted = before;
     for (auto& column : pasted) column.resize(6);
     PutCalcTexts(pasted, 2, 2);
-    Click(menu, menu->actionGeometry(form->pasteTextAction_).center());
+    Click(menu, menu->actionGeometry(Action(*form, "pasteTextAction")).center());
     ASSERT_TRUE(WaitFor(MenuClosed));
     ExpectTexts(pasted);
-    EXPECT_EQ(form->grid_->RowCount(), 6) << "grown by one row";
+    EXPECT_EQ(Grid(*form)->RowCount(), 6) << "grown by one row";
     Key(QStringLiteral("ctrl+z"));
     ExpectTexts(before);
 }
@@ -604,7 +604,7 @@ TEST_F(EditingOnScreen, ContextMenuCopiesByKeyAndPastesByMouse) {
     // Inside the selection the right click keeps it.
     QMenu* menu = OpenGridMenu(2, 2);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{1, 1, 2, 2}));
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{1, 1, 2, 2}));
     QStringList captions;
     for (QAction* a : menu->actions())
         if (!a->isSeparator()) captions << a->text();
@@ -624,9 +624,9 @@ TEST_F(EditingOnScreen, ContextMenuCopiesByKeyAndPastesByMouse) {
     // Outside the selection the right click first selects the cell clicked.
     menu = OpenGridMenu(3, 3);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{3, 3, 3, 3}));
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{3, 3, 3, 3}));
     const TTexts before = Texts();
-    Click(menu, menu->actionGeometry(form->pasteAction_).center());
+    Click(menu, menu->actionGeometry(Action(*form, "pasteAction")).center());
     ASSERT_TRUE(WaitFor(MenuClosed));
     TTexts pasted = before;
     pasted[3][3] = QStringLiteral("1,1");
@@ -638,10 +638,10 @@ TEST_F(EditingOnScreen, ContextMenuCopiesByKeyAndPastesByMouse) {
     // The menu names the step it takes back; chosen by mouse, it does.
     menu = OpenGridMenu(4, 4);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{3, 3, 4, 4}));
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{3, 3, 4, 4}));
     EXPECT_EQ(menu->actions().value(0)->text(), QStringLiteral("元に戻す「貼り付け」(&U)"));
     Screenshot(QStringLiteral("grid-menu-after-paste"));
-    Click(menu, menu->actionGeometry(form->undoAction_).center());
+    Click(menu, menu->actionGeometry(Action(*form, "undoAction")).center());
     ASSERT_TRUE(WaitFor(MenuClosed));
     ExpectTexts(before);
     EXPECT_FALSE(form->Modified());
@@ -651,10 +651,10 @@ TEST_F(EditingOnScreen, ContextMenuCopiesByKeyAndPastesByMouse) {
 // box's text, and the grid's cells keep theirs.
 TEST_F(EditingOnScreen, EditMenuActsOnTheSizeBoxThatHasTheFocus) {
     ClickCell(2, 2);
-    Click(form->sizeBox_);
-    ASSERT_TRUE(WaitFor([this] { return form->sizeBox_->lineEdit()->hasFocus(); }));
+    Click(SizeBox(*form));
+    ASSERT_TRUE(WaitFor([this] { return SizeBox(*form)->lineEdit()->hasFocus(); }));
     Key(QStringLiteral("ctrl+a"));
-    ASSERT_TRUE(WaitFor([this] { return form->sizeBox_->lineEdit()->selectedText() == u"9"; }));
+    ASSERT_TRUE(WaitFor([this] { return SizeBox(*form)->lineEdit()->selectedText() == u"9"; }));
     const TTexts before = Texts();
     QAction* edit = MenuBarAction(QStringLiteral("編集(&E)"));
     ASSERT_NE(edit, nullptr);
@@ -667,14 +667,14 @@ TEST_F(EditingOnScreen, EditMenuActsOnTheSizeBoxThatHasTheFocus) {
         ASSERT_TRUE(WaitFor(MenuClosed));
     };
 
-    choose(form->copyAction_);
+    choose(Action(*form, "copyAction"));
     ASSERT_TRUE(WaitFor([] { return QApplication::clipboard()->ownsClipboard(); }));
     EXPECT_EQ(QString::fromUtf8(ReadFromAnotherProgram()), QStringLiteral("9"));
-    choose(form->clearAction_);
-    EXPECT_TRUE(WaitFor([this] { return form->sizeBox_->currentText().isEmpty(); }))
-        << form->sizeBox_->currentText().toStdString();
+    choose(Action(*form, "clearAction"));
+    EXPECT_TRUE(WaitFor([this] { return SizeBox(*form)->currentText().isEmpty(); }))
+        << SizeBox(*form)->currentText().toStdString();
     EXPECT_EQ(Texts(), before);
-    EXPECT_TRUE(form->sizeBox_->lineEdit()->hasFocus());
+    EXPECT_TRUE(SizeBox(*form)->lineEdit()->hasFocus());
 }
 
 // ---- Undo keys in the text fields -----------------------------------------------------
@@ -686,11 +686,11 @@ class FieldUndo : public EditingOnScreen, public ::testing::WithParamInterface<F
     QString FieldText() const {
         switch (GetParam()) {
             case Field::Editor:
-                return form->cellEditor_->toPlainText();
+                return CellEditor(*form)->toPlainText();
             case Field::Title:
-                return form->titleField_->text();
+                return TitleField(*form)->text();
             case Field::SizeBox:
-                return form->sizeBox_->lineEdit()->text();
+                return SizeBox(*form)->lineEdit()->text();
         }
         return {};
     }
@@ -702,9 +702,9 @@ TEST_P(FieldUndo, UndoAndRedoKeysActOnTheFieldsOwnTyping) {
     form->CellInfo[2][2].Text.clear();  // typing into the editor starts on an empty cell
     ClickCell(2, 2);
     ASSERT_FALSE(form->CellInfo[2][2].Bold);
-    Click(form->boldButton_);
+    Click(Button(*form, "boldButton"));
     ASSERT_TRUE(WaitFor([this] { return form->CurrentTable().CellInfo[2][2].Bold; }));
-    ASSERT_EQ(form->undoAction_->text(), QStringLiteral("元に戻す「太字」(&U)"));
+    ASSERT_EQ(Action(*form, "undoAction")->text(), QStringLiteral("元に戻す「太字」(&U)"));
 
     QString typed = QStringLiteral("xy");
     switch (GetParam()) {
@@ -712,14 +712,14 @@ TEST_P(FieldUndo, UndoAndRedoKeysActOnTheFieldsOwnTyping) {
             TypeIntoCell(2, 2, typed);
             break;
         case Field::Title:
-            Click(form->titleField_);
-            ASSERT_TRUE(WaitFor([this] { return form->titleField_->hasFocus(); }));
+            Click(TitleField(*form));
+            ASSERT_TRUE(WaitFor([this] { return TitleField(*form)->hasFocus(); }));
             Type(typed);
             break;
         case Field::SizeBox:
             typed = QStringLiteral("12");
-            Click(form->sizeBox_);
-            ASSERT_TRUE(WaitFor([this] { return form->sizeBox_->lineEdit()->hasFocus(); }));
+            Click(SizeBox(*form));
+            ASSERT_TRUE(WaitFor([this] { return SizeBox(*form)->lineEdit()->hasFocus(); }));
             Key(QStringLiteral("ctrl+a"));
             Type(typed);
             break;
@@ -731,12 +731,12 @@ TEST_P(FieldUndo, UndoAndRedoKeysActOnTheFieldsOwnTyping) {
         EXPECT_TRUE(WaitFor([&] { return FieldText() != typed; })) << redo.toStdString();
         EXPECT_TRUE(form->CurrentTable().CellInfo[2][2].Bold) << "the table step stays";
         // An undo of the table's history would have left a step to redo.
-        EXPECT_FALSE(form->redoAction_->isEnabled()) << redo.toStdString();
+        EXPECT_FALSE(Action(*form, "redoAction")->isEnabled()) << redo.toStdString();
         Key(redo);
         EXPECT_TRUE(WaitFor([&] { return FieldText() == typed; }))
             << redo.toStdString() << ": " << FieldText().toStdString();
         EXPECT_TRUE(form->CurrentTable().CellInfo[2][2].Bold);
-        EXPECT_FALSE(form->redoAction_->isEnabled()) << redo.toStdString();
+        EXPECT_FALSE(Action(*form, "redoAction")->isEnabled()) << redo.toStdString();
     }
 
     // On the grid the same key takes back table steps: first what the field did, then bold.

@@ -77,7 +77,7 @@ TEST_F(HostilePaste, RefusedWithTheMessageThenTypingReachesTheFile) {
     poll.stop();
     EXPECT_EQ(boxText, QStringLiteral("貼り付け出来ません: スタイルシートが複雑すぎます."));
     EXPECT_EQ(form->CurrentTable(), before);
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{2, 2, 2, 2}));
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{2, 2, 2, 2}));
 
     TypeIntoCell(3, 3, QStringLiteral("after"));
     Key(QStringLiteral("Tab"));

@@ -137,7 +137,7 @@ TEST_F(PageLayoutOnDisplay, ChoicesByMouseAndKeysAndALargePreviewWithHeadings) {
             {"the dialog is closed", [&] { return !f.isVisible(); }},
         },
         kWaitMs);
-    Click(form->outputButton_);
+    Click(OutputButton(*form));
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps.Done(); }, 8 * kWaitMs));
 
     EXPECT_EQ(chosenForPreview.width, large.width);

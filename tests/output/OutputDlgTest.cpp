@@ -137,7 +137,7 @@ TEST_F(OutputDialog, MainWindowOutputButtonShowsTheDialog) {
         EXPECT_EQ(&dialog, outputForm.get());
         return static_cast<int>(QDialog::Rejected);
     });
-    QTest::mouseClick(form->outputButton_, Qt::LeftButton);
+    QTest::mouseClick(OutputButton(*form), Qt::LeftButton);
 }
 
 class Preview : public MainWindowTest {

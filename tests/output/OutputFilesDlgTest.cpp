@@ -82,7 +82,7 @@ TEST_F(OutputFiles, FormatAndPaddingNameTheFilesAndTheStatusLineTellsTheRun) {
                                 .arg(extension);
         expected.sort();
         EXPECT_EQ(Files(), expected);
-        EXPECT_EQ(form->statusLine_->currentMessage(),
+        EXPECT_EQ(StatusLine(*form)->currentMessage(),
                   QStringLiteral("%1 ページを %2 に出力しました").arg(count).arg(dir.path()));
     }
 }
@@ -155,7 +155,7 @@ TEST_F(OutputFiles, FewLeftOverPagesAreAllNamed) {
 TEST_F(OutputFiles, PhotosNamedLikePagesAreNotAskedAbout) {
     const std::int64_t count = PageCount();
     ASSERT_LT(count, 12);
-    form->titleField_->setText(QStringLiteral("IMG"));
+    TitleField(*form)->setText(QStringLiteral("IMG"));
     const QStringList photos = {QStringLiteral("IMG_0012.jpg"), QStringLiteral("IMG_0013.jpg")};
     for (const QString& name : photos) ASSERT_TRUE(WriteBytes(dir.filePath(name), "photo"));
     Export();  // a question would be a dialog the script does not expect

@@ -21,16 +21,16 @@ TEST_F(CellTextInGrid, TabsAdvanceOneCharacter) {
             cell.Text = texts[col - 1];
             cell.WFormat = format;
         }
-    form->grid_->viewport()->update();
+    Grid(*form)->viewport()->update();
     Settle();
-    const QImage grid = form->grid_->viewport()->grab().toImage();
+    const QImage grid = Grid(*form)->viewport()->grab().toImage();
     const TCellInfo& sample = form->CellInfo[1][2];
     const int space = QFontMetrics(CellFont(sample)).horizontalAdvance(u' ');
     ASSERT_GT(space, 0);
     for (int format = 0; format < 3; ++format) {
         SCOPED_TRACE(testing::Message() << "format " << format);
         auto area = [&](int col) {
-            return form->grid_->CellRect(col, 2 + format).adjusted(2, 2, -1, -1);
+            return Grid(*form)->CellRect(col, 2 + format).adjusted(2, 2, -1, -1);
         };
         ASSERT_EQ(area(1).size(), area(3).size());
         const QRgb background = grid.pixel(area(1).topLeft());

@@ -27,7 +27,7 @@ class OutputWindowTest : public MainWindowTest {
                 form->CellInfo[c][r].BackColor =
                     static_cast<TColor>(0x102030 * ((c + r) % 5) + 0x808080);
             }
-        form->titleField_->setText(title);
+        TitleField(*form)->setText(title);
     }
     void Choose(TOutputMode mode, TPageOrder order) {
         outputForm->OrderButtons->button(order)->click();
