@@ -108,12 +108,12 @@ class GridMoveFailure : public GridFailure, public ::testing::WithParamInterface
     // The input helpers, for the case table.
     using GridFailure::ClickCell;
     using GridFailure::Wheel;
-    TStringGrid* Grid() { return Grid(*form); }
+    TStringGrid* Grid() { return ::Grid(*form); }
 };
 
 TEST_P(GridMoveFailure, ShowsTheErrorAndTheProgramGoesOn) {
     ClickCell(2, 2);
-    Grid(*form)->setFocus();
+    Grid()->setFocus();
     Settle();
     for (const Failure& failure : kFailures) {
         SCOPED_TRACE(failure.name);
@@ -125,14 +125,14 @@ TEST_P(GridMoveFailure, ShowsTheErrorAndTheProgramGoesOn) {
         EXPECT_TRUE(dialogs->AllAnswered());
         EXPECT_FALSE(failSelect) << "the move never asked to select the cell";
         EXPECT_EQ(form->CurrentTable(), before);
-        EXPECT_EQ(Grid(*form)->Col(), 2);
-        EXPECT_EQ(Grid(*form)->Row(), 2);
-        EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{2, 2, 2, 2}));
+        EXPECT_EQ(Grid()->Col(), 2);
+        EXPECT_EQ(Grid()->Row(), 2);
+        EXPECT_EQ(Grid()->Selection(), (TCellRange{2, 2, 2, 2}));
     }
     // The same input again, now without a failure, moves as always.
     GetParam().run(*this);
     Settle();
-    EXPECT_EQ(QPoint(Grid(*form)->Col(), Grid(*form)->Row()), GetParam().reaches);
+    EXPECT_EQ(QPoint(Grid()->Col(), Grid()->Row()), GetParam().reaches);
     ExpectTypingStillWorks();
 }
 

@@ -114,19 +114,19 @@ class SizeBox : public Formatting,
 TEST_P(SizeBox, CorrectsOutOfRangeOnlyWhenTheEntryIsFinished) {
     const auto& [c, byEnter] = GetParam();
     SelectSixCells();
-    QLineEdit* box = SizeBox(*form)->lineEdit();
+    QLineEdit* box = ::SizeBox(*form)->lineEdit();
     box->setFocus();
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Backspace);
     ExpectSelectionSize(9);  // an emptied box is not a number
     QTest::keyClicks(box, QString::fromUtf16(c.typed));
-    EXPECT_EQ(SizeBox(*form)->currentText(), QString::fromUtf16(c.whileTyping));
+    EXPECT_EQ(::SizeBox(*form)->currentText(), QString::fromUtf16(c.whileTyping));
     ExpectSelectionSize(c.storedWhileTyping);
     if (byEnter)
         QTest::keyClick(box, Qt::Key_Return);
     else
         TitleField(*form)->setFocus();
-    EXPECT_EQ(SizeBox(*form)->currentText(), QString::fromUtf16(c.finished));
+    EXPECT_EQ(::SizeBox(*form)->currentText(), QString::fromUtf16(c.finished));
     ExpectSelectionSize(c.stored);
 }
 
@@ -144,10 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Formatting, PickingTheSizeTheListAlreadyShowsAppliesIt) {
     form->CellInfo[1][1].FontSize = 12;
     SelectSixCells();  // the box shows 12, the current cell's size; the others are 9
-    ASSERT_EQ(SizeBox(*form)->currentText(), QStringLiteral("12"));
-    const int twelve = SizeBox(*form)->findText(QStringLiteral("12"));
-    SizeBox(*form)->showPopup();
-    QAbstractItemView* list = SizeBox(*form)->view();
+    ASSERT_EQ(::SizeBox(*form)->currentText(), QStringLiteral("12"));
+    const int twelve = ::SizeBox(*form)->findText(QStringLiteral("12"));
+    ::SizeBox(*form)->showPopup();
+    QAbstractItemView* list = ::SizeBox(*form)->view();
     const QRect item = list->visualRect(list->model()->index(twelve, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
     Settle();
@@ -158,9 +158,9 @@ TEST_F(Formatting, PickingTheSizeTheListAlreadyShowsAppliesIt) {
 TEST_F(Formatting, ASizeLoadedFromACellIsNeitherCorrectedNorWrittenBack) {
     form->CellInfo[2][2].FontSize = 40;
     ClickCell(2, 2);
-    SizeBox(*form)->lineEdit()->setFocus();
+    ::SizeBox(*form)->lineEdit()->setFocus();
     TitleField(*form)->setFocus();
-    EXPECT_EQ(SizeBox(*form)->currentText(), QStringLiteral("40"));
+    EXPECT_EQ(::SizeBox(*form)->currentText(), QStringLiteral("40"));
     EXPECT_EQ(form->CellInfo[2][2].FontSize, 40);
 }
 

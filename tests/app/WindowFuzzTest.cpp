@@ -355,7 +355,7 @@ class WindowFuzz : public MainWindowTest {
     }
 
     TRandom& Rng() { return *rng_; }
-    TStringGrid* Grid() const { return Grid(*form); }
+    TStringGrid* Grid() const { return ::Grid(*form); }
     const TTable& Table() const { return form->CurrentTable(); }
 
     // The table the history starts from: undoing everything must give it back.

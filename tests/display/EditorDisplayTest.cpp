@@ -209,16 +209,16 @@ class SizeBox : public RealDisplayTest,
 TEST_P(SizeBox, CorrectsOutOfRangeWhenTheEntryIsFinished) {
     const auto& [c, byEnter] = GetParam();
     ClickCell(2, 2);
-    Click(SizeBox(*form));
-    ASSERT_TRUE(WaitFor([this] { return SizeBox(*form)->lineEdit()->hasFocus(); }));
+    Click(::SizeBox(*form));
+    ASSERT_TRUE(WaitFor([this] { return ::SizeBox(*form)->lineEdit()->hasFocus(); }));
     Key(QStringLiteral("ctrl+a"));
     Type(QString::fromLatin1(c.typed));
-    ASSERT_TRUE(WaitFor([&] { return SizeBox(*form)->currentText() == QLatin1String(c.typed); }));
+    ASSERT_TRUE(WaitFor([&] { return ::SizeBox(*form)->currentText() == QLatin1String(c.typed); }));
     if (byEnter) {
         Key(QStringLiteral("Return"));
         ASSERT_TRUE(WaitFor([&] {
-            return SizeBox(*form)->currentText() == QLatin1String(c.shown);
-        })) << SizeBox(*form)->currentText().toStdString();
+            return ::SizeBox(*form)->currentText() == QLatin1String(c.shown);
+        })) << ::SizeBox(*form)->currentText().toStdString();
     } else {
         ClickCell(3, 3);  // the box loses the focus before the click moves the selection
     }
@@ -256,14 +256,14 @@ TEST_F(RealDisplayTest, PickingTheSizeTheBoxShowsAppliesIt) {
         QStringList{QStringLiteral("keydown"), QStringLiteral("shift"), QStringLiteral("click"),
                     QStringLiteral("1"), QStringLiteral("keyup"), QStringLiteral("shift")});
     ASSERT_TRUE(WaitFor([this] { return Grid(*form)->Selection() == TCellRange{1, 1, 2, 2}; }));
-    ASSERT_EQ(SizeBox(*form)->currentText(), QStringLiteral("12"));
-    Click(SizeBox(*form));
-    ASSERT_TRUE(WaitFor([this] { return SizeBox(*form)->lineEdit()->hasFocus(); }));
+    ASSERT_EQ(::SizeBox(*form)->currentText(), QStringLiteral("12"));
+    Click(::SizeBox(*form));
+    ASSERT_TRUE(WaitFor([this] { return ::SizeBox(*form)->lineEdit()->hasFocus(); }));
     Key(QStringLiteral("F4"));  // drops the list
-    QAbstractItemView* list = SizeBox(*form)->view();
+    QAbstractItemView* list = ::SizeBox(*form)->view();
     ASSERT_TRUE(WaitFor([&] { return list->isVisible(); }));
     const QRect item =
-        list->visualRect(list->model()->index(SizeBox(*form)->findText(QStringLiteral("12")), 0));
+        list->visualRect(list->model()->index(::SizeBox(*form)->findText(QStringLiteral("12")), 0));
     Click(list->viewport(), item.center());
     ASSERT_TRUE(WaitFor([&] { return !list->isVisible(); }));
     for (int c = 1; c <= 2; ++c)
