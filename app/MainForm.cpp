@@ -63,7 +63,7 @@ void TColorSwatch::paintEvent(QPaintEvent* event) {
 }
 
 TMainForm::TMainForm(QWidget* parent)
-    : QMainWindow(parent), CellInfo(table_.CellInfo), dialogs_(std::make_unique<TQtDialogs>(this)) {
+    : QMainWindow(parent), dialogs_(std::make_unique<TQtDialogs>(this)) {
     ApplyWindowStyle(this);
     resize(kStartSize);
     move(257, 228);
@@ -85,14 +85,15 @@ TMainForm::TMainForm(QWidget* parent)
     // A title typed letter by letter is one step, up to the end of the entry.
     connect(titleField_, &QLineEdit::textChanged, this, [this](const QString& text) {
         Run([this, &text] {
-            TEditStep step(QStringLiteral("タイトルの変更"), table_);
-            step.SetTitle(table_, text);
-            Record(std::move(step), QStringLiteral("title"));
+            document_.Change(
+                QStringLiteral("タイトルの変更"),
+                [&text](TEditStep& step, TTable& table) { step.SetTitle(table, text); },
+                QStringLiteral("title"));
         });
     });
-    connect(titleField_, &QLineEdit::editingFinished, this, [this] { history_.EndMerge(); });
+    connect(titleField_, &QLineEdit::editingFinished, this, [this] { document_.EndMerge(); });
 
-    grid_ = new TStringGrid(table_.Grid, client);
+    grid_ = new TStringGrid(CurrentTable().Grid, client);
     grid_->setGeometry(16, 88, 545, 292);
     grid_->OnDrawCell = [this](QPainter& canvas, int col, int row, const QRect& rect,
                                TGridDrawState state) { DrawCell(canvas, col, row, rect, state); };
@@ -143,9 +144,17 @@ TMainForm::TMainForm(QWidget* parent)
     setTabOrder(cellEditor_, fontBox_);
     setTabOrder(fontBox_, sizeBox_);
 
+    // Changes of the table's counts move the grid's current cell inside the new counts.
+    document_.ShowCountsThrough([this](int cols, int rows, const std::function<void()>& change) {
+        grid_->ChangeCounts(cols, rows, change);
+    });
+    connect(&document_, &TDocument::historyChanged, this, [this] { UpdateEditActions(); });
+    connect(&document_, &TDocument::stepAbandoned, this, [this] { ShowStep({}); });
+    connect(&document_, &TDocument::replaced, this, [this] { ShowReplacedTable(); });
+    connect(&document_, &TDocument::madeNew, this, [this] { ShowNewTable(); });
+
     FormCreate();
-    table_.MarkSaved();  // every run starts with an unchanged table
-    ClearHistory();
+    UpdateEditActions();
     // Small enough for a small screen, large enough that the tool bars, the title field, a
     // few rows of the grid and the output button all stay whole and apart.
     client->setMinimumSize(formatBar_->geometry().right() + 8, 88 + 100 + 4 + 49 + 17);
@@ -198,7 +207,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 bool TMainForm::MayDiscardTable() {
     StoreEditorText();  // typed text is part of the table that may be saved
-    if (!table_.Modified()) return true;
+    if (!Modified()) return true;
     switch (Dialogs().ConfirmOrCancel(QStringLiteral("変更を保存しますか？"))) {
         case TAnswer::Yes:
             return SaveTable();
@@ -215,6 +224,8 @@ TMainForm::~TMainForm() {
     // must not run handlers of a window that is already gone.
     for (QObject* control : findChildren<QObject*>()) disconnect(control, nullptr, this, nullptr);
     disconnect(qApp, nullptr, this, nullptr);
+    disconnect(&document_, nullptr, this, nullptr);
+    document_.ShowCountsThrough(nullptr);
     // The grid and the editor show the table, which as a member goes before the widgets
     // that Qt deletes last; taking them down may move the focus and repaint, so it happens
     // here, while the table is still there.
@@ -524,11 +535,8 @@ void TMainForm::BuildToolBars() {
             [this] { Run([this] { DeleteRows(); }); });
 }
 
-void TMainForm::InitCellInfo() { table_.InitCellInfo(); }
-
 void TMainForm::FormCreate() {
     setWindowTitle(QStringLiteral("Tabulon Ver" TABULON_VERSION));
-    InitCellInfo();
     // "Default" and every installed family, each once by its family name (a family that
     // several foundries supply is listed as "Name [foundry]"), sorted without regard to
     // case; the Gothic faces the tables name are listed when their substitutes are installed.
@@ -563,19 +571,17 @@ void TMainForm::NewTable() {
     StopEditing();
     if (!MayDiscardTable()) return;
     if (!Dialogs().Confirm(QStringLiteral("新規表を作成しますか？"))) return;
-    // Rows first, then columns: each move of the current cell reads the old table.
-    const int count = TGridShape::kInitialCount;
-    grid_->ChangeCounts(grid_->ColCount(), count, [] {});
-    grid_->ChangeCounts(count, count, [this] { table_.MakeNew(); });
+    document_.MakeNew();
+}
+
+void TMainForm::ShowNewTable() {
     // The title field shows the new table's empty title; nothing it records outlives the
-    // history cleared below.
-    titleField_->setText(table_.Title);
+    // history the document clears next.
+    titleField_->setText(CurrentTable().Title);
     // The editor shows the new table's cell, so a later store cannot carry old text into it.
     editorCol_ = grid_->Col();
     editorRow_ = grid_->Row();
-    cellEditor_->SetText(CellInfo[editorCol_][editorRow_].Text);
-    table_.MarkSaved();
-    ClearHistory();
+    cellEditor_->SetText(CurrentTable().CellInfo[editorCol_][editorRow_].Text);
 }
 
 // Closing asks about unsaved changes (closeEvent), as the close box does.

@@ -11,9 +11,9 @@
 #include <memory>
 #include <optional>
 
+#include "app/Document.h"
 #include "files/CsvWriter.h"
 #include "model/CellInfo.h"
-#include "model/EditHistory.h"
 #include "model/Table.h"
 #include "platform/Dialogs.h"
 #include "platform/GridWidget.h"
@@ -84,8 +84,8 @@ class TCellEditor : public QTextEdit {
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
-    // First of all members: the grid and CellInfo refer to it.
-    TTable table_;
+    // First of all members: the grid shows its table.
+    TDocument document_;
 
   public:
     explicit TMainForm(QWidget* parent = nullptr);
@@ -95,13 +95,15 @@ class TMainForm : public QMainWindow {
     TDialogs& Dialogs() { return *dialogs_; }
     void SetDialogs(std::unique_ptr<TDialogs> dialogs) { dialogs_ = std::move(dialogs); }
 
+    // The document the window shows; its commands change the table.
+    TDocument& Document() { return document_; }
     // The table as the file code and the output read it: title, shape and cells.
-    const TTable& CurrentTable() const { return table_; }
+    const TTable& CurrentTable() const { return document_.Table(); }
     // The table changed since it was last saved, opened, imported or made new.
-    bool Modified() const { return table_.Modified(); }
+    bool Modified() const { return document_.Modified(); }
     // Takes a table recovered after a crash in place of the open one; nothing of it is
     // saved yet, so it counts as changed.
-    void RestoreTable(TTable&& table);
+    void RestoreTable(TTable&& table) { document_.Restore(std::move(table)); }
 
     // The three dialogs, created after the window by CreateForms as its children.
     TOutputForm* OutputForm = nullptr;
@@ -163,12 +165,7 @@ class TMainForm : public QMainWindow {
     std::vector<QAction*> columnWidthPresets_;  // widths › 10 … 100, data: the width
     std::vector<QAction*> rowHeightPresets_;    // heights › 10 … 100, data: the height
 
-    // The table's cells, by the name the commands use; their count follows the table's
-    // shape, which only the table's own commands change.
-    TCellInfoArray& CellInfo;
     bool Selecting = false;
-
-    void InitCellInfo();
 
     // Event handlers.
     void FormCreate();
@@ -302,19 +299,15 @@ class TMainForm : public QMainWindow {
     bool TakeFileDrag(QEvent* event);
     // Those text fields (the parts of them that take drops).
     std::array<QObject*, 3> DropFields() const;
-    // Replaces title, shape and cells by a table read in full.
-    void ReplaceTable(TTable&& table);
+    // Shows a table that replaced the open one, or the new table.
+    void ShowReplacedTable();
+    void ShowNewTable();
     // Writes one field into every cell of the selection as one step and repaints the grid
     // at once.
     template <typename T>
     void WriteSelected(const QString& label, T TCellInfo::*field, const T& value,
                        const QString& mergeKey = {});
-    // Keeps a step made on the table for undo and shows its name in the edit menu.
-    void Record(TEditStep&& step, const QString& mergeKey = {});
-    // Takes back a step that could not be completed or kept.
-    void Abandon(const TEditStep& step);
-    // The history starts anew: the table was replaced.
-    void ClearHistory();
+    // Shows the names of the steps undo and redo would take in the edit menu.
     void UpdateEditActions();
     // Shows the table after a step was undone or redone: its title, and the cells the step
     // wrote as the selection.
@@ -338,8 +331,8 @@ class TMainForm : public QMainWindow {
     // `writeBlock`, growing the table first where it does not fit; a block of one cell goes
     // into every selected cell through `fill`.
     void PasteBlock(size_t height, size_t width,
-                    const std::function<void(TEditStep&, int, int)>& writeBlock,
-                    const std::function<void(TEditStep&, const TCellRange&)>& fill);
+                    const std::function<void(TEditStep&, TTable&, int, int)>& writeBlock,
+                    const std::function<void(TEditStep&, TTable&, const TCellRange&)>& fill);
     // Puts the selection on the clipboard as tab-separated text and as an HTML table.
     void CopySelection();
     // Opens the editor over the current cell with the focus; `text` replaces the cell's
@@ -357,11 +350,8 @@ class TMainForm : public QMainWindow {
     void SetAllRowHeights(int height);
 
     std::unique_ptr<TDialogs> dialogs_;
-    TEditHistory history_;
     QMenu* gridMenu_ = nullptr;
     QButtonGroup* alignGroup_ = nullptr;
-    QString saveName_, openName_, csvName_;
-    QString csvExportName_;
     TCsvOutputEncoding csvExportEncoding_ = TCsvOutputEncoding::Utf8;
     bool editing_ = false;
     int editorCol_ = 1, editorRow_ = 1;  // the cell whose text the editor holds

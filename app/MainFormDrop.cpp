@@ -76,10 +76,10 @@ void TMainForm::OpenDroppedFile(const QString& path) {
     if (!MayDiscardTable()) return;
     // The file counts as the one last chosen, as if picked in the open dialog.
     if (IsCsvName(path)) {
-        csvName_ = path;
-        ReplaceTable(CommaTextTable(path));
+        document_.LastNames().csv = path;
+        document_.Replace(CommaTextTable(path));
     } else {
-        openName_ = path;
-        ReplaceTable(WorkFileTable(path));
+        document_.LastNames().open = path;
+        document_.Replace(WorkFileTable(path));
     }
 }

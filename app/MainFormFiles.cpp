@@ -10,37 +10,32 @@
 #include "files/CsvWriter.h"
 #include "files/InputFile.h"
 #include "files/WorkFileReader.h"
-#include "files/WorkFileWriter.h"
 
 void TMainForm::Save() { SaveTable(); }
 
 bool TMainForm::SaveTable() {
     StoreEditorText();
     const std::optional<QString> name = Dialogs().SaveFileName(
-        QStringLiteral("作業ファイル(*.tbn)"), QStringLiteral("tbn"), saveName_);
+        QStringLiteral("作業ファイル(*.tbn)"), QStringLiteral("tbn"), document_.LastNames().save);
     if (!name) return false;
-    saveName_ = *name;
-    WriteWorkFile(table_, *name);
-    table_.MarkSaved();
-    // What is typed after saving is a step of its own, so that undo can stop at the save.
-    history_.EndMerge();
+    document_.Save(*name);
     return true;
 }
 
 void TMainForm::Open() {
-    LoadFromChosenFile(QStringLiteral("作業ファイル(*.tbn)"), openName_,
+    LoadFromChosenFile(QStringLiteral("作業ファイル(*.tbn)"), document_.LastNames().open,
                        [this](const QString& path) { return WorkFileTable(path); });
 }
 
 void TMainForm::ImportCommaText() {
-    LoadFromChosenFile(QStringLiteral("CSVファイル(*.csv)"), csvName_,
+    LoadFromChosenFile(QStringLiteral("CSVファイル(*.csv)"), document_.LastNames().csv,
                        [this](const QString& path) { return CommaTextTable(path); });
 }
 
 TTable TMainForm::WorkFileTable(const QString& path) const {
     // Cells a work file does not reach keep what they held, so the reader starts from a
     // copy of the open table.
-    TTable table = table_;
+    TTable table = CurrentTable();
     ReadWorkFile(path, table);
     return table;
 }
@@ -49,7 +44,7 @@ TTable TMainForm::CommaTextTable(const QString& path) const {
     // An import sets title, counts and every cell, and keeps the sizes by position: it
     // starts from the open table's shape alone.
     TTable table;
-    table.Grid = table_.Grid;
+    table.Grid = CurrentTable().Grid;
     ImportCsvFile(path, table);
     return table;
 }
@@ -57,7 +52,8 @@ TTable TMainForm::CommaTextTable(const QString& path) const {
 void TMainForm::ImportCsv() {
     // The CSV files of both imports are offered alike; a tab-separated file may have
     // another extension.
-    LoadFromChosenFile(QStringLiteral("CSVファイル(*.csv);;すべてのファイル(*)"), csvName_,
+    LoadFromChosenFile(QStringLiteral("CSVファイル(*.csv);;すべてのファイル(*)"),
+                       document_.LastNames().csv,
                        [this](const QString& path) -> std::optional<TTable> {
                            const QString shown = QFileInfo(path).absoluteFilePath();
                            QByteArray bytes = ReadInputFile(path, shown);
@@ -75,15 +71,16 @@ void TMainForm::ImportCsv() {
 
 void TMainForm::ExportCsv() {
     StoreEditorText();
-    const std::optional<QString> name = Dialogs().SaveFileName(
-        QStringLiteral("CSVファイル(*.csv)"), QStringLiteral("csv"), csvExportName_);
+    QString& lastName = document_.LastNames().csvExport;
+    const std::optional<QString> name = Dialogs().SaveFileName(QStringLiteral("CSVファイル(*.csv)"),
+                                                               QStringLiteral("csv"), lastName);
     if (!name) return;
-    csvExportName_ = *name;
+    lastName = *name;
     TCsvExportForm form(csvExportEncoding_, this);
     if (Dialogs().Exec(form) != QDialog::Accepted) return;
     csvExportEncoding_ = form.Encoding();
     // A copy of the table in another format: its own file name and changes stay as they are.
-    WriteCsvFile(table_, *name, csvExportEncoding_);
+    WriteCsvFile(CurrentTable(), *name, csvExportEncoding_);
 }
 
 void TMainForm::LoadFromChosenFile(
@@ -94,25 +91,18 @@ void TMainForm::LoadFromChosenFile(
     if (!name) return;
     lastName = *name;
     // Read in full first; the open table changes only when the whole file was read.
-    if (std::optional<TTable> table = load(*name)) ReplaceTable(std::move(*table));
+    if (std::optional<TTable> table = load(*name)) document_.Replace(std::move(*table));
 }
 
-void TMainForm::ReplaceTable(TTable&& table) {
-    // A move of the grid's current cell reads the old table, whose size covers it.
-    grid_->ChangeCounts(table.Grid.ColCount(), table.Grid.RowCount(),
-                        [this, &table] { table_ = std::move(table); });
+void TMainForm::ShowReplacedTable() {
     // The title field shows the new title; from here on its text is the title.
-    titleField_->setText(table_.Title);
-    table_.Title = titleField_->text();
+    titleField_->setText(CurrentTable().Title);
+    if (CurrentTable().Title != titleField_->text()) {
+        document_.Change(QStringLiteral("タイトルの変更"), [this](TEditStep& step, TTable& table) {
+            step.SetTitle(table, titleField_->text());
+        });
+    }
     // Show the new table's cells and the current cell's format at once.
     ReloadCurrentCell();
     grid_->viewport()->update();
-    // The table is what the file holds.
-    table_.MarkSaved();
-    ClearHistory();
-}
-
-void TMainForm::RestoreTable(TTable&& table) {
-    ReplaceTable(std::move(table));
-    table_.MarkChanged();
 }

@@ -19,23 +19,27 @@ std::pair<int, int> LinesToFit(int index, int fixed, int first, int last) {
 void TMainForm::FitColumns(int col) {
     StoreEditorText();  // typed text counts as the cell's
     const TCellRange sel = grid_->Selection();
-    const auto [first, last] = LinesToFit(col, table_.Grid.FixedCols(), sel.Left, sel.Right);
+    const auto [first, last] =
+        LinesToFit(col, CurrentTable().Grid.FixedCols(), sel.Left, sel.Right);
     if (first > last) return;
     TFitMeasure measure;
-    TEditStep step(QStringLiteral("列幅の自動調整"), table_);
-    for (int c = first; c <= last; ++c) step.SetColWidth(table_, c, measure.ColumnWidth(table_, c));
-    Record(std::move(step));
+    document_.Change(QStringLiteral("列幅の自動調整"), [&](TEditStep& step, TTable& table) {
+        for (int c = first; c <= last; ++c)
+            step.SetColWidth(table, c, measure.ColumnWidth(table, c));
+    });
     grid_->ShapeChanged();
 }
 
 void TMainForm::FitRows(int row) {
     StoreEditorText();
     const TCellRange sel = grid_->Selection();
-    const auto [first, last] = LinesToFit(row, table_.Grid.FixedRows(), sel.Top, sel.Bottom);
+    const auto [first, last] =
+        LinesToFit(row, CurrentTable().Grid.FixedRows(), sel.Top, sel.Bottom);
     if (first > last) return;
     TFitMeasure measure;
-    TEditStep step(QStringLiteral("行の高さの自動調整"), table_);
-    for (int r = first; r <= last; ++r) step.SetRowHeight(table_, r, measure.RowHeight(table_, r));
-    Record(std::move(step));
+    document_.Change(QStringLiteral("行の高さの自動調整"), [&](TEditStep& step, TTable& table) {
+        for (int r = first; r <= last; ++r)
+            step.SetRowHeight(table, r, measure.RowHeight(table, r));
+    });
     grid_->ShapeChanged();
 }

@@ -11,16 +11,16 @@ template <typename T>
 void TMainForm::WriteSelected(const QString& label, T TCellInfo::*field, const T& value,
                               const QString& mergeKey) {
     const TCellRange sel = grid_->Selection();
-    TEditStep step(label, table_);
-    step.WriteField(table_, sel, field, value);
     // Only writes into the same cells join one step.
-    Record(std::move(step), mergeKey.isEmpty() ? mergeKey
-                                               : QStringLiteral("%1 %2 %3 %4 %5")
-                                                     .arg(mergeKey)
-                                                     .arg(sel.Left)
-                                                     .arg(sel.Top)
-                                                     .arg(sel.Right)
-                                                     .arg(sel.Bottom));
+    document_.Change(
+        label, [&](TEditStep& step, TTable& table) { step.WriteField(table, sel, field, value); },
+        mergeKey.isEmpty() ? mergeKey
+                           : QStringLiteral("%1 %2 %3 %4 %5")
+                                 .arg(mergeKey)
+                                 .arg(sel.Left)
+                                 .arg(sel.Top)
+                                 .arg(sel.Right)
+                                 .arg(sel.Bottom));
     grid_->viewport()->repaint();
     PlaceEditor();  // an open editor shows its cell's new look
 }
@@ -32,7 +32,7 @@ template void TMainForm::WriteSelected<QString>(const QString&, QString TCellInf
 // change of it starts from what the cell shows.
 void TMainForm::ChooseColorFor(TColorSwatch* panel, TColor TCellInfo::*field,
                                const QString& label) {
-    const TCellInfo& cell = CellInfo[grid_->Col()][grid_->Row()];
+    const TCellInfo& cell = CurrentTable().CellInfo[grid_->Col()][grid_->Row()];
     const std::optional<QColor> color = Dialogs().Color(ResolveColor(cell.*field));
     if (!color) return;
     panel->SetColor(*color);
@@ -83,7 +83,7 @@ void TMainForm::SizeBoxExited() {
                       QStringLiteral("size"));
     }
     // The entry is finished: the next size typed is a step of its own.
-    history_.EndMerge();
+    document_.EndMerge();
 }
 
 void TMainForm::ToggleBold() {

@@ -84,7 +84,7 @@ void TMainForm::DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
                      ResolveColor(clWindowText));
         return;
     }
-    const TCellInfo& cell = CellInfo[col][row];
+    const TCellInfo& cell = CurrentTable().CellInfo[col][row];
     // The current cell keeps its own colours inside the selection and carries the grid's
     // frame, as spreadsheets show it.
     const bool current = col == grid_->Col() && row == grid_->Row();
@@ -103,7 +103,7 @@ void TMainForm::PlaceEditor() {
     }
     const QPoint origin = grid_->geometry().topLeft() + rect.topLeft() + QPoint(1, 1);
     cellEditor_->setGeometry(origin.x(), origin.y(), rect.width() + 1, rect.height() + 1);
-    ShowFormatInEditor(CellInfo[editorCol_][editorRow_]);
+    ShowFormatInEditor(CurrentTable().CellInfo[editorCol_][editorRow_]);
 }
 
 void TMainForm::ShowFormatInEditor(const TCellInfo& cell) {
@@ -140,7 +140,7 @@ void TMainForm::StopEditing() {
 void TMainForm::AbandonEditing() {
     if (!editing_) return;
     // What the editor shows counts as stored: the cell keeps its text.
-    cellEditor_->SetText(CellInfo[editorCol_][editorRow_].Text);
+    cellEditor_->SetText(CurrentTable().CellInfo[editorCol_][editorRow_].Text);
     StopEditing();
 }
 
@@ -184,7 +184,7 @@ void TMainForm::SelectCell(int col, int row, bool& canSelect) {
     canSelect = true;
     // A move of the current cell ends the editing: what was typed goes to its own cell.
     StopEditing();
-    const TCellInfo& cell = CellInfo[col][row];
+    const TCellInfo& cell = CurrentTable().CellInfo[col][row];
     editorCol_ = col;
     editorRow_ = row;
     cellEditor_->SetText(cell.Text);
@@ -214,13 +214,15 @@ void TMainForm::ReloadCurrentCell() {
 // Stores only typed text, and only once: a cell shown and left untouched keeps its bytes.
 void TMainForm::EditorExited() {
     if (!cellEditor_->Typed()) return;
-    if (editorCol_ < CellInfo.ColCount() && editorRow_ < CellInfo.RowCount()) {
+    const TCellInfoArray& cells = CurrentTable().CellInfo;
+    if (editorCol_ < cells.ColCount() && editorRow_ < cells.RowCount()) {
         // Marked stored only once the step is kept: a failure leaves the text typed, to be
         // stored at the next chance.
-        TEditStep step(QStringLiteral("入力"), table_);
-        step.WriteField(table_, TCellRange{editorCol_, editorRow_, editorCol_, editorRow_},
-                        &TCellInfo::Text, cellEditor_->Text());
-        Record(std::move(step));
+        const TCellRange cell{editorCol_, editorRow_, editorCol_, editorRow_};
+        const QString text = cellEditor_->Text();
+        document_.Change(QStringLiteral("入力"), [&](TEditStep& step, TTable& table) {
+            step.WriteField(table, cell, &TCellInfo::Text, text);
+        });
         cellEditor_->MarkStored();
         return;
     }

@@ -10,35 +10,34 @@
 
 void TMainForm::AddRow() {
     StopEditing();
-    TEditStep step(QStringLiteral("行の追加"), table_);
-    grid_->ChangeCounts(table_.Grid.ColCount(), table_.Grid.RowCount() + 1, [&] {
-        step.GrowTo(table_, table_.Grid.ColCount(), table_.Grid.RowCount() + 1,
-                    QStringLiteral("行を追加出来ません"));
-    });
-    Record(std::move(step));
+    const int cols = CurrentTable().Grid.ColCount(), rows = CurrentTable().Grid.RowCount() + 1;
+    document_.ChangeCounts(QStringLiteral("行の追加"), cols, rows,
+                           [&](TEditStep& step, TTable& table) {
+                               step.GrowTo(table, cols, rows, QStringLiteral("行を追加出来ません"));
+                           });
 }
 
 void TMainForm::AddColumn() {
     StopEditing();
-    TEditStep step(QStringLiteral("列の追加"), table_);
-    grid_->ChangeCounts(table_.Grid.ColCount() + 1, table_.Grid.RowCount(), [&] {
-        step.GrowTo(table_, table_.Grid.ColCount() + 1, table_.Grid.RowCount(),
-                    QStringLiteral("列を追加出来ません"));
-    });
-    Record(std::move(step));
+    const int cols = CurrentTable().Grid.ColCount() + 1, rows = CurrentTable().Grid.RowCount();
+    document_.ChangeCounts(QStringLiteral("列の追加"), cols, rows,
+                           [&](TEditStep& step, TTable& table) {
+                               step.GrowTo(table, cols, rows, QStringLiteral("列を追加出来ません"));
+                           });
 }
 
 // Deleting takes every row the selection spans; one row is asked about as ever, several by
 // their number. A table keeps at least one data row.
 void TMainForm::DeleteRows() {
     StopEditing();
-    if (!table_.CanDeleteRow()) {
+    const TTable& table = CurrentTable();
+    if (!table.CanDeleteRow()) {
         Dialogs().Warning(QStringLiteral("行を削除出来ません"));
         return;
     }
     const TCellRange sel = grid_->Selection();
     const int count = sel.Bottom - sel.Top + 1;
-    if (table_.Grid.RowCount() - count < 2) {
+    if (table.Grid.RowCount() - count < 2) {
         Dialogs().Warning(QStringLiteral("すべての行の削除は出来ません"));
         return;
     }
@@ -46,24 +45,24 @@ void TMainForm::DeleteRows() {
                                ? QStringLiteral("選択された行を削除してもよろしいですか?")
                                : QStringLiteral("選択した %1 行を削除しますか？").arg(count)))
         return;
-    TEditStep step(QStringLiteral("行の削除"), table_);
-    grid_->ChangeCounts(table_.Grid.ColCount(), table_.Grid.RowCount() - count,
-                        [&] { step.DeleteRows(table_, sel.Top, count); });
-    Record(std::move(step));
+    document_.ChangeCounts(
+        QStringLiteral("行の削除"), table.Grid.ColCount(), table.Grid.RowCount() - count,
+        [&](TEditStep& step, TTable& changed) { step.DeleteRows(changed, sel.Top, count); });
     // One row deleted keeps the current cell's row; several put it on their first row.
     if (count > 1) grid_->MoveTo(grid_->Col(), std::min(sel.Top, grid_->RowCount() - 1));
-    cellEditor_->SetText(CellInfo[grid_->Col()][grid_->Row()].Text);
+    cellEditor_->SetText(table.CellInfo[grid_->Col()][grid_->Row()].Text);
 }
 
 void TMainForm::DeleteColumns() {
     StopEditing();
-    if (!table_.CanDeleteColumn()) {
+    const TTable& table = CurrentTable();
+    if (!table.CanDeleteColumn()) {
         Dialogs().Warning(QStringLiteral("列を削除出来ません"));
         return;
     }
     const TCellRange sel = grid_->Selection();
     const int count = sel.Right - sel.Left + 1;
-    if (table_.Grid.ColCount() - count < 2) {
+    if (table.Grid.ColCount() - count < 2) {
         Dialogs().Warning(QStringLiteral("すべての列の削除は出来ません"));
         return;
     }
@@ -71,12 +70,11 @@ void TMainForm::DeleteColumns() {
                                ? QStringLiteral("選択された列を削除してもよろしいですか?")
                                : QStringLiteral("選択した %1 列を削除しますか？").arg(count)))
         return;
-    TEditStep step(QStringLiteral("列の削除"), table_);
-    grid_->ChangeCounts(table_.Grid.ColCount() - count, table_.Grid.RowCount(),
-                        [&] { step.DeleteColumns(table_, sel.Left, count); });
-    Record(std::move(step));
+    document_.ChangeCounts(
+        QStringLiteral("列の削除"), table.Grid.ColCount() - count, table.Grid.RowCount(),
+        [&](TEditStep& step, TTable& changed) { step.DeleteColumns(changed, sel.Left, count); });
     if (count > 1) grid_->MoveTo(std::min(sel.Left, grid_->ColCount() - 1), grid_->Row());
-    cellEditor_->SetText(CellInfo[grid_->Col()][grid_->Row()].Text);
+    cellEditor_->SetText(table.CellInfo[grid_->Col()][grid_->Row()].Text);
 }
 
 // Inserting puts as many rows as the selection spans before it; the selection then lies on
@@ -86,11 +84,11 @@ void TMainForm::InsertRows() {
     const TCellRange sel = grid_->Selection();
     const bool wholeCols = grid_->WholeCols(), wholeRows = grid_->WholeRows();
     const int count = sel.Bottom - sel.Top + 1;
-    TEditStep step(QStringLiteral("行の挿入"), table_);
-    grid_->ChangeCounts(table_.Grid.ColCount(), table_.Grid.RowCount() + count, [&] {
-        step.InsertRows(table_, sel.Top, count, QStringLiteral("行を挿入出来ません"));
-    });
-    Record(std::move(step));
+    document_.ChangeCounts(
+        QStringLiteral("行の挿入"), CurrentTable().Grid.ColCount(),
+        CurrentTable().Grid.RowCount() + count, [&](TEditStep& step, TTable& table) {
+            step.InsertRows(table, sel.Top, count, QStringLiteral("行を挿入出来ません"));
+        });
     SelectAgain(sel, wholeCols, wholeRows);
 }
 
@@ -99,11 +97,11 @@ void TMainForm::InsertColumns() {
     const TCellRange sel = grid_->Selection();
     const bool wholeCols = grid_->WholeCols(), wholeRows = grid_->WholeRows();
     const int count = sel.Right - sel.Left + 1;
-    TEditStep step(QStringLiteral("列の挿入"), table_);
-    grid_->ChangeCounts(table_.Grid.ColCount() + count, table_.Grid.RowCount(), [&] {
-        step.InsertColumns(table_, sel.Left, count, QStringLiteral("列を挿入出来ません"));
-    });
-    Record(std::move(step));
+    document_.ChangeCounts(QStringLiteral("列の挿入"), CurrentTable().Grid.ColCount() + count,
+                           CurrentTable().Grid.RowCount(), [&](TEditStep& step, TTable& table) {
+                               step.InsertColumns(table, sel.Left, count,
+                                                  QStringLiteral("列を挿入出来ません"));
+                           });
     SelectAgain(sel, wholeCols, wholeRows);
 }
 
@@ -121,31 +119,37 @@ void TMainForm::SelectAgain(const TCellRange& sel, bool wholeCols, bool wholeRow
 }
 
 void TMainForm::SetAllColumnWidths(int width) {
-    TEditStep step(QStringLiteral("列幅の一括変更"), table_);
-    step.SetDataColWidths(table_, width);
-    Record(std::move(step));
+    document_.Change(QStringLiteral("列幅の一括変更"), [width](TEditStep& step, TTable& table) {
+        step.SetDataColWidths(table, width);
+    });
     grid_->ShapeChanged();
 }
 
 void TMainForm::SetAllRowHeights(int height) {
-    TEditStep step(QStringLiteral("行の高さの一括変更"), table_);
-    step.SetDataRowHeights(table_, height);
-    Record(std::move(step));
+    document_.Change(
+        QStringLiteral("行の高さの一括変更"),
+        [height](TEditStep& step, TTable& table) { step.SetDataRowHeights(table, height); });
     grid_->ShapeChanged();
 }
 
 // Every move of one drag sets the size again; the whole drag is one step.
 void TMainForm::SizeColumn(int col, int width) {
-    TEditStep step(QStringLiteral("列幅の変更"), table_);
-    step.SetColWidth(table_, col, std::min(width, Limits::kMaxCellSize));
-    Record(std::move(step), QStringLiteral("drag %1").arg(grid_->SizeDragNumber()));
+    document_.Change(
+        QStringLiteral("列幅の変更"),
+        [col, width](TEditStep& step, TTable& table) {
+            step.SetColWidth(table, col, std::min(width, Limits::kMaxCellSize));
+        },
+        QStringLiteral("drag %1").arg(grid_->SizeDragNumber()));
     grid_->ShapeChanged();
 }
 
 void TMainForm::SizeRow(int row, int height) {
-    TEditStep step(QStringLiteral("行の高さの変更"), table_);
-    step.SetRowHeight(table_, row, std::min(height, Limits::kMaxCellSize));
-    Record(std::move(step), QStringLiteral("drag %1").arg(grid_->SizeDragNumber()));
+    document_.Change(
+        QStringLiteral("行の高さの変更"),
+        [row, height](TEditStep& step, TTable& table) {
+            step.SetRowHeight(table, row, std::min(height, Limits::kMaxCellSize));
+        },
+        QStringLiteral("drag %1").arg(grid_->SizeDragNumber()));
     grid_->ShapeChanged();
 }
 

@@ -22,6 +22,7 @@
 #include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
 #include "platform/Errors.h"
+#include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestFiles.h"
 
@@ -35,8 +36,10 @@ class CsvCommands : public MainWindowTest {
         MainWindowTest::SetUp();
         TitleField(*form)->setText(S("元の表"));
         form->AddRow();
-        form->CellInfo[2][3].Text = S("keep me");
-        form->CellInfo[2][3].Bold = true;
+        EditCells(*form, [&](TCellInfoArray& cells) {
+            cells[2][3].Text = S("keep me");
+            cells[2][3].Bold = true;
+        });
         form->SizeColumn(2, 123);
         ASSERT_TRUE(form->Modified());
     }
@@ -112,12 +115,12 @@ TEST_F(CsvCommands, ImportMakesANewTableOfThePreviewedCells) {
     EXPECT_EQ(TitleField(*form)->text(), S("prices.v2"));
     EXPECT_EQ(Grid(*form)->ColCount(), 4);
     EXPECT_EQ(Grid(*form)->RowCount(), 3);
-    EXPECT_EQ(form->CellInfo[1][1].Text, S("りんご"));
-    EXPECT_EQ(form->CellInfo[2][1].Text, S("1,5"));
-    EXPECT_EQ(form->CellInfo[3][2].Text, S("x"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[1][1].Text, S("りんご"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][1].Text, S("1,5"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[3][2].Text, S("x"));
     EXPECT_EQ(Grid(*form)->ColWidth(2), 64) << "a new table: default sizes";
-    EXPECT_EQ(form->CellInfo[2][2].Text, S("2,25"));
-    EXPECT_FALSE(form->CellInfo[2][2].Bold);
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, S("2,25"));
+    EXPECT_FALSE(form->CurrentTable().CellInfo[2][2].Bold);
     EXPECT_FALSE(form->Modified()) << "the table is what the file holds";
     EXPECT_FALSE(Action(*form, "undoAction")->isEnabled()) << "the history starts anew";
     // The chooser offers the file again, as the comma-text import does.
@@ -197,11 +200,11 @@ TEST_F(CsvCommands, ImportAfterSavingTheChangedTable) {
     });
     Action(*form, "importCsvAction")->trigger();
     EXPECT_EQ(ReadBytes(saved), WorkFileBytes(changed));
-    EXPECT_EQ(form->CellInfo[1][1].Text, S("x"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[1][1].Text, S("x"));
 }
 
 TEST_F(CsvCommands, ExportWritesTheChosenEncodingAndKeepsTheTableAsItIs) {
-    form->CellInfo[1][1].Text = S("表, \"引用\"");
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[1][1].Text = S("表, \"引用\""); });
     struct Case {
         const char* name;
         bool shiftJis;
@@ -243,7 +246,7 @@ TEST_F(CsvCommands, ExportWritesTheChosenEncodingAndKeepsTheTableAsItIs) {
 
 TEST_F(CsvCommands, ExportRefusesATextWithoutShiftJisFormAndWritesNothing) {
     const QString path = Write("old.csv", "old contents");
-    form->CellInfo[3][2].Text = S("ok 😀");
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[3][2].Text = S("ok 😀"); });
     dialogs->ExpectSaveFile(path);
     ExpectExportDialog([](TCsvExportForm& dialog) {
         dialog.ShiftJisButton->click();
@@ -306,14 +309,14 @@ TEST_F(DroppedFiles, WorkFileOpensAndCsvIsImportedByTheCommaTextRule) {
     ASSERT_TRUE(Drop(form.get(), {tbn}));
     EXPECT_TRUE(dialogs->AllAnswered());
     EXPECT_EQ(TitleField(*form)->text(), S("落とした表"));
-    EXPECT_EQ(form->CellInfo[2][2].Text, S("dropped"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, S("dropped"));
     EXPECT_FALSE(form->Modified());
 
     // An unchanged table is replaced without a question; over the title field too.
     ASSERT_TRUE(Drop(TitleField(*form), {csv}));
     EXPECT_EQ(TitleField(*form)->text(), S("cities"));
     EXPECT_EQ(Grid(*form)->ColCount(), 4) << "a blank separates, as in CSV形式...";
-    EXPECT_EQ(form->CellInfo[2][1].Text, S("York"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][1].Text, S("York"));
     // The choosers offer the dropped files next.
     dialogs->ExpectOpenFile(std::nullopt);
     Action(*form, "openAction")->trigger();

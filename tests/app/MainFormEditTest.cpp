@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "model/Limits.h"
+#include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace {
@@ -49,11 +50,14 @@ class Editing : public MainWindowTest {
     void SetUp() override {
         MainWindowTest::SetUp();
         // Texts "c,r" in every data cell, so that each cell is told apart.
-        for (int col = 1; col < 5; ++col)
-            for (int row = 1; row < 5; ++row)
-                form->CellInfo[col][row].Text = QStringLiteral("%1,%2").arg(col).arg(row);
-        form->CellInfo[3][2].Bold = true;
-        form->CellInfo[3][2].FontColor = 0x0000FF;
+        // Written as a file would leave them, so the table counts as unchanged.
+        HandOverTable(*form, [](TTable& table) {
+            for (int col = 1; col < 5; ++col)
+                for (int row = 1; row < 5; ++row)
+                    table.CellInfo[col][row].Text = QStringLiteral("%1,%2").arg(col).arg(row);
+            table.CellInfo[3][2].Bold = true;
+            table.CellInfo[3][2].FontColor = 0x0000FF;
+        });
     }
 
   public:
@@ -71,8 +75,10 @@ class Editing : public MainWindowTest {
 };
 
 TEST_F(Editing, CopyPutsTheBlockAsTabSeparatedTextAndAsAnHtmlTable) {
-    form->CellInfo[2][3].Text = QStringLiteral("two\r\nlines");
-    form->CellInfo[3][3].Text = QStringLiteral("say \"hi\"\tthere");
+    HandOverTable(*form, [](TTable& table) {
+        table.CellInfo[2][3].Text = QStringLiteral("two\r\nlines");
+        table.CellInfo[3][3].Text = QStringLiteral("say \"hi\"\tthere");
+    });
     Select(1, 2, 3, 3);
     Action(*form, "copyAction")->trigger();
     const QMimeData* data = QApplication::clipboard()->mimeData();
@@ -631,6 +637,8 @@ TEST_F(Editing, RedoKeysInATextFieldRedoItsTypingNotATableStep) {
 
 // Entries of the same kind that the user made apart are steps apart.
 TEST_F(Editing, SeparateEntriesAreSeparateSteps) {
+    // The size the size entries below start from, as the table was opened.
+    HandOverTable(*form, [](TTable& table) { table.CellInfo[1][1].FontSize = 12; });
     // Two title entries, the field left in between.
     TitleField(*form)->setFocus();
     QTest::keyClicks(TitleField(*form), QStringLiteral("ab"));
@@ -659,7 +667,6 @@ TEST_F(Editing, SeparateEntriesAreSeparateSteps) {
     EXPECT_EQ(form->CurrentTable().Grid.ColWidth(2), 64);
 
     // A size typed letter by letter is one step; the next entry another.
-    form->CellInfo[1][1].FontSize = 12;
     Select(1, 1, 1, 1);
     for (const QString& typed : {QStringLiteral("abc"), QStringLiteral("7")}) {
         SizeBox(*form)->setFocus();
@@ -680,7 +687,7 @@ TEST_F(Editing, SeparateEntriesAreSeparateSteps) {
 }
 
 TEST_F(Editing, CommandsThatChangeNothingLeaveTheTableUnchanged) {
-    form->CellInfo[2][2].Text.clear();
+    HandOverTable(*form, [](TTable& table) { table.CellInfo[2][2].Text.clear(); });
     Select(2, 2, 2, 2);
     ColumnWidthPresets(*form)[0]->trigger();
     Action(*form, "undoAction")->trigger();  // the widths back: the table as it was opened

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace {
@@ -36,13 +37,14 @@ class EditorFocusLoss : public Editor, public ::testing::WithParamInterface<Qt::
 TEST_P(EditorFocusLoss, StoresTheTypedText) {
     ClickCell(2, 2);
     TypeIntoEditor(QStringLiteral("hello"));
-    ASSERT_TRUE(form->CellInfo[2][2].Text.isEmpty()) << "not stored while typing";
+    ASSERT_TRUE(form->CurrentTable().CellInfo[2][2].Text.isEmpty()) << "not stored while typing";
     QFocusEvent out(QEvent::FocusOut, GetParam());
     QApplication::sendEvent(CellEditor(*form), &out);
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
-    form->CellInfo[2][2].Text = QStringLiteral("changed since");
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("hello"));
+    EditCells(*form,
+              [&](TCellInfoArray& cells) { cells[2][2].Text = QStringLiteral("changed since"); });
     QApplication::sendEvent(CellEditor(*form), &out);
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("changed since"))
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("changed since"))
         << "stored once: leaving again without typing writes nothing";
 }
 
@@ -56,13 +58,13 @@ class EditorWheel : public Editor, public ::testing::WithParamInterface<bool> {}
 // One notch, over the grid or over the editor, stores the text in the cell it was typed into
 // and moves the current cell one row, which ends the editing.
 TEST_P(EditorWheel, StoresFirstThenMovesTheEditorOneRow) {
-    form->CellInfo[2][3].Text = QStringLiteral("below");
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[2][3].Text = QStringLiteral("below"); });
     ClickCell(2, 2);
     TypeIntoEditor(QStringLiteral("hello"));
     TurnWheelDown(GetParam() ? CellEditor(*form)->viewport() : Grid(*form)->viewport());
     EXPECT_EQ(Grid(*form)->Row(), 3);
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
-    EXPECT_EQ(form->CellInfo[2][3].Text, QStringLiteral("below"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("hello"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][3].Text, QStringLiteral("below"));
     // The move ends the editing; the grid has the focus, so no key goes elsewhere.
     EXPECT_FALSE(form->Editing());
     EXPECT_FALSE(CellEditor(*form)->isVisible());
@@ -71,8 +73,8 @@ TEST_P(EditorWheel, StoresFirstThenMovesTheEditorOneRow) {
     TypeIntoEditor(QStringLiteral("!"));
     EXPECT_EQ(CellEditor(*form)->geometry().topLeft(), EditorOrigin(2, 3));
     ClickCell(4, 4);
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
-    EXPECT_EQ(form->CellInfo[2][3].Text, QStringLiteral("!below"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("hello"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][3].Text, QStringLiteral("!below"));
 }
 
 INSTANTIATE_TEST_SUITE_P(OverGridOrEditor, EditorWheel, ::testing::Bool(),
@@ -82,16 +84,16 @@ class EditorLineBreaks : public Editor, public ::testing::WithParamInterface<con
 
 TEST_P(EditorLineBreaks, EnteringAndLeavingWithoutTypingKeepsTheBytes) {
     const QString text = QString::fromUtf16(GetParam());
-    form->CellInfo[2][2].Text = text;
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[2][2].Text = text; });
     ClickCell(2, 2);
     TypeIntoEditor(QString());  // clicked into, nothing typed
     ClickCell(3, 3);
-    EXPECT_EQ(form->CellInfo[2][2].Text, text);
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, text);
     dialogs->ExpectSaveFile(std::nullopt);
     ClickCell(2, 2);
     TypeIntoEditor(QString());
     Action(*form, "saveAction")->trigger();  // a command that stores the editor first
-    EXPECT_EQ(form->CellInfo[2][2].Text, text);
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, EditorLineBreaks,
@@ -124,7 +126,7 @@ TEST_F(Editor, FormatsAppliedWhileTypingShowInTheEditorAndKeepTheText) {
     size->setFocus();
     size->selectAll();
     QTest::keyClicks(size, QStringLiteral("20"));
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("hello"));
     EXPECT_TRUE(CellEditor(*form)->isVisible());
     EXPECT_EQ(CellEditor(*form)->font().pixelSize(), 27);
     const int face = FontBox(*form)->findText(QStringLiteral("ＭＳ ゴシック"));
@@ -144,7 +146,7 @@ TEST_F(Editor, ClickingTheTitleFieldStoresAndTheNextRepaintHidesTheEditor) {
     TitleField(*form)->setFocus();
     Grid(*form)->viewport()->repaint();
     EXPECT_FALSE(CellEditor(*form)->isVisible());
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("hello"));
 }
 
 TEST_F(Editor, FontBoxListsEachFamilyOnceByNameSortedAndDropsTwentyRows) {

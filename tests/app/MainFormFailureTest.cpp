@@ -78,7 +78,7 @@ class GridFailure : public MainWindowTest {
         ClickCell(4, 4);
         TypeIntoEditor(QStringLiteral("after"));
         ClickCell(1, 1);
-        EXPECT_EQ(form->CellInfo[4][4].Text, QStringLiteral("after"));
+        EXPECT_EQ(form->CurrentTable().CellInfo[4][4].Text, QStringLiteral("after"));
     }
 
     void Wheel(int delta) {

@@ -10,6 +10,7 @@
 
 #include "files/WorkFileWriter.h"
 #include "output/OutputDlg.h"
+#include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestFiles.h"
 
@@ -21,8 +22,10 @@ class FileCommands : public MainWindowTest {
         MainWindowTest::SetUp();
         TitleField(*form)->setText(QStringLiteral("元の表"));
         form->AddRow();
-        form->CellInfo[2][3].Text = QStringLiteral("keep me");
-        form->CellInfo[2][3].Bold = true;
+        EditCells(*form, [&](TCellInfoArray& cells) {
+            cells[2][3].Text = QStringLiteral("keep me");
+            cells[2][3].Bold = true;
+        });
         form->SizeColumn(2, 123);
     }
     QString Write(const char* name, const QByteArray& bytes) {
@@ -210,8 +213,8 @@ TEST_F(FileCommands, CsvImportReplacesTheTableAndSetsTheTitle) {
     EXPECT_EQ(Grid(*form)->ColCount(), 4);
     EXPECT_EQ(Grid(*form)->RowCount(), 3);
     EXPECT_EQ(Grid(*form)->ColWidth(2), 123) << "sizes stay by position";
-    EXPECT_EQ(form->CellInfo[3][1].Text, QStringLiteral("c"));
-    EXPECT_FALSE(form->CellInfo[2][3 - 1].Bold);
+    EXPECT_EQ(form->CurrentTable().CellInfo[3][1].Text, QStringLiteral("c"));
+    EXPECT_FALSE(form->CurrentTable().CellInfo[2][3 - 1].Bold);
 }
 
 TEST_F(FileCommands, MissingCsvShowsTheMessageAndKeepsTheTable) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/Limits.h"
+#include "tests/support/DocumentCells.h"
 #include "tests/support/InkExtent.h"
 #include "tests/support/MainWindowFixture.h"
 
@@ -86,7 +87,7 @@ TEST_F(Fit, ADoubleClickOnAColumnLineFitsTheWidestTextInItsOwnFont) {
     Action(*form, "redoAction")->trigger();
     EXPECT_EQ(Grid(*form)->ColWidth(2), width);
     // Short texts make a column narrower than the default; an empty one gets the default.
-    form->CellInfo[3][2].Text = QStringLiteral("ab");
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[3][2].Text = QStringLiteral("ab"); });
     form->SizeColumn(4, 150);
     DoubleClickColumnLine(3);
     EXPECT_LT(Grid(*form)->ColWidth(3), 30);
@@ -96,10 +97,12 @@ TEST_F(Fit, ADoubleClickOnAColumnLineFitsTheWidestTextInItsOwnFont) {
 }
 
 TEST_F(Fit, ADoubleClickOnARowLineFitsTheTallestCell) {
-    form->CellInfo[1][2].Text = QStringLiteral("one gy");
-    form->CellInfo[2][2].Text = QStringLiteral("gy\r\ngy\rgy\ngy");
-    form->CellInfo[3][2].Text = QStringLiteral("big gy");
-    form->CellInfo[3][2].FontSize = 25;
+    EditCells(*form, [&](TCellInfoArray& cells) {
+        cells[1][2].Text = QStringLiteral("one gy");
+        cells[2][2].Text = QStringLiteral("gy\r\ngy\rgy\ngy");
+        cells[3][2].Text = QStringLiteral("big gy");
+        cells[3][2].FontSize = 25;
+    });
     ClickCell(1, 1);
     DoubleClickRowLine(2);
     const int height = Grid(*form)->RowHeight(2);
@@ -125,9 +128,11 @@ TEST_F(Fit, ADoubleClickOnARowLineFitsTheTallestCell) {
 // all as one step; on the line of another, that one alone.
 TEST_F(Fit, SelectedLinesFitTogetherAsOneStep) {
     // In row 2: the header click leaves the current cell in row 1, where its frame lies.
-    for (int c = 1; c < 5; ++c) form->CellInfo[c][2].Text = QString(c * 3, u'W');
-    for (int r = 1; r < 5; ++r)
-        form->CellInfo[1][r].Text = QStringLiteral("a\r\nb\r\nc").left(1 + 2 * (r % 3));
+    EditCells(*form, [](TCellInfoArray& cells) {
+        for (int c = 1; c < 5; ++c) cells[c][2].Text = QString(c * 3, u'W');
+        for (int r = 1; r < 5; ++r)
+            cells[1][r].Text = QStringLiteral("a\r\nb\r\nc").left(1 + 2 * (r % 3));
+    });
     const TGridShape before = form->CurrentTable().Grid;
     ClickHeader(2, 0);
     ClickHeader(4, 0, Qt::ShiftModifier);
@@ -158,12 +163,16 @@ TEST_F(Fit, SelectedLinesFitTogetherAsOneStep) {
 }
 
 TEST_F(Fit, TheFittedSizeStaysWithinTheLimit) {
-    form->CellInfo[2][1].Text = QString(3000, u'W');
-    form->CellInfo[2][1].FontSize = 25;
+    EditCells(*form, [&](TCellInfoArray& cells) {
+        cells[2][1].Text = QString(3000, u'W');
+        cells[2][1].FontSize = 25;
+    });
     QString tall;
     for (int i = 0; i < 1000; ++i) tall += QStringLiteral("line\r\n");
-    form->CellInfo[1][3].Text = tall;
-    form->CellInfo[1][3].FontSize = 25;
+    EditCells(*form, [&](TCellInfoArray& cells) {
+        cells[1][3].Text = tall;
+        cells[1][3].FontSize = 25;
+    });
     ClickCell(1, 1);
     DoubleClickColumnLine(2);
     EXPECT_EQ(Grid(*form)->ColWidth(2), Limits::kMaxCellSize);

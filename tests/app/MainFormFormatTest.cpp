@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace {
@@ -20,38 +21,38 @@ class Formatting : public MainWindowTest {
     // Every cell inside the selection has `inside`, every other one is untouched.
     void ExpectOnlySelectionChanged(const TCellInfoArray& before,
                                     const std::function<void(TCellInfo&)>& expectedChange) {
-        for (int c = 0; c < form->CellInfo.ColCount(); ++c)
-            for (int r = 0; r < form->CellInfo.RowCount(); ++r) {
+        for (int c = 0; c < form->CurrentTable().CellInfo.ColCount(); ++c)
+            for (int r = 0; r < form->CurrentTable().CellInfo.RowCount(); ++r) {
                 TCellInfo expected = before[c][r];
                 if (c >= 1 && c <= 2 && r >= 1 && r <= 3) expectedChange(expected);
-                EXPECT_EQ(form->CellInfo[c][r], expected) << c << ',' << r;
+                EXPECT_EQ(form->CurrentTable().CellInfo[c][r], expected) << c << ',' << r;
             }
     }
 };
 
 TEST_F(Formatting, EachCommandWritesItsFieldIntoExactlyTheSelection) {
     SelectSixCells();
-    auto before = form->CellInfo;
+    auto before = form->CurrentTable().CellInfo;
     QTest::mouseClick(Button(*form, "boldButton"), Qt::LeftButton);
     ExpectOnlySelectionChanged(before, [](TCellInfo& c) { c.Bold = true; });
 
-    before = form->CellInfo;
+    before = form->CurrentTable().CellInfo;
     QTest::mouseClick(Button(*form, "italicButton"), Qt::LeftButton);
     ExpectOnlySelectionChanged(before, [](TCellInfo& c) { c.Italic = true; });
 
-    before = form->CellInfo;
+    before = form->CurrentTable().CellInfo;
     QTest::mouseClick(Button(*form, "underlineButton"), Qt::LeftButton);
     ExpectOnlySelectionChanged(before, [](TCellInfo& c) { c.Underline = true; });
 
-    before = form->CellInfo;
+    before = form->CurrentTable().CellInfo;
     QTest::mouseClick(Button(*form, "alignCenterButton"), Qt::LeftButton);
     ExpectOnlySelectionChanged(before, [](TCellInfo& c) { c.WFormat = 1; });
 
-    before = form->CellInfo;
+    before = form->CurrentTable().CellInfo;
     QTest::mouseClick(Button(*form, "alignRightButton"), Qt::LeftButton);
     ExpectOnlySelectionChanged(before, [](TCellInfo& c) { c.WFormat = 2; });
 
-    before = form->CellInfo;
+    before = form->CurrentTable().CellInfo;
     const int face = FontBox(*form)->findText(QStringLiteral("ＭＳ ゴシック"));
     ASSERT_GE(face, 0);
     FontBox(*form)->setCurrentIndex(face);
@@ -59,36 +60,38 @@ TEST_F(Formatting, EachCommandWritesItsFieldIntoExactlyTheSelection) {
     ExpectOnlySelectionChanged(before,
                                [](TCellInfo& c) { c.FontName = QStringLiteral("ＭＳ ゴシック"); });
 
-    before = form->CellInfo;
+    before = form->CurrentTable().CellInfo;
     dialogs->ExpectColor(QColor(10, 20, 30));
     QTest::mouseClick(TextColorSwatch(*form), Qt::LeftButton);
     ExpectOnlySelectionChanged(before, [](TCellInfo& c) { c.FontColor = 0x1E140A; });
     EXPECT_EQ(TextColorSwatch(*form)->Color(), QColor(10, 20, 30));
 
-    before = form->CellInfo;
+    before = form->CurrentTable().CellInfo;
     dialogs->ExpectColor(QColor(255, 255, 0));
     QTest::mouseClick(BackColorSwatch(*form), Qt::LeftButton);
     ExpectOnlySelectionChanged(before, [](TCellInfo& c) { c.BackColor = 0x00FFFF; });
 }
 
 TEST_F(Formatting, BoldOnABoldCurrentCellReleasesTheButtonForTheWholeSelection) {
-    form->CellInfo[1][1].Bold = true;
-    form->CellInfo[2][2].Bold = false;
+    EditCells(*form, [&](TCellInfoArray& cells) {
+        cells[1][1].Bold = true;
+        cells[2][2].Bold = false;
+    });
     SelectSixCells();
     ASSERT_TRUE(Button(*form, "boldButton")->isChecked());
     QTest::mouseClick(Button(*form, "boldButton"), Qt::LeftButton);
     for (int c = 1; c <= 2; ++c)
-        for (int r = 1; r <= 3; ++r) EXPECT_FALSE(form->CellInfo[c][r].Bold);
+        for (int r = 1; r <= 3; ++r) EXPECT_FALSE(form->CurrentTable().CellInfo[c][r].Bold);
 }
 
 TEST_F(Formatting, AlignmentGroupKeepsOneButtonDownAndReappliesIt) {
     SelectSixCells();
     QTest::mouseClick(Button(*form, "alignCenterButton"), Qt::LeftButton);
-    form->CellInfo[2][3].WFormat = 0;
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[2][3].WFormat = 0; });
     QTest::mouseClick(Button(*form, "alignCenterButton"), Qt::LeftButton);
     EXPECT_TRUE(Button(*form, "alignCenterButton")->isChecked());
     EXPECT_FALSE(Button(*form, "alignLeftButton")->isChecked());
-    EXPECT_EQ(form->CellInfo[2][3].WFormat, 1);
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][3].WFormat, 1);
 }
 
 struct SizeCase {
@@ -104,8 +107,9 @@ class SizeBox : public Formatting,
   protected:
     void ExpectSelectionSize(int size) {
         for (int c = 1; c <= 2; ++c)
-            for (int r = 1; r <= 3; ++r) EXPECT_EQ(form->CellInfo[c][r].FontSize, size) << c << r;
-        EXPECT_EQ(form->CellInfo[3][3].FontSize, 9) << "outside the selection";
+            for (int r = 1; r <= 3; ++r)
+                EXPECT_EQ(form->CurrentTable().CellInfo[c][r].FontSize, size) << c << r;
+        EXPECT_EQ(form->CurrentTable().CellInfo[3][3].FontSize, 9) << "outside the selection";
     }
 };
 
@@ -142,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Bool()));
 
 TEST_F(Formatting, PickingTheSizeTheListAlreadyShowsAppliesIt) {
-    form->CellInfo[1][1].FontSize = 12;
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[1][1].FontSize = 12; });
     SelectSixCells();  // the box shows 12, the current cell's size; the others are 9
     ASSERT_EQ(::SizeBox(*form)->currentText(), QStringLiteral("12"));
     const int twelve = ::SizeBox(*form)->findText(QStringLiteral("12"));
@@ -152,31 +156,34 @@ TEST_F(Formatting, PickingTheSizeTheListAlreadyShowsAppliesIt) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
     Settle();
     for (int c = 1; c <= 2; ++c)
-        for (int r = 1; r <= 3; ++r) EXPECT_EQ(form->CellInfo[c][r].FontSize, 12) << c << r;
+        for (int r = 1; r <= 3; ++r)
+            EXPECT_EQ(form->CurrentTable().CellInfo[c][r].FontSize, 12) << c << r;
 }
 
 TEST_F(Formatting, ASizeLoadedFromACellIsNeitherCorrectedNorWrittenBack) {
-    form->CellInfo[2][2].FontSize = 40;
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[2][2].FontSize = 40; });
     ClickCell(2, 2);
     ::SizeBox(*form)->lineEdit()->setFocus();
     TitleField(*form)->setFocus();
     EXPECT_EQ(::SizeBox(*form)->currentText(), QStringLiteral("40"));
-    EXPECT_EQ(form->CellInfo[2][2].FontSize, 40);
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].FontSize, 40);
 }
 
 TEST_F(Formatting, CancelledColourDialogChangesNothing) {
     SelectSixCells();
     const QColor panelBefore = TextColorSwatch(*form)->Color();
-    const auto before = form->CellInfo;
+    const auto before = form->CurrentTable().CellInfo;
     dialogs->ExpectColor(std::nullopt);
     QTest::mouseClick(TextColorSwatch(*form), Qt::LeftButton);
-    EXPECT_EQ(form->CellInfo, before);
+    EXPECT_EQ(form->CurrentTable().CellInfo, before);
     EXPECT_EQ(TextColorSwatch(*form)->Color(), panelBefore);
 }
 
 TEST_F(Formatting, ColourDialogOpensOnTheCurrentCellsColourOfItsPanel) {
-    form->CellInfo[3][3].FontColor = 0x112233;
-    form->CellInfo[3][3].BackColor = 0x445566;
+    EditCells(*form, [&](TCellInfoArray& cells) {
+        cells[3][3].FontColor = 0x112233;
+        cells[3][3].BackColor = 0x445566;
+    });
     ClickCell(2, 2);
     dialogs->ExpectColor(QColor(1, 2, 3));
     QTest::mouseClick(BackColorSwatch(*form), Qt::LeftButton);
@@ -207,7 +214,7 @@ TEST_F(Formatting, CommandsRepaintBeforeReturning) {
     bool drewBold = false;
     Grid(*form)->OnDrawCell = [&](QPainter& canvas, int col, int row, const QRect& rect,
                                   TGridDrawState state) {
-        if (col == 1 && row == 1) drewBold = form->CellInfo[1][1].Bold;
+        if (col == 1 && row == 1) drewBold = form->CurrentTable().CellInfo[1][1].Bold;
         form->DrawCell(canvas, col, row, rect, state);
     };
     const auto paintDone = Grid(*form)->OnPaintDone;

@@ -330,7 +330,7 @@ TEST_F(Guard, NewOpenAndImportClearTheMark) {
             EXPECT_EQ(TitleField(*form)->text(), saved.Title);
         }
         if (step.command == Command::Import) {
-            EXPECT_EQ(form->CellInfo[2][1].Text, QStringLiteral("b"));
+            EXPECT_EQ(form->CurrentTable().CellInfo[2][1].Text, QStringLiteral("b"));
         }
     }
     Start(Command::Exit);
@@ -347,7 +347,7 @@ TEST_F(Guard, FailedOpenKeepsTheMark) {
         QStringLiteral("ファイル %1 は開けません: ファイルがありません.").arg(missing));
     Start(Command::Open);
     EXPECT_TRUE(form->Modified());
-    EXPECT_TRUE(form->CellInfo[1][1].Bold);
+    EXPECT_TRUE(form->CurrentTable().CellInfo[1][1].Bold);
 }
 
 // A change undone by hand is still a change: only a save, open, import or New clears it.

@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "model/Limits.h"
+#include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestFiles.h"
 
@@ -15,9 +16,11 @@ class Lines : public MainWindowTest {
     void SetUp() override {
         MainWindowTest::SetUp();
         // Every data cell named by its place, so that a moved cell is told apart.
-        for (int c = 1; c < 5; ++c)
-            for (int r = 1; r < 5; ++r) form->CellInfo[c][r].Text = Name(c, r);
-        form->CellInfo[3][3].Bold = true;
+        EditCells(*form, [](TCellInfoArray& cells) {
+            for (int c = 1; c < 5; ++c)
+                for (int r = 1; r < 5; ++r) cells[c][r].Text = Name(c, r);
+            cells[3][3].Bold = true;
+        });
         form->SizeRow(3, 41);
         form->SizeColumn(3, 99);
     }
@@ -173,7 +176,8 @@ TEST_P(LinesAtTheSelection, DeleteMovesTheSizeUpAndUndoPutsItBack) {
         return c.rows ? Grid(*form)->Shape().RowHeights() : Grid(*form)->Shape().ColWidths();
     };
     EXPECT_EQ(sizes(), moved);
-    EXPECT_TRUE(form->CellInfo[c.rows ? 3 : 2][c.rows ? 2 : 3].Bold) << "with its cells";
+    EXPECT_TRUE(form->CurrentTable().CellInfo[c.rows ? 3 : 2][c.rows ? 2 : 3].Bold)
+        << "with its cells";
     Action(*form, "undoAction")->trigger();
     EXPECT_EQ(form->CurrentTable(), before);
     Action(*form, "redoAction")->trigger();

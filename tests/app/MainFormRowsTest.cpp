@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "dialogs/IntInputDlg.h"
+#include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace {
@@ -17,7 +18,7 @@ TEST_F(RowsAndColumns, FiveRowsAllowThreeDeletionsThenWarn) {
         form->DeleteRows();
     }
     EXPECT_EQ(Grid(*form)->RowCount(), 2);
-    EXPECT_EQ(form->CellInfo.RowCount(), 2);
+    EXPECT_EQ(form->CurrentTable().CellInfo.RowCount(), 2);
     dialogs->ExpectWarning(QStringLiteral("行を削除出来ません"));
     form->DeleteRows();
     for (int i = 0; i < 3; ++i) {
@@ -26,7 +27,7 @@ TEST_F(RowsAndColumns, FiveRowsAllowThreeDeletionsThenWarn) {
     }
     dialogs->ExpectWarning(QStringLiteral("列を削除出来ません"));
     form->DeleteColumns();
-    EXPECT_EQ(form->CellInfo.ColCount(), 2);
+    EXPECT_EQ(form->CurrentTable().CellInfo.ColCount(), 2);
 }
 
 TEST_F(RowsAndColumns, CountIsCheckedBeforeTheSelection) {
@@ -60,7 +61,7 @@ TEST_F(RowsAndColumns, CellsWithinOneLineDeleteThatLineAfterTheQuestionForOne) {
 }
 
 TEST_F(RowsAndColumns, AnsweringNoChangesNothing) {
-    form->CellInfo[2][2].Text = QStringLiteral("x");
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[2][2].Text = QStringLiteral("x"); });
     form->SizeRow(2, 33);
     ClickCell(2, 2);
     const TTable before = form->CurrentTable();
@@ -78,22 +79,25 @@ TEST_F(RowsAndColumns, DeletingTheMiddleRowMovesTextsFormatsAndSizes) {
     ASSERT_EQ(Grid(*form)->RowCount(), 4);
     const int heights[] = {64, 100, 30};
     for (int r = 1; r <= 3; ++r) form->SizeRow(r, heights[r - 1]);
-    for (int c = 1; c < 5; ++c) {
-        form->CellInfo[c][3].Text = QStringLiteral("third %1").arg(c);
-        form->CellInfo[c][3].Italic = true;
-        form->CellInfo[c][2].Text = QStringLiteral("second");
-    }
-    form->CellInfo[0][3].Text = QStringLiteral("header stays");
+    EditCells(*form, [](TCellInfoArray& cells) {
+        for (int c = 1; c < 5; ++c) {
+            cells[c][3].Text = QStringLiteral("third %1").arg(c);
+            cells[c][3].Italic = true;
+            cells[c][2].Text = QStringLiteral("second");
+        }
+        cells[0][3].Text = QStringLiteral("header stays");
+    });
     ClickCell(2, 2);
     dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), true);
     form->DeleteRows();
     EXPECT_EQ(Grid(*form)->RowCount(), 3);
     EXPECT_EQ(Grid(*form)->Shape().RowHeights(), (std::vector<int>{20, 64, 30}));
     for (int c = 1; c < 5; ++c) {
-        EXPECT_EQ(form->CellInfo[c][2].Text, QStringLiteral("third %1").arg(c));
-        EXPECT_TRUE(form->CellInfo[c][2].Italic);
+        EXPECT_EQ(form->CurrentTable().CellInfo[c][2].Text, QStringLiteral("third %1").arg(c));
+        EXPECT_TRUE(form->CurrentTable().CellInfo[c][2].Italic);
     }
-    EXPECT_TRUE(form->CellInfo[0][2].Text.isEmpty()) << "the header column is not moved";
+    EXPECT_TRUE(form->CurrentTable().CellInfo[0][2].Text.isEmpty())
+        << "the header column is not moved";
     EXPECT_EQ(Grid(*form)->Row(), 2);
 }
 
@@ -102,22 +106,24 @@ TEST_F(RowsAndColumns, DeletingTheMiddleColumnMovesTextsFormatsAndSizes) {
     form->DeleteColumns();
     const int widths[] = {64, 100, 30};
     for (int c = 1; c <= 3; ++c) form->SizeColumn(c, widths[c - 1]);
-    for (int r = 1; r < 5; ++r) {
-        form->CellInfo[3][r].Text = QStringLiteral("third %1").arg(r);
-        form->CellInfo[3][r].BackColor = 0x123456;
-    }
+    EditCells(*form, [](TCellInfoArray& cells) {
+        for (int r = 1; r < 5; ++r) {
+            cells[3][r].Text = QStringLiteral("third %1").arg(r);
+            cells[3][r].BackColor = 0x123456;
+        }
+    });
     ClickCell(2, 1);
     dialogs->ExpectConfirm(QStringLiteral("選択された列を削除してもよろしいですか?"), true);
     form->DeleteColumns();
     EXPECT_EQ(Grid(*form)->Shape().ColWidths(), (std::vector<int>{64, 64, 30}));
     for (int r = 1; r < 5; ++r) {
-        EXPECT_EQ(form->CellInfo[2][r].Text, QStringLiteral("third %1").arg(r));
-        EXPECT_EQ(form->CellInfo[2][r].BackColor, 0x123456);
+        EXPECT_EQ(form->CurrentTable().CellInfo[2][r].Text, QStringLiteral("third %1").arg(r));
+        EXPECT_EQ(form->CurrentTable().CellInfo[2][r].BackColor, 0x123456);
     }
 }
 
 TEST_F(RowsAndColumns, DeletingTheLastRowMovesTheCurrentCellAndReloadsTheToolBar) {
-    form->CellInfo[1][3].Bold = true;
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[1][3].Bold = true; });
     ClickCell(1, 4);
     ASSERT_FALSE(Button(*form, "boldButton")->isChecked());
     dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), true);
@@ -127,16 +133,18 @@ TEST_F(RowsAndColumns, DeletingTheLastRowMovesTheCurrentCellAndReloadsTheToolBar
 }
 
 TEST_F(RowsAndColumns, AppendedRowsAndColumnsGetDefaultCellsAndSizes) {
-    for (int c = 0; c < 5; ++c)
-        for (int r = 0; r < 5; ++r) form->CellInfo[c][r].Bold = true;
+    EditCells(*form, [](TCellInfoArray& cells) {
+        for (int c = 0; c < 5; ++c)
+            for (int r = 0; r < 5; ++r) cells[c][r].Bold = true;
+    });
     form->SizeRow(4, 50);
     Action(*form, "addRowAction")->trigger();
     Action(*form, "addColumnAction")->trigger();
     EXPECT_EQ(Grid(*form)->RowHeight(5), 20);
     EXPECT_EQ(Grid(*form)->ColWidth(5), 64);
-    for (int c = 0; c < 6; ++c) EXPECT_EQ(form->CellInfo[c][5], DefaultCell()) << c;
-    for (int r = 0; r < 6; ++r) EXPECT_EQ(form->CellInfo[5][r], DefaultCell()) << r;
-    EXPECT_TRUE(form->CellInfo[4][4].Bold);
+    for (int c = 0; c < 6; ++c) EXPECT_EQ(form->CurrentTable().CellInfo[c][5], DefaultCell()) << c;
+    for (int r = 0; r < 6; ++r) EXPECT_EQ(form->CurrentTable().CellInfo[5][r], DefaultCell()) << r;
+    EXPECT_TRUE(form->CurrentTable().CellInfo[4][4].Bold);
     EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{1, 1, 1, 1}));
 }
 

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace {
@@ -32,7 +33,7 @@ class Spreadsheet : public MainWindowTest {
 };
 
 TEST_F(Spreadsheet, AClickSelectsEvenTheCurrentCellAndNeverOpensTheEditor) {
-    form->CellInfo[2][2].Text = QStringLiteral("two");
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[2][2].Text = QStringLiteral("two"); });
     ClickCell(2, 2);
     ClickCell(2, 2);
     EXPECT_FALSE(form->Editing());
@@ -45,7 +46,7 @@ TEST_F(Spreadsheet, AClickSelectsEvenTheCurrentCellAndNeverOpensTheEditor) {
 }
 
 TEST_F(Spreadsheet, TypingF2AndADoubleClickOpenTheEditorWithItsOwnFrame) {
-    form->CellInfo[3][2].Text = QStringLiteral("old");
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[3][2].Text = QStringLiteral("old"); });
     struct Case {
         const char* what;
         std::function<void()> open;
@@ -77,10 +78,10 @@ TEST_F(Spreadsheet, TypingF2AndADoubleClickOpenTheEditorWithItsOwnFrame) {
         EXPECT_EQ(shot.pixel(0, shot.height() / 2) | 0xFF000000u, qRgb(0, 102, 204));
         EXPECT_EQ(shot.pixel(1, shot.height() / 2) | 0xFF000000u, qRgb(0, 102, 204));
         Key(CellEditor(*form), Qt::Key_Escape);
-        EXPECT_EQ(form->CellInfo[3][2].Text, QStringLiteral("old"));
+        EXPECT_EQ(form->CurrentTable().CellInfo[3][2].Text, QStringLiteral("old"));
     }
     // Not editing, the current cell carries a black frame in its own colour.
-    form->CellInfo[3][2].BackColor = 0x0000FF;
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[3][2].BackColor = 0x0000FF; });
     const QImage img = GridImage();
     const QRect r = Grid(*form)->CellRect(3, 2);
     EXPECT_EQ(img.pixel(r.left(), r.center().y()) | 0xFF000000u, qRgb(0, 0, 0));
@@ -101,7 +102,8 @@ class EditorKeys : public Spreadsheet, public ::testing::WithParamInterface<Leav
 
 TEST_P(EditorKeys, StoreOrAbandonAndReturnToTheGrid) {
     const LeaveCase& c = GetParam();
-    form->CellInfo[c.startCol][2].Text = QStringLiteral("was");
+    HandOverTable(
+        *form, [&](TTable& table) { table.CellInfo[c.startCol][2].Text = QStringLiteral("was"); });
     ClickCell(c.startCol, 2);
     TypeOnGrid(QStringLiteral("new"));
     ASSERT_TRUE(form->Editing());
@@ -112,7 +114,7 @@ TEST_P(EditorKeys, StoreOrAbandonAndReturnToTheGrid) {
     EXPECT_TRUE(Grid(*form)->hasFocus()) << "no key goes on to another control";
     EXPECT_EQ(Grid(*form)->Col(), c.col);
     EXPECT_EQ(Grid(*form)->Row(), 2);
-    EXPECT_EQ(form->CellInfo[c.startCol][2].Text,
+    EXPECT_EQ(form->CurrentTable().CellInfo[c.startCol][2].Text,
               c.stored ? QStringLiteral("new") : QStringLiteral("was"));
     EXPECT_EQ(FontBox(*form)->currentIndex(), fontBox);
     EXPECT_EQ(form->Modified(), c.stored);
@@ -135,10 +137,10 @@ TEST_F(Spreadsheet, TabThenTypingFillsTheNextCellAndLeavesTheFontAlone) {
     Key(CellEditor(*form), Qt::Key_Tab);
     TypeOnGrid(QStringLiteral("Mon"));
     Key(CellEditor(*form), Qt::Key_Tab);
-    EXPECT_EQ(form->CellInfo[1][1].Text, QStringLiteral("Time"));
-    EXPECT_EQ(form->CellInfo[2][1].Text, QStringLiteral("Mon"));
-    EXPECT_EQ(form->CellInfo[1][1].FontName, DefaultCell().FontName);
-    EXPECT_EQ(form->CellInfo[2][1].FontName, DefaultCell().FontName);
+    EXPECT_EQ(form->CurrentTable().CellInfo[1][1].Text, QStringLiteral("Time"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][1].Text, QStringLiteral("Mon"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[1][1].FontName, DefaultCell().FontName);
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][1].FontName, DefaultCell().FontName);
     EXPECT_EQ(Grid(*form)->Col(), 3);
 }
 
@@ -148,7 +150,7 @@ TEST_F(Spreadsheet, EnterInTheEditorBreaksTheLine) {
     Key(CellEditor(*form), Qt::Key_Return);
     QTest::keyClicks(CellEditor(*form), QStringLiteral("b"));
     Key(CellEditor(*form), Qt::Key_Tab);
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("a\r\nb"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("a\r\nb"));
 }
 
 TEST_F(Spreadsheet, TheFontBoxKeepsTheEditorOpenAndTheTitleFieldClosesIt) {
@@ -157,7 +159,8 @@ TEST_F(Spreadsheet, TheFontBoxKeepsTheEditorOpenAndTheTitleFieldClosesIt) {
     SizeBox(*form)->lineEdit()->setFocus();
     Settle();
     EXPECT_TRUE(form->Editing()) << "a format for the cell being typed";
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("abc")) << "stored on leaving";
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("abc"))
+        << "stored on leaving";
     TitleField(*form)->setFocus();
     Settle();
     EXPECT_FALSE(form->Editing());
@@ -171,7 +174,7 @@ TEST_F(Spreadsheet, ScrollingTheCellAwayStoresAndEndsTheEditing) {
     Grid(*form)->verticalScrollBar()->setValue(30);
     Settle();
     EXPECT_FALSE(form->Editing());
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("kept"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("kept"));
 }
 
 enum class Way {
@@ -229,8 +232,10 @@ class WholeSelections : public Spreadsheet, public ::testing::WithParamInterface
 // current cell, which lies inside.
 TEST_P(WholeSelections, CarryTheFormatCommands) {
     const HeaderCase& c = GetParam();
-    form->CellInfo[3][3].Bold = true;
-    form->CellInfo[2][3].Bold = true;
+    EditCells(*form, [&](TCellInfoArray& cells) {
+        cells[3][3].Bold = true;
+        cells[2][3].Bold = true;
+    });
     ClickCell(3, 3);
     ASSERT_TRUE(Button(*form, "boldButton")->isChecked());
     Select(c.way);
@@ -238,12 +243,13 @@ TEST_P(WholeSelections, CarryTheFormatCommands) {
     EXPECT_EQ(sel, c.expected);
     const int col = Grid(*form)->Col(), row = Grid(*form)->Row();
     EXPECT_TRUE(col >= sel.Left && col <= sel.Right && row >= sel.Top && row <= sel.Bottom);
-    EXPECT_EQ(Button(*form, "boldButton")->isChecked(), form->CellInfo[col][row].Bold);
+    EXPECT_EQ(Button(*form, "boldButton")->isChecked(),
+              form->CurrentTable().CellInfo[col][row].Bold);
     Button(*form, "italicButton")->click();  // italic
     Settle();
     for (int cc = 0; cc < 5; ++cc)
         for (int r = 0; r < 5; ++r)
-            EXPECT_EQ(form->CellInfo[cc][r].Italic,
+            EXPECT_EQ(form->CurrentTable().CellInfo[cc][r].Italic,
                       cc >= sel.Left && cc <= sel.Right && r >= sel.Top && r <= sel.Bottom)
                 << cc << ',' << r;
 }
@@ -273,12 +279,15 @@ TEST_F(Spreadsheet, CtrlAInTheEditorAndTheTitleSelectsTheirText) {
 }
 
 TEST_F(Spreadsheet, DeleteAndCopyActOnAWholeColumn) {
-    for (int r = 1; r < 5; ++r) form->CellInfo[2][r].Text = QStringLiteral("x%1").arg(r);
-    form->CellInfo[3][1].Text = QStringLiteral("stays");
+    EditCells(*form, [](TCellInfoArray& cells) {
+        for (int r = 1; r < 5; ++r) cells[2][r].Text = QStringLiteral("x%1").arg(r);
+    });
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[3][1].Text = QStringLiteral("stays"); });
     ClickHeader(2, 0);
     Key(Grid(*form), Qt::Key_Delete);
-    for (int r = 1; r < 5; ++r) EXPECT_TRUE(form->CellInfo[2][r].Text.isEmpty()) << r;
-    EXPECT_EQ(form->CellInfo[3][1].Text, QStringLiteral("stays"));
+    for (int r = 1; r < 5; ++r)
+        EXPECT_TRUE(form->CurrentTable().CellInfo[2][r].Text.isEmpty()) << r;
+    EXPECT_EQ(form->CurrentTable().CellInfo[3][1].Text, QStringLiteral("stays"));
 }
 
 struct JumpCase {
@@ -298,9 +307,13 @@ TEST_P(CtrlArrows, JumpToTheEdgeOfTheData) {
     form->AddColumn();
     form->AddRow();
     form->AddRow();
-    for (int col = 1; col <= 3; ++col) form->CellInfo[col][1].Text = QStringLiteral("r");
-    form->CellInfo[1][2].Text = QStringLiteral("c");
-    form->CellInfo[1][5].Text = QStringLiteral("c");
+    EditCells(*form, [](TCellInfoArray& cells) {
+        for (int col = 1; col <= 3; ++col) cells[col][1].Text = QStringLiteral("r");
+    });
+    EditCells(*form, [&](TCellInfoArray& cells) {
+        cells[1][2].Text = QStringLiteral("c");
+        cells[1][5].Text = QStringLiteral("c");
+    });
     ClickCell(1, 1);
     Key(Grid(*form), c.key, Qt::ControlModifier | (c.shift ? Qt::ShiftModifier : Qt::NoModifier));
     EXPECT_EQ(Grid(*form)->Col(), c.col);
@@ -321,8 +334,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Spreadsheet, CtrlDownJumpsOverTheGapThenToTheEnd) {
     form->AddRow();
     form->AddRow();
-    form->CellInfo[1][1].Text = QStringLiteral("a");
-    form->CellInfo[1][5].Text = QStringLiteral("b");
+    EditCells(*form, [&](TCellInfoArray& cells) {
+        cells[1][1].Text = QStringLiteral("a");
+        cells[1][5].Text = QStringLiteral("b");
+    });
     ClickCell(1, 1);
     std::vector<int> rows;
     for (int i = 0; i < 3; ++i) {

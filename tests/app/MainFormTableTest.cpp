@@ -36,7 +36,7 @@ TEST_F(WindowTable, AppendingPastTheLimitSaysWhyAndKeepsTheTable) {
     ASSERT_EQ(Grid(*form)->ColCount(), Limits::kMaxColumns - 1);
     Action(*form, "addColumnAction")->trigger();
     ASSERT_EQ(Grid(*form)->ColCount(), Limits::kMaxColumns);
-    EXPECT_EQ(form->CellInfo[Limits::kMaxColumns - 1][1], DefaultCell());
+    EXPECT_EQ(form->CurrentTable().CellInfo[Limits::kMaxColumns - 1][1], DefaultCell());
     Grid(*form)->MoveTo(3, 1);
     const TTable before = form->CurrentTable();
     dialogs->ExpectError(QStringLiteral("列を追加出来ません: 列数の上限は 65536 です."));

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "app/MainForm.h"
+#include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace {
@@ -27,7 +28,7 @@ TEST_F(MainForm, StartState) {
     EXPECT_FALSE(form->Editing()) << "cell (1, 1) is current, not edited";
     EXPECT_FALSE(CellEditor(*form)->isVisible());
     for (int c = 0; c < 5; ++c)
-        for (int r = 0; r < 5; ++r) EXPECT_EQ(form->CellInfo[c][r], DefaultCell());
+        for (int r = 0; r < 5; ++r) EXPECT_EQ(form->CurrentTable().CellInfo[c][r], DefaultCell());
     for (QToolButton* b : {Button(*form, "boldButton"), Button(*form, "italicButton"),
                            Button(*form, "underlineButton"), Button(*form, "alignLeftButton"),
                            Button(*form, "alignCenterButton"), Button(*form, "alignRightButton")})
@@ -44,7 +45,7 @@ using MainForm = MainWindowTest;
 
 TEST_F(MainForm, NewTableAnsweredNoChangesNothing) {
     form->AddRow();
-    form->CellInfo[2][2].Text = QStringLiteral("keep");
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[2][2].Text = QStringLiteral("keep"); });
     form->SizeColumn(2, 99);
     const TTable before = form->CurrentTable();
     dialogs->ExpectConfirmOrCancel(QStringLiteral("変更を保存しますか？"), TAnswer::No);
@@ -61,8 +62,10 @@ TEST_F(MainForm, NewTableAnsweredYesResetsShapeSizesCellsAndTheTitle) {
     form->SizeColumn(7, 300);
     form->SizeRow(6, 44);
     Grid(*form)->MoveTo(8, 6);
-    form->CellInfo[8][6].Bold = true;
-    form->CellInfo[1][1].Text = QStringLiteral("gone");
+    EditCells(*form, [&](TCellInfoArray& cells) {
+        cells[8][6].Bold = true;
+        cells[1][1].Text = QStringLiteral("gone");
+    });
     ASSERT_EQ(Grid(*form)->ColCount(), 10);
     ASSERT_EQ(Grid(*form)->RowCount(), 8);
     dialogs->ExpectConfirmOrCancel(QStringLiteral("変更を保存しますか？"), TAnswer::No);
@@ -73,10 +76,10 @@ TEST_F(MainForm, NewTableAnsweredYesResetsShapeSizesCellsAndTheTitle) {
     EXPECT_EQ(Grid(*form)->RowCount(), 5);
     EXPECT_EQ(Grid(*form)->Shape().ColWidths(), std::vector<int>(5, 64));
     EXPECT_EQ(Grid(*form)->Shape().RowHeights(), std::vector<int>(5, 20));
-    EXPECT_EQ(form->CellInfo.ColCount(), 5);
-    EXPECT_EQ(form->CellInfo.RowCount(), 5);
+    EXPECT_EQ(form->CurrentTable().CellInfo.ColCount(), 5);
+    EXPECT_EQ(form->CurrentTable().CellInfo.RowCount(), 5);
     for (int c = 0; c < 5; ++c)
-        for (int r = 0; r < 5; ++r) EXPECT_EQ(form->CellInfo[c][r], DefaultCell());
+        for (int r = 0; r < 5; ++r) EXPECT_EQ(form->CurrentTable().CellInfo[c][r], DefaultCell());
     EXPECT_TRUE(TitleField(*form)->text().isEmpty());
     EXPECT_EQ(form->CurrentTable(), FreshTable()) << "the title included";
     EXPECT_FALSE(form->CurrentTable().Modified());
@@ -109,7 +112,7 @@ TEST_F(MainForm, EditorStoresItsTextWhenTheUserClicksAnotherCell) {
     QKeyEvent kanji(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("表"));
     QApplication::sendEvent(CellEditor(*form), &kanji);
     ClickCell(3, 3);
-    EXPECT_EQ(form->CellInfo[2][3].Text, QStringLiteral("abc\r\n表"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][3].Text, QStringLiteral("abc\r\n表"));
     EXPECT_EQ(Grid(*form)->Col(), 3);
     EXPECT_FALSE(form->Editing()) << "the click selects the other cell; it does not edit it";
     EXPECT_FALSE(CellEditor(*form)->isVisible());
@@ -135,7 +138,7 @@ TEST_F(MainForm, TypedTextNeverLandsInACellOfAReplacedTable) {
     ClickCell(3, 3);
     for (int c = 0; c < 5; ++c)
         for (int r = 0; r < 5; ++r)
-            EXPECT_TRUE(form->CellInfo[c][r].Text.isEmpty()) << c << ',' << r;
+            EXPECT_TRUE(form->CurrentTable().CellInfo[c][r].Text.isEmpty()) << c << ',' << r;
 }
 
 TEST_F(MainForm, TypedTextIsSavedWithoutLeavingTheEditor) {
@@ -143,24 +146,26 @@ TEST_F(MainForm, TypedTextIsSavedWithoutLeavingTheEditor) {
     TypeIntoEditor(QStringLiteral("unsaved"));
     dialogs->ExpectSaveFile(std::nullopt);  // cancelled: nothing written, but the text is stored
     Action(*form, "saveAction")->trigger();
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("unsaved"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("unsaved"));
 }
 
 TEST_F(MainForm, SelectingACellLoadsTheToolBarWithoutWritingAnyCell) {
-    TCellInfo& cell = form->CellInfo[3][2];
-    cell.Bold = true;
-    cell.Underline = true;
-    cell.FontSize = 40;
-    cell.FontName = QStringLiteral("ＭＳ ゴシック");
-    cell.FontColor = 0x0000FF;
-    cell.BackColor = 0x00FF00;
-    cell.WFormat = 2;
-    form->CellInfo[4][4].WFormat = 7;
+    EditCells(*form, [](TCellInfoArray& cells) {
+        TCellInfo& cell = cells[3][2];
+        cell.Bold = true;
+        cell.Underline = true;
+        cell.FontSize = 40;
+        cell.FontName = QStringLiteral("ＭＳ ゴシック");
+        cell.FontColor = 0x0000FF;
+        cell.BackColor = 0x00FF00;
+        cell.WFormat = 2;
+    });
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[4][4].WFormat = 7; });
     ClickCell(1, 1);
     ClickCell(2, 2, Qt::ShiftModifier);  // a range of four cells, current (1, 1)
-    const TCellInfoArray before = form->CellInfo;
+    const TCellInfoArray before = form->CurrentTable().CellInfo;
     ClickCell(3, 2);
-    EXPECT_EQ(form->CellInfo, before);
+    EXPECT_EQ(form->CurrentTable().CellInfo, before);
     EXPECT_TRUE(Button(*form, "boldButton")->isChecked());
     EXPECT_FALSE(Button(*form, "italicButton")->isChecked());
     EXPECT_TRUE(Button(*form, "underlineButton")->isChecked());
@@ -171,11 +176,13 @@ TEST_F(MainForm, SelectingACellLoadsTheToolBarWithoutWritingAnyCell) {
     EXPECT_EQ(BackColorSwatch(*form)->Color(), QColor(0, 255, 0));
     EXPECT_FALSE(form->Selecting);
     // An unknown alignment leaves the buttons; an unknown face empties the font box.
-    form->CellInfo[4][4].FontName = QStringLiteral("No Such Face");
+    EditCells(*form, [&](TCellInfoArray& cells) {
+        cells[4][4].FontName = QStringLiteral("No Such Face");
+    });
     ClickCell(4, 4);
     EXPECT_TRUE(Button(*form, "alignRightButton")->isChecked());
     EXPECT_EQ(FontBox(*form)->currentIndex(), -1);
-    EXPECT_EQ(form->CellInfo, [&] {
+    EXPECT_EQ(form->CurrentTable().CellInfo, [&] {
         TCellInfoArray a = before;
         a[4][4].FontName = QStringLiteral("No Such Face");
         return a;
@@ -183,7 +190,7 @@ TEST_F(MainForm, SelectingACellLoadsTheToolBarWithoutWritingAnyCell) {
 }
 
 TEST_F(MainForm, MultipleSelectionHidesTheEditorAndShowsTheSelectionColour) {
-    form->CellInfo[2][2].BackColor = 0x0000FF;
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[2][2].BackColor = 0x0000FF; });
     ClickCell(1, 1);
     ClickCell(2, 2, Qt::ShiftModifier);
     EXPECT_FALSE(CellEditor(*form)->isVisible());
@@ -231,8 +238,10 @@ struct CellInk {
 class MainFormDrawing : public MainWindowTest {
   protected:
     CellInk DrawAndMeasure(int col, int row, const QString& text, int format) {
-        form->CellInfo[col][row].Text = text;
-        form->CellInfo[col][row].WFormat = format;
+        EditCells(*form, [&](TCellInfoArray& cells) {
+            cells[col][row].Text = text;
+            cells[col][row].WFormat = format;
+        });
         ClickCell(4, 4);  // the editor goes to another cell
         const QImage img = GridImage();
         const QRect r = Grid(*form)->CellRect(col, row);
@@ -314,12 +323,14 @@ TEST_F(MainWindowTest, TabOnTheGridMovesAlongTheRowAndNeverLeavesIt) {
     key(Qt::Key_Tab);
     EXPECT_EQ(Grid(*form)->Col(), 2);
     EXPECT_TRUE(TitleField(*form)->text().isEmpty()) << "nothing typed reached the title field";
-    const QStringList row = {form->CellInfo[1][1].Text, form->CellInfo[2][1].Text,
-                             form->CellInfo[3][1].Text, form->CellInfo[4][1].Text};
+    const QStringList row = {
+        form->CurrentTable().CellInfo[1][1].Text, form->CurrentTable().CellInfo[2][1].Text,
+        form->CurrentTable().CellInfo[3][1].Text, form->CurrentTable().CellInfo[4][1].Text};
     EXPECT_EQ(row, (QStringList{QStringLiteral("e"), QString(), QStringLiteral("c"),
                                 QStringLiteral("d")}));
     for (int r = 2; r < 5; ++r)
-        for (int c = 1; c < 5; ++c) EXPECT_TRUE(form->CellInfo[c][r].Text.isEmpty()) << c << r;
+        for (int c = 1; c < 5; ++c)
+            EXPECT_TRUE(form->CurrentTable().CellInfo[c][r].Text.isEmpty()) << c << r;
 }
 
 // Ctrl+Tab and Ctrl+Shift+Tab take the focus from the grid to the next and previous

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QMimeData>
 
+#include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST_F(PasteLimits, HostileClipboardIsRefusedAndChangesNothing) {
         {"HtmlStyleRule", ManyCandidates(), S(u"x"),
          u"貼り付け出来ません: スタイルシートが複雑すぎます."},
     };
-    form->CellInfo[2][2].Text = S(u"kept");
+    HandOverTable(*form, [](TTable& table) { table.CellInfo[2][2].Text = S(u"kept"); });
     ClickCell(2, 2);
     ClickCell(3, 3, Qt::ShiftModifier);
     const TTable before = form->CurrentTable();

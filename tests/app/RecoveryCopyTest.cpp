@@ -53,7 +53,8 @@ class RecoveryCopy : public MainWindowTest {
     // This run's copy keeper on the test's folder, with a short delay; the table is copied
     // for the writer one column per turn of the event loop.
     TRecoveryCopy& Keeper(TRecoveryTiming timing = {10ms, 50ms, 60s, 0ms}) {
-        recovery = std::make_unique<TRecoveryCopy>(*form, folder, timing);
+        recovery =
+            std::make_unique<TRecoveryCopy>(form->Document(), DialogsOf(*form), folder, timing);
         return *recovery;
     }
     // A copy left by a run that ended without removing it.
@@ -71,7 +72,7 @@ class RecoveryCopy : public MainWindowTest {
         ClickCell(col, row);
         TypeIntoEditor(text);
         ClickCell(col == 1 ? 2 : 1, row);
-        ASSERT_EQ(form->CellInfo[col][row].Text, text);
+        ASSERT_EQ(form->CurrentTable().CellInfo[col][row].Text, text);
     }
     static bool WaitFor(const std::function<bool()>& condition) {
         return QTest::qWaitFor(condition, kWaitMs);
@@ -383,8 +384,8 @@ TEST_F(RecoveryCopy, ACopyThatCannotBeReadIsReportedAndKept) {
 TEST_F(RecoveryCopy, ProgramsRunningAtOnceKeepTheirOwnCopiesAndLeaveEachOthersAlone) {
     std::unique_ptr<TMainForm> other = CreateForms();
     other->SetDialogs(std::make_unique<TScriptedDialogs>());
-    auto otherKeeper =
-        std::make_unique<TRecoveryCopy>(*other, folder, TRecoveryTiming{10ms, 50ms, 60s, 0ms});
+    auto otherKeeper = std::make_unique<TRecoveryCopy>(other->Document(), DialogsOf(*other), folder,
+                                                       TRecoveryTiming{10ms, 50ms, 60s, 0ms});
     otherKeeper->Start();
     TRecoveryCopy& keeper = Keeper();
     keeper.Start();
@@ -403,7 +404,7 @@ TEST_F(RecoveryCopy, ProgramsRunningAtOnceKeepTheirOwnCopiesAndLeaveEachOthersAl
     std::unique_ptr<TMainForm> third = CreateForms();
     third->SetDialogs(std::make_unique<TScriptedDialogs>());
     {
-        TRecoveryCopy thirdKeeper(*third, folder);
+        TRecoveryCopy thirdKeeper(third->Document(), DialogsOf(*third), folder);
         thirdKeeper.Start();
         EXPECT_EQ(third->CurrentTable(), FreshTable());
         thirdKeeper.Finish();

@@ -282,9 +282,9 @@ class WindowFuzz : public MainWindowTest {
         saved_ = false;
         // Checked often and written without delay, copied one column per turn of the event
         // loop, so that copies run between and across the steps.
-        recovery_ =
-            std::make_unique<TRecoveryCopy>(*form, files_->filePath(QStringLiteral("recovery")),
-                                            TRecoveryTiming{1ms, 0ms, 60s, 0ms});
+        recovery_ = std::make_unique<TRecoveryCopy>(form->Document(), DialogsOf(*form),
+                                                    files_->filePath(QStringLiteral("recovery")),
+                                                    TRecoveryTiming{1ms, 0ms, 60s, 0ms});
         recovery_->Start();
         MarkStart();
         for (step_ = 0; step_ < steps; ++step_) {

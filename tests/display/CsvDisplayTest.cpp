@@ -16,6 +16,7 @@
 #include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
 #include "tests/display/RealDisplay.h"
+#include "tests/support/DocumentCells.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST_F(CsvOnScreen, ImportDialogThroughTheMenuDownToTheSavedFile) {
 // with its access key: the file holds the typed text in code page 932.
 TEST_F(CsvOnScreen, ExportThroughTheMenuInShiftJis) {
     TypeIntoCell(2, 2, QStringLiteral("Tokyo, Osaka"));
-    form->CellInfo[3][3].Text = S("東京");
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[3][3].Text = S("東京"); });
     const QString path = workDir.filePath(QStringLiteral("out.csv"));
     bool utf8First = false;
     ModalWatch<TCsvExportForm> watch(
@@ -233,7 +234,7 @@ TEST_F(CsvOnScreen, FileDraggedFromAnotherProgramIsImported) {
     ASSERT_TRUE(WaitFor([this] { return TitleField(*form)->text() == S("cities"); }))
         << TitleField(*form)->text().toStdString();
     Screenshot(QStringLiteral("csv-dropped"));
-    EXPECT_EQ(form->CellInfo[2][1].Text, S("York"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][1].Text, S("York"));
     EXPECT_TRUE(QFile::exists(csv)) << "the dragged file stays where it was";
 
     const QString saved = SaveThroughTheDialog(QStringLiteral("cities.tbn"));

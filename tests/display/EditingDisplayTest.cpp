@@ -16,6 +16,7 @@
 
 #include "files/WorkFileReader.h"
 #include "tests/display/RealDisplay.h"
+#include "tests/support/DocumentCells.h"
 
 namespace {
 
@@ -93,9 +94,11 @@ class EditingOnScreen : public RealDisplayTest {
         RealDisplayTest::SetUp();
         // Texts "c,r" in every data cell, so that each cell is told apart; written into the
         // table as a file would leave them, so the table counts as unchanged.
-        for (int col = 1; col < 5; ++col)
-            for (int row = 1; row < 5; ++row)
-                form->CellInfo[col][row].Text = QStringLiteral("%1,%2").arg(col).arg(row);
+        HandOverTable(*form, [](TTable& table) {
+            for (int col = 1; col < 5; ++col)
+                for (int row = 1; row < 5; ++row)
+                    table.CellInfo[col][row].Text = QStringLiteral("%1,%2").arg(col).arg(row);
+        });
         // The editor lay over (1, 1) while it was empty: it moves away and back to show it.
         // The window before this one may have been clicked at the very spot clicked first
         // here; within the double-click time that click was lost.
@@ -215,7 +218,7 @@ class KeysOnTheGrid : public EditingOnScreen, public ::testing::WithParamInterfa
 // No click goes into the editor: the key on the grid opens it.
 TEST_P(KeysOnTheGrid, StartTheEditorAndTheTextIsStored) {
     const StartKeyCase& k = GetParam();
-    form->CellInfo[2][3].Text = QStringLiteral("ab");
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[2][3].Text = QStringLiteral("ab"); });
     ClickCell(2, 3);
     ASSERT_FALSE(form->Editing()) << "a click selects";
     ASSERT_EQ(CellEditor(*form)->Text(), QStringLiteral("ab"));
@@ -270,12 +273,15 @@ TEST_F(EditingOnScreen, EnterMovesDownAndShiftEnterUpWithoutChangingTheTable) {
 // ---- The clipboard shared with other programs -----------------------------------------
 
 TEST_F(EditingOnScreen, CopyPutsTabTextAndAnHtmlTableOnTheXClipboard) {
-    form->CellInfo[1][2].Text = QStringLiteral("plain");
-    form->CellInfo[2][2].Text = QStringLiteral("表");
-    form->CellInfo[3][2].Text = QStringLiteral("say \"hi\"");
-    form->CellInfo[1][3].Text = QStringLiteral("two\r\nlines");
-    form->CellInfo[2][3].Text = QString();
-    form->CellInfo[3][3].Text = QStringLiteral("a<b>&c");
+    HandOverTable(*form, [](TTable& table) {
+        TCellInfoArray& cells = table.CellInfo;
+        cells[1][2].Text = QStringLiteral("plain");
+        cells[2][2].Text = QStringLiteral("表");
+        cells[3][2].Text = QStringLiteral("say \"hi\"");
+        cells[1][3].Text = QStringLiteral("two\r\nlines");
+        cells[2][3].Text = QString();
+        cells[3][3].Text = QStringLiteral("a<b>&c");
+    });
     SelectBlock(TCellRange{1, 2, 3, 3});
     Key(QStringLiteral("ctrl+c"));
     ASSERT_TRUE(WaitFor([] { return QApplication::clipboard()->ownsClipboard(); }));
@@ -385,9 +391,11 @@ TEST_F(EditingOnScreen, PastePastTheEdgeGrowsTheTableAndIsSaved) {
 
 // Copy, paste elsewhere, clear and cut, all by their keys and through the X clipboard.
 TEST_F(EditingOnScreen, ABlockCopiedPastedClearedAndCutByKeys) {
-    form->CellInfo[1][1].Text = QStringLiteral("line\r\nbreak");
-    form->CellInfo[2][1].Text = QStringLiteral("tab\there");
-    form->CellInfo[1][2].Text = QStringLiteral("\"quoted\"");
+    EditCells(*form, [&](TCellInfoArray& cells) {
+        cells[1][1].Text = QStringLiteral("line\r\nbreak");
+        cells[2][1].Text = QStringLiteral("tab\there");
+        cells[1][2].Text = QStringLiteral("\"quoted\"");
+    });
     ClickCell(3, 3);  // shows (1, 1)'s new text when the editor comes back to it
     const TTexts before = Texts();
 
@@ -448,7 +456,8 @@ void PutCalcTexts(TTexts& texts, int left = 1, int top = 1) {
 // Ctrl+V takes the spreadsheet's HTML with its looks, as far as the saved file; Ctrl+Shift+V
 // takes its texts alone; each is one step.
 TEST_F(EditingOnScreen, PasteASpreadsheetsHtmlWithLooksOrTextsOnly) {
-    form->CellInfo[2][1].Italic = true;  // a look the texts-only paste must keep
+    // A look the texts-only paste must keep.
+    EditCells(*form, [](TCellInfoArray& cells) { cells[2][1].Italic = true; });
     OfferFromAnotherProgram(SpreadsheetData("libreoffice-calc.html"), true);
     const TTexts before = Texts();
     TTexts pasted = before;
@@ -535,23 +544,25 @@ TEST_F(EditingOnScreen, ASpreadsheetReadsTheLookOfCopiedCells) {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice Calc is not installed (scripts/setup.sh --spreadsheet)";
-    TCellInfo& bold = form->CellInfo[1][1];
-    bold.Text = QStringLiteral("bold");
-    bold.Bold = true;
-    TCellInfo& red = form->CellInfo[2][1];
-    red.Text = QStringLiteral("red");
-    red.FontColor = 0x0000FF;
-    red.WFormat = 1;
-    TCellInfo& back = form->CellInfo[1][2];
-    back.Text = QStringLiteral("yellow");
-    back.BackColor = 0x00FFFF;
-    back.Italic = true;
-    TCellInfo& face = form->CellInfo[2][2];
-    face.Text = QStringLiteral("serif");
-    face.FontName = QStringLiteral("Liberation Serif");
-    face.FontSize = 14;
-    face.Underline = true;
-    face.WFormat = 2;
+    EditCells(*form, [](TCellInfoArray& cells) {
+        TCellInfo& bold = cells[1][1];
+        bold.Text = QStringLiteral("bold");
+        bold.Bold = true;
+        TCellInfo& red = cells[2][1];
+        red.Text = QStringLiteral("red");
+        red.FontColor = 0x0000FF;
+        red.WFormat = 1;
+        TCellInfo& back = cells[1][2];
+        back.Text = QStringLiteral("yellow");
+        back.BackColor = 0x00FFFF;
+        back.Italic = true;
+        TCellInfo& face = cells[2][2];
+        face.Text = QStringLiteral("serif");
+        face.FontName = QStringLiteral("Liberation Serif");
+        face.FontSize = 14;
+        face.Underline = true;
+        face.WFormat = 2;
+    });
     SelectBlock(TCellRange{1, 1, 2, 2});
     Key(QStringLiteral("ctrl+c"));
     ASSERT_TRUE(WaitFor([] { return QApplication::clipboard()->ownsClipboard(); }));
@@ -699,9 +710,10 @@ class FieldUndo : public EditingOnScreen, public ::testing::WithParamInterface<F
 // After a table step (bold), Ctrl+Z and both redo keys act on the typing in the field that
 // has the focus; the table step stays until Ctrl+Z is pressed on the grid.
 TEST_P(FieldUndo, UndoAndRedoKeysActOnTheFieldsOwnTyping) {
-    form->CellInfo[2][2].Text.clear();  // typing into the editor starts on an empty cell
+    // Typing into the editor starts on an empty cell, in the table as it was opened.
+    HandOverTable(*form, [](TTable& table) { table.CellInfo[2][2].Text.clear(); });
     ClickCell(2, 2);
-    ASSERT_FALSE(form->CellInfo[2][2].Bold);
+    ASSERT_FALSE(form->CurrentTable().CellInfo[2][2].Bold);
     Click(Button(*form, "boldButton"));
     ASSERT_TRUE(WaitFor([this] { return form->CurrentTable().CellInfo[2][2].Bold; }));
     ASSERT_EQ(Action(*form, "undoAction")->text(), QStringLiteral("元に戻す「太字」(&U)"));

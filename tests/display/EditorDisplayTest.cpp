@@ -10,6 +10,7 @@
 
 #include "files/WorkFileReader.h"
 #include "tests/display/RealDisplay.h"
+#include "tests/support/DocumentCells.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ TEST_P(TypedText, StaysInItsCellAndIsSaved) {
     }
     ASSERT_TRUE(WaitFor([this] { return form->isActiveWindow(); }));
     ASSERT_TRUE(WaitFor([&] { return Grid(*form)->Row() == expectedRow; }));
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("hello"));
     if (expectedRow != 2) {
         // The move ended the editing; the grid has the keys.
         EXPECT_TRUE(WaitFor([&] { return !CellEditor(*form)->isVisible(); }));
@@ -145,7 +146,7 @@ TEST_P(TypedText, StaysInItsCellAndIsSaved) {
     Screenshot(QStringLiteral("after-") + QString::fromStdString(Name(path)));
     ClickCell(3, 3);
     ClickCell(2, 2);
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("hello"));
     EXPECT_EQ(CellEditor(*form)->toPlainText(), QStringLiteral("hello"));
 
     const QString file = SaveThroughTheDialog(QStringLiteral("typed.tbn"));
@@ -192,8 +193,8 @@ TEST_F(RealDisplayTest, BoldClickedWhileTypingShowsBoldInTheEditor) {
     ASSERT_TRUE(
         WaitFor([this] { return CellEditor(*form)->toPlainText() == QStringLiteral("WWW!"); }));
     ClickCell(3, 3);
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("WWW!"));
-    EXPECT_TRUE(form->CellInfo[2][2].Bold);
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("WWW!"));
+    EXPECT_TRUE(form->CurrentTable().CellInfo[2][2].Bold);
 }
 
 struct SizeCase {
@@ -222,8 +223,8 @@ TEST_P(SizeBox, CorrectsOutOfRangeWhenTheEntryIsFinished) {
     } else {
         ClickCell(3, 3);  // the box loses the focus before the click moves the selection
     }
-    EXPECT_EQ(form->CellInfo[2][2].FontSize, c.stored);
-    EXPECT_EQ(form->CellInfo[3][3].FontSize, 9);
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].FontSize, c.stored);
+    EXPECT_EQ(form->CurrentTable().CellInfo[3][3].FontSize, 9);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -246,7 +247,7 @@ TEST_F(RealDisplayTest, FontBoxDropsTwentyRowsOfFamilyNames) {
 }
 
 TEST_F(RealDisplayTest, PickingTheSizeTheBoxShowsAppliesIt) {
-    form->CellInfo[1][1].FontSize = 12;
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[1][1].FontSize = 12; });
     ClickCell(3, 3);  // the editor covers (1, 1) at start: a click there would go into it
     ClickCell(1, 1);
     // A Shift-click spans (1, 1)–(2, 2); the box keeps showing the current cell's 12, while
@@ -267,7 +268,8 @@ TEST_F(RealDisplayTest, PickingTheSizeTheBoxShowsAppliesIt) {
     Click(list->viewport(), item.center());
     ASSERT_TRUE(WaitFor([&] { return !list->isVisible(); }));
     for (int c = 1; c <= 2; ++c)
-        for (int r = 1; r <= 2; ++r) EXPECT_EQ(form->CellInfo[c][r].FontSize, 12) << c << r;
+        for (int r = 1; r <= 2; ++r)
+            EXPECT_EQ(form->CurrentTable().CellInfo[c][r].FontSize, 12) << c << r;
 }
 
 // Rows typed with real keys, Tab between the values and Tab Tab over an empty cell, with no

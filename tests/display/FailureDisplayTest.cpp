@@ -69,7 +69,7 @@ class GridFailureDisplay : public RealDisplayTest {
     void ExpectTypingStillWorks() {
         TypeIntoCell(3, 3, QStringLiteral("after"));
         ClickCell(1, 1);
-        EXPECT_EQ(form->CellInfo[3][3].Text, QStringLiteral("after"));
+        EXPECT_EQ(form->CurrentTable().CellInfo[3][3].Text, QStringLiteral("after"));
     }
 
     std::exception_ptr failSelect;

@@ -121,7 +121,7 @@ TEST_P(CloseBox, AsksAboutTypedText) {
         case Answer::Cancel:
             EXPECT_TRUE(form->isVisible());
             EXPECT_TRUE(form->Modified());
-            EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("typed"));
+            EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("typed"));
             break;
         case Answer::No:
             EXPECT_TRUE(WaitFor([this] { return !form->isVisible(); }));
@@ -159,7 +159,7 @@ TEST_F(Guard, ExitFromTheMenuAsks) {
     ASSERT_TRUE(watch.found);
     EXPECT_EQ(watch.seen.text, QStringLiteral("変更を保存しますか？"));
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->CellInfo[3][3].Text, QStringLiteral("work"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[3][3].Text, QStringLiteral("work"));
 }
 
 // Qt's own choosers with Qt's Japanese translation, as the program installs it at start.

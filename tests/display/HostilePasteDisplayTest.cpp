@@ -9,6 +9,7 @@
 
 #include "files/WorkFileReader.h"
 #include "tests/display/RealDisplay.h"
+#include "tests/support/DocumentCells.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ QString HostileHtml() {
 }
 
 TEST_F(HostilePaste, RefusedWithTheMessageThenTypingReachesTheFile) {
-    form->CellInfo[2][2].Text = QStringLiteral("kept");
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[2][2].Text = QStringLiteral("kept"); });
     OfferHtml(HostileHtml());
     ClickCell(2, 2);
     const TTable before = form->CurrentTable();

@@ -14,6 +14,7 @@
 #include "output/PagePlan.h"
 #include "tests/display/RealDisplay.h"
 #include "tests/display/TimedSteps.h"
+#include "tests/support/DocumentCells.h"
 
 namespace {
 
@@ -24,15 +25,17 @@ class PageLayoutOnDisplay : public RealDisplayTest {
         // Ten columns and 75 rows: one heading row leaves two 1072 × 1448 pages.
         for (int i = 0; i < 6; ++i) form->AddColumn();
         for (int i = 0; i < 71; ++i) form->AddRow();
-        for (int c = 1; c < form->CellInfo.ColCount(); ++c)
-            for (int r = 1; r < form->CellInfo.RowCount(); ++r) {
-                form->CellInfo[c][r].Text = r == 1 ? QStringLiteral("見出し%1").arg(c)
-                                                   : QStringLiteral("%1:%2").arg(c).arg(r);
-                form->CellInfo[c][r].BackColor =
-                    r == 1 || c == 1 ? 0x80FFFF
-                                     : static_cast<TColor>(0xF0F0F0 - 0x000800 * (r % 8));
-                form->CellInfo[c][r].Bold = r == 1 || c == 1;
-            }
+        EditCells(*form, [](TCellInfoArray& cells) {
+            for (int c = 1; c < cells.ColCount(); ++c)
+                for (int r = 1; r < cells.RowCount(); ++r) {
+                    cells[c][r].Text = r == 1 ? QStringLiteral("見出し%1").arg(c)
+                                              : QStringLiteral("%1:%2").arg(c).arg(r);
+                    cells[c][r].BackColor =
+                        r == 1 || c == 1 ? 0x80FFFF
+                                         : static_cast<TColor>(0xF0F0F0 - 0x000800 * (r % 8));
+                    cells[c][r].Bold = r == 1 || c == 1;
+                }
+        });
     }
 
     static QImage Shown(const TPreviewForm& preview) {

@@ -7,6 +7,7 @@
 
 #include "files/WorkFileReader.h"
 #include "tests/display/RealDisplay.h"
+#include "tests/support/DocumentCells.h"
 
 namespace {
 
@@ -26,8 +27,12 @@ class RowsOnScreen : public RealDisplayTest {
 };
 
 TEST_F(RowsOnScreen, InsertDeleteUndoAndFitDownToTheFile) {
-    for (int r = 1; r < 5; ++r) form->CellInfo[1][r].Text = QStringLiteral("r%1").arg(r);
-    form->CellInfo[2][1].Text = QStringLiteral("a rather longer text");
+    EditCells(*form, [](TCellInfoArray& cells) {
+        for (int r = 1; r < 5; ++r) cells[1][r].Text = QStringLiteral("r%1").arg(r);
+    });
+    EditCells(*form, [&](TCellInfoArray& cells) {
+        cells[2][1].Text = QStringLiteral("a rather longer text");
+    });
     Grid(*form)->viewport()->update();
 
     // Drag from row 2's header to row 3's.

@@ -7,6 +7,7 @@
 
 #include "files/WorkFileReader.h"
 #include "tests/display/RealDisplay.h"
+#include "tests/support/DocumentCells.h"
 
 namespace {
 
@@ -190,7 +191,7 @@ TEST_F(Spreadsheet, AClickOnTheCurrentCellThenAPasteOfABlock) {
 
 // A double click opens the editor on the cell's text; the editor shows its own frame.
 TEST_F(Spreadsheet, ADoubleClickOpensTheEditor) {
-    form->CellInfo[3][2].Text = QStringLiteral("old");
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[3][2].Text = QStringLiteral("old"); });
     ClickCell(3, 2);
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     Xdo(MoveTo(Grid(*form)->viewport(), Grid(*form)->CellRect(3, 2).center()) +

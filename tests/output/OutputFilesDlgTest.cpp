@@ -13,6 +13,7 @@
 #include "output/OutputRun.h"
 #include "output/OutputSettings.h"
 #include "output/PagePlan.h"
+#include "tests/support/DocumentCells.h"
 #include "tests/support/OutputFixture.h"
 #include "tests/support/TableBuilder.h"
 #include "tests/support/TestFiles.h"
@@ -57,9 +58,11 @@ TEST_F(OutputFiles, FormatAndPaddingNameTheFilesAndTheStatusLineTellsTheRun) {
     };
     // Rows enough for more than ten pages, so padding shows.
     for (int i = 0; i < 80; ++i) form->AddRow();
-    for (int c = 1; c < form->CellInfo.ColCount(); ++c)
-        for (int r = 1; r < form->CellInfo.RowCount(); ++r)
-            form->CellInfo[c][r].Text = QStringLiteral("%1:%2").arg(c).arg(r);
+    EditCells(*form, [](TCellInfoArray& cells) {
+        for (int c = 1; c < cells.ColCount(); ++c)
+            for (int r = 1; r < cells.RowCount(); ++r)
+                cells[c][r].Text = QStringLiteral("%1:%2").arg(c).arg(r);
+    });
     const std::int64_t count = PageCount();
     ASSERT_GT(count, 10);
     ASSERT_LE(count, 100);

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 
 #include "platform/CellTextDraw.h"
+#include "tests/support/DocumentCells.h"
 #include "tests/support/InkExtent.h"
 #include "tests/support/MainWindowFixture.h"
 
@@ -15,16 +16,18 @@ using CellTextInGrid = MainWindowTest;
 TEST_F(CellTextInGrid, TabsAdvanceOneCharacter) {
     const QString texts[] = {QStringLiteral("A\tB"), QStringLiteral("A B"), QStringLiteral("AB")};
     // Rows 2 to 4, away from the current cell; one alignment a row.
-    for (int format = 0; format < 3; ++format)
-        for (int col = 1; col <= 3; ++col) {
-            TCellInfo& cell = form->CellInfo[col][2 + format];
-            cell.Text = texts[col - 1];
-            cell.WFormat = format;
-        }
+    EditCells(*form, [&texts](TCellInfoArray& cells) {
+        for (int format = 0; format < 3; ++format)
+            for (int col = 1; col <= 3; ++col) {
+                TCellInfo& cell = cells[col][2 + format];
+                cell.Text = texts[col - 1];
+                cell.WFormat = format;
+            }
+    });
     Grid(*form)->viewport()->update();
     Settle();
     const QImage grid = Grid(*form)->viewport()->grab().toImage();
-    const TCellInfo& sample = form->CellInfo[1][2];
+    const TCellInfo& sample = form->CurrentTable().CellInfo[1][2];
     const int space = QFontMetrics(CellFont(sample)).horizontalAdvance(u' ');
     ASSERT_GT(space, 0);
     for (int format = 0; format < 3; ++format) {

@@ -13,6 +13,7 @@
 
 #include "output/OutputDlg.h"
 #include "output/PreviewDlg.h"
+#include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
 
 class OutputWindowTest : public MainWindowTest {
@@ -21,12 +22,14 @@ class OutputWindowTest : public MainWindowTest {
     void FillTable(int addedRows, const QString& title) {
         for (int i = 0; i < 6; ++i) form->AddColumn();
         for (int i = 0; i < addedRows; ++i) form->AddRow();
-        for (int c = 1; c < form->CellInfo.ColCount(); ++c)
-            for (int r = 1; r < form->CellInfo.RowCount(); ++r) {
-                form->CellInfo[c][r].Text = QStringLiteral("%1:%2 表").arg(c).arg(r);
-                form->CellInfo[c][r].BackColor =
-                    static_cast<TColor>(0x102030 * ((c + r) % 5) + 0x808080);
-            }
+        EditCells(*form, [](TCellInfoArray& cells) {
+            for (int c = 1; c < cells.ColCount(); ++c)
+                for (int r = 1; r < cells.RowCount(); ++r) {
+                    cells[c][r].Text = QStringLiteral("%1:%2 表").arg(c).arg(r);
+                    cells[c][r].BackColor =
+                        static_cast<TColor>(0x102030 * ((c + r) % 5) + 0x808080);
+                }
+        });
         TitleField(*form)->setText(title);
     }
     void Choose(TOutputMode mode, TPageOrder order) {

@@ -13,9 +13,15 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "app/MainForm.h"
+
+// The dialogs the window asks through now, for those that ask through the window's dialogs.
+inline std::function<TDialogs&()> DialogsOf(TMainForm& w) {
+    return [&w]() -> TDialogs& { return w.Dialogs(); };
+}
 
 // The window's descendant of type T named `name`; the program stops when there is none.
 template <typename T>
