@@ -39,29 +39,6 @@ QFont PixelFont(const QString& face, int pixels) {
 
 }  // namespace
 
-TColorSwatch::TColorSwatch(QWidget* parent) : QFrame(parent), color_(ResolveColor(clBtnFace)) {
-    setFrameStyle(QFrame::Box | QFrame::Plain);
-    setLineWidth(1);
-    setCursor(Qt::PointingHandCursor);
-}
-
-void TColorSwatch::SetColor(const QColor& color) {
-    color_ = color;
-    update();
-}
-
-void TColorSwatch::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) emit clicked();
-}
-
-void TColorSwatch::paintEvent(QPaintEvent* event) {
-    {
-        QPainter p(this);
-        p.fillRect(rect(), color_);
-    }
-    QFrame::paintEvent(event);
-}
-
 TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent), dialogs_(std::make_unique<TQtDialogs>(this)) {
     ApplyWindowStyle(this);
@@ -103,10 +80,10 @@ TMainForm::TMainForm(QWidget* parent)
     grid_->OnDblClickCell = [this](int col, int row) { GridDoubleClick(col, row); };
     // The open editor follows its cell when the grid scrolls or sizes change.
     grid_->OnViewChanged = [this] { PlaceEditor(); };
-    grid_->OnSizeColumn = [this](int col, int width) { SizeColumn(col, width); };
-    grid_->OnSizeRow = [this](int row, int height) { SizeRow(row, height); };
-    grid_->OnFitColumn = [this](int col) { FitColumns(col); };
-    grid_->OnFitRow = [this](int row) { FitRows(row); };
+    grid_->OnSizeColumn = [this](int col, int width) { lines_.SizeColumn(col, width); };
+    grid_->OnSizeRow = [this](int row, int height) { lines_.SizeRow(row, height); };
+    grid_->OnFitColumn = [this](int col) { lines_.FitColumns(col); };
+    grid_->OnFitRow = [this](int row) { lines_.FitRows(row); };
     // What the grid's mouse, keys, scrolling and paints call above runs as a command does.
     grid_->CommandGuard = [this](const std::function<void()>& work) { Run(work); };
 
@@ -201,22 +178,8 @@ void TMainForm::LayOutControls() {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     bool mayClose = false;
-    Run([this, &mayClose] { mayClose = MayDiscardTable(); });
+    Run([this, &mayClose] { mayClose = files_.MayDiscardTable(); });
     event->setAccepted(mayClose);
-}
-
-bool TMainForm::MayDiscardTable() {
-    StoreEditorText();  // typed text is part of the table that may be saved
-    if (!Modified()) return true;
-    switch (Dialogs().ConfirmOrCancel(QStringLiteral("変更を保存しますか？"))) {
-        case TAnswer::Yes:
-            return SaveTable();
-        case TAnswer::No:
-            return true;
-        case TAnswer::Cancel:
-            break;
-    }
-    return false;
 }
 
 TMainForm::~TMainForm() {
@@ -356,30 +319,38 @@ void TMainForm::BuildMenus() {
         QAction* w = widths->addAction(QString::number(tag));
         w->setData(tag);
         connect(w, &QAction::triggered, this,
-                [this, tag] { Run([this, tag] { PresetColumnWidths(tag); }); });
+                [this, tag] { Run([this, tag] { lines_.SetAllColumnWidths(tag); }); });
         columnWidthPresets_.push_back(w);
         QAction* h = heights->addAction(QString::number(tag));
         h->setData(tag);
         connect(h, &QAction::triggered, this,
-                [this, tag] { Run([this, tag] { PresetRowHeights(tag); }); });
+                [this, tag] { Run([this, tag] { lines_.SetAllRowHeights(tag); }); });
         rowHeightPresets_.push_back(h);
     }
     columnWidthAction_ = widths->addAction(QStringLiteral("..."));
     rowHeightAction_ = heights->addAction(QStringLiteral("..."));
 
-    Connect(newTableAction_, &TMainForm::NewTable);
-    Connect(openAction_, &TMainForm::Open);
-    Connect(saveAction_, &TMainForm::Save);
-    Connect(importCommaTextAction_, &TMainForm::ImportCommaText);
-    Connect(importCsvAction_, &TMainForm::ImportCsv);
-    Connect(exportCsvAction_, &TMainForm::ExportCsv);
+    const auto connectFiles = [this](QAction* action, void (TFileCommands::*command)()) {
+        connect(action, &QAction::triggered, this,
+                [this, command] { Run([this, command] { (files_.*command)(); }); });
+    };
+    connectFiles(newTableAction_, &TFileCommands::NewTable);
+    connectFiles(openAction_, &TFileCommands::Open);
+    connectFiles(saveAction_, &TFileCommands::Save);
+    connectFiles(importCommaTextAction_, &TFileCommands::ImportCommaText);
+    connectFiles(importCsvAction_, &TFileCommands::ImportCsv);
+    connectFiles(exportCsvAction_, &TFileCommands::ExportCsv);
     Connect(exitAction_, &TMainForm::Quit);
-    Connect(addColumnAction_, &TMainForm::AddColumn);
-    Connect(deleteColumnAction_, &TMainForm::DeleteColumns);
-    Connect(addRowAction_, &TMainForm::AddRow);
-    Connect(deleteRowAction_, &TMainForm::DeleteRows);
-    Connect(insertColumnAction_, &TMainForm::InsertColumns);
-    Connect(insertRowAction_, &TMainForm::InsertRows);
+    const auto connectLines = [this](QAction* action, void (TLineCommands::*command)()) {
+        connect(action, &QAction::triggered, this,
+                [this, command] { Run([this, command] { (lines_.*command)(); }); });
+    };
+    connectLines(addColumnAction_, &TLineCommands::AddColumn);
+    connectLines(deleteColumnAction_, &TLineCommands::DeleteColumns);
+    connectLines(addRowAction_, &TLineCommands::AddRow);
+    connectLines(deleteRowAction_, &TLineCommands::DeleteRows);
+    connectLines(insertColumnAction_, &TLineCommands::InsertColumns);
+    connectLines(insertRowAction_, &TLineCommands::InsertRows);
     Connect(columnWidthAction_, &TMainForm::AskColumnWidths);
     Connect(rowHeightAction_, &TMainForm::AskRowHeights);
     Connect(undoAction_, &TMainForm::Undo);
@@ -527,12 +498,13 @@ void TMainForm::BuildToolBars() {
     connect(alignGroup_, &QButtonGroup::idClicked, this,
             [this](int tag) { Run([this, tag] { Align(tag); }); });
     connect(addColumnButton_, &QToolButton::clicked, this,
-            [this] { Run([this] { AddColumn(); }); });
+            [this] { Run([this] { lines_.AddColumn(); }); });
     connect(deleteColumnButton_, &QToolButton::clicked, this,
-            [this] { Run([this] { DeleteColumns(); }); });
-    connect(addRowButton_, &QToolButton::clicked, this, [this] { Run([this] { AddRow(); }); });
+            [this] { Run([this] { lines_.DeleteColumns(); }); });
+    connect(addRowButton_, &QToolButton::clicked, this,
+            [this] { Run([this] { lines_.AddRow(); }); });
     connect(deleteRowButton_, &QToolButton::clicked, this,
-            [this] { Run([this] { DeleteRows(); }); });
+            [this] { Run([this] { lines_.DeleteRows(); }); });
 }
 
 void TMainForm::FormCreate() {
@@ -564,14 +536,7 @@ void TMainForm::FormCreate() {
         widest = std::max(widest, metrics.horizontalAdvance(family));
     fontBox_->view()->setMinimumWidth(
         widest + 16 + fontBox_->view()->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    Selecting = false;
-}
-
-void TMainForm::NewTable() {
-    StopEditing();
-    if (!MayDiscardTable()) return;
-    if (!Dialogs().Confirm(QStringLiteral("新規表を作成しますか？"))) return;
-    document_.MakeNew();
+    selecting_ = false;
 }
 
 void TMainForm::ShowNewTable() {
@@ -582,6 +547,19 @@ void TMainForm::ShowNewTable() {
     editorCol_ = grid_->Col();
     editorRow_ = grid_->Row();
     cellEditor_->SetText(CurrentTable().CellInfo[editorCol_][editorRow_].Text);
+}
+
+void TMainForm::ShowReplacedTable() {
+    // The title field shows the new title; from here on its text is the title.
+    titleField_->setText(CurrentTable().Title);
+    if (CurrentTable().Title != titleField_->text()) {
+        document_.Change(QStringLiteral("タイトルの変更"), [this](TEditStep& step, TTable& table) {
+            step.SetTitle(table, titleField_->text());
+        });
+    }
+    // Show the new table's cells and the current cell's format at once.
+    ReloadCurrentCell();
+    grid_->viewport()->update();
 }
 
 // Closing asks about unsaved changes (closeEvent), as the close box does.

@@ -141,7 +141,11 @@ void TMainForm::Cut() {
 }
 
 void TMainForm::ClearSelectedTexts(const QString& label) {
-    WriteSelected(label, &TCellInfo::Text, QString());
+    const TCellRange sel = grid_->Selection();
+    document_.Change(label, [&sel](TEditStep& step, TTable& table) {
+        step.WriteField(table, sel, &TCellInfo::Text, QString());
+    });
+    ShowCellLooks();
     ReloadCurrentCell();  // the editor shows the emptied text
 }
 

@@ -20,56 +20,6 @@ const QColor kSelectionColor = ResolveColor(static_cast<TColor>(0xF5E1CF));
 
 }  // namespace
 
-TCellEditor::TCellEditor(QWidget* parent) : QTextEdit(parent) {
-    setAcceptRichText(false);
-    // A frame of its own, unlike the current cell's, so that an open editor is told apart
-    // from a selected cell at a glance.
-    setFrameStyle(QFrame::Box | QFrame::Plain);
-    setLineWidth(2);
-    QPalette pal = palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        pal.setColor(group, QPalette::WindowText, QColor(0, 102, 204));
-    setPalette(pal);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setLineWrapMode(QTextEdit::WidgetWidth);
-    setTabChangesFocus(true);
-    document()->setDocumentMargin(0);
-    QFont f(DefaultFontName());
-    f.setPixelSize(12);
-    setFont(f);
-}
-
-QString TCellEditor::Text() const {
-    QString text = toPlainText();
-    text.replace(u'\n', QStringLiteral("\r\n"));
-    return text;
-}
-
-void TCellEditor::SetText(const QString& text) {
-    // The editor's document knows only LF.
-    const std::vector<QStringView> lines = SplitLines(QStringView(text));
-    QString plain;
-    plain.reserve(text.size());
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) plain += u'\n';
-        plain += lines[i];
-    }
-    if (plain != toPlainText()) setPlainText(plain);
-    // Compared with what the editor made of it, so that showing a cell and leaving it
-    // untouched never writes it back with other line breaks.
-    MarkStored();
-}
-
-void TCellEditor::focusOutEvent(QFocusEvent* event) {
-    QTextEdit::focusOutEvent(event);
-    // Every way of losing the focus stores, also to a menu, a dialog or another
-    // application: whatever happens while the editor is away must find the text in its cell.
-    emit exited();
-}
-
-void TCellEditor::wheelEvent(QWheelEvent* event) { emit wheelTurned(event); }
-
 void TMainForm::DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
                          TGridDrawState state) {
     if (state.fixed) {
@@ -188,7 +138,7 @@ void TMainForm::SelectCell(int col, int row, bool& canSelect) {
     editorCol_ = col;
     editorRow_ = row;
     cellEditor_->SetText(cell.Text);
-    Selecting = true;
+    selecting_ = true;
     fontBox_->setCurrentIndex(fontBox_->findText(cell.FontName, Qt::MatchFixedString));
     textColorSwatch_->SetColor(ResolveColor(cell.FontColor));
     backColorSwatch_->SetColor(ResolveColor(cell.BackColor));
@@ -203,7 +153,7 @@ void TMainForm::SelectCell(int col, int row, bool& canSelect) {
         alignCenterButton_->setChecked(true);
     else if (cell.WFormat == 2)
         alignRightButton_->setChecked(true);
-    Selecting = false;
+    selecting_ = false;
 }
 
 void TMainForm::ReloadCurrentCell() {
@@ -230,3 +180,8 @@ void TMainForm::EditorExited() {
 }
 
 void TMainForm::StoreEditorText() { EditorExited(); }
+
+void TMainForm::ShowCellLooks() {
+    grid_->viewport()->repaint();
+    PlaceEditor();  // an open editor shows its cell's new look
+}

@@ -85,16 +85,16 @@ void BoldOnEveryCell() {
     double bold = 1e300, undo = 1e300, redo = 1e300;
     for (int round = 0; round < 3; ++round) {
         bold = std::min(bold, Ms([&] {
-                            form->SelectAll();
+                            Action(*form, "selectAllAction")->trigger();
                             Button(*form, "boldButton")->click();
                         }));
-        undo = std::min(undo, Ms([&] { form->Undo(); }));
-        redo = std::min(redo, Ms([&] { form->Redo(); }));
+        undo = std::min(undo, Ms([&] { Action(*form, "undoAction")->trigger(); }));
+        redo = std::min(redo, Ms([&] { Action(*form, "redoAction")->trigger(); }));
         if (!form->CurrentTable().CellInfo[side - 1][side - 1].Bold) {
             std::fprintf(stderr, "the last cell is not bold after redo\n");
             std::exit(1);
         }
-        form->Undo();
+        Action(*form, "undoAction")->trigger();
     }
     Line("select all + bold (tool bar button)", bold, anchor);
     Line("undo", undo, anchor);
@@ -130,20 +130,21 @@ void RowAtTheTop() {
     };
     // The first insert into the table as it was read is shown by itself; then three rounds
     // of insert, delete and the two undos, the best of each.
-    Line("first insert at the top (row > insert)", Ms([&] { form->InsertRows(); }), anchor);
+    Line("first insert at the top (row > insert)",
+         Ms([&] { Action(*form, "insertRowAction")->trigger(); }), anchor);
     check(rows + 1);
-    form->Undo();
+    Action(*form, "undoAction")->trigger();
     check(rows);
     double insert = 1e300, remove = 1e300, undoRemove = 1e300, undoInsert = 1e300;
     for (int round = 0; round < 3; ++round) {
         Grid(*form)->MoveTo(1, 1);
-        insert = std::min(insert, Ms([&] { form->InsertRows(); }));
+        insert = std::min(insert, Ms([&] { Action(*form, "insertRowAction")->trigger(); }));
         check(rows + 1);
-        remove = std::min(remove, Ms([&] { form->DeleteRows(); }));
+        remove = std::min(remove, Ms([&] { Action(*form, "deleteRowAction")->trigger(); }));
         check(rows);
-        undoRemove = std::min(undoRemove, Ms([&] { form->Undo(); }));
+        undoRemove = std::min(undoRemove, Ms([&] { Action(*form, "undoAction")->trigger(); }));
         check(rows + 1);
-        undoInsert = std::min(undoInsert, Ms([&] { form->Undo(); }));
+        undoInsert = std::min(undoInsert, Ms([&] { Action(*form, "undoAction")->trigger(); }));
         check(rows);
     }
     Line("insert one row at the top (row > insert)", insert, anchor);

@@ -35,12 +35,12 @@ class CsvCommands : public MainWindowTest {
     void SetUp() override {
         MainWindowTest::SetUp();
         TitleField(*form)->setText(S("元の表"));
-        form->AddRow();
+        Action(*form, "addRowAction")->trigger();
         EditCells(*form, [&](TCellInfoArray& cells) {
             cells[2][3].Text = S("keep me");
             cells[2][3].Bold = true;
         });
-        form->SizeColumn(2, 123);
+        Grid(*form)->OnSizeColumn(2, 123);
         ASSERT_TRUE(form->Modified());
     }
     QString Write(const char* name, const QByteArray& bytes) {

@@ -118,7 +118,7 @@ TEST_F(Editing, PasteOfASpreadsheetBlockWritesTextsOnlyAndSelectsTheBlock) {
 }
 
 TEST_F(Editing, PastePastTheEdgeGrowsTheTableWithDefaultCells) {
-    form->SizeColumn(4, 99);
+    Grid(*form)->OnSizeColumn(4, 99);
     SetClipboardText(QStringLiteral("x\ty\tz\n1\t2\t3\n"));
     Select(4, 4, 4, 4);
     Action(*form, "pasteAction")->trigger();
@@ -327,7 +327,7 @@ const CommandCase kCommands[] = {
     {"BackColor", "背景色",
      [](Editing&, TMainForm& f, TScriptedDialogs& d) {
          d.ExpectColor(QColor(10, 20, 30));
-         f.ChooseBackColor();
+         QTest::mouseClick(BackColorSwatch(f), Qt::LeftButton);
      }},
     {"Paste", "貼り付け",
      [](Editing&, TMainForm& f, TScriptedDialogs&) {
@@ -382,7 +382,7 @@ const CommandCase kCommands[] = {
     {"DraggedWidth", "列幅の変更",
      [](Editing&, TMainForm& f, TScriptedDialogs&) {
          // The moves of one drag.
-         for (int width : {70, 90, 120}) f.SizeColumn(2, width);
+         for (int width : {70, 90, 120}) Grid(f)->OnSizeColumn(2, width);
      }},
     {"Title", "タイトルの変更",
      [](Editing&, TMainForm& f, TScriptedDialogs&) {

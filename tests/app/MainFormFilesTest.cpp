@@ -21,12 +21,12 @@ class FileCommands : public MainWindowTest {
     void SetUp() override {
         MainWindowTest::SetUp();
         TitleField(*form)->setText(QStringLiteral("元の表"));
-        form->AddRow();
+        Action(*form, "addRowAction")->trigger();
         EditCells(*form, [&](TCellInfoArray& cells) {
             cells[2][3].Text = QStringLiteral("keep me");
             cells[2][3].Bold = true;
         });
-        form->SizeColumn(2, 123);
+        Grid(*form)->OnSizeColumn(2, 123);
     }
     QString Write(const char* name, const QByteArray& bytes) {
         const QString path = dir.filePath(QString::fromUtf8(name));
@@ -229,8 +229,8 @@ TEST_F(FileCommands, MissingCsvShowsTheMessageAndKeepsTheTable) {
 }
 
 TEST_F(FileCommands, TooLargeAsIsImageShowsAMessageAndTheDialogStays) {
-    for (int c = 1; c < 5; ++c) form->SizeColumn(c, 10000);
-    for (int r = 1; r < 6; ++r) form->SizeRow(r, 10000);
+    for (int c = 1; c < 5; ++c) Grid(*form)->OnSizeColumn(c, 10000);
+    for (int r = 1; r < 6; ++r) Grid(*form)->OnSizeRow(r, 10000);
     outputForm->ModeButtons->button(omAsIs)->click();
     outputForm->show();
     dialogs->ExpectDirectory(dir.path());

@@ -88,7 +88,7 @@ TEST_F(Fit, ADoubleClickOnAColumnLineFitsTheWidestTextInItsOwnFont) {
     EXPECT_EQ(Grid(*form)->ColWidth(2), width);
     // Short texts make a column narrower than the default; an empty one gets the default.
     EditCells(*form, [&](TCellInfoArray& cells) { cells[3][2].Text = QStringLiteral("ab"); });
-    form->SizeColumn(4, 150);
+    Grid(*form)->OnSizeColumn(4, 150);
     DoubleClickColumnLine(3);
     EXPECT_LT(Grid(*form)->ColWidth(3), 30);
     ExpectColumnFits(3, {2});
@@ -119,7 +119,7 @@ TEST_F(Fit, ADoubleClickOnARowLineFitsTheTallestCell) {
     }
     EXPECT_LE(tallestGap, 8);
     // A row without text gets the default height.
-    form->SizeRow(3, 70);
+    Grid(*form)->OnSizeRow(3, 70);
     DoubleClickRowLine(3);
     EXPECT_EQ(Grid(*form)->RowHeight(3), 20);
 }

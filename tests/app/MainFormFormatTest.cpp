@@ -212,10 +212,11 @@ TEST_F(Formatting, CommandsRepaintBeforeReturning) {
     // paint merely scheduled for later would show neither.
     int paints = 0;
     bool drewBold = false;
+    const auto drawCell = Grid(*form)->OnDrawCell;
     Grid(*form)->OnDrawCell = [&](QPainter& canvas, int col, int row, const QRect& rect,
                                   TGridDrawState state) {
         if (col == 1 && row == 1) drewBold = form->CurrentTable().CellInfo[1][1].Bold;
-        form->DrawCell(canvas, col, row, rect, state);
+        drawCell(canvas, col, row, rect, state);
     };
     const auto paintDone = Grid(*form)->OnPaintDone;
     Grid(*form)->OnPaintDone = [&] {

@@ -21,8 +21,8 @@ class Lines : public MainWindowTest {
                 for (int r = 1; r < 5; ++r) cells[c][r].Text = Name(c, r);
             cells[3][3].Bold = true;
         });
-        form->SizeRow(3, 41);
-        form->SizeColumn(3, 99);
+        Grid(*form)->OnSizeRow(3, 41);
+        Grid(*form)->OnSizeColumn(3, 99);
     }
     static QString Name(int c, int r) { return QStringLiteral("%1,%2").arg(c).arg(r); }
     QString Text(int c, int r) const { return form->CurrentTable().CellInfo[c][r].Text; }

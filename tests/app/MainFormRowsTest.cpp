@@ -15,18 +15,18 @@ using RowsAndColumns = MainWindowTest;
 TEST_F(RowsAndColumns, FiveRowsAllowThreeDeletionsThenWarn) {
     for (int i = 0; i < 3; ++i) {
         dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), true);
-        form->DeleteRows();
+        Action(*form, "deleteRowAction")->trigger();
     }
     EXPECT_EQ(Grid(*form)->RowCount(), 2);
     EXPECT_EQ(form->CurrentTable().CellInfo.RowCount(), 2);
     dialogs->ExpectWarning(QStringLiteral("行を削除出来ません"));
-    form->DeleteRows();
+    Action(*form, "deleteRowAction")->trigger();
     for (int i = 0; i < 3; ++i) {
         dialogs->ExpectConfirm(QStringLiteral("選択された列を削除してもよろしいですか?"), true);
-        form->DeleteColumns();
+        Action(*form, "deleteColumnAction")->trigger();
     }
     dialogs->ExpectWarning(QStringLiteral("列を削除出来ません"));
-    form->DeleteColumns();
+    Action(*form, "deleteColumnAction")->trigger();
     EXPECT_EQ(form->CurrentTable().CellInfo.ColCount(), 2);
 }
 
@@ -34,13 +34,13 @@ TEST_F(RowsAndColumns, CountIsCheckedBeforeTheSelection) {
     ClickCell(1, 1);
     for (int i = 0; i < 3; ++i) {
         dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), true);
-        form->DeleteRows();
+        Action(*form, "deleteRowAction")->trigger();
     }
     // Two rows: the count message whatever is selected, no question.
     ClickCell(2, 1);
     ClickCell(3, 1, Qt::ShiftModifier);
     dialogs->ExpectWarning(QStringLiteral("行を削除出来ません"));
-    form->DeleteRows();
+    Action(*form, "deleteRowAction")->trigger();
 }
 
 // Several cells within one line ask the question for one line; several lines are asked
@@ -49,20 +49,20 @@ TEST_F(RowsAndColumns, CellsWithinOneLineDeleteThatLineAfterTheQuestionForOne) {
     ClickCell(1, 1);
     ClickCell(1, 2, Qt::ShiftModifier);
     dialogs->ExpectConfirm(QStringLiteral("選択された列を削除してもよろしいですか?"), false);
-    form->DeleteColumns();
+    Action(*form, "deleteColumnAction")->trigger();
     dialogs->ExpectConfirm(QStringLiteral("選択した 2 行を削除しますか？"), false);
-    form->DeleteRows();
+    Action(*form, "deleteRowAction")->trigger();
     // Three cells side by side in one row: that row goes after the question.
     ClickCell(1, 1);
     ClickCell(3, 1, Qt::ShiftModifier);
     dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), true);
-    form->DeleteRows();
+    Action(*form, "deleteRowAction")->trigger();
     EXPECT_EQ(Grid(*form)->RowCount(), 4);
 }
 
 TEST_F(RowsAndColumns, AnsweringNoChangesNothing) {
     EditCells(*form, [&](TCellInfoArray& cells) { cells[2][2].Text = QStringLiteral("x"); });
-    form->SizeRow(2, 33);
+    Grid(*form)->OnSizeRow(2, 33);
     ClickCell(2, 2);
     const TTable before = form->CurrentTable();
     dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), false);
@@ -75,10 +75,10 @@ TEST_F(RowsAndColumns, AnsweringNoChangesNothing) {
 TEST_F(RowsAndColumns, DeletingTheMiddleRowMovesTextsFormatsAndSizes) {
     // Three data rows 64, 100 and 30 high; the third row's cells are marked.
     dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), true);
-    form->DeleteRows();
+    Action(*form, "deleteRowAction")->trigger();
     ASSERT_EQ(Grid(*form)->RowCount(), 4);
     const int heights[] = {64, 100, 30};
-    for (int r = 1; r <= 3; ++r) form->SizeRow(r, heights[r - 1]);
+    for (int r = 1; r <= 3; ++r) Grid(*form)->OnSizeRow(r, heights[r - 1]);
     EditCells(*form, [](TCellInfoArray& cells) {
         for (int c = 1; c < 5; ++c) {
             cells[c][3].Text = QStringLiteral("third %1").arg(c);
@@ -89,7 +89,7 @@ TEST_F(RowsAndColumns, DeletingTheMiddleRowMovesTextsFormatsAndSizes) {
     });
     ClickCell(2, 2);
     dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), true);
-    form->DeleteRows();
+    Action(*form, "deleteRowAction")->trigger();
     EXPECT_EQ(Grid(*form)->RowCount(), 3);
     EXPECT_EQ(Grid(*form)->Shape().RowHeights(), (std::vector<int>{20, 64, 30}));
     for (int c = 1; c < 5; ++c) {
@@ -103,9 +103,9 @@ TEST_F(RowsAndColumns, DeletingTheMiddleRowMovesTextsFormatsAndSizes) {
 
 TEST_F(RowsAndColumns, DeletingTheMiddleColumnMovesTextsFormatsAndSizes) {
     dialogs->ExpectConfirm(QStringLiteral("選択された列を削除してもよろしいですか?"), true);
-    form->DeleteColumns();
+    Action(*form, "deleteColumnAction")->trigger();
     const int widths[] = {64, 100, 30};
-    for (int c = 1; c <= 3; ++c) form->SizeColumn(c, widths[c - 1]);
+    for (int c = 1; c <= 3; ++c) Grid(*form)->OnSizeColumn(c, widths[c - 1]);
     EditCells(*form, [](TCellInfoArray& cells) {
         for (int r = 1; r < 5; ++r) {
             cells[3][r].Text = QStringLiteral("third %1").arg(r);
@@ -114,7 +114,7 @@ TEST_F(RowsAndColumns, DeletingTheMiddleColumnMovesTextsFormatsAndSizes) {
     });
     ClickCell(2, 1);
     dialogs->ExpectConfirm(QStringLiteral("選択された列を削除してもよろしいですか?"), true);
-    form->DeleteColumns();
+    Action(*form, "deleteColumnAction")->trigger();
     EXPECT_EQ(Grid(*form)->Shape().ColWidths(), (std::vector<int>{64, 64, 30}));
     for (int r = 1; r < 5; ++r) {
         EXPECT_EQ(form->CurrentTable().CellInfo[2][r].Text, QStringLiteral("third %1").arg(r));
@@ -127,7 +127,7 @@ TEST_F(RowsAndColumns, DeletingTheLastRowMovesTheCurrentCellAndReloadsTheToolBar
     ClickCell(1, 4);
     ASSERT_FALSE(Button(*form, "boldButton")->isChecked());
     dialogs->ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), true);
-    form->DeleteRows();
+    Action(*form, "deleteRowAction")->trigger();
     EXPECT_EQ(Grid(*form)->Row(), 3);
     EXPECT_TRUE(Button(*form, "boldButton")->isChecked());
 }
@@ -137,7 +137,7 @@ TEST_F(RowsAndColumns, AppendedRowsAndColumnsGetDefaultCellsAndSizes) {
         for (int c = 0; c < 5; ++c)
             for (int r = 0; r < 5; ++r) cells[c][r].Bold = true;
     });
-    form->SizeRow(4, 50);
+    Grid(*form)->OnSizeRow(4, 50);
     Action(*form, "addRowAction")->trigger();
     Action(*form, "addColumnAction")->trigger();
     EXPECT_EQ(Grid(*form)->RowHeight(5), 20);

@@ -168,7 +168,7 @@ TEST_F(Spreadsheet, TheFontBoxKeepsTheEditorOpenAndTheTitleFieldClosesIt) {
 }
 
 TEST_F(Spreadsheet, ScrollingTheCellAwayStoresAndEndsTheEditing) {
-    for (int i = 0; i < 40; ++i) form->AddRow();
+    for (int i = 0; i < 40; ++i) Action(*form, "addRowAction")->trigger();
     ClickCell(2, 2);
     TypeOnGrid(QStringLiteral("kept"));
     Grid(*form)->verticalScrollBar()->setValue(30);
@@ -303,10 +303,10 @@ class CtrlArrows : public Spreadsheet, public ::testing::WithParamInterface<Jump
 // Data: row 1 filled in columns 1 to 3 of 6; column 1 filled in rows 1 and 2, then row 5.
 TEST_P(CtrlArrows, JumpToTheEdgeOfTheData) {
     const JumpCase& c = GetParam();
-    form->AddColumn();
-    form->AddColumn();
-    form->AddRow();
-    form->AddRow();
+    Action(*form, "addColumnAction")->trigger();
+    Action(*form, "addColumnAction")->trigger();
+    Action(*form, "addRowAction")->trigger();
+    Action(*form, "addRowAction")->trigger();
     EditCells(*form, [](TCellInfoArray& cells) {
         for (int col = 1; col <= 3; ++col) cells[col][1].Text = QStringLiteral("r");
     });
@@ -332,8 +332,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Spreadsheet, CtrlDownJumpsOverTheGapThenToTheEnd) {
-    form->AddRow();
-    form->AddRow();
+    Action(*form, "addRowAction")->trigger();
+    Action(*form, "addRowAction")->trigger();
     EditCells(*form, [&](TCellInfoArray& cells) {
         cells[1][1].Text = QStringLiteral("a");
         cells[1][5].Text = QStringLiteral("b");

@@ -44,9 +44,9 @@ namespace {
 using MainForm = MainWindowTest;
 
 TEST_F(MainForm, NewTableAnsweredNoChangesNothing) {
-    form->AddRow();
+    Action(*form, "addRowAction")->trigger();
     EditCells(*form, [&](TCellInfoArray& cells) { cells[2][2].Text = QStringLiteral("keep"); });
-    form->SizeColumn(2, 99);
+    Grid(*form)->OnSizeColumn(2, 99);
     const TTable before = form->CurrentTable();
     dialogs->ExpectConfirmOrCancel(QStringLiteral("変更を保存しますか？"), TAnswer::No);
     dialogs->ExpectConfirm(QStringLiteral("新規表を作成しますか？"), false);
@@ -56,11 +56,11 @@ TEST_F(MainForm, NewTableAnsweredNoChangesNothing) {
 
 TEST_F(MainForm, NewTableAnsweredYesResetsShapeSizesCellsAndTheTitle) {
     TitleField(*form)->setText(QStringLiteral("タイトル"));
-    for (int i = 0; i < 5; ++i) form->AddColumn();
-    for (int i = 0; i < 3; ++i) form->AddRow();
-    form->SizeColumn(0, 10);
-    form->SizeColumn(7, 300);
-    form->SizeRow(6, 44);
+    for (int i = 0; i < 5; ++i) Action(*form, "addColumnAction")->trigger();
+    for (int i = 0; i < 3; ++i) Action(*form, "addRowAction")->trigger();
+    Grid(*form)->OnSizeColumn(0, 10);
+    Grid(*form)->OnSizeColumn(7, 300);
+    Grid(*form)->OnSizeRow(6, 44);
     Grid(*form)->MoveTo(8, 6);
     EditCells(*form, [&](TCellInfoArray& cells) {
         cells[8][6].Bold = true;
@@ -174,7 +174,7 @@ TEST_F(MainForm, SelectingACellLoadsTheToolBarWithoutWritingAnyCell) {
     EXPECT_EQ(FontBox(*form)->currentText(), QStringLiteral("ＭＳ ゴシック"));
     EXPECT_EQ(TextColorSwatch(*form)->Color(), QColor(255, 0, 0));
     EXPECT_EQ(BackColorSwatch(*form)->Color(), QColor(0, 255, 0));
-    EXPECT_FALSE(form->Selecting);
+    EXPECT_FALSE(form->Selecting());
     // An unknown alignment leaves the buttons; an unknown face empties the font box.
     EditCells(*form, [&](TCellInfoArray& cells) {
         cells[4][4].FontName = QStringLiteral("No Such Face");

@@ -109,7 +109,8 @@ TEST_F(RecoveryCopy, AChangeWhileTheTableIsCopiedStartsTheCopyAgain) {
     TRecoveryCopy& keeper = Keeper({10ms, 10ms, 60s, 0ms});
     keeper.Start();
     QSignalSpy ended(&keeper, &TRecoveryCopy::WriteEnded);
-    for (int i = 0; i < 400; ++i) form->AddColumn();  // columns to copy one by one
+    for (int i = 0; i < 400; ++i)
+        Action(*form, "addColumnAction")->trigger();  // columns to copy one by one
     ASSERT_TRUE(WaitFor([&] { return keeper.Writing(); }));
     ASSERT_TRUE(ended.isEmpty());
     TitleField(*form)->setText(QStringLiteral("changed while copied"));
@@ -143,7 +144,8 @@ TEST_P(RecoveryCopyEnded, WhenAnotherTableIsShown) {
     TRecoveryCopy& keeper = Keeper({10ms, 10ms, 60s, 0ms});
     keeper.Start();
     QSignalSpy ended(&keeper, &TRecoveryCopy::WriteEnded);
-    for (int i = 0; i < 400; ++i) form->AddColumn();  // columns to copy one by one
+    for (int i = 0; i < 400; ++i)
+        Action(*form, "addColumnAction")->trigger();  // columns to copy one by one
     ASSERT_TRUE(WaitFor([&] { return keeper.Writing(); }));
     const std::uint64_t revision = form->CurrentTable().Revision();
     // A few columns copied, far from all of them.

@@ -266,7 +266,7 @@ TEST_F(Guard, TheWindowGrows) {
         << form->width() << 'x' << form->height();
     ASSERT_TRUE(WaitFor([this] { return Grid(*form)->width() == 545 + 431; }));
     // Rows enough to fill the larger grid, so that the screenshot shows it used.
-    for (int i = 0; i < 30; ++i) form->AddRow();
+    for (int i = 0; i < 30; ++i) Action(*form, "addRowAction")->trigger();
     QApplication::processEvents();
     Screenshot(QStringLiteral("window-1000x800"));
     EXPECT_EQ(Grid(*form)->geometry(), QRect(16, 88, 545 + 431, 292 + 330));

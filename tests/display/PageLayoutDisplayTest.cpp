@@ -23,8 +23,8 @@ class PageLayoutOnDisplay : public RealDisplayTest {
     void SetUp() override {
         RealDisplayTest::SetUp();
         // Ten columns and 75 rows: one heading row leaves two 1072 × 1448 pages.
-        for (int i = 0; i < 6; ++i) form->AddColumn();
-        for (int i = 0; i < 71; ++i) form->AddRow();
+        for (int i = 0; i < 6; ++i) Action(*form, "addColumnAction")->trigger();
+        for (int i = 0; i < 71; ++i) Action(*form, "addRowAction")->trigger();
         EditCells(*form, [](TCellInfoArray& cells) {
             for (int c = 1; c < cells.ColCount(); ++c)
                 for (int r = 1; r < cells.RowCount(); ++r) {

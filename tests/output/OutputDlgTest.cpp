@@ -165,8 +165,8 @@ TEST_F(Preview, OnePageHidesTheSliderAndReadsOneOfOne) {
 }
 
 TEST_F(Preview, KeysAndTheWheelTurnThePages) {
-    for (int i = 0; i < 6; ++i) form->AddColumn();
-    for (int i = 0; i < 16; ++i) form->AddRow();
+    for (int i = 0; i < 6; ++i) Action(*form, "addColumnAction")->trigger();
+    for (int i = 0; i < 16; ++i) Action(*form, "addRowAction")->trigger();
     std::vector<int> pages;
     RunPreview(omFrameFirst, [&] {
         const std::vector<std::pair<Qt::Key, int>> keys{
@@ -203,8 +203,8 @@ TEST_F(Preview, ALongCounterIsShownWhole) {
 }
 
 TEST_F(Preview, FourPagesGiveFourPositionsAndOpenOnPageOne) {
-    for (int i = 0; i < 6; ++i) form->AddColumn();
-    for (int i = 0; i < 16; ++i) form->AddRow();
+    for (int i = 0; i < 6; ++i) Action(*form, "addColumnAction")->trigger();
+    for (int i = 0; i < 16; ++i) Action(*form, "addRowAction")->trigger();
     QString openingLabel;
     RunPreview(omFrameFirst, [&] {
         openingLabel = previewForm->pageLabel_->text();
@@ -228,8 +228,8 @@ TEST_F(Preview, FourPagesGiveFourPositionsAndOpenOnPageOne) {
 }
 
 TEST_F(Preview, LargeAsIsImageScrollsAndASplitPreviewAfterItShowsWholePages) {
-    for (int i = 0; i < 10; ++i) form->AddColumn();
-    for (int i = 0; i < 20; ++i) form->AddRow();
+    for (int i = 0; i < 10; ++i) Action(*form, "addColumnAction")->trigger();
+    for (int i = 0; i < 20; ++i) Action(*form, "addRowAction")->trigger();
     RunPreview(omAsIs);
     ASSERT_EQ(previewForm->PageCount(), 1);
     EXPECT_EQ(previewForm->pageImage_->size(), previewForm->pagePlan_->PageSize(0));

@@ -57,7 +57,7 @@ TEST_F(OutputFiles, FormatAndPaddingNameTheFilesAndTheStatusLineTellsTheRun) {
         const char* extension;
     };
     // Rows enough for more than ten pages, so padding shows.
-    for (int i = 0; i < 80; ++i) form->AddRow();
+    for (int i = 0; i < 80; ++i) Action(*form, "addRowAction")->trigger();
     EditCells(*form, [](TCellInfoArray& cells) {
         for (int c = 1; c < cells.ColCount(); ++c)
             for (int r = 1; r < cells.RowCount(); ++r)

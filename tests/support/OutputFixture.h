@@ -20,8 +20,8 @@ class OutputWindowTest : public MainWindowTest {
   protected:
     // Adds 6 columns and `addedRows` rows and gives every data cell a text and a colour.
     void FillTable(int addedRows, const QString& title) {
-        for (int i = 0; i < 6; ++i) form->AddColumn();
-        for (int i = 0; i < addedRows; ++i) form->AddRow();
+        for (int i = 0; i < 6; ++i) Action(*form, "addColumnAction")->trigger();
+        for (int i = 0; i < addedRows; ++i) Action(*form, "addRowAction")->trigger();
         EditCells(*form, [](TCellInfoArray& cells) {
             for (int c = 1; c < cells.ColCount(); ++c)
                 for (int r = 1; r < cells.RowCount(); ++r) {

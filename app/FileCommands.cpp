@@ -1,8 +1,9 @@
-// Saving, opening and importing tables from the main window.
-#include <QFileInfo>
-#include <QLineEdit>
+#include "app/FileCommands.h"
 
-#include "app/MainForm.h"
+#include <QFileInfo>
+
+#include "app/Document.h"
+#include "app/TableView.h"
 #include "dialogs/CsvExportDlg.h"
 #include "dialogs/CsvImportDlg.h"
 #include "files/CsvImport.h"
@@ -10,46 +11,72 @@
 #include "files/CsvWriter.h"
 #include "files/InputFile.h"
 #include "files/WorkFileReader.h"
+#include "platform/Dialogs.h"
 
-void TMainForm::Save() { SaveTable(); }
+bool TFileCommands::IsCsvName(const QString& path) {
+    return path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
+}
 
-bool TMainForm::SaveTable() {
-    StoreEditorText();
-    const std::optional<QString> name = Dialogs().SaveFileName(
+void TFileCommands::NewTable() {
+    view_.StopEditing();
+    if (!MayDiscardTable()) return;
+    if (!view_.Dialogs().Confirm(QStringLiteral("新規表を作成しますか？"))) return;
+    document_.MakeNew();
+}
+
+bool TFileCommands::MayDiscardTable() {
+    view_.StoreEditorText();  // typed text is part of the table that may be saved
+    if (!document_.Modified()) return true;
+    switch (view_.Dialogs().ConfirmOrCancel(QStringLiteral("変更を保存しますか？"))) {
+        case TAnswer::Yes:
+            return SaveTable();
+        case TAnswer::No:
+            return true;
+        case TAnswer::Cancel:
+            break;
+    }
+    return false;
+}
+
+void TFileCommands::Save() { SaveTable(); }
+
+bool TFileCommands::SaveTable() {
+    view_.StoreEditorText();
+    const std::optional<QString> name = view_.Dialogs().SaveFileName(
         QStringLiteral("作業ファイル(*.tbn)"), QStringLiteral("tbn"), document_.LastNames().save);
     if (!name) return false;
     document_.Save(*name);
     return true;
 }
 
-void TMainForm::Open() {
+void TFileCommands::Open() {
     LoadFromChosenFile(QStringLiteral("作業ファイル(*.tbn)"), document_.LastNames().open,
                        [this](const QString& path) { return WorkFileTable(path); });
 }
 
-void TMainForm::ImportCommaText() {
+void TFileCommands::ImportCommaText() {
     LoadFromChosenFile(QStringLiteral("CSVファイル(*.csv)"), document_.LastNames().csv,
                        [this](const QString& path) { return CommaTextTable(path); });
 }
 
-TTable TMainForm::WorkFileTable(const QString& path) const {
+TTable TFileCommands::WorkFileTable(const QString& path) const {
     // Cells a work file does not reach keep what they held, so the reader starts from a
     // copy of the open table.
-    TTable table = CurrentTable();
+    TTable table = document_.Table();
     ReadWorkFile(path, table);
     return table;
 }
 
-TTable TMainForm::CommaTextTable(const QString& path) const {
+TTable TFileCommands::CommaTextTable(const QString& path) const {
     // An import sets title, counts and every cell, and keeps the sizes by position: it
     // starts from the open table's shape alone.
     TTable table;
-    table.Grid = CurrentTable().Grid;
+    table.Grid = document_.Table().Grid;
     ImportCsvFile(path, table);
     return table;
 }
 
-void TMainForm::ImportCsv() {
+void TFileCommands::ImportCsv() {
     // The CSV files of both imports are offered alike; a tab-separated file may have
     // another extension.
     LoadFromChosenFile(QStringLiteral("CSVファイル(*.csv);;すべてのファイル(*)"),
@@ -59,8 +86,9 @@ void TMainForm::ImportCsv() {
                            QByteArray bytes = ReadInputFile(path, shown);
                            TCsvReadOptions options;
                            {
-                               TCsvImportForm form(bytes, shown, this);
-                               if (Dialogs().Exec(form) != QDialog::Accepted) return std::nullopt;
+                               TCsvImportForm form(bytes, shown, view_.DialogParent());
+                               if (view_.Dialogs().Exec(form) != QDialog::Accepted)
+                                   return std::nullopt;
                                options = form.Options();
                            }
                            // The dialog read the file by the same choices; the table is what it
@@ -69,40 +97,39 @@ void TMainForm::ImportCsv() {
                        });
 }
 
-void TMainForm::ExportCsv() {
-    StoreEditorText();
+void TFileCommands::ExportCsv() {
+    view_.StoreEditorText();
     QString& lastName = document_.LastNames().csvExport;
-    const std::optional<QString> name = Dialogs().SaveFileName(QStringLiteral("CSVファイル(*.csv)"),
-                                                               QStringLiteral("csv"), lastName);
+    const std::optional<QString> name = view_.Dialogs().SaveFileName(
+        QStringLiteral("CSVファイル(*.csv)"), QStringLiteral("csv"), lastName);
     if (!name) return;
     lastName = *name;
-    TCsvExportForm form(csvExportEncoding_, this);
-    if (Dialogs().Exec(form) != QDialog::Accepted) return;
+    TCsvExportForm form(csvExportEncoding_, view_.DialogParent());
+    if (view_.Dialogs().Exec(form) != QDialog::Accepted) return;
     csvExportEncoding_ = form.Encoding();
     // A copy of the table in another format: its own file name and changes stay as they are.
-    WriteCsvFile(CurrentTable(), *name, csvExportEncoding_);
+    WriteCsvFile(document_.Table(), *name, csvExportEncoding_);
 }
 
-void TMainForm::LoadFromChosenFile(
+void TFileCommands::LoadFromChosenFile(
     const QString& filter, QString& lastName,
     const std::function<std::optional<TTable>(const QString& path)>& load) {
     if (!MayDiscardTable()) return;
-    const std::optional<QString> name = Dialogs().OpenFileName(filter, lastName);
+    const std::optional<QString> name = view_.Dialogs().OpenFileName(filter, lastName);
     if (!name) return;
     lastName = *name;
     // Read in full first; the open table changes only when the whole file was read.
     if (std::optional<TTable> table = load(*name)) document_.Replace(std::move(*table));
 }
 
-void TMainForm::ShowReplacedTable() {
-    // The title field shows the new title; from here on its text is the title.
-    titleField_->setText(CurrentTable().Title);
-    if (CurrentTable().Title != titleField_->text()) {
-        document_.Change(QStringLiteral("タイトルの変更"), [this](TEditStep& step, TTable& table) {
-            step.SetTitle(table, titleField_->text());
-        });
+void TFileCommands::OpenDropped(const QString& path) {
+    if (!MayDiscardTable()) return;
+    // The file counts as the one last chosen, as if picked in the open dialog.
+    if (IsCsvName(path)) {
+        document_.LastNames().csv = path;
+        document_.Replace(CommaTextTable(path));
+    } else {
+        document_.LastNames().open = path;
+        document_.Replace(WorkFileTable(path));
     }
-    // Show the new table's cells and the current cell's format at once.
-    ReloadCurrentCell();
-    grid_->viewport()->update();
 }
