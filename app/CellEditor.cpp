@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "model/CellInfo.h"
-#include "platform/Fonts.h"
 #include "platform/LineBreaks.h"
 
 TCellEditor::TCellEditor(QWidget* parent) : QTextEdit(parent) {

@@ -1,6 +1,6 @@
-// The main window: the table (title, shape and cells), the grid that shows it, the title
-// field that edits its title, the in-place editor, the formatting tool bar and every table
-// command.
+// The main window: it shows a document (the grid that shows its table, the title field that
+// edits its title, the in-place editor and the formatting tool bar), and wires its menu items
+// and controls to the commands, which act on the document and on the window as their view.
 #pragma once
 
 #include <QMainWindow>

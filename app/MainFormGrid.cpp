@@ -1,4 +1,4 @@
-// The grid's drawing, cell selection and the in-place editor of the main window.
+// The grid's drawing, cell selection and the in-place editing of the main window.
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QMenuBar>
