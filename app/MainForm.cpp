@@ -23,7 +23,6 @@
 #include <limits>
 
 #include "app/ToolIcons.h"
-#include "output/OutputDlg.h"
 #include "platform/QtDialogs.h"
 #include "platform/SystemColors.h"
 #include "platform/Version.h"
@@ -104,7 +103,8 @@ TMainForm::TMainForm(QWidget* parent)
     statusLine_ = new QStatusBar(client);
     statusLine_->setSizeGripEnabled(false);
     statusLine_->setGeometry(16, 411, 448, 22);
-    connect(outputButton_, &QPushButton::clicked, this, [this] { Run([this] { ShowOutput(); }); });
+    connect(outputButton_, &QPushButton::clicked, this,
+            [this] { Run([this] { output_.Show(OutputForm); }); });
 
     BuildMenus();
     NameControls();
@@ -564,11 +564,6 @@ void TMainForm::ShowReplacedTable() {
 
 // Closing asks about unsaved changes (closeEvent), as the close box does.
 void TMainForm::Quit() { close(); }
-
-void TMainForm::ShowOutput() {
-    StoreEditorText();
-    if (OutputForm) Dialogs().Exec(*OutputForm);
-}
 
 void TMainForm::ShowExported(std::int64_t pages, const QString& directory) {
     statusLine_->showMessage(

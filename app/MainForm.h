@@ -16,6 +16,7 @@
 #include "app/FileCommands.h"
 #include "app/FormatCommands.h"
 #include "app/LineCommands.h"
+#include "app/OutputCommand.h"
 #include "app/TableView.h"
 #include "model/CellInfo.h"
 #include "model/Table.h"
@@ -160,7 +161,6 @@ class TMainForm : public QMainWindow, public TTableView {
     // Event handlers.
     void FormCreate();
     void Quit();
-    void ShowOutput();
     void DrawCell(QPainter& canvas, int col, int row, const QRect& rect, TGridDrawState state);
     void SelectCell(int col, int row, bool& canSelect);
     void EditorExited();
@@ -282,6 +282,7 @@ class TMainForm : public QMainWindow, public TTableView {
     TFileCommands files_{document_, *this};
     TLineCommands lines_{document_, *this};
     TFormatCommands formats_{document_, *this};
+    TOutputCommand output_{*this};
     bool editing_ = false;
     int editorCol_ = 1, editorRow_ = 1;  // the cell whose text the editor holds
     bool sizeTyped_ = false;             // the size box's text was typed since it was loaded
