@@ -23,7 +23,6 @@
 #include <limits>
 
 #include "app/ToolIcons.h"
-#include "dialogs/OutputDlg.h"
 #include "dialogs/QtDialogs.h"
 #include "platform/SystemColors.h"
 #include "platform/Version.h"
@@ -39,31 +38,8 @@ QFont PixelFont(const QString& face, int pixels) {
 
 }  // namespace
 
-TColorSwatch::TColorSwatch(QWidget* parent) : QFrame(parent), color_(ResolveColor(clBtnFace)) {
-    setFrameStyle(QFrame::Box | QFrame::Plain);
-    setLineWidth(1);
-    setCursor(Qt::PointingHandCursor);
-}
-
-void TColorSwatch::SetColor(const QColor& color) {
-    color_ = color;
-    update();
-}
-
-void TColorSwatch::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) emit clicked();
-}
-
-void TColorSwatch::paintEvent(QPaintEvent* event) {
-    {
-        QPainter p(this);
-        p.fillRect(rect(), color_);
-    }
-    QFrame::paintEvent(event);
-}
-
 TMainForm::TMainForm(QWidget* parent)
-    : QMainWindow(parent), CellInfo(table_.CellInfo), dialogs_(std::make_unique<TQtDialogs>(this)) {
+    : QMainWindow(parent), dialogs_(std::make_unique<TQtDialogs>(this)) {
     ApplyWindowStyle(this);
     resize(kStartSize);
     move(257, 228);
@@ -85,14 +61,15 @@ TMainForm::TMainForm(QWidget* parent)
     // A title typed letter by letter is one step, up to the end of the entry.
     connect(titleField_, &QLineEdit::textChanged, this, [this](const QString& text) {
         Run([this, &text] {
-            TEditStep step(QStringLiteral("タイトルの変更"), table_);
-            step.SetTitle(table_, text);
-            Record(std::move(step), QStringLiteral("title"));
+            document_.Change(
+                QStringLiteral("タイトルの変更"),
+                [&text](TEditStep& step, TTable& table) { step.SetTitle(table, text); },
+                QStringLiteral("title"));
         });
     });
-    connect(titleField_, &QLineEdit::editingFinished, this, [this] { history_.EndMerge(); });
+    connect(titleField_, &QLineEdit::editingFinished, this, [this] { document_.EndMerge(); });
 
-    grid_ = new TStringGrid(table_.Grid, client);
+    grid_ = new TStringGrid(CurrentTable().Grid, client);
     grid_->setGeometry(16, 88, 545, 292);
     grid_->OnDrawCell = [this](QPainter& canvas, int col, int row, const QRect& rect,
                                TGridDrawState state) { DrawCell(canvas, col, row, rect, state); };
@@ -102,10 +79,10 @@ TMainForm::TMainForm(QWidget* parent)
     grid_->OnDblClickCell = [this](int col, int row) { GridDoubleClick(col, row); };
     // The open editor follows its cell when the grid scrolls or sizes change.
     grid_->OnViewChanged = [this] { PlaceEditor(); };
-    grid_->OnSizeColumn = [this](int col, int width) { SizeColumn(col, width); };
-    grid_->OnSizeRow = [this](int row, int height) { SizeRow(row, height); };
-    grid_->OnFitColumn = [this](int col) { FitColumns(col); };
-    grid_->OnFitRow = [this](int row) { FitRows(row); };
+    grid_->OnSizeColumn = [this](int col, int width) { lines_.SizeColumn(col, width); };
+    grid_->OnSizeRow = [this](int row, int height) { lines_.SizeRow(row, height); };
+    grid_->OnFitColumn = [this](int col) { lines_.FitColumns(col); };
+    grid_->OnFitRow = [this](int row) { lines_.FitRows(row); };
     // What the grid's mouse, keys, scrolling and paints call above runs as a command does.
     grid_->CommandGuard = [this](const std::function<void()>& work) { Run(work); };
 
@@ -126,7 +103,8 @@ TMainForm::TMainForm(QWidget* parent)
     statusLine_ = new QStatusBar(client);
     statusLine_->setSizeGripEnabled(false);
     statusLine_->setGeometry(16, 411, 448, 22);
-    connect(outputButton_, &QPushButton::clicked, this, [this] { Run([this] { ShowOutput(); }); });
+    connect(outputButton_, &QPushButton::clicked, this,
+            [this] { Run([this] { output_.Show(OutputForm); }); });
 
     BuildMenus();
     NameControls();
@@ -143,9 +121,17 @@ TMainForm::TMainForm(QWidget* parent)
     setTabOrder(cellEditor_, fontBox_);
     setTabOrder(fontBox_, sizeBox_);
 
+    // Changes of the table's counts move the grid's current cell inside the new counts.
+    document_.ShowCountsThrough([this](int cols, int rows, const std::function<void()>& change) {
+        grid_->ChangeCounts(cols, rows, change);
+    });
+    connect(&document_, &TDocument::historyChanged, this, [this] { UpdateEditActions(); });
+    connect(&document_, &TDocument::stepAbandoned, this, [this] { ShowStep({}); });
+    connect(&document_, &TDocument::replaced, this, [this] { ShowReplacedTable(); });
+    connect(&document_, &TDocument::madeNew, this, [this] { ShowNewTable(); });
+
     FormCreate();
-    table_.MarkSaved();  // every run starts with an unchanged table
-    ClearHistory();
+    UpdateEditActions();
     // Small enough for a small screen, large enough that the tool bars, the title field, a
     // few rows of the grid and the output button all stay whole and apart.
     client->setMinimumSize(formatBar_->geometry().right() + 8, 88 + 100 + 4 + 49 + 17);
@@ -192,22 +178,8 @@ void TMainForm::LayOutControls() {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     bool mayClose = false;
-    Run([this, &mayClose] { mayClose = MayDiscardTable(); });
+    Run([this, &mayClose] { mayClose = files_.MayDiscardTable(); });
     event->setAccepted(mayClose);
-}
-
-bool TMainForm::MayDiscardTable() {
-    StoreEditorText();  // typed text is part of the table that may be saved
-    if (!table_.Modified()) return true;
-    switch (Dialogs().ConfirmOrCancel(QStringLiteral("変更を保存しますか？"))) {
-        case TAnswer::Yes:
-            return SaveTable();
-        case TAnswer::No:
-            return true;
-        case TAnswer::Cancel:
-            break;
-    }
-    return false;
 }
 
 TMainForm::~TMainForm() {
@@ -215,6 +187,8 @@ TMainForm::~TMainForm() {
     // must not run handlers of a window that is already gone.
     for (QObject* control : findChildren<QObject*>()) disconnect(control, nullptr, this, nullptr);
     disconnect(qApp, nullptr, this, nullptr);
+    disconnect(&document_, nullptr, this, nullptr);
+    document_.ShowCountsThrough(nullptr);
     // The grid and the editor show the table, which as a member goes before the widgets
     // that Qt deletes last; taking them down may move the focus and repaint, so it happens
     // here, while the table is still there.
@@ -345,30 +319,38 @@ void TMainForm::BuildMenus() {
         QAction* w = widths->addAction(QString::number(tag));
         w->setData(tag);
         connect(w, &QAction::triggered, this,
-                [this, tag] { Run([this, tag] { PresetColumnWidths(tag); }); });
+                [this, tag] { Run([this, tag] { lines_.SetAllColumnWidths(tag); }); });
         columnWidthPresets_.push_back(w);
         QAction* h = heights->addAction(QString::number(tag));
         h->setData(tag);
         connect(h, &QAction::triggered, this,
-                [this, tag] { Run([this, tag] { PresetRowHeights(tag); }); });
+                [this, tag] { Run([this, tag] { lines_.SetAllRowHeights(tag); }); });
         rowHeightPresets_.push_back(h);
     }
     columnWidthAction_ = widths->addAction(QStringLiteral("..."));
     rowHeightAction_ = heights->addAction(QStringLiteral("..."));
 
-    Connect(newTableAction_, &TMainForm::NewTable);
-    Connect(openAction_, &TMainForm::Open);
-    Connect(saveAction_, &TMainForm::Save);
-    Connect(importCommaTextAction_, &TMainForm::ImportCommaText);
-    Connect(importCsvAction_, &TMainForm::ImportCsv);
-    Connect(exportCsvAction_, &TMainForm::ExportCsv);
+    const auto connectFiles = [this](QAction* action, void (TFileCommands::*command)()) {
+        connect(action, &QAction::triggered, this,
+                [this, command] { Run([this, command] { (files_.*command)(); }); });
+    };
+    connectFiles(newTableAction_, &TFileCommands::NewTable);
+    connectFiles(openAction_, &TFileCommands::Open);
+    connectFiles(saveAction_, &TFileCommands::Save);
+    connectFiles(importCommaTextAction_, &TFileCommands::ImportCommaText);
+    connectFiles(importCsvAction_, &TFileCommands::ImportCsv);
+    connectFiles(exportCsvAction_, &TFileCommands::ExportCsv);
     Connect(exitAction_, &TMainForm::Quit);
-    Connect(addColumnAction_, &TMainForm::AddColumn);
-    Connect(deleteColumnAction_, &TMainForm::DeleteColumns);
-    Connect(addRowAction_, &TMainForm::AddRow);
-    Connect(deleteRowAction_, &TMainForm::DeleteRows);
-    Connect(insertColumnAction_, &TMainForm::InsertColumns);
-    Connect(insertRowAction_, &TMainForm::InsertRows);
+    const auto connectLines = [this](QAction* action, void (TLineCommands::*command)()) {
+        connect(action, &QAction::triggered, this,
+                [this, command] { Run([this, command] { (lines_.*command)(); }); });
+    };
+    connectLines(addColumnAction_, &TLineCommands::AddColumn);
+    connectLines(deleteColumnAction_, &TLineCommands::DeleteColumns);
+    connectLines(addRowAction_, &TLineCommands::AddRow);
+    connectLines(deleteRowAction_, &TLineCommands::DeleteRows);
+    connectLines(insertColumnAction_, &TLineCommands::InsertColumns);
+    connectLines(insertRowAction_, &TLineCommands::InsertRows);
     Connect(columnWidthAction_, &TMainForm::AskColumnWidths);
     Connect(rowHeightAction_, &TMainForm::AskRowHeights);
     Connect(undoAction_, &TMainForm::Undo);
@@ -516,19 +498,17 @@ void TMainForm::BuildToolBars() {
     connect(alignGroup_, &QButtonGroup::idClicked, this,
             [this](int tag) { Run([this, tag] { Align(tag); }); });
     connect(addColumnButton_, &QToolButton::clicked, this,
-            [this] { Run([this] { AddColumn(); }); });
+            [this] { Run([this] { lines_.AddColumn(); }); });
     connect(deleteColumnButton_, &QToolButton::clicked, this,
-            [this] { Run([this] { DeleteColumns(); }); });
-    connect(addRowButton_, &QToolButton::clicked, this, [this] { Run([this] { AddRow(); }); });
+            [this] { Run([this] { lines_.DeleteColumns(); }); });
+    connect(addRowButton_, &QToolButton::clicked, this,
+            [this] { Run([this] { lines_.AddRow(); }); });
     connect(deleteRowButton_, &QToolButton::clicked, this,
-            [this] { Run([this] { DeleteRows(); }); });
+            [this] { Run([this] { lines_.DeleteRows(); }); });
 }
-
-void TMainForm::InitCellInfo() { table_.InitCellInfo(); }
 
 void TMainForm::FormCreate() {
     setWindowTitle(QStringLiteral("Tabulon Ver" TABULON_VERSION));
-    InitCellInfo();
     // "Default" and every installed family, each once by its family name (a family that
     // several foundries supply is listed as "Name [foundry]"), sorted without regard to
     // case; the Gothic faces the tables name are listed when their substitutes are installed.
@@ -556,35 +536,34 @@ void TMainForm::FormCreate() {
         widest = std::max(widest, metrics.horizontalAdvance(family));
     fontBox_->view()->setMinimumWidth(
         widest + 16 + fontBox_->view()->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    Selecting = false;
+    selecting_ = false;
 }
 
-void TMainForm::NewTable() {
-    StopEditing();
-    if (!MayDiscardTable()) return;
-    if (!Dialogs().Confirm(QStringLiteral("新規表を作成しますか？"))) return;
-    // Rows first, then columns: each move of the current cell reads the old table.
-    const int count = TGridShape::kInitialCount;
-    grid_->ChangeCounts(grid_->ColCount(), count, [] {});
-    grid_->ChangeCounts(count, count, [this] { table_.MakeNew(); });
+void TMainForm::ShowNewTable() {
     // The title field shows the new table's empty title; nothing it records outlives the
-    // history cleared below.
-    titleField_->setText(table_.Title);
+    // history the document clears next.
+    titleField_->setText(CurrentTable().Title);
     // The editor shows the new table's cell, so a later store cannot carry old text into it.
     editorCol_ = grid_->Col();
     editorRow_ = grid_->Row();
-    cellEditor_->SetText(CellInfo[editorCol_][editorRow_].Text);
-    table_.MarkSaved();
-    ClearHistory();
+    cellEditor_->SetText(CurrentTable().CellInfo[editorCol_][editorRow_].Text);
+}
+
+void TMainForm::ShowReplacedTable() {
+    // The title field shows the new title; from here on its text is the title.
+    titleField_->setText(CurrentTable().Title);
+    if (CurrentTable().Title != titleField_->text()) {
+        document_.Change(QStringLiteral("タイトルの変更"), [this](TEditStep& step, TTable& table) {
+            step.SetTitle(table, titleField_->text());
+        });
+    }
+    // Show the new table's cells and the current cell's format at once.
+    ReloadCurrentCell();
+    grid_->viewport()->update();
 }
 
 // Closing asks about unsaved changes (closeEvent), as the close box does.
 void TMainForm::Quit() { close(); }
-
-void TMainForm::ShowOutput() {
-    StoreEditorText();
-    if (OutputForm) Dialogs().Exec(*OutputForm);
-}
 
 void TMainForm::ShowExported(std::int64_t pages, const QString& directory) {
     statusLine_->showMessage(

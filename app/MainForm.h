@@ -1,21 +1,24 @@
-// The main window: the table (title, shape and cells), the grid that shows it, the title
-// field that edits its title, the in-place editor, the formatting tool bar and every table
-// command.
+// The main window: it shows a document (the grid that shows its table, the title field that
+// edits its title, the in-place editor and the formatting tool bar), and wires its menu items
+// and controls to the commands, which act on the document and on the window as their view.
 #pragma once
 
 #include <QMainWindow>
-#include <QTextEdit>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 
-#include "dialogs/Dialogs.h"
-#include "files/CsvWriter.h"
-#include "files/WorkFileReader.h"
+#include "app/CellEditor.h"
+#include "app/ColorSwatch.h"
+#include "app/Document.h"
+#include "app/FileCommands.h"
+#include "app/FormatCommands.h"
+#include "app/LineCommands.h"
+#include "app/OutputCommand.h"
+#include "app/TableView.h"
 #include "model/CellInfo.h"
-#include "model/EditHistory.h"
 #include "model/Table.h"
 #include "platform/GridWidget.h"
 
@@ -40,78 +43,66 @@ class TIntInputForm;
 class TOutputForm;
 class TPreviewForm;
 
-// A colour swatch that reports clicks.
-class TColorSwatch : public QFrame {
+class TMainForm : public QMainWindow, public TTableView {
     Q_OBJECT
-  public:
-    explicit TColorSwatch(QWidget* parent = nullptr);
-    void SetColor(const QColor& color);
-    QColor Color() const { return color_; }
-  signals:
-    void clicked();
-
-  protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-  private:
-    QColor color_;
-};
-
-// The in-place editor; reports when it loses the keyboard focus, for whatever reason, and
-// passes the wheel on to the grid.
-class TCellEditor : public QTextEdit {
-    Q_OBJECT
-  public:
-    explicit TCellEditor(QWidget* parent = nullptr);
-    // The text with its lines joined by CR LF.
-    QString Text() const;
-    // Shows a cell's text; what is shown now counts as stored.
-    void SetText(const QString& text);
-    // True when the text differs from what was last shown or stored: the user typed.
-    bool Typed() const { return toPlainText() != stored_; }
-    void MarkStored() { stored_ = toPlainText(); }
-  signals:
-    void exited();
-    void wheelTurned(QWheelEvent* event);
-
-  protected:
-    void focusOutEvent(QFocusEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-
-  private:
-    QString stored_;
-};
-
-class TMainForm : public QMainWindow {
-    Q_OBJECT
-    // First of all members: the grid and CellInfo refer to it.
-    TTable table_;
+    // First of all members: the grid shows its table.
+    TDocument document_;
 
   public:
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // The dialogs every command asks through; tests put scripted ones in place.
-    TDialogs& Dialogs() { return *dialogs_; }
+    TDialogs& Dialogs() override { return *dialogs_; }
     void SetDialogs(std::unique_ptr<TDialogs> dialogs) { dialogs_ = std::move(dialogs); }
     // The probe the work files this window opens are read with; tests set one to fail the
     // reader's callbacks, the program never does.
-    void SetWorkFileProbe(WorkFileCallbackProbe probe) { workFileProbe_ = probe; }
+    void SetWorkFileProbe(WorkFileCallbackProbe probe) { files_.SetWorkFileProbe(probe); }
 
+    // The document the window shows; its commands change the table.
+    TDocument& Document() { return document_; }
     // The table as the file code and the output read it: title, shape and cells.
-    const TTable& CurrentTable() const { return table_; }
+    const TTable& CurrentTable() const { return document_.Table(); }
     // The table changed since it was last saved, opened, imported or made new.
-    bool Modified() const { return table_.Modified(); }
+    bool Modified() const { return document_.Modified(); }
     // Takes a table recovered after a crash in place of the open one; nothing of it is
     // saved yet, so it counts as changed.
-    void RestoreTable(TTable&& table);
+    void RestoreTable(TTable&& table) { document_.Restore(std::move(table)); }
 
     // The three dialogs, created after the window by CreateForms as its children.
     TOutputForm* OutputForm = nullptr;
     TIntInputForm* IntInputForm = nullptr;
     TPreviewForm* PreviewForm = nullptr;
 
+    // Tells in the status line that an export wrote `pages` pages into `directory`.
+    void ShowExported(std::int64_t pages, const QString& directory);
+    // A work file dropped on the window opens, a CSV file is imported; both after the
+    // question about unsaved changes.
+    void OpenDroppedFile(const QString& path);
+    // Stores text typed into the editor into the cell it was typed into, once, so that
+    // commands that read, move or replace cells never lose or misplace typed text.
+    void StoreEditorText() override;
+    // The editor is open on one cell (editing) or closed: changed only by the selection,
+    // keys, the mouse and the focus, never by painting.
+    bool Editing() const { return editing_; }
+    // The tool bar is being loaded with the current cell's look: what its controls then
+    // show is no command.
+    bool Selecting() const { return selecting_; }
+
+    // The window's size at start (menu bar and client area), where every control stands
+    // at its designed place.
+    static constexpr QSize kStartSize{569, 470};
+
+  protected:
+    // Closing a changed table asks first whether to save it; the answer may keep it open.
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // One work file or CSV file dragged onto the window is taken; anything else is not.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
     // Controls.
     QFrame* controlBar_;
     QToolBar* formatBar_;  // colours, font, size, styles and alignment
@@ -167,31 +158,14 @@ class TMainForm : public QMainWindow {
     std::vector<QAction*> columnWidthPresets_;  // widths › 10 … 100, data: the width
     std::vector<QAction*> rowHeightPresets_;    // heights › 10 … 100, data: the height
 
-    // The table's cells, by the name the commands use; their count follows the table's
-    // shape, which only the table's own commands change.
-    TCellInfoArray& CellInfo;
-    bool Selecting = false;
-
-    void InitCellInfo();
+    bool selecting_ = false;  // the tool bar is being loaded with the current cell's look
 
     // Event handlers.
     void FormCreate();
-    void NewTable();
     void Quit();
-    void ShowOutput();
-    // Tells in the status line that an export wrote `pages` pages into `directory`.
-    void ShowExported(std::int64_t pages, const QString& directory);
     void DrawCell(QPainter& canvas, int col, int row, const QRect& rect, TGridDrawState state);
     void SelectCell(int col, int row, bool& canSelect);
     void EditorExited();
-    void Save();
-    void Open();
-    void ImportCommaText();
-    void ImportCsv();
-    void ExportCsv();
-    // A work file dropped on the window opens, a CSV file is imported as ImportCommaText
-    // imports it; both after the question about unsaved changes.
-    void OpenDroppedFile(const QString& path);
     void ChooseTextColor();
     void ChooseBackColor();
     void FontChosen();
@@ -200,15 +174,6 @@ class TMainForm : public QMainWindow {
     void ToggleItalic();
     void ToggleUnderline();
     void Align(int tag);
-    void AddColumn();
-    void DeleteColumns();
-    void AddRow();
-    void DeleteRows();
-    // As many columns (rows) as the selection spans, inserted before it.
-    void InsertColumns();
-    void InsertRows();
-    void PresetColumnWidths(int tag);
-    void PresetRowHeights(int tag);
     void AskColumnWidths();
     void AskRowHeights();
     void Undo();
@@ -232,42 +197,7 @@ class TMainForm : public QMainWindow {
     // A double click on a data cell opens the editor on its text.
     void GridDoubleClick(int col, int row);
 
-    // Stores text typed into the editor into the cell it was typed into, once, so that
-    // commands that read, move or replace cells never lose or misplace typed text.
-    void StoreEditorText();
-    // The editor is open on one cell (editing) or closed: changed only by the selection,
-    // keys, the mouse and the focus, never by painting.
-    bool Editing() const { return editing_; }
-
-    // A column's width or a row's height as dragging its header line sets it, within the
-    // largest size a table may have.
-    void SizeColumn(int col, int width);
-    void SizeRow(int row, int height);
-    // A column's width (a row's height) fitted to its texts, as a double click on its header
-    // line asks; when the selection spans that column (row), all the columns (rows) it spans.
-    void FitColumns(int col);
-    void FitRows(int row);
-
-    // The window's size at start (menu bar and client area), where every control stands
-    // at its designed place.
-    static constexpr QSize kStartSize{569, 470};
-
-  protected:
-    // Closing a changed table asks first whether to save it; the answer may keep it open.
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    // One work file or CSV file dragged onto the window is taken; anything else is not.
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
-  private:
-    // Before a command closes or replaces the table: true when it may go on, because the
-    // table is unchanged, the user saved it or chose to discard it.
-    bool MayDiscardTable();
-    // Saves through the save dialog; false when the user cancelled it. A failed write
-    // throws, which ends the command that saves.
-    bool SaveTable();
+    QWidget* DialogParent() override { return this; }
     // Places the controls for the client area's size: the grid and the title field take
     // what the window grows by, the output button keeps its distance from the corner.
     void LayOutControls();
@@ -276,7 +206,7 @@ class TMainForm : public QMainWindow {
     void PlaceEditor();
     // Closes the editor: what was typed is stored, and the grid takes the focus when the
     // editor had it, so that no key goes on to another control.
-    void StopEditing();
+    void StopEditing() override;
     // Closes the editor dropping what was typed: the cell keeps its text.
     void AbandonEditing();
     // The focus went to `now`: a control of the window other than the editor, the menu
@@ -293,32 +223,15 @@ class TMainForm : public QMainWindow {
     void Run(const std::function<void()>& command);
     template <typename Handler>
     void Connect(QAction* action, Handler handler);
-    // Asks for a file with the open dialog's filter and last name, has `load` build a new
-    // table from it and replaces the table only when loading succeeded (`load` gives no
-    // table when the user cancelled on the way).
-    void LoadFromChosenFile(const QString& filter, QString& lastName,
-                            const std::function<std::optional<TTable>(const QString& path)>& load);
-    // The tables the open command and the comma-text import read from a file.
-    TTable WorkFileTable(const QString& path) const;
-    TTable CommaTextTable(const QString& path) const;
     // Drags over the text fields that carry files are the window's: a dropped file opens
     // rather than its name being typed.
     bool TakeFileDrag(QEvent* event);
     // Those text fields (the parts of them that take drops).
     std::array<QObject*, 3> DropFields() const;
-    // Replaces title, shape and cells by a table read in full.
-    void ReplaceTable(TTable&& table);
-    // Writes one field into every cell of the selection as one step and repaints the grid
-    // at once.
-    template <typename T>
-    void WriteSelected(const QString& label, T TCellInfo::*field, const T& value,
-                       const QString& mergeKey = {});
-    // Keeps a step made on the table for undo and shows its name in the edit menu.
-    void Record(TEditStep&& step, const QString& mergeKey = {});
-    // Takes back a step that could not be completed or kept.
-    void Abandon(const TEditStep& step);
-    // The history starts anew: the table was replaced.
-    void ClearHistory();
+    // Shows a table that replaced the open one, or the new table.
+    void ShowReplacedTable();
+    void ShowNewTable();
+    // Shows the names of the steps undo and redo would take in the edit menu.
     void UpdateEditActions();
     // Shows the table after a step was undone or redone: its title, and the cells the step
     // wrote as the selection.
@@ -342,8 +255,8 @@ class TMainForm : public QMainWindow {
     // `writeBlock`, growing the table first where it does not fit; a block of one cell goes
     // into every selected cell through `fill`.
     void PasteBlock(size_t height, size_t width,
-                    const std::function<void(TEditStep&, int, int)>& writeBlock,
-                    const std::function<void(TEditStep&, const TCellRange&)>& fill);
+                    const std::function<void(TEditStep&, TTable&, int, int)>& writeBlock,
+                    const std::function<void(TEditStep&, TTable&, const TCellRange&)>& fill);
     // Puts the selection on the clipboard as tab-separated text and as an HTML table.
     void CopySelection();
     // Opens the editor over the current cell with the focus; `text` replaces the cell's
@@ -353,21 +266,25 @@ class TMainForm : public QMainWindow {
     // Ctrl+Y and Ctrl+Shift+Z typed into the editor, the title field or the size box redo
     // the typing there, as Ctrl+Z undoes it, rather than a step of the table.
     void KeepRedoKeysInTextFields();
-    void ChooseColorFor(TColorSwatch* panel, TColor TCellInfo::*field, const QString& label);
-    // Selects `sel` again after a change of the counts collapsed the selection, as whole
-    // columns or rows when it was.
-    void SelectAgain(const TCellRange& sel, bool wholeCols, bool wholeRows);
-    void SetAllColumnWidths(int width);
-    void SetAllRowHeights(int height);
+    // The view the commands act on (TTableView).
+    TCellRange Selection() const override { return grid_->Selection(); }
+    bool WholeColumnsSelected() const override { return grid_->WholeCols(); }
+    bool WholeRowsSelected() const override { return grid_->WholeRows(); }
+    void SelectAgain(const TCellRange& sel, bool wholeCols, bool wholeRows) override;
+    QPoint CurrentCell() const override { return QPoint(grid_->Col(), grid_->Row()); }
+    void MoveTo(int col, int row) override { grid_->MoveTo(col, row); }
+    void ShowCurrentCellText() override;
+    void ShowCellLooks() override;
+    void ShapeChanged() override { grid_->ShapeChanged(); }
+    int SizeDragNumber() const override { return grid_->SizeDragNumber(); }
 
     std::unique_ptr<TDialogs> dialogs_;
-    WorkFileCallbackProbe workFileProbe_ = nullptr;
-    TEditHistory history_;
     QMenu* gridMenu_ = nullptr;
     QButtonGroup* alignGroup_ = nullptr;
-    QString saveName_, openName_, csvName_;
-    QString csvExportName_;
-    TCsvOutputEncoding csvExportEncoding_ = TCsvOutputEncoding::Utf8;
+    TFileCommands files_{document_, *this};
+    TLineCommands lines_{document_, *this};
+    TFormatCommands formats_{document_, *this};
+    TOutputCommand output_{*this};
     bool editing_ = false;
     int editorCol_ = 1, editorRow_ = 1;  // the cell whose text the editor holds
     bool sizeTyped_ = false;             // the size box's text was typed since it was loaded

@@ -13,10 +13,6 @@
 
 namespace {
 
-bool IsCsvName(const QString& path) {
-    return path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
-}
-
 // The one local work file or CSV file the drag carries. Several files are not taken: which
 // of them the user meant to open cannot be told.
 std::optional<QString> DraggedFile(const QMimeData* data) {
@@ -25,7 +21,8 @@ std::optional<QString> DraggedFile(const QMimeData* data) {
     if (urls.size() != 1 || !urls.first().isLocalFile()) return std::nullopt;
     const QString path = urls.first().toLocalFile();
     if (QFileInfo(path).isDir()) return std::nullopt;
-    if (!IsCsvName(path) && !path.endsWith(QStringLiteral(".tbn"), Qt::CaseInsensitive))
+    if (!TFileCommands::IsCsvName(path) &&
+        !path.endsWith(QStringLiteral(".tbn"), Qt::CaseInsensitive))
         return std::nullopt;
     return path;
 }
@@ -72,14 +69,4 @@ std::array<QObject*, 3> TMainForm::DropFields() const {
     return {titleField_, cellEditor_->viewport(), sizeBox_->lineEdit()};
 }
 
-void TMainForm::OpenDroppedFile(const QString& path) {
-    if (!MayDiscardTable()) return;
-    // The file counts as the one last chosen, as if picked in the open dialog.
-    if (IsCsvName(path)) {
-        csvName_ = path;
-        ReplaceTable(CommaTextTable(path));
-    } else {
-        openName_ = path;
-        ReplaceTable(WorkFileTable(path));
-    }
-}
+void TMainForm::OpenDroppedFile(const QString& path) { files_.OpenDropped(path); }

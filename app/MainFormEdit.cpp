@@ -36,65 +36,37 @@ bool IsRedoKey(const QKeyEvent* key) {
 
 }  // namespace
 
-void TMainForm::Record(TEditStep&& step, const QString& mergeKey) {
-    try {
-        history_.Add(std::move(step), table_, mergeKey);  // keeps `step` whole if it fails
-    } catch (...) {
-        // No memory left to keep the step: its change is taken back, so that nothing in
-        // the table is beyond undo.
-        Abandon(step);
-        throw;
-    }
-    UpdateEditActions();
-}
-
-void TMainForm::Abandon(const TEditStep& step) {
-    grid_->ChangeCounts(step.ColsBefore(), step.RowsBefore(), [&] { step.Undo(table_); });
-    ShowStep({});
-}
-
-void TMainForm::ClearHistory() {
-    history_.Clear();
-    UpdateEditActions();
-}
-
 void TMainForm::UpdateEditActions() {
+    const TEditHistory& history = document_.History();
     const auto caption = [](const QString& command, const QString& step, const QString& key) {
         return step.isEmpty() ? QStringLiteral("%1(&%2)").arg(command, key)
                               : QStringLiteral("%1「%2」(&%3)").arg(command, step, key);
     };
-    undoAction_->setEnabled(history_.CanUndo());
+    undoAction_->setEnabled(history.CanUndo());
     undoAction_->setText(caption(QStringLiteral("元に戻す"),
-                                 history_.CanUndo() ? history_.NextUndo().Label() : QString(),
+                                 history.CanUndo() ? history.NextUndo().Label() : QString(),
                                  QStringLiteral("U")));
-    redoAction_->setEnabled(history_.CanRedo());
+    redoAction_->setEnabled(history.CanRedo());
     redoAction_->setText(caption(QStringLiteral("やり直し"),
-                                 history_.CanRedo() ? history_.NextRedo().Label() : QString(),
+                                 history.CanRedo() ? history.NextRedo().Label() : QString(),
                                  QStringLiteral("R")));
 }
 
 void TMainForm::Undo() {
     StoreEditorText();
-    if (!history_.CanUndo()) return;
-    const TEditStep& step = history_.NextUndo();
-    const std::vector<TCellRange> ranges = step.Ranges();
-    grid_->ChangeCounts(step.ColsBefore(), step.RowsBefore(), [this] { history_.Undo(table_); });
-    ShowStep(ranges);
+    if (const std::optional<std::vector<TCellRange>> ranges = document_.Undo()) ShowStep(*ranges);
 }
 
 void TMainForm::Redo() {
     StoreEditorText();
-    if (!history_.CanRedo()) return;
-    const TEditStep& step = history_.NextRedo();
-    const std::vector<TCellRange> ranges = step.Ranges();
-    grid_->ChangeCounts(step.ColsAfter(), step.RowsAfter(), [this] { history_.Redo(table_); });
-    ShowStep(ranges);
+    if (const std::optional<std::vector<TCellRange>> ranges = document_.Redo()) ShowStep(*ranges);
 }
 
 void TMainForm::ShowStep(const std::vector<TCellRange>& ranges) {
-    if (titleField_->text() != table_.Title) {
+    const QString& title = CurrentTable().Title;
+    if (titleField_->text() != title) {
         const QSignalBlocker blocker(titleField_);
-        titleField_->setText(table_.Title);
+        titleField_->setText(title);
     }
     if (!ranges.empty()) {
         // The cells the step wrote become the selection, so the user sees what changed.
@@ -128,12 +100,14 @@ bool TMainForm::ActOnFocusedField(const std::function<void(QLineEdit&)>& onLine,
 
 void TMainForm::CopySelection() {
     const TCellRange sel = grid_->Selection();
+    const TTable& table = CurrentTable();
     TTextRows texts;
     texts.reserve(static_cast<size_t>(sel.Bottom - sel.Top + 1));
     for (int row = sel.Top; row <= sel.Bottom; ++row) {
         std::vector<QString>& line = texts.emplace_back();
         line.reserve(static_cast<size_t>(sel.Right - sel.Left + 1));
-        for (int col = sel.Left; col <= sel.Right; ++col) line.push_back(CellInfo[col][row].Text);
+        for (int col = sel.Left; col <= sel.Right; ++col)
+            line.push_back(table.CellInfo[col][row].Text);
     }
     auto data = std::make_unique<QMimeData>();
     data->setText(ToTabText(texts));
@@ -141,7 +115,8 @@ void TMainForm::CopySelection() {
         std::vector<std::vector<TCellInfo>> cells;
         for (int row = sel.Top; row <= sel.Bottom; ++row) {
             std::vector<TCellInfo>& line = cells.emplace_back();
-            for (int col = sel.Left; col <= sel.Right; ++col) line.push_back(CellInfo[col][row]);
+            for (int col = sel.Left; col <= sel.Right; ++col)
+                line.push_back(table.CellInfo[col][row]);
         }
         data->setHtml(ToHtmlTable(cells));
     }
@@ -166,7 +141,11 @@ void TMainForm::Cut() {
 }
 
 void TMainForm::ClearSelectedTexts(const QString& label) {
-    WriteSelected(label, &TCellInfo::Text, QString());
+    const TCellRange sel = grid_->Selection();
+    document_.Change(label, [&sel](TEditStep& step, TTable& table) {
+        step.WriteField(table, sel, &TCellInfo::Text, QString());
+    });
+    ShowCellLooks();
     ReloadCurrentCell();  // the editor shows the emptied text
 }
 
@@ -201,16 +180,16 @@ void TMainForm::PasteFromClipboard(bool withLook) {
     if (cells && withLook) {
         PasteBlock(
             cells->size(), (*cells)[0].size(),
-            [&](TEditStep& step, int left, int top) {
-                step.WriteCells(table_, left, top, std::move(*cells));
+            [&](TEditStep& step, TTable& table, int left, int top) {
+                step.WriteCells(table, left, top, std::move(*cells));
             },
-            [&](TEditStep& step, const TCellRange& range) {
+            [&](TEditStep& step, TTable& table, const TCellRange& range) {
                 const TCellInfo& cell = (*cells)[0][0];
                 std::vector<std::vector<TCellInfo>> fill(
                     static_cast<size_t>(range.Bottom - range.Top + 1),
                     std::vector<TCellInfo>(static_cast<size_t>(range.Right - range.Left + 1),
                                            cell));
-                step.WriteCells(table_, range.Left, range.Top, std::move(fill));
+                step.WriteCells(table, range.Left, range.Top, std::move(fill));
             });
         return;
     }
@@ -231,22 +210,22 @@ void TMainForm::PasteFromClipboard(bool withLook) {
     for (auto& row : rows) row.resize(width);
     PasteBlock(
         rows.size(), width,
-        [&](TEditStep& step, int left, int top) {
-            step.WriteTexts(table_, left, top, std::move(rows));
+        [&](TEditStep& step, TTable& table, int left, int top) {
+            step.WriteTexts(table, left, top, std::move(rows));
         },
-        [&](TEditStep& step, const TCellRange& range) {
-            step.WriteField(table_, range, &TCellInfo::Text, rows[0][0]);
+        [&](TEditStep& step, TTable& table, const TCellRange& range) {
+            step.WriteField(table, range, &TCellInfo::Text, rows[0][0]);
         });
 }
 
-void TMainForm::PasteBlock(size_t height, size_t width,
-                           const std::function<void(TEditStep&, int, int)>& writeBlock,
-                           const std::function<void(TEditStep&, const TCellRange&)>& fill) {
+void TMainForm::PasteBlock(
+    size_t height, size_t width,
+    const std::function<void(TEditStep&, TTable&, int, int)>& writeBlock,
+    const std::function<void(TEditStep&, TTable&, const TCellRange&)>& fill) {
     const TCellRange sel = grid_->Selection();
-    TEditStep step(QStringLiteral("貼り付け"), table_);
+    const QString label = QStringLiteral("貼り付け");
     if (height == 1 && width == 1 && !(sel.Left == sel.Right && sel.Top == sel.Bottom)) {
-        fill(step, sel);
-        Record(std::move(step));
+        document_.Change(label, [&](TEditStep& step, TTable& table) { fill(step, table, sel); });
         ReloadCurrentCell();
         grid_->Select(sel);
         grid_->viewport()->update();
@@ -254,25 +233,18 @@ void TMainForm::PasteBlock(size_t height, size_t width,
     }
     const std::int64_t needCols = std::int64_t{sel.Left} + static_cast<std::int64_t>(width);
     const std::int64_t needRows = std::int64_t{sel.Top} + static_cast<std::int64_t>(height);
-    const int cols = table_.Grid.ColCount();
-    const int rowCount = table_.Grid.RowCount();
+    const int cols = CurrentTable().Grid.ColCount();
+    const int rowCount = CurrentTable().Grid.RowCount();
+    const QString refusal = QStringLiteral("貼り付け出来ません");
     if (needCols > cols || needRows > rowCount) {
-        const QString refusal = QStringLiteral("貼り付け出来ません");
         // Checked before the counts are narrowed to the grid's int.
         Limits::CheckAppend(refusal, std::max<std::int64_t>(needCols, cols),
                             std::max<std::int64_t>(needRows, rowCount));
-        const int newCols = static_cast<int>(std::max<std::int64_t>(needCols, cols));
-        const int newRows = static_cast<int>(std::max<std::int64_t>(needRows, rowCount));
-        grid_->ChangeCounts(newCols, newRows,
-                            [&] { step.GrowTo(table_, newCols, newRows, refusal); });
     }
-    try {
-        writeBlock(step, sel.Left, sel.Top);
-    } catch (...) {
-        Abandon(step);  // the table does not stay grown without its cells
-        throw;
-    }
-    Record(std::move(step));
+    document_.GrowAndChange(
+        label, static_cast<int>(std::max<std::int64_t>(needCols, cols)),
+        static_cast<int>(std::max<std::int64_t>(needRows, rowCount)), refusal,
+        [&](TEditStep& step, TTable& table) { writeBlock(step, table, sel.Left, sel.Top); });
     ReloadCurrentCell();
     grid_->Select(TCellRange{sel.Left, sel.Top, sel.Left + static_cast<int>(width) - 1,
                              sel.Top + static_cast<int>(height) - 1});
@@ -367,7 +339,8 @@ bool TMainForm::GridKeyPress(QKeyEvent* event) {
             const bool across = key == Qt::Key_Left || key == Qt::Key_Right;
             const int step = key == Qt::Key_Right || key == Qt::Key_Down ? 1 : -1;
             const auto filled = [&](int i) {
-                return !(across ? CellInfo[i][row] : CellInfo[col][i]).Text.isEmpty();
+                const TCellInfoArray& cells = CurrentTable().CellInfo;
+                return !(across ? cells[i][row] : cells[col][i]).Text.isEmpty();
             };
             const int target =
                 across ? DataEdge(filled, col, step, grid_->FixedCols(), grid_->ColCount() - 1)

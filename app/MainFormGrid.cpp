@@ -1,4 +1,4 @@
-// The grid's drawing, cell selection and the in-place editor of the main window.
+// The grid's drawing, cell selection and the in-place editing of the main window.
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QMenuBar>
@@ -20,56 +20,6 @@ const QColor kSelectionColor = ResolveColor(static_cast<TColor>(0xF5E1CF));
 
 }  // namespace
 
-TCellEditor::TCellEditor(QWidget* parent) : QTextEdit(parent) {
-    setAcceptRichText(false);
-    // A frame of its own, unlike the current cell's, so that an open editor is told apart
-    // from a selected cell at a glance.
-    setFrameStyle(QFrame::Box | QFrame::Plain);
-    setLineWidth(2);
-    QPalette pal = palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        pal.setColor(group, QPalette::WindowText, QColor(0, 102, 204));
-    setPalette(pal);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setLineWrapMode(QTextEdit::WidgetWidth);
-    setTabChangesFocus(true);
-    document()->setDocumentMargin(0);
-    QFont f(DefaultFontName());
-    f.setPixelSize(12);
-    setFont(f);
-}
-
-QString TCellEditor::Text() const {
-    QString text = toPlainText();
-    text.replace(u'\n', QStringLiteral("\r\n"));
-    return text;
-}
-
-void TCellEditor::SetText(const QString& text) {
-    // The editor's document knows only LF.
-    const std::vector<QStringView> lines = SplitLines(QStringView(text));
-    QString plain;
-    plain.reserve(text.size());
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) plain += u'\n';
-        plain += lines[i];
-    }
-    if (plain != toPlainText()) setPlainText(plain);
-    // Compared with what the editor made of it, so that showing a cell and leaving it
-    // untouched never writes it back with other line breaks.
-    MarkStored();
-}
-
-void TCellEditor::focusOutEvent(QFocusEvent* event) {
-    QTextEdit::focusOutEvent(event);
-    // Every way of losing the focus stores, also to a menu, a dialog or another
-    // application: whatever happens while the editor is away must find the text in its cell.
-    emit exited();
-}
-
-void TCellEditor::wheelEvent(QWheelEvent* event) { emit wheelTurned(event); }
-
 void TMainForm::DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
                          TGridDrawState state) {
     if (state.fixed) {
@@ -84,7 +34,7 @@ void TMainForm::DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
                      ResolveColor(clWindowText));
         return;
     }
-    const TCellInfo& cell = CellInfo[col][row];
+    const TCellInfo& cell = CurrentTable().CellInfo[col][row];
     // The current cell keeps its own colours inside the selection and carries the grid's
     // frame, as spreadsheets show it.
     const bool current = col == grid_->Col() && row == grid_->Row();
@@ -103,7 +53,7 @@ void TMainForm::PlaceEditor() {
     }
     const QPoint origin = grid_->geometry().topLeft() + rect.topLeft() + QPoint(1, 1);
     cellEditor_->setGeometry(origin.x(), origin.y(), rect.width() + 1, rect.height() + 1);
-    ShowFormatInEditor(CellInfo[editorCol_][editorRow_]);
+    ShowFormatInEditor(CurrentTable().CellInfo[editorCol_][editorRow_]);
 }
 
 void TMainForm::ShowFormatInEditor(const TCellInfo& cell) {
@@ -140,7 +90,7 @@ void TMainForm::StopEditing() {
 void TMainForm::AbandonEditing() {
     if (!editing_) return;
     // What the editor shows counts as stored: the cell keeps its text.
-    cellEditor_->SetText(CellInfo[editorCol_][editorRow_].Text);
+    cellEditor_->SetText(CurrentTable().CellInfo[editorCol_][editorRow_].Text);
     StopEditing();
 }
 
@@ -184,11 +134,11 @@ void TMainForm::SelectCell(int col, int row, bool& canSelect) {
     canSelect = true;
     // A move of the current cell ends the editing: what was typed goes to its own cell.
     StopEditing();
-    const TCellInfo& cell = CellInfo[col][row];
+    const TCellInfo& cell = CurrentTable().CellInfo[col][row];
     editorCol_ = col;
     editorRow_ = row;
     cellEditor_->SetText(cell.Text);
-    Selecting = true;
+    selecting_ = true;
     fontBox_->setCurrentIndex(fontBox_->findText(cell.FontName, Qt::MatchFixedString));
     textColorSwatch_->SetColor(ResolveColor(cell.FontColor));
     backColorSwatch_->SetColor(ResolveColor(cell.BackColor));
@@ -203,7 +153,7 @@ void TMainForm::SelectCell(int col, int row, bool& canSelect) {
         alignCenterButton_->setChecked(true);
     else if (cell.WFormat == 2)
         alignRightButton_->setChecked(true);
-    Selecting = false;
+    selecting_ = false;
 }
 
 void TMainForm::ReloadCurrentCell() {
@@ -214,13 +164,15 @@ void TMainForm::ReloadCurrentCell() {
 // Stores only typed text, and only once: a cell shown and left untouched keeps its bytes.
 void TMainForm::EditorExited() {
     if (!cellEditor_->Typed()) return;
-    if (editorCol_ < CellInfo.ColCount() && editorRow_ < CellInfo.RowCount()) {
+    const TCellInfoArray& cells = CurrentTable().CellInfo;
+    if (editorCol_ < cells.ColCount() && editorRow_ < cells.RowCount()) {
         // Marked stored only once the step is kept: a failure leaves the text typed, to be
         // stored at the next chance.
-        TEditStep step(QStringLiteral("入力"), table_);
-        step.WriteField(table_, TCellRange{editorCol_, editorRow_, editorCol_, editorRow_},
-                        &TCellInfo::Text, cellEditor_->Text());
-        Record(std::move(step));
+        const TCellRange cell{editorCol_, editorRow_, editorCol_, editorRow_};
+        const QString text = cellEditor_->Text();
+        document_.Change(QStringLiteral("入力"), [&](TEditStep& step, TTable& table) {
+            step.WriteField(table, cell, &TCellInfo::Text, text);
+        });
         cellEditor_->MarkStored();
         return;
     }
@@ -228,3 +180,8 @@ void TMainForm::EditorExited() {
 }
 
 void TMainForm::StoreEditorText() { EditorExited(); }
+
+void TMainForm::ShowCellLooks() {
+    grid_->viewport()->repaint();
+    PlaceEditor();  // an open editor shows its cell's new look
+}

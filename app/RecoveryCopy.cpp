@@ -5,13 +5,18 @@
 #include <QThread>
 #include <atomic>
 
-#include "app/MainForm.h"
+#include "app/Document.h"
 #include "files/RecoveryFiles.h"
 #include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
+#include "dialogs/Dialogs.h"
 
-TRecoveryCopy::TRecoveryCopy(TMainForm& form, QString folder, TRecoveryTiming timing)
-    : form_(form), folder_(std::move(folder)), timing_(timing) {
+TRecoveryCopy::TRecoveryCopy(TDocument& document, std::function<TDialogs&()> dialogs,
+                             QString folder, TRecoveryTiming timing)
+    : document_(document),
+      dialogs_(std::move(dialogs)),
+      folder_(std::move(folder)),
+      timing_(timing) {
     connect(&checkTimer_, &QTimer::timeout, this, &TRecoveryCopy::Check);
 }
 
@@ -37,22 +42,22 @@ void TRecoveryCopy::Start() {
 }
 
 void TRecoveryCopy::Offer(std::unique_ptr<TRecoverySlot> orphan) {
-    if (!form_.Dialogs().Confirm(QStringLiteral("前回終了しなかった表を復元しますか？"))) {
+    if (!dialogs_().Confirm(QStringLiteral("前回終了しなかった表を復元しますか？"))) {
         orphan->RemoveCopy();
         return;
     }
     bool restored = false;
-    RunReportingFailures(form_.Dialogs(), [&] {
+    RunReportingFailures(dialogs_(), [&] {
         TTable table = FreshTable();
         ReadWorkFile(orphan->CopyPath(), table);
-        form_.RestoreTable(std::move(table));
+        document_.Restore(std::move(table));
         restored = true;
     });
     // A copy that cannot be read stays where it is: the box said why, and it is offered again
     // at the next start rather than lost.
     if (!restored) return;
     // The copy holds the table as it is now and becomes this run's copy.
-    written_ = StateOf(form_.CurrentTable());
+    written_ = StateOf(document_.Table());
     slot_ = std::move(orphan);
 }
 
@@ -67,7 +72,7 @@ void TRecoveryCopy::Finish() {
 
 void TRecoveryCopy::Check() {
     if (finished_) return;
-    const TTable& table = form_.CurrentTable();
+    const TTable& table = document_.Table();
     if (!table.Modified()) {
         // Saved (or back to what was saved): nothing is left to recover. A copy being
         // written now goes when its write ends.
@@ -104,7 +109,7 @@ void TRecoveryCopy::BeginWrite() {
     // worker gets a copy. Copying the largest table at once would hold up the window for
     // a second or more; it is copied a few columns at a time between the window's events,
     // and started again when the table changes meanwhile.
-    const TTable& table = form_.CurrentTable();
+    const TTable& table = document_.Table();
     try {
         copying_ = std::make_shared<TTable>();
         copying_->Title = table.Title;
@@ -125,7 +130,7 @@ void TRecoveryCopy::BeginWrite() {
 
 void TRecoveryCopy::CopySlice() {
     if (!copying_ || finished_) return;
-    const TTable& table = form_.CurrentTable();
+    const TTable& table = document_.Table();
     // Changed under the copy, or another table shown in its place (opened, imported, made
     // new, restored): this copy ends, and the next check starts one of the table as it is
     // then, without waiting the delay again. The shapes are checked as well, so that no

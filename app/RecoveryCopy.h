@@ -1,4 +1,4 @@
-// The main window's recovery copy: while the table has unsaved changes a copy of it is kept
+// The document's recovery copy: while the table has unsaved changes a copy of it is kept
 // on the disk, so that a crash, a killed program or a power cut loses at most the last few
 // seconds; the next start offers it back.
 #pragma once
@@ -8,13 +8,15 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "model/Table.h"
 
 class QThread;
-class TMainForm;
+class TDialogs;
+class TDocument;
 class TRecoverySlot;
 
 struct TRecoveryTiming {
@@ -32,8 +34,10 @@ struct TRecoveryTiming {
 class TRecoveryCopy : public QObject {
     Q_OBJECT
   public:
-    // Copies of `form`'s table go to `folder`, where copies left by other runs are found.
-    TRecoveryCopy(TMainForm& form, QString folder, TRecoveryTiming timing = {});
+    // Copies of `document`'s table go to `folder`, where copies left by other runs are
+    // found; the question whether to take one back is asked through `dialogs`.
+    TRecoveryCopy(TDocument& document, std::function<TDialogs&()> dialogs, QString folder,
+                  TRecoveryTiming timing = {});
     // Waits for a write under way; the copy stays, as it does after a crash.
     ~TRecoveryCopy() override;
 
@@ -72,7 +76,8 @@ class TRecoveryCopy : public QObject {
     void EndWrite(bool written, TTableState state);
     void WaitForWrite();
 
-    TMainForm& form_;
+    TDocument& document_;
+    std::function<TDialogs&()> dialogs_;
     QString folder_;
     TRecoveryTiming timing_;
     QTimer checkTimer_;

@@ -13,7 +13,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     InstallQtTranslation(app);
     const std::unique_ptr<TMainForm> mainForm = CreateForms(OpenProgramSettings());
-    TRecoveryCopy recovery(*mainForm, TRecoveryCopy::DefaultFolder());
+    TMainForm& window = *mainForm;
+    TRecoveryCopy recovery(
+        window.Document(), [&window]() -> TDialogs& { return window.Dialogs(); },
+        TRecoveryCopy::DefaultFolder());
     mainForm->show();
     mainForm->activateWindow();
     // The question about a table left by a crash comes once the window is on the screen.

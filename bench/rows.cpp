@@ -18,6 +18,7 @@
 #include "model/EditStep.h"
 #include "model/Limits.h"
 #include "platform/Fonts.h"
+#include "tests/support/WindowParts.h"
 
 namespace {
 
@@ -80,20 +81,20 @@ void BoldOnEveryCell() {
 
     // The commands run three times each, as the anchor did; the best of each is shown.
     auto form = Window(std::move(t));
-    form->grid_->MoveTo(1, 1);
+    Grid(*form)->MoveTo(1, 1);
     double bold = 1e300, undo = 1e300, redo = 1e300;
     for (int round = 0; round < 3; ++round) {
         bold = std::min(bold, Ms([&] {
-                            form->SelectAll();
-                            form->boldButton_->click();
+                            Action(*form, "selectAllAction")->trigger();
+                            Button(*form, "boldButton")->click();
                         }));
-        undo = std::min(undo, Ms([&] { form->Undo(); }));
-        redo = std::min(redo, Ms([&] { form->Redo(); }));
+        undo = std::min(undo, Ms([&] { Action(*form, "undoAction")->trigger(); }));
+        redo = std::min(redo, Ms([&] { Action(*form, "redoAction")->trigger(); }));
         if (!form->CurrentTable().CellInfo[side - 1][side - 1].Bold) {
             std::fprintf(stderr, "the last cell is not bold after redo\n");
             std::exit(1);
         }
-        form->Undo();
+        Action(*form, "undoAction")->trigger();
     }
     Line("select all + bold (tool bar button)", bold, anchor);
     Line("undo", undo, anchor);
@@ -119,7 +120,7 @@ void RowAtTheTop() {
     std::printf("  %-44s %9.1f ms\n", "anchor: one pass moving every row by one place", anchor);
 
     auto form = Window(std::move(t));
-    form->grid_->MoveTo(1, 1);
+    Grid(*form)->MoveTo(1, 1);
     auto check = [&](int expected) {
         if (form->CurrentTable().Grid.RowCount() != expected) {
             std::fprintf(stderr, "%d rows, not %d\n", form->CurrentTable().Grid.RowCount(),
@@ -129,20 +130,21 @@ void RowAtTheTop() {
     };
     // The first insert into the table as it was read is shown by itself; then three rounds
     // of insert, delete and the two undos, the best of each.
-    Line("first insert at the top (row > insert)", Ms([&] { form->InsertRows(); }), anchor);
+    Line("first insert at the top (row > insert)",
+         Ms([&] { Action(*form, "insertRowAction")->trigger(); }), anchor);
     check(rows + 1);
-    form->Undo();
+    Action(*form, "undoAction")->trigger();
     check(rows);
     double insert = 1e300, remove = 1e300, undoRemove = 1e300, undoInsert = 1e300;
     for (int round = 0; round < 3; ++round) {
-        form->grid_->MoveTo(1, 1);
-        insert = std::min(insert, Ms([&] { form->InsertRows(); }));
+        Grid(*form)->MoveTo(1, 1);
+        insert = std::min(insert, Ms([&] { Action(*form, "insertRowAction")->trigger(); }));
         check(rows + 1);
-        remove = std::min(remove, Ms([&] { form->DeleteRows(); }));
+        remove = std::min(remove, Ms([&] { Action(*form, "deleteRowAction")->trigger(); }));
         check(rows);
-        undoRemove = std::min(undoRemove, Ms([&] { form->Undo(); }));
+        undoRemove = std::min(undoRemove, Ms([&] { Action(*form, "undoAction")->trigger(); }));
         check(rows + 1);
-        undoInsert = std::min(undoInsert, Ms([&] { form->Undo(); }));
+        undoInsert = std::min(undoInsert, Ms([&] { Action(*form, "undoAction")->trigger(); }));
         check(rows);
     }
     Line("insert one row at the top (row > insert)", insert, anchor);

@@ -23,6 +23,7 @@
 #include "files/WorkFileWriter.h"
 #include "platform/Errors.h"
 #include "tests/support/DialogParts.h"
+#include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestFiles.h"
 
@@ -34,11 +35,13 @@ class CsvCommands : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        form->titleField_->setText(S("元の表"));
-        form->AddRow();
-        form->CellInfo[2][3].Text = S("keep me");
-        form->CellInfo[2][3].Bold = true;
-        form->SizeColumn(2, 123);
+        TitleField(*form)->setText(S("元の表"));
+        Action(*form, "addRowAction")->trigger();
+        EditCells(*form, [&](TCellInfoArray& cells) {
+            cells[2][3].Text = S("keep me");
+            cells[2][3].Bold = true;
+        });
+        Grid(*form)->OnSizeColumn(2, 123);
         ASSERT_TRUE(form->Modified());
     }
     QString Write(const char* name, const QByteArray& bytes) {
@@ -69,17 +72,18 @@ class CsvCommands : public MainWindowTest {
 };
 
 TEST_F(CsvCommands, MenusNameTheCommands) {
-    EXPECT_EQ(form->importCsvAction_->text(), S("CSV形式 (表計算ソフト)..."));
-    EXPECT_EQ(form->exportCsvAction_->text(), S("CSV形式..."));
+    EXPECT_EQ(Action(*form, "importCsvAction")->text(), S("CSV形式 (表計算ソフト)..."));
+    EXPECT_EQ(Action(*form, "exportCsvAction")->text(), S("CSV形式..."));
     // Beside the comma-text import, in the file menu's import and export submenus.
-    QMenu* import =
-        form->importCommaTextAction_->associatedObjects().isEmpty()
-            ? nullptr
-            : qobject_cast<QMenu*>(form->importCommaTextAction_->associatedObjects().first());
+    QMenu* import = Action(*form, "importCommaTextAction")->associatedObjects().isEmpty()
+                        ? nullptr
+                        : qobject_cast<QMenu*>(
+                              Action(*form, "importCommaTextAction")->associatedObjects().first());
     ASSERT_NE(import, nullptr);
-    EXPECT_EQ(import->actions(),
-              (QList<QAction*>{form->importCommaTextAction_, form->importCsvAction_}));
-    QMenu* exportMenu = qobject_cast<QMenu*>(form->exportCsvAction_->associatedObjects().first());
+    EXPECT_EQ(import->actions(), (QList<QAction*>{Action(*form, "importCommaTextAction"),
+                                                  Action(*form, "importCsvAction")}));
+    QMenu* exportMenu =
+        qobject_cast<QMenu*>(Action(*form, "exportCsvAction")->associatedObjects().first());
     ASSERT_NE(exportMenu, nullptr);
     EXPECT_EQ(exportMenu->title(), S("エクスポート(&E)"));
     QMenu* file = qobject_cast<QMenu*>(import->menuAction()->associatedObjects().first());
@@ -107,22 +111,22 @@ TEST_F(CsvCommands, ImportMakesANewTableOfThePreviewedCells) {
         DialogPart<QPushButton>(dialog, "okButton")->click();
         return dialog.result();
     });
-    form->importCsvAction_->trigger();
+    Action(*form, "importCsvAction")->trigger();
     EXPECT_EQ(previewed, S("1,5"));
-    EXPECT_EQ(form->titleField_->text(), S("prices.v2"));
-    EXPECT_EQ(form->grid_->ColCount(), 4);
-    EXPECT_EQ(form->grid_->RowCount(), 3);
-    EXPECT_EQ(form->CellInfo[1][1].Text, S("りんご"));
-    EXPECT_EQ(form->CellInfo[2][1].Text, S("1,5"));
-    EXPECT_EQ(form->CellInfo[3][2].Text, S("x"));
-    EXPECT_EQ(form->grid_->ColWidth(2), 64) << "a new table: default sizes";
-    EXPECT_EQ(form->CellInfo[2][2].Text, S("2,25"));
-    EXPECT_FALSE(form->CellInfo[2][2].Bold);
+    EXPECT_EQ(TitleField(*form)->text(), S("prices.v2"));
+    EXPECT_EQ(Grid(*form)->ColCount(), 4);
+    EXPECT_EQ(Grid(*form)->RowCount(), 3);
+    EXPECT_EQ(form->CurrentTable().CellInfo[1][1].Text, S("りんご"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][1].Text, S("1,5"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[3][2].Text, S("x"));
+    EXPECT_EQ(Grid(*form)->ColWidth(2), 64) << "a new table: default sizes";
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, S("2,25"));
+    EXPECT_FALSE(form->CurrentTable().CellInfo[2][2].Bold);
     EXPECT_FALSE(form->Modified()) << "the table is what the file holds";
-    EXPECT_FALSE(form->undoAction_->isEnabled()) << "the history starts anew";
+    EXPECT_FALSE(Action(*form, "undoAction")->isEnabled()) << "the history starts anew";
     // The chooser offers the file again, as the comma-text import does.
     dialogs->ExpectOpenFile(std::nullopt);
-    form->importCommaTextAction_->trigger();
+    Action(*form, "importCommaTextAction")->trigger();
     EXPECT_EQ(dialogs->namesOffered, (std::vector<QString>{QString(), path}));
 }
 
@@ -178,7 +182,7 @@ TEST_F(CsvCommands, CancelledOrFailedImportChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.script();
-        form->importCsvAction_->trigger();
+        Action(*form, "importCsvAction")->trigger();
         EXPECT_TRUE(dialogs->AllAnswered());
         EXPECT_EQ(form->CurrentTable(), before);
         EXPECT_TRUE(form->Modified());
@@ -197,13 +201,13 @@ TEST_F(CsvCommands, ImportAfterSavingTheChangedTable) {
         DialogPart<QPushButton>(dialog, "okButton")->click();
         return dialog.result();
     });
-    form->importCsvAction_->trigger();
+    Action(*form, "importCsvAction")->trigger();
     EXPECT_EQ(ReadBytes(saved), WorkFileBytes(changed));
-    EXPECT_EQ(form->CellInfo[1][1].Text, S("x"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[1][1].Text, S("x"));
 }
 
 TEST_F(CsvCommands, ExportWritesTheChosenEncodingAndKeepsTheTableAsItIs) {
-    form->CellInfo[1][1].Text = S("表, \"引用\"");
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[1][1].Text = S("表, \"引用\""); });
     struct Case {
         const char* name;
         bool shiftJis;
@@ -222,10 +226,10 @@ TEST_F(CsvCommands, ExportWritesTheChosenEncodingAndKeepsTheTableAsItIs) {
             DialogPart<QPushButton>(dialog, "okButton")->click();
             return dialog.result();
         });
-        form->exportCsvAction_->trigger();
+        Action(*form, "exportCsvAction")->trigger();
         EXPECT_EQ(ReadBytes(path), CsvBytes(form->CurrentTable(), c.encoding));
         EXPECT_TRUE(form->Modified()) << "an export saves no table";
-        EXPECT_EQ(form->titleField_->text(), S("元の表"));
+        EXPECT_EQ(TitleField(*form)->text(), S("元の表"));
         // Back to UTF-8 for the next case: the choice is kept for the run.
         if (c.shiftJis) {
             dialogs->ExpectSaveFile(path);
@@ -234,20 +238,20 @@ TEST_F(CsvCommands, ExportWritesTheChosenEncodingAndKeepsTheTableAsItIs) {
                     << "the last choice";
                 return int(QDialog::Rejected);
             });
-            form->exportCsvAction_->trigger();
+            Action(*form, "exportCsvAction")->trigger();
         }
     }
     ASSERT_TRUE(
         ReadBytes(dir.filePath(QStringLiteral("UTF-8 by default.csv"))).startsWith("\xEF\xBB\xBF"));
     // The work file's save dialog still offers no name: an export is not a save.
     dialogs->ExpectSaveFile(std::nullopt);
-    form->saveAction_->trigger();
+    Action(*form, "saveAction")->trigger();
     EXPECT_EQ(dialogs->namesOffered.back(), QString());
 }
 
 TEST_F(CsvCommands, ExportRefusesATextWithoutShiftJisFormAndWritesNothing) {
     const QString path = Write("old.csv", "old contents");
-    form->CellInfo[3][2].Text = S("ok 😀");
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[3][2].Text = S("ok 😀"); });
     dialogs->ExpectSaveFile(path);
     ExpectExportDialog([](TCsvExportForm& dialog) {
         DialogPart<QRadioButton>(dialog, "shiftJisButton")->click();
@@ -255,7 +259,7 @@ TEST_F(CsvCommands, ExportRefusesATextWithoutShiftJisFormAndWritesNothing) {
         return dialog.result();
     });
     dialogs->ExpectError(S("列 3 行 2 のセルの文字「😀」(U+1F600) は Shift_JIS で書けません."));
-    form->exportCsvAction_->trigger();
+    Action(*form, "exportCsvAction")->trigger();
     EXPECT_EQ(ReadBytes(path), QByteArray("old contents"));
     EXPECT_TRUE(form->Modified());
 
@@ -266,9 +270,9 @@ TEST_F(CsvCommands, ExportRefusesATextWithoutShiftJisFormAndWritesNothing) {
         DialogPart<QPushButton>(dialog, "cancelButton")->click();
         return dialog.result();
     });
-    form->exportCsvAction_->trigger();
+    Action(*form, "exportCsvAction")->trigger();
     dialogs->ExpectSaveFile(std::nullopt);
-    form->exportCsvAction_->trigger();
+    Action(*form, "exportCsvAction")->trigger();
     EXPECT_FALSE(QFileInfo::exists(other));
 }
 
@@ -309,20 +313,20 @@ TEST_F(DroppedFiles, WorkFileOpensAndCsvIsImportedByTheCommaTextRule) {
     ExpectQuestion(TAnswer::No);
     ASSERT_TRUE(Drop(form.get(), {tbn}));
     EXPECT_TRUE(dialogs->AllAnswered());
-    EXPECT_EQ(form->titleField_->text(), S("落とした表"));
-    EXPECT_EQ(form->CellInfo[2][2].Text, S("dropped"));
+    EXPECT_EQ(TitleField(*form)->text(), S("落とした表"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, S("dropped"));
     EXPECT_FALSE(form->Modified());
 
     // An unchanged table is replaced without a question; over the title field too.
-    ASSERT_TRUE(Drop(form->titleField_, {csv}));
-    EXPECT_EQ(form->titleField_->text(), S("cities"));
-    EXPECT_EQ(form->grid_->ColCount(), 4) << "a blank separates, as in CSV形式...";
-    EXPECT_EQ(form->CellInfo[2][1].Text, S("York"));
+    ASSERT_TRUE(Drop(TitleField(*form), {csv}));
+    EXPECT_EQ(TitleField(*form)->text(), S("cities"));
+    EXPECT_EQ(Grid(*form)->ColCount(), 4) << "a blank separates, as in CSV形式...";
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][1].Text, S("York"));
     // The choosers offer the dropped files next.
     dialogs->ExpectOpenFile(std::nullopt);
-    form->openAction_->trigger();
+    Action(*form, "openAction")->trigger();
     dialogs->ExpectOpenFile(std::nullopt);
-    form->importCommaTextAction_->trigger();
+    Action(*form, "importCommaTextAction")->trigger();
     EXPECT_EQ(dialogs->namesOffered, (std::vector<QString>{tbn, csv}));
 }
 
@@ -345,9 +349,9 @@ TEST_F(DroppedFiles, OtherDragsAreNotTaken) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(Drop(form.get(), c.paths, c.actions));
-        EXPECT_FALSE(Drop(form->titleField_, c.paths, c.actions)) << "nor typed into the title";
+        EXPECT_FALSE(Drop(TitleField(*form), c.paths, c.actions)) << "nor typed into the title";
         EXPECT_EQ(form->CurrentTable(), before);
-        EXPECT_EQ(form->titleField_->text(), S("元の表"));
+        EXPECT_EQ(TitleField(*form)->text(), S("元の表"));
     }
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "model/Limits.h"
+#include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace {
@@ -49,11 +50,14 @@ class Editing : public MainWindowTest {
     void SetUp() override {
         MainWindowTest::SetUp();
         // Texts "c,r" in every data cell, so that each cell is told apart.
-        for (int col = 1; col < 5; ++col)
-            for (int row = 1; row < 5; ++row)
-                form->CellInfo[col][row].Text = QStringLiteral("%1,%2").arg(col).arg(row);
-        form->CellInfo[3][2].Bold = true;
-        form->CellInfo[3][2].FontColor = 0x0000FF;
+        // Written as a file would leave them, so the table counts as unchanged.
+        HandOverTable(*form, [](TTable& table) {
+            for (int col = 1; col < 5; ++col)
+                for (int row = 1; row < 5; ++row)
+                    table.CellInfo[col][row].Text = QStringLiteral("%1,%2").arg(col).arg(row);
+            table.CellInfo[3][2].Bold = true;
+            table.CellInfo[3][2].FontColor = 0x0000FF;
+        });
     }
 
   public:
@@ -71,10 +75,12 @@ class Editing : public MainWindowTest {
 };
 
 TEST_F(Editing, CopyPutsTheBlockAsTabSeparatedTextAndAsAnHtmlTable) {
-    form->CellInfo[2][3].Text = QStringLiteral("two\r\nlines");
-    form->CellInfo[3][3].Text = QStringLiteral("say \"hi\"\tthere");
+    HandOverTable(*form, [](TTable& table) {
+        table.CellInfo[2][3].Text = QStringLiteral("two\r\nlines");
+        table.CellInfo[3][3].Text = QStringLiteral("say \"hi\"\tthere");
+    });
     Select(1, 2, 3, 3);
-    form->copyAction_->trigger();
+    Action(*form, "copyAction")->trigger();
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->text(), QStringLiteral("1,2\t2,2\t3,2\r\n"
@@ -93,7 +99,7 @@ TEST_F(Editing, PasteOfASpreadsheetBlockWritesTextsOnlyAndSelectsTheBlock) {
     // A quoted field with a line break, empty fields, a ragged row, CR LF and LF mixed.
     SetClipboardText(QStringLiteral("a\t\"b\r\nc\"\r\n\td\ne\r\n"));
     Select(2, 2, 2, 2);
-    form->pasteAction_->trigger();
+    Action(*form, "pasteAction")->trigger();
     const TTable& t = form->CurrentTable();
     EXPECT_EQ(t.Grid.ColCount(), 5);
     EXPECT_EQ(t.Grid.RowCount(), 5);
@@ -107,15 +113,15 @@ TEST_F(Editing, PasteOfASpreadsheetBlockWritesTextsOnlyAndSelectsTheBlock) {
     EXPECT_EQ(Text(1, 3), QStringLiteral("1,3"));
     EXPECT_TRUE(t.CellInfo[3][2].Bold) << "formats stay";
     EXPECT_EQ(t.CellInfo[3][2].FontColor, 0x0000FF);
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{2, 2, 3, 4}));
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{2, 2, 3, 4}));
     EXPECT_TRUE(form->Modified());
 }
 
 TEST_F(Editing, PastePastTheEdgeGrowsTheTableWithDefaultCells) {
-    form->SizeColumn(4, 99);
+    Grid(*form)->OnSizeColumn(4, 99);
     SetClipboardText(QStringLiteral("x\ty\tz\n1\t2\t3\n"));
     Select(4, 4, 4, 4);
-    form->pasteAction_->trigger();
+    Action(*form, "pasteAction")->trigger();
     const TTable& t = form->CurrentTable();
     ASSERT_EQ(t.Grid.ColCount(), 7);
     ASSERT_EQ(t.Grid.RowCount(), 6);
@@ -129,9 +135,9 @@ TEST_F(Editing, PastePastTheEdgeGrowsTheTableWithDefaultCells) {
     EXPECT_EQ(t.CellInfo[0][5], expected) << "the header cell of a grown row";
     expected.Text = QStringLiteral("2");
     EXPECT_EQ(t.CellInfo[5][5], expected);
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{4, 4, 6, 5}));
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{4, 4, 6, 5}));
     // One undo takes back the growth with the texts.
-    form->undoAction_->trigger();
+    Action(*form, "undoAction")->trigger();
     EXPECT_EQ(t.Grid.ColCount(), 5);
     EXPECT_EQ(t.Grid.RowCount(), 5);
     EXPECT_EQ(Text(4, 4), QStringLiteral("4,4"));
@@ -143,17 +149,17 @@ TEST_F(Editing, APastePastTheLimitsIsRefusedAndChangesNothing) {
     const TTable before = form->CurrentTable();
     dialogs->ExpectError(
         QStringLiteral("貼り付け出来ません: 列数の上限は %1 です.").arg(Limits::kMaxColumns));
-    form->pasteAction_->trigger();
+    Action(*form, "pasteAction")->trigger();
     EXPECT_EQ(form->CurrentTable(), before);
     EXPECT_FALSE(form->Modified());
-    EXPECT_FALSE(form->undoAction_->isEnabled()) << "no step was kept";
-    EXPECT_EQ(form->grid_->ColCount(), 5);
+    EXPECT_FALSE(Action(*form, "undoAction")->isEnabled()) << "no step was kept";
+    EXPECT_EQ(Grid(*form)->ColCount(), 5);
 }
 
 TEST_F(Editing, OneTextPastedIntoASelectionFillsEveryCell) {
     SetClipboardText(QStringLiteral("same\r\n"));
     Select(1, 1, 2, 3);
-    form->pasteAction_->trigger();
+    Action(*form, "pasteAction")->trigger();
     for (int col = 1; col <= 2; ++col)
         for (int row = 1; row <= 3; ++row) EXPECT_EQ(Text(col, row), QStringLiteral("same"));
     EXPECT_EQ(Text(3, 1), QStringLiteral("3,1"));
@@ -174,16 +180,16 @@ class HtmlPaste : public Editing, public ::testing::WithParamInterface<HtmlPaste
 TEST_P(HtmlPaste, GivesTheSpreadsheetsTextsAndLooksAsOneStep) {
     SetSpreadsheetClipboard(kSpreadsheetHtml, kSpreadsheetText);
     Select(2, 2, 2, 2);
-    form->grid_->setFocus();
+    Grid(*form)->setFocus();
     const TTable before = form->CurrentTable();
-    QTest::keyClick(form->grid_, GetParam().key, GetParam().modifiers);
+    QTest::keyClick(Grid(*form), GetParam().key, GetParam().modifiers);
     Settle();
     const TTable& t = form->CurrentTable();
     EXPECT_EQ(Text(2, 2), QStringLiteral("two\r\nlines"));
     EXPECT_EQ(Text(3, 2), QStringLiteral("\"Hi\" he said"));
     EXPECT_EQ(Text(2, 3), QStringLiteral("42"));
     EXPECT_EQ(Text(3, 3), QStringLiteral("serif"));
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{2, 2, 3, 3}));
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{2, 2, 3, 3}));
     EXPECT_EQ(t.CellInfo[4][2], before.CellInfo[4][2]) << "outside the block";
     EXPECT_EQ(t.CellInfo[1][3], before.CellInfo[1][3]);
     TCellInfo quoted = before.CellInfo[3][2], serif = before.CellInfo[3][3],
@@ -212,14 +218,14 @@ TEST_P(HtmlPaste, GivesTheSpreadsheetsTextsAndLooksAsOneStep) {
     EXPECT_EQ(t.CellInfo[3][3], serif);
     EXPECT_EQ(t.CellInfo[2][3], number);
     // The current cell's look reaches the tool bar.
-    EXPECT_EQ(form->sizeBox_->currentText(), QString::number(t.CellInfo[2][2].FontSize));
-    EXPECT_EQ(form->undoAction_->text(), QStringLiteral("元に戻す「貼り付け」(&U)"));
+    EXPECT_EQ(SizeBox(*form)->currentText(), QString::number(t.CellInfo[2][2].FontSize));
+    EXPECT_EQ(Action(*form, "undoAction")->text(), QStringLiteral("元に戻す「貼り付け」(&U)"));
 
-    QTest::keyClick(form->grid_, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(Grid(*form), Qt::Key_Z, Qt::ControlModifier);
     Settle();
     EXPECT_TRUE(form->CurrentTable() == before) << "every field of every cell back";
     EXPECT_FALSE(form->Modified());
-    EXPECT_FALSE(form->undoAction_->isEnabled()) << "one step";
+    EXPECT_FALSE(Action(*form, "undoAction")->isEnabled()) << "one step";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -230,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Editing, WithoutATableInTheHtmlTheTabTextIsPasted) {
-    for (QAction* action : {form->pasteAction_, form->pasteTextAction_}) {
+    for (QAction* action : {Action(*form, "pasteAction"), Action(*form, "pasteTextAction")}) {
         SCOPED_TRACE(action->text().toStdString());
         SetSpreadsheetClipboard(QStringLiteral("<p><b>not</b> a table</p>"),
                                 QStringLiteral("p\tq\r\n"));
@@ -243,7 +249,7 @@ TEST_F(Editing, WithoutATableInTheHtmlTheTabTextIsPasted) {
         TCellInfo kept = before.CellInfo[2][1];
         kept.Text = QStringLiteral("q");
         EXPECT_EQ(form->CurrentTable().CellInfo[2][1], kept) << "looks stay";
-        form->undoAction_->trigger();
+        Action(*form, "undoAction")->trigger();
     }
 }
 
@@ -254,24 +260,24 @@ TEST_F(Editing, AnHtmlPastePastTheLimitsIsRefusedAndChangesNothing) {
     SetSpreadsheetClipboard(html, QStringLiteral("x"));
     Select(2, 2, 2, 2);
     const TTable before = form->CurrentTable();
-    for (QAction* action : {form->pasteAction_, form->pasteTextAction_}) {
+    for (QAction* action : {Action(*form, "pasteAction"), Action(*form, "pasteTextAction")}) {
         dialogs->ExpectError(
             QStringLiteral("貼り付け出来ません: 列数の上限は %1 です.").arg(Limits::kMaxColumns));
         action->trigger();
         EXPECT_EQ(form->CurrentTable(), before);
-        EXPECT_FALSE(form->undoAction_->isEnabled()) << "no step was kept";
+        EXPECT_FALSE(Action(*form, "undoAction")->isEnabled()) << "no step was kept";
     }
 }
 
 TEST_F(Editing, CutCopiesThenClearsAsOneStep) {
     Select(2, 1, 3, 2);
-    form->cutAction_->trigger();
+    Action(*form, "cutAction")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("2,1\t3,1\r\n2,2\t3,2\r\n"));
     EXPECT_EQ(Text(2, 1), QString());
     EXPECT_EQ(Text(3, 2), QString());
     EXPECT_TRUE(form->CurrentTable().CellInfo[3][2].Bold);
-    EXPECT_EQ(form->undoAction_->text(), QStringLiteral("元に戻す「切り取り」(&U)"));
-    form->undoAction_->trigger();
+    EXPECT_EQ(Action(*form, "undoAction")->text(), QStringLiteral("元に戻す「切り取り」(&U)"));
+    Action(*form, "undoAction")->trigger();
     EXPECT_EQ(Text(2, 1), QStringLiteral("2,1"));
     EXPECT_EQ(Text(3, 2), QStringLiteral("3,2"));
     EXPECT_FALSE(form->Modified());
@@ -279,8 +285,8 @@ TEST_F(Editing, CutCopiesThenClearsAsOneStep) {
 
 TEST_F(Editing, DeleteOnTheGridClearsTheSelectedTextsAndKeepsFormats) {
     Select(3, 2, 4, 3);
-    form->grid_->setFocus();
-    QTest::keyClick(form->grid_, Qt::Key_Delete);
+    Grid(*form)->setFocus();
+    QTest::keyClick(Grid(*form), Qt::Key_Delete);
     Settle();
     EXPECT_EQ(Text(3, 2), QString());
     EXPECT_EQ(Text(4, 3), QString());
@@ -302,41 +308,42 @@ class UndoRedo : public Editing, public ::testing::WithParamInterface<CommandCas
 const CommandCase kCommands[] = {
     {"TypedText", "入力",
      [](Editing&, TMainForm& f, TScriptedDialogs&) {
-         f.grid_->setFocus();
-         QTest::keyClick(f.grid_, Qt::Key_F2);
-         f.cellEditor_->setPlainText(QStringLiteral("typed"));
-         f.grid_->setFocus();
+         Grid(f)->setFocus();
+         QTest::keyClick(Grid(f), Qt::Key_F2);
+         CellEditor(f)->setPlainText(QStringLiteral("typed"));
+         Grid(f)->setFocus();
      }},
-    {"Bold", "太字", [](Editing&, TMainForm& f, TScriptedDialogs&) { f.boldButton_->click(); }},
+    {"Bold", "太字",
+     [](Editing&, TMainForm& f, TScriptedDialogs&) { Button(f, "boldButton")->click(); }},
     {"Alignment", "右揃え",
-     [](Editing&, TMainForm& f, TScriptedDialogs&) { f.alignRightButton_->click(); }},
+     [](Editing&, TMainForm& f, TScriptedDialogs&) { Button(f, "alignRightButton")->click(); }},
     {"FontSize", "フォント サイズ",
      [](Editing&, TMainForm& f, TScriptedDialogs&) {
-         f.sizeBox_->setFocus();
-         f.sizeBox_->lineEdit()->selectAll();
-         QTest::keyClicks(f.sizeBox_->lineEdit(), QStringLiteral("14"));
-         f.grid_->setFocus();
+         SizeBox(f)->setFocus();
+         SizeBox(f)->lineEdit()->selectAll();
+         QTest::keyClicks(SizeBox(f)->lineEdit(), QStringLiteral("14"));
+         Grid(f)->setFocus();
      }},
     {"BackColor", "背景色",
      [](Editing&, TMainForm& f, TScriptedDialogs& d) {
          d.ExpectColor(QColor(10, 20, 30));
-         f.ChooseBackColor();
+         QTest::mouseClick(BackColorSwatch(f), Qt::LeftButton);
      }},
     {"Paste", "貼り付け",
      [](Editing&, TMainForm& f, TScriptedDialogs&) {
          QApplication::clipboard()->setText(QStringLiteral("p\tq\r\nr\ts\r\n"));
-         f.pasteAction_->trigger();
+         Action(f, "pasteAction")->trigger();
      }},
     {"PasteWithLook", "貼り付け",
      [](Editing&, TMainForm& f, TScriptedDialogs&) {
          SetSpreadsheetClipboard(kSpreadsheetHtml, QStringLiteral("x\r\n"));
-         f.pasteAction_->trigger();
+         Action(f, "pasteAction")->trigger();
      }},
     {"PasteWithLookPastTheEdge", "貼り付け",
      [](Editing& e, TMainForm& f, TScriptedDialogs&) {
          e.Select(4, 4, 4, 4);
          SetSpreadsheetClipboard(kSpreadsheetHtml, QStringLiteral("x\r\n"));
-         f.pasteAction_->trigger();
+         Action(f, "pasteAction")->trigger();
      }},
     {"PasteOneLookIntoASelection", "貼り付け",
      [](Editing& e, TMainForm& f, TScriptedDialogs&) {
@@ -344,50 +351,50 @@ const CommandCase kCommands[] = {
          SetSpreadsheetClipboard(
              QStringLiteral("<table><tr><td bgcolor=red><i>one</i></td></tr></table>"),
              QStringLiteral("one"));
-         f.pasteAction_->trigger();
+         Action(f, "pasteAction")->trigger();
      }},
     {"PasteTextsOnly", "貼り付け",
      [](Editing&, TMainForm& f, TScriptedDialogs&) {
          SetSpreadsheetClipboard(kSpreadsheetHtml, QStringLiteral("x\r\n"));
-         f.pasteTextAction_->trigger();
+         Action(f, "pasteTextAction")->trigger();
      }},
     {"Clear", "クリア",
-     [](Editing&, TMainForm& f, TScriptedDialogs&) { f.clearAction_->trigger(); }},
+     [](Editing&, TMainForm& f, TScriptedDialogs&) { Action(f, "clearAction")->trigger(); }},
     {"AddRow", "行の追加",
-     [](Editing&, TMainForm& f, TScriptedDialogs&) { f.addRowAction_->trigger(); }},
+     [](Editing&, TMainForm& f, TScriptedDialogs&) { Action(f, "addRowAction")->trigger(); }},
     {"AddColumn", "列の追加",
-     [](Editing&, TMainForm& f, TScriptedDialogs&) { f.addColumnAction_->trigger(); }},
+     [](Editing&, TMainForm& f, TScriptedDialogs&) { Action(f, "addColumnAction")->trigger(); }},
     {"DeleteRow", "行の削除",
      [](Editing&, TMainForm& f, TScriptedDialogs& d) {
          d.ExpectConfirm(QStringLiteral("選択された行を削除してもよろしいですか?"), true);
-         f.deleteRowAction_->trigger();
+         Action(f, "deleteRowAction")->trigger();
      }},
     {"DeleteLastColumn", "列の削除",
      [](Editing& e, TMainForm& f, TScriptedDialogs& d) {
          e.Select(4, 3, 4, 3);
          d.ExpectConfirm(QStringLiteral("選択された列を削除してもよろしいですか?"), true);
-         f.deleteColumnAction_->trigger();
+         Action(f, "deleteColumnAction")->trigger();
      }},
     {"AllWidths", "列幅の一括変更",
-     [](Editing&, TMainForm& f, TScriptedDialogs&) { f.columnWidthPresets_[1]->trigger(); }},
+     [](Editing&, TMainForm& f, TScriptedDialogs&) { ColumnWidthPresets(f)[1]->trigger(); }},
     {"AllHeights", "行の高さの一括変更",
-     [](Editing&, TMainForm& f, TScriptedDialogs&) { f.rowHeightPresets_[4]->trigger(); }},
+     [](Editing&, TMainForm& f, TScriptedDialogs&) { RowHeightPresets(f)[4]->trigger(); }},
     {"DraggedWidth", "列幅の変更",
      [](Editing&, TMainForm& f, TScriptedDialogs&) {
          // The moves of one drag.
-         for (int width : {70, 90, 120}) f.SizeColumn(2, width);
+         for (int width : {70, 90, 120}) Grid(f)->OnSizeColumn(2, width);
      }},
     {"Title", "タイトルの変更",
      [](Editing&, TMainForm& f, TScriptedDialogs&) {
-         f.titleField_->setFocus();
-         QTest::keyClicks(f.titleField_, QStringLiteral("abc"));
-         f.grid_->setFocus();
+         TitleField(f)->setFocus();
+         QTest::keyClicks(TitleField(f), QStringLiteral("abc"));
+         Grid(f)->setFocus();
      }},
 };
 
 TEST_P(UndoRedo, RestoresTheTableExactly) {
     Select(3, 2, 3, 2);
-    form->grid_->setFocus();
+    Grid(*form)->setFocus();
     Settle();
     const TTable before = form->CurrentTable();
     ASSERT_FALSE(form->Modified());
@@ -395,40 +402,40 @@ TEST_P(UndoRedo, RestoresTheTableExactly) {
     Settle();
     const TTable after = form->CurrentTable();
     ASSERT_FALSE(after == before) << "the command changed nothing";
-    ASSERT_TRUE(form->undoAction_->isEnabled());
-    EXPECT_EQ(form->undoAction_->text(),
+    ASSERT_TRUE(Action(*form, "undoAction")->isEnabled());
+    EXPECT_EQ(Action(*form, "undoAction")->text(),
               QStringLiteral("元に戻す「%1」(&U)").arg(QString::fromUtf8(GetParam().label)));
-    EXPECT_FALSE(form->redoAction_->isEnabled());
+    EXPECT_FALSE(Action(*form, "redoAction")->isEnabled());
 
     for (int round = 0; round < 2; ++round) {
-        form->undoAction_->trigger();
+        Action(*form, "undoAction")->trigger();
         Settle();
         EXPECT_TRUE(form->CurrentTable() == before) << "round " << round;
         EXPECT_FALSE(form->Modified());
-        EXPECT_FALSE(form->undoAction_->isEnabled()) << "one step";
-        EXPECT_EQ(form->titleField_->text(), before.Title);
-        EXPECT_EQ(form->grid_->ColCount(), before.Grid.ColCount());
-        EXPECT_EQ(form->grid_->RowCount(), before.Grid.RowCount());
+        EXPECT_FALSE(Action(*form, "undoAction")->isEnabled()) << "one step";
+        EXPECT_EQ(TitleField(*form)->text(), before.Title);
+        EXPECT_EQ(Grid(*form)->ColCount(), before.Grid.ColCount());
+        EXPECT_EQ(Grid(*form)->RowCount(), before.Grid.RowCount());
         // The grid, the editor and the tool bar show the table as it now is.
-        const int col = form->grid_->Col(), row = form->grid_->Row();
+        const int col = Grid(*form)->Col(), row = Grid(*form)->Row();
         ASSERT_LT(col, before.Grid.ColCount());
         ASSERT_LT(row, before.Grid.RowCount());
-        EXPECT_EQ(form->cellEditor_->Text(), before.CellInfo[col][row].Text);
-        EXPECT_EQ(form->sizeBox_->currentText(),
+        EXPECT_EQ(CellEditor(*form)->Text(), before.CellInfo[col][row].Text);
+        EXPECT_EQ(SizeBox(*form)->currentText(),
                   QString::number(before.CellInfo[col][row].FontSize));
-        EXPECT_EQ(form->redoAction_->text(),
+        EXPECT_EQ(Action(*form, "redoAction")->text(),
                   QStringLiteral("やり直し「%1」(&R)").arg(QString::fromUtf8(GetParam().label)));
 
-        form->redoAction_->trigger();
+        Action(*form, "redoAction")->trigger();
         Settle();
         EXPECT_TRUE(form->CurrentTable() == after) << "round " << round;
         EXPECT_TRUE(form->Modified());
-        EXPECT_EQ(form->titleField_->text(), after.Title);
-        EXPECT_FALSE(form->redoAction_->isEnabled());
-        const int c = form->grid_->Col(), r = form->grid_->Row();
+        EXPECT_EQ(TitleField(*form)->text(), after.Title);
+        EXPECT_FALSE(Action(*form, "redoAction")->isEnabled());
+        const int c = Grid(*form)->Col(), r = Grid(*form)->Row();
         ASSERT_LT(c, after.Grid.ColCount());
         ASSERT_LT(r, after.Grid.RowCount());
-        EXPECT_EQ(form->cellEditor_->Text(), after.CellInfo[c][r].Text);
+        EXPECT_EQ(CellEditor(*form)->Text(), after.CellInfo[c][r].Text);
     }
 }
 
@@ -437,89 +444,91 @@ INSTANTIATE_TEST_SUITE_P(, UndoRedo, ::testing::ValuesIn(kCommands),
 
 TEST_F(Editing, UndoShowsTheCellsItRestoredInTheEditorAndTheToolBar) {
     Select(3, 2, 3, 2);
-    form->boldButton_->click();  // bold off in (3, 2)
+    Button(*form, "boldButton")->click();  // bold off in (3, 2)
     Select(1, 1, 1, 1);
-    form->undoAction_->trigger();
+    Action(*form, "undoAction")->trigger();
     Settle();
-    EXPECT_EQ(form->grid_->Col(), 3);
-    EXPECT_EQ(form->grid_->Row(), 2);
-    EXPECT_TRUE(form->boldButton_->isChecked()) << "the tool bar shows the restored cell";
+    EXPECT_EQ(Grid(*form)->Col(), 3);
+    EXPECT_EQ(Grid(*form)->Row(), 2);
+    EXPECT_TRUE(Button(*form, "boldButton")->isChecked()) << "the tool bar shows the restored cell";
 }
 
 TEST_F(Editing, TheGridsMenuOffersTheEditCommandsAndSelectsACellClickedOutside) {
     Select(1, 1, 2, 2);
     const auto rightClick = [this](int col, int row) {
-        const QPoint at = form->grid_->CellRect(col, row).center();
+        const QPoint at = Grid(*form)->CellRect(col, row).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at,
-                                form->grid_->viewport()->mapToGlobal(at));
-        QCoreApplication::sendEvent(form->grid_->viewport(), &event);
+                                Grid(*form)->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(Grid(*form)->viewport(), &event);
         Settle();
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         const bool shown = menu != nullptr;
         if (menu) {
             const QList<QAction*> actions = menu->actions();
-            for (QAction* action :
-                 {form->undoAction_, form->redoAction_, form->cutAction_, form->copyAction_,
-                  form->pasteAction_, form->pasteTextAction_, form->clearAction_})
+            for (QAction* action : {Action(*form, "undoAction"), Action(*form, "redoAction"),
+                                    Action(*form, "cutAction"), Action(*form, "copyAction"),
+                                    Action(*form, "pasteAction"), Action(*form, "pasteTextAction"),
+                                    Action(*form, "clearAction")})
                 EXPECT_TRUE(actions.contains(action)) << action->text().toStdString();
-            EXPECT_EQ(actions.indexOf(form->pasteTextAction_),
-                      actions.indexOf(form->pasteAction_) + 1)
+            EXPECT_EQ(actions.indexOf(Action(*form, "pasteTextAction")),
+                      actions.indexOf(Action(*form, "pasteAction")) + 1)
                 << "texts only next to paste";
-            EXPECT_EQ(form->pasteTextAction_->text(), QStringLiteral("テキストのみ貼り付け(&V)"));
+            EXPECT_EQ(Action(*form, "pasteTextAction")->text(),
+                      QStringLiteral("テキストのみ貼り付け(&V)"));
             menu->close();
             Settle();
         }
         return shown;
     };
     ASSERT_TRUE(rightClick(2, 1));
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{1, 1, 2, 2})) << "inside: kept";
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{1, 1, 2, 2})) << "inside: kept";
     ASSERT_TRUE(rightClick(4, 3));
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{4, 3, 4, 3})) << "outside: selected";
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{4, 3, 4, 3})) << "outside: selected";
 }
 
 TEST_F(Editing, NewOpenAndImportStartTheHistoryAnew) {
-    form->boldButton_->click();
-    ASSERT_TRUE(form->undoAction_->isEnabled());
+    Button(*form, "boldButton")->click();
+    ASSERT_TRUE(Action(*form, "undoAction")->isEnabled());
     dialogs->ExpectConfirmOrCancel(QStringLiteral("変更を保存しますか？"), TAnswer::No);
     dialogs->ExpectConfirm(QStringLiteral("新規表を作成しますか？"), true);
-    form->newTableAction_->trigger();
-    EXPECT_FALSE(form->undoAction_->isEnabled());
-    EXPECT_FALSE(form->redoAction_->isEnabled());
-    EXPECT_EQ(form->undoAction_->text(), QStringLiteral("元に戻す(&U)"));
+    Action(*form, "newTableAction")->trigger();
+    EXPECT_FALSE(Action(*form, "undoAction")->isEnabled());
+    EXPECT_FALSE(Action(*form, "redoAction")->isEnabled());
+    EXPECT_EQ(Action(*form, "undoAction")->text(), QStringLiteral("元に戻す(&U)"));
 }
 
 TEST_F(Editing, APrintableKeyOnTheGridStartsTheEditorWithThatCharacter) {
     Select(2, 3, 2, 3);
-    form->grid_->setFocus();
+    Grid(*form)->setFocus();
     Settle();
-    QTest::keyClicks(form->grid_, QStringLiteral("Z"));
+    QTest::keyClicks(Grid(*form), QStringLiteral("Z"));
     Settle();
-    ASSERT_EQ(form->focusWidget(), form->cellEditor_);
-    QTest::keyClicks(form->cellEditor_, QStringLiteral("ed"));
-    EXPECT_EQ(form->cellEditor_->Text(), QStringLiteral("Zed"));
+    ASSERT_EQ(form->focusWidget(), CellEditor(*form));
+    QTest::keyClicks(CellEditor(*form), QStringLiteral("ed"));
+    EXPECT_EQ(CellEditor(*form)->Text(), QStringLiteral("Zed"));
     ClickCell(1, 1);
     EXPECT_EQ(Text(2, 3), QStringLiteral("Zed")) << "the typed character replaced the text";
 }
 
 TEST_F(Editing, F2StartsTheEditorKeepingTheTextWithTheCaretAtTheEnd) {
     Select(2, 3, 2, 3);
-    form->grid_->setFocus();
+    Grid(*form)->setFocus();
     Settle();
-    QTest::keyClick(form->grid_, Qt::Key_F2);
+    QTest::keyClick(Grid(*form), Qt::Key_F2);
     Settle();
-    ASSERT_EQ(form->focusWidget(), form->cellEditor_);
-    QTest::keyClicks(form->cellEditor_, QStringLiteral("!"));
+    ASSERT_EQ(form->focusWidget(), CellEditor(*form));
+    QTest::keyClicks(CellEditor(*form), QStringLiteral("!"));
     ClickCell(1, 1);
     EXPECT_EQ(Text(2, 3), QStringLiteral("2,3!"));
 }
 
 TEST_F(Editing, TypingOnASelectionEditsOnlyTheCurrentCell) {
     Select(2, 2, 3, 3);
-    form->grid_->setFocus();
+    Grid(*form)->setFocus();
     Settle();
-    QTest::keyClicks(form->grid_, QStringLiteral("q"));
+    QTest::keyClicks(Grid(*form), QStringLiteral("q"));
     Settle();
-    ASSERT_EQ(form->focusWidget(), form->cellEditor_);
+    ASSERT_EQ(form->focusWidget(), CellEditor(*form));
     ClickCell(1, 1);
     EXPECT_EQ(Text(2, 2), QStringLiteral("q"));
     EXPECT_EQ(Text(3, 3), QStringLiteral("3,3"));
@@ -527,48 +536,48 @@ TEST_F(Editing, TypingOnASelectionEditsOnlyTheCurrentCell) {
 
 TEST_F(Editing, EnterOnTheGridMovesOneRowDownAndInTheEditorBreaksTheLine) {
     Select(2, 3, 2, 3);
-    form->grid_->setFocus();
+    Grid(*form)->setFocus();
     Settle();
-    QTest::keyClick(form->grid_, Qt::Key_Return);
-    EXPECT_EQ(form->grid_->Row(), 4);
-    QTest::keyClick(form->grid_, Qt::Key_Return);
-    EXPECT_EQ(form->grid_->Row(), 4) << "the last row stays";
+    QTest::keyClick(Grid(*form), Qt::Key_Return);
+    EXPECT_EQ(Grid(*form)->Row(), 4);
+    QTest::keyClick(Grid(*form), Qt::Key_Return);
+    EXPECT_EQ(Grid(*form)->Row(), 4) << "the last row stays";
     EXPECT_FALSE(form->Modified());
     TypeIntoEditor(QStringLiteral("a"));
-    QTest::keyClick(form->cellEditor_, Qt::Key_Return);
-    QTest::keyClicks(form->cellEditor_, QStringLiteral("b"));
+    QTest::keyClick(CellEditor(*form), Qt::Key_Return);
+    QTest::keyClicks(CellEditor(*form), QStringLiteral("b"));
     ClickCell(1, 1);
     EXPECT_EQ(Text(2, 4), QStringLiteral("a\r\nb2,4"));
 }
 
 TEST_F(Editing, ClipboardCommandsActOnTheTextFieldThatHasTheFocus) {
-    form->titleField_->setFocus();
-    form->titleField_->setText(QStringLiteral("title"));
-    form->titleField_->selectAll();
-    form->copyAction_->trigger();
+    TitleField(*form)->setFocus();
+    TitleField(*form)->setText(QStringLiteral("title"));
+    TitleField(*form)->selectAll();
+    Action(*form, "copyAction")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("title"));
-    form->titleField_->end(false);
-    form->pasteAction_->trigger();
-    EXPECT_EQ(form->titleField_->text(), QStringLiteral("titletitle"));
+    TitleField(*form)->end(false);
+    Action(*form, "pasteAction")->trigger();
+    EXPECT_EQ(TitleField(*form)->text(), QStringLiteral("titletitle"));
 
     // The size box: clearing from the menu deletes its selected text, not the cells.
     Select(1, 1, 1, 1);
-    form->sizeBox_->setFocus();
+    SizeBox(*form)->setFocus();
     Settle();
-    form->sizeBox_->lineEdit()->selectAll();
-    form->clearAction_->trigger();
-    EXPECT_EQ(form->sizeBox_->currentText(), QString());
-    form->cutAction_->trigger();
-    form->pasteAction_->trigger();
+    SizeBox(*form)->lineEdit()->selectAll();
+    Action(*form, "clearAction")->trigger();
+    EXPECT_EQ(SizeBox(*form)->currentText(), QString());
+    Action(*form, "cutAction")->trigger();
+    Action(*form, "pasteAction")->trigger();
 
     // The editor: copy and paste its own text.
     TypeIntoEditor(QStringLiteral("xy"));
-    form->cellEditor_->selectAll();
-    form->copyAction_->trigger();
+    CellEditor(*form)->selectAll();
+    Action(*form, "copyAction")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("xy1,1"));
-    form->cellEditor_->moveCursor(QTextCursor::End);
-    form->pasteAction_->trigger();
-    EXPECT_EQ(form->cellEditor_->Text(), QStringLiteral("xy1,1xy1,1"));
+    CellEditor(*form)->moveCursor(QTextCursor::End);
+    Action(*form, "pasteAction")->trigger();
+    EXPECT_EQ(CellEditor(*form)->Text(), QStringLiteral("xy1,1xy1,1"));
     for (int col = 1; col < 5; ++col)
         for (int row = 1; row < 5; ++row)
             EXPECT_EQ(Text(col, row), QStringLiteral("%1,%2").arg(col).arg(row))
@@ -578,71 +587,73 @@ TEST_F(Editing, ClipboardCommandsActOnTheTextFieldThatHasTheFocus) {
 TEST_F(Editing, TypingOnACellScrolledOutOfViewBringsItBackAndEdits) {
     SetClipboardText(QStringLiteral("r\n").repeated(200));
     Select(1, 1, 1, 1);
-    form->pasteAction_->trigger();
+    Action(*form, "pasteAction")->trigger();
     Select(2, 1, 2, 1);
-    form->grid_->setFocus();
-    form->grid_->verticalScrollBar()->setValue(form->grid_->verticalScrollBar()->maximum());
+    Grid(*form)->setFocus();
+    Grid(*form)->verticalScrollBar()->setValue(Grid(*form)->verticalScrollBar()->maximum());
     Settle();
-    ASSERT_TRUE(form->grid_->CellRect(2, 1).isEmpty()) << "the current cell is out of view";
-    QTest::keyClicks(form->grid_, QStringLiteral("q"));
+    ASSERT_TRUE(Grid(*form)->CellRect(2, 1).isEmpty()) << "the current cell is out of view";
+    QTest::keyClicks(Grid(*form), QStringLiteral("q"));
     Settle();
-    ASSERT_EQ(form->focusWidget(), form->cellEditor_);
-    form->grid_->setFocus();
+    ASSERT_EQ(form->focusWidget(), CellEditor(*form));
+    Grid(*form)->setFocus();
     Settle();
     EXPECT_EQ(Text(2, 1), QStringLiteral("q"));
 }
 
 TEST_F(Editing, TextComposedWithAnInputMethodOnTheGridGoesIntoTheEditor) {
     Select(2, 2, 2, 2);
-    form->grid_->setFocus();
+    Grid(*form)->setFocus();
     Settle();
     QInputMethodEvent compose(QStringLiteral("にほん"), {});
-    QCoreApplication::sendEvent(form->grid_, &compose);
+    QCoreApplication::sendEvent(Grid(*form), &compose);
     Settle();
-    ASSERT_EQ(form->focusWidget(), form->cellEditor_);
+    ASSERT_EQ(form->focusWidget(), CellEditor(*form));
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("日本"));
-    QCoreApplication::sendEvent(form->cellEditor_, &commit);
-    form->grid_->setFocus();
+    QCoreApplication::sendEvent(CellEditor(*form), &commit);
+    Grid(*form)->setFocus();
     Settle();
     EXPECT_EQ(Text(2, 2), QStringLiteral("日本")) << "the composition replaced the text";
 }
 
 TEST_F(Editing, RedoKeysInATextFieldRedoItsTypingNotATableStep) {
     Select(2, 2, 2, 2);
-    form->boldButton_->click();
-    form->undoAction_->trigger();  // a table step to redo
-    ASSERT_TRUE(form->redoAction_->isEnabled());
+    Button(*form, "boldButton")->click();
+    Action(*form, "undoAction")->trigger();  // a table step to redo
+    ASSERT_TRUE(Action(*form, "redoAction")->isEnabled());
     const TTable before = form->CurrentTable();
     TypeIntoEditor(QStringLiteral("ab"));
-    QTest::keyClick(form->cellEditor_, Qt::Key_Z, Qt::ControlModifier);
-    const QString undone = form->cellEditor_->Text();
+    QTest::keyClick(CellEditor(*form), Qt::Key_Z, Qt::ControlModifier);
+    const QString undone = CellEditor(*form)->Text();
     EXPECT_NE(undone, QStringLiteral("ab2,2"));
-    QTest::keyClick(form->cellEditor_, Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(form->cellEditor_->Text(), QStringLiteral("ab2,2"));
-    QTest::keyClick(form->cellEditor_, Qt::Key_Z, Qt::ControlModifier);
-    QTest::keyClick(form->cellEditor_, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(form->cellEditor_->Text(), QStringLiteral("ab2,2"));
+    QTest::keyClick(CellEditor(*form), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(CellEditor(*form)->Text(), QStringLiteral("ab2,2"));
+    QTest::keyClick(CellEditor(*form), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(CellEditor(*form), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(CellEditor(*form)->Text(), QStringLiteral("ab2,2"));
     EXPECT_EQ(form->CurrentTable(), before) << "no table step was redone";
 }
 
 // Entries of the same kind that the user made apart are steps apart.
 TEST_F(Editing, SeparateEntriesAreSeparateSteps) {
+    // The size the size entries below start from, as the table was opened.
+    HandOverTable(*form, [](TTable& table) { table.CellInfo[1][1].FontSize = 12; });
     // Two title entries, the field left in between.
-    form->titleField_->setFocus();
-    QTest::keyClicks(form->titleField_, QStringLiteral("ab"));
-    form->grid_->setFocus();
-    form->titleField_->setFocus();
-    QTest::keyClicks(form->titleField_, QStringLiteral("cd"));
-    form->grid_->setFocus();
+    TitleField(*form)->setFocus();
+    QTest::keyClicks(TitleField(*form), QStringLiteral("ab"));
+    Grid(*form)->setFocus();
+    TitleField(*form)->setFocus();
+    QTest::keyClicks(TitleField(*form), QStringLiteral("cd"));
+    Grid(*form)->setFocus();
     Settle();
-    form->undoAction_->trigger();
+    Action(*form, "undoAction")->trigger();
     EXPECT_EQ(form->CurrentTable().Title, QStringLiteral("ab"));
 
     // Two drags of the same header line.
-    QWidget* viewport = form->grid_->viewport();
+    QWidget* viewport = Grid(*form)->viewport();
     for (int grow : {25, 15}) {
-        const QRect header = form->grid_->CellRect(2, 0);
+        const QRect header = Grid(*form)->CellRect(2, 0);
         const QPoint line(header.right() + 1, header.center().y());
         QTest::mousePress(viewport, Qt::LeftButton, {}, line);
         QTest::mouseMove(viewport, line + QPoint(grow / 2, 0));
@@ -650,55 +661,55 @@ TEST_F(Editing, SeparateEntriesAreSeparateSteps) {
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, line + QPoint(grow, 0));
     }
     ASSERT_EQ(form->CurrentTable().Grid.ColWidth(2), 64 + 25 + 15);
-    form->undoAction_->trigger();
+    Action(*form, "undoAction")->trigger();
     EXPECT_EQ(form->CurrentTable().Grid.ColWidth(2), 64 + 25) << "the second drag alone";
-    form->undoAction_->trigger();
+    Action(*form, "undoAction")->trigger();
     EXPECT_EQ(form->CurrentTable().Grid.ColWidth(2), 64);
 
     // A size typed letter by letter is one step; the next entry another.
-    form->CellInfo[1][1].FontSize = 12;
     Select(1, 1, 1, 1);
     for (const QString& typed : {QStringLiteral("abc"), QStringLiteral("7")}) {
-        form->sizeBox_->setFocus();
-        form->sizeBox_->lineEdit()->selectAll();
-        QTest::keyClicks(form->sizeBox_->lineEdit(), typed);
-        form->grid_->setFocus();
+        SizeBox(*form)->setFocus();
+        SizeBox(*form)->lineEdit()->selectAll();
+        QTest::keyClicks(SizeBox(*form)->lineEdit(), typed);
+        Grid(*form)->setFocus();
         Settle();
     }
     ASSERT_EQ(form->CurrentTable().CellInfo[1][1].FontSize, 7);
-    form->undoAction_->trigger();
+    Action(*form, "undoAction")->trigger();
     EXPECT_EQ(form->CurrentTable().CellInfo[1][1].FontSize, 9) << "\"abc\" counts as 9";
-    EXPECT_EQ(form->undoAction_->text(), QStringLiteral("元に戻す「フォント サイズ」(&U)"));
-    form->undoAction_->trigger();
-    EXPECT_EQ(form->undoAction_->text(), QStringLiteral("元に戻す「タイトルの変更」(&U)"))
+    EXPECT_EQ(Action(*form, "undoAction")->text(),
+              QStringLiteral("元に戻す「フォント サイズ」(&U)"));
+    Action(*form, "undoAction")->trigger();
+    EXPECT_EQ(Action(*form, "undoAction")->text(), QStringLiteral("元に戻す「タイトルの変更」(&U)"))
         << "the three letters were one step";
     EXPECT_EQ(form->CurrentTable().CellInfo[1][1].FontSize, 12);
 }
 
 TEST_F(Editing, CommandsThatChangeNothingLeaveTheTableUnchanged) {
-    form->CellInfo[2][2].Text.clear();
+    HandOverTable(*form, [](TTable& table) { table.CellInfo[2][2].Text.clear(); });
     Select(2, 2, 2, 2);
-    form->columnWidthPresets_[0]->trigger();
-    form->undoAction_->trigger();  // the widths back: the table as it was opened
-    form->grid_->setFocus();
+    ColumnWidthPresets(*form)[0]->trigger();
+    Action(*form, "undoAction")->trigger();  // the widths back: the table as it was opened
+    Grid(*form)->setFocus();
     Settle();
-    QTest::keyClick(form->grid_, Qt::Key_Delete);  // already empty
-    form->alignLeftButton_->click();               // already left-aligned
+    QTest::keyClick(Grid(*form), Qt::Key_Delete);  // already empty
+    Button(*form, "alignLeftButton")->click();     // already left-aligned
     Settle();
     EXPECT_FALSE(form->Modified());
-    EXPECT_FALSE(form->undoAction_->isEnabled());
-    EXPECT_TRUE(form->redoAction_->isEnabled()) << "the widths can still be redone";
+    EXPECT_FALSE(Action(*form, "undoAction")->isEnabled());
+    EXPECT_TRUE(Action(*form, "redoAction")->isEnabled()) << "the widths can still be redone";
 }
 
 TEST_F(Editing, TypingAfterASaveIsAStepOfItsOwn) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    form->titleField_->setFocus();
-    QTest::keyClicks(form->titleField_, QStringLiteral("ab"));
+    TitleField(*form)->setFocus();
+    QTest::keyClicks(TitleField(*form), QStringLiteral("ab"));
     dialogs->ExpectSaveFile(dir.filePath(QStringLiteral("t.tbn")));
-    form->saveAction_->trigger();
-    QTest::keyClicks(form->titleField_, QStringLiteral("c"));
-    form->undoAction_->trigger();
+    Action(*form, "saveAction")->trigger();
+    QTest::keyClicks(TitleField(*form), QStringLiteral("c"));
+    Action(*form, "undoAction")->trigger();
     EXPECT_EQ(form->CurrentTable().Title, QStringLiteral("ab"));
     EXPECT_FALSE(form->Modified()) << "back at the saved table";
 }

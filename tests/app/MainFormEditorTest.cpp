@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace {
@@ -18,7 +19,7 @@ class Editor : public MainWindowTest {
   protected:
     // The editor's rectangle over a cell, in the main window's client coordinates.
     QPoint EditorOrigin(int col, int row) const {
-        return form->grid_->geometry().topLeft() + form->grid_->CellRect(col, row).topLeft() +
+        return Grid(*form)->geometry().topLeft() + Grid(*form)->CellRect(col, row).topLeft() +
                QPoint(1, 1);
     }
     void TurnWheelDown(QWidget* over) {
@@ -36,13 +37,14 @@ class EditorFocusLoss : public Editor, public ::testing::WithParamInterface<Qt::
 TEST_P(EditorFocusLoss, StoresTheTypedText) {
     ClickCell(2, 2);
     TypeIntoEditor(QStringLiteral("hello"));
-    ASSERT_TRUE(form->CellInfo[2][2].Text.isEmpty()) << "not stored while typing";
+    ASSERT_TRUE(form->CurrentTable().CellInfo[2][2].Text.isEmpty()) << "not stored while typing";
     QFocusEvent out(QEvent::FocusOut, GetParam());
-    QApplication::sendEvent(form->cellEditor_, &out);
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
-    form->CellInfo[2][2].Text = QStringLiteral("changed since");
-    QApplication::sendEvent(form->cellEditor_, &out);
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("changed since"))
+    QApplication::sendEvent(CellEditor(*form), &out);
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("hello"));
+    EditCells(*form,
+              [&](TCellInfoArray& cells) { cells[2][2].Text = QStringLiteral("changed since"); });
+    QApplication::sendEvent(CellEditor(*form), &out);
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("changed since"))
         << "stored once: leaving again without typing writes nothing";
 }
 
@@ -56,23 +58,23 @@ class EditorWheel : public Editor, public ::testing::WithParamInterface<bool> {}
 // One notch, over the grid or over the editor, stores the text in the cell it was typed into
 // and moves the current cell one row, which ends the editing.
 TEST_P(EditorWheel, StoresFirstThenMovesTheEditorOneRow) {
-    form->CellInfo[2][3].Text = QStringLiteral("below");
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[2][3].Text = QStringLiteral("below"); });
     ClickCell(2, 2);
     TypeIntoEditor(QStringLiteral("hello"));
-    TurnWheelDown(GetParam() ? form->cellEditor_->viewport() : form->grid_->viewport());
-    EXPECT_EQ(form->grid_->Row(), 3);
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
-    EXPECT_EQ(form->CellInfo[2][3].Text, QStringLiteral("below"));
+    TurnWheelDown(GetParam() ? CellEditor(*form)->viewport() : Grid(*form)->viewport());
+    EXPECT_EQ(Grid(*form)->Row(), 3);
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("hello"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][3].Text, QStringLiteral("below"));
     // The move ends the editing; the grid has the focus, so no key goes elsewhere.
     EXPECT_FALSE(form->Editing());
-    EXPECT_FALSE(form->cellEditor_->isVisible());
-    EXPECT_TRUE(form->grid_->hasFocus());
+    EXPECT_FALSE(CellEditor(*form)->isVisible());
+    EXPECT_TRUE(Grid(*form)->hasFocus());
     // Editing again goes into the new cell only.
     TypeIntoEditor(QStringLiteral("!"));
-    EXPECT_EQ(form->cellEditor_->geometry().topLeft(), EditorOrigin(2, 3));
+    EXPECT_EQ(CellEditor(*form)->geometry().topLeft(), EditorOrigin(2, 3));
     ClickCell(4, 4);
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
-    EXPECT_EQ(form->CellInfo[2][3].Text, QStringLiteral("!below"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("hello"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][3].Text, QStringLiteral("!below"));
 }
 
 INSTANTIATE_TEST_SUITE_P(OverGridOrEditor, EditorWheel, ::testing::Bool(),
@@ -82,16 +84,16 @@ class EditorLineBreaks : public Editor, public ::testing::WithParamInterface<con
 
 TEST_P(EditorLineBreaks, EnteringAndLeavingWithoutTypingKeepsTheBytes) {
     const QString text = QString::fromUtf16(GetParam());
-    form->CellInfo[2][2].Text = text;
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[2][2].Text = text; });
     ClickCell(2, 2);
     TypeIntoEditor(QString());  // clicked into, nothing typed
     ClickCell(3, 3);
-    EXPECT_EQ(form->CellInfo[2][2].Text, text);
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, text);
     dialogs->ExpectSaveFile(std::nullopt);
     ClickCell(2, 2);
     TypeIntoEditor(QString());
-    form->saveAction_->trigger();  // a command that stores the editor first
-    EXPECT_EQ(form->CellInfo[2][2].Text, text);
+    Action(*form, "saveAction")->trigger();  // a command that stores the editor first
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, EditorLineBreaks,
@@ -100,56 +102,56 @@ INSTANTIATE_TEST_SUITE_P(Texts, EditorLineBreaks,
 TEST_F(Editor, FormatsAppliedWhileTypingShowInTheEditorAndKeepTheText) {
     ClickCell(2, 2);
     TypeIntoEditor(QStringLiteral("hello"));
-    QTest::mouseClick(form->boldButton_, Qt::LeftButton);
-    QTest::mouseClick(form->italicButton_, Qt::LeftButton);
-    QTest::mouseClick(form->underlineButton_, Qt::LeftButton);
-    QTest::mouseClick(form->alignRightButton_, Qt::LeftButton);
-    EXPECT_TRUE(form->cellEditor_->font().bold());
-    EXPECT_TRUE(form->cellEditor_->font().italic());
-    EXPECT_TRUE(form->cellEditor_->font().underline());
-    EXPECT_EQ(form->cellEditor_->document()->defaultTextOption().alignment(), Qt::AlignRight);
-    EXPECT_TRUE(form->cellEditor_->hasFocus()) << "tool buttons leave the focus in the editor";
-    EXPECT_EQ(form->cellEditor_->toPlainText(), QStringLiteral("hello"));
+    QTest::mouseClick(Button(*form, "boldButton"), Qt::LeftButton);
+    QTest::mouseClick(Button(*form, "italicButton"), Qt::LeftButton);
+    QTest::mouseClick(Button(*form, "underlineButton"), Qt::LeftButton);
+    QTest::mouseClick(Button(*form, "alignRightButton"), Qt::LeftButton);
+    EXPECT_TRUE(CellEditor(*form)->font().bold());
+    EXPECT_TRUE(CellEditor(*form)->font().italic());
+    EXPECT_TRUE(CellEditor(*form)->font().underline());
+    EXPECT_EQ(CellEditor(*form)->document()->defaultTextOption().alignment(), Qt::AlignRight);
+    EXPECT_TRUE(CellEditor(*form)->hasFocus()) << "tool buttons leave the focus in the editor";
+    EXPECT_EQ(CellEditor(*form)->toPlainText(), QStringLiteral("hello"));
 
     dialogs->ExpectColor(QColor(255, 0, 0));
-    QTest::mouseClick(form->textColorSwatch_, Qt::LeftButton);
+    QTest::mouseClick(TextColorSwatch(*form), Qt::LeftButton);
     dialogs->ExpectColor(QColor(0, 0, 255));
-    QTest::mouseClick(form->backColorSwatch_, Qt::LeftButton);
-    EXPECT_EQ(form->cellEditor_->palette().color(QPalette::Text), QColor(255, 0, 0));
-    EXPECT_EQ(form->cellEditor_->palette().color(QPalette::Base), QColor(0, 0, 255));
+    QTest::mouseClick(BackColorSwatch(*form), Qt::LeftButton);
+    EXPECT_EQ(CellEditor(*form)->palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(CellEditor(*form)->palette().color(QPalette::Base), QColor(0, 0, 255));
 
     // The size and font boxes take the focus, which stores the text; the editor stays over
     // the cell and shows the new size and face.
-    QLineEdit* size = form->sizeBox_->lineEdit();
+    QLineEdit* size = SizeBox(*form)->lineEdit();
     size->setFocus();
     size->selectAll();
     QTest::keyClicks(size, QStringLiteral("20"));
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
-    EXPECT_TRUE(form->cellEditor_->isVisible());
-    EXPECT_EQ(form->cellEditor_->font().pixelSize(), 27);
-    const int face = form->fontBox_->findText(QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("hello"));
+    EXPECT_TRUE(CellEditor(*form)->isVisible());
+    EXPECT_EQ(CellEditor(*form)->font().pixelSize(), 27);
+    const int face = FontBox(*form)->findText(QStringLiteral("ＭＳ ゴシック"));
     ASSERT_GE(face, 0);
-    form->fontBox_->setFocus();
-    form->fontBox_->setCurrentIndex(face);
-    emit form->fontBox_->activated(face);
-    EXPECT_EQ(form->cellEditor_->font().family(), QStringLiteral("ＭＳ ゴシック"));
-    EXPECT_EQ(form->cellEditor_->toPlainText(), QStringLiteral("hello"));
-    EXPECT_EQ(form->cellEditor_->geometry().topLeft(), EditorOrigin(2, 2));
+    FontBox(*form)->setFocus();
+    FontBox(*form)->setCurrentIndex(face);
+    emit FontBox(*form)->activated(face);
+    EXPECT_EQ(CellEditor(*form)->font().family(), QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(CellEditor(*form)->toPlainText(), QStringLiteral("hello"));
+    EXPECT_EQ(CellEditor(*form)->geometry().topLeft(), EditorOrigin(2, 2));
 }
 
 TEST_F(Editor, ClickingTheTitleFieldStoresAndTheNextRepaintHidesTheEditor) {
     ClickCell(2, 2);
     TypeIntoEditor(QStringLiteral("hello"));
-    QTest::mouseClick(form->titleField_, Qt::LeftButton);
-    form->titleField_->setFocus();
-    form->grid_->viewport()->repaint();
-    EXPECT_FALSE(form->cellEditor_->isVisible());
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
+    QTest::mouseClick(TitleField(*form), Qt::LeftButton);
+    TitleField(*form)->setFocus();
+    Grid(*form)->viewport()->repaint();
+    EXPECT_FALSE(CellEditor(*form)->isVisible());
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("hello"));
 }
 
 TEST_F(Editor, FontBoxListsEachFamilyOnceByNameSortedAndDropsTwentyRows) {
     QStringList items;
-    for (int i = 0; i < form->fontBox_->count(); ++i) items << form->fontBox_->itemText(i);
+    for (int i = 0; i < FontBox(*form)->count(); ++i) items << FontBox(*form)->itemText(i);
     QStringList sorted = items;
     std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
@@ -159,10 +161,10 @@ TEST_F(Editor, FontBoxListsEachFamilyOnceByNameSortedAndDropsTwentyRows) {
     for (const QString& item : items)
         EXPECT_FALSE(item.contains(QStringLiteral(" ["))) << item.toStdString();
     // Enough entries to need scrolling, whatever this machine has installed.
-    for (int i = 0; i < 40; ++i) form->fontBox_->addItem(QStringLiteral("zz%1").arg(i));
-    form->fontBox_->showPopup();
+    for (int i = 0; i < 40; ++i) FontBox(*form)->addItem(QStringLiteral("zz%1").arg(i));
+    FontBox(*form)->showPopup();
     Settle();
-    QAbstractItemView* list = form->fontBox_->view();
+    QAbstractItemView* list = FontBox(*form)->view();
     const int rowHeight = list->sizeHintForRow(0);
     ASSERT_GT(rowHeight, 0);
     EXPECT_NEAR(list->viewport()->height() / static_cast<double>(rowHeight), 20.0, 1.0);
@@ -171,7 +173,7 @@ TEST_F(Editor, FontBoxListsEachFamilyOnceByNameSortedAndDropsTwentyRows) {
     int widest = 0;
     for (const QString& item : items) widest = std::max(widest, metrics.horizontalAdvance(item));
     EXPECT_GE(list->viewport()->width(), widest) << "the longest name is cut";
-    form->fontBox_->hidePopup();
+    FontBox(*form)->hidePopup();
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ class GridFailure : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        TStringGrid* grid = form->grid_;
+        TStringGrid* grid = Grid(*form);
         grid->OnSelectCell = [this, select = grid->OnSelectCell](int c, int r, bool& ok) {
             Fail(failSelect);
             select(c, r, ok);
@@ -78,12 +78,12 @@ class GridFailure : public MainWindowTest {
         ClickCell(4, 4);
         TypeIntoEditor(QStringLiteral("after"));
         ClickCell(1, 1);
-        EXPECT_EQ(form->CellInfo[4][4].Text, QStringLiteral("after"));
+        EXPECT_EQ(form->CurrentTable().CellInfo[4][4].Text, QStringLiteral("after"));
     }
 
     void Wheel(int delta) {
-        QWidget* viewport = form->grid_->viewport();
-        const QPointF at = form->grid_->CellRect(2, 2).center();
+        QWidget* viewport = Grid(*form)->viewport();
+        const QPointF at = Grid(*form)->CellRect(2, 2).center();
         QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &wheel);
@@ -108,12 +108,12 @@ class GridMoveFailure : public GridFailure, public ::testing::WithParamInterface
     // The input helpers, for the case table.
     using GridFailure::ClickCell;
     using GridFailure::Wheel;
-    TStringGrid* Grid() { return form->grid_; }
+    TStringGrid* Grid() { return ::Grid(*form); }
 };
 
 TEST_P(GridMoveFailure, ShowsTheErrorAndTheProgramGoesOn) {
     ClickCell(2, 2);
-    form->grid_->setFocus();
+    Grid()->setFocus();
     Settle();
     for (const Failure& failure : kFailures) {
         SCOPED_TRACE(failure.name);
@@ -125,14 +125,14 @@ TEST_P(GridMoveFailure, ShowsTheErrorAndTheProgramGoesOn) {
         EXPECT_TRUE(dialogs->AllAnswered());
         EXPECT_FALSE(failSelect) << "the move never asked to select the cell";
         EXPECT_EQ(form->CurrentTable(), before);
-        EXPECT_EQ(form->grid_->Col(), 2);
-        EXPECT_EQ(form->grid_->Row(), 2);
-        EXPECT_EQ(form->grid_->Selection(), (TCellRange{2, 2, 2, 2}));
+        EXPECT_EQ(Grid()->Col(), 2);
+        EXPECT_EQ(Grid()->Row(), 2);
+        EXPECT_EQ(Grid()->Selection(), (TCellRange{2, 2, 2, 2}));
     }
     // The same input again, now without a failure, moves as always.
     GetParam().run(*this);
     Settle();
-    EXPECT_EQ(QPoint(form->grid_->Col(), form->grid_->Row()), GetParam().reaches);
+    EXPECT_EQ(QPoint(Grid()->Col(), Grid()->Row()), GetParam().reaches);
     ExpectTypingStillWorks();
 }
 
@@ -165,22 +165,22 @@ INSTANTIATE_TEST_SUITE_P(
 // nothing, as the error box would have taken the button's release.
 TEST_F(GridFailure, FailedClickStartsNoDrag) {
     ClickCell(2, 2);
-    QWidget* viewport = form->grid_->viewport();
+    QWidget* viewport = Grid(*form)->viewport();
     failSelect = kFailures[0].make();
     dialogs->ExpectError(kFailures[0].shown);
-    QTest::mousePress(viewport, Qt::LeftButton, {}, form->grid_->CellRect(3, 3).center());
-    QTest::mouseMove(viewport, form->grid_->CellRect(4, 4).center());
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, form->grid_->CellRect(4, 4).center());
+    QTest::mousePress(viewport, Qt::LeftButton, {}, Grid(*form)->CellRect(3, 3).center());
+    QTest::mouseMove(viewport, Grid(*form)->CellRect(4, 4).center());
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, Grid(*form)->CellRect(4, 4).center());
     Settle();
     EXPECT_TRUE(dialogs->AllAnswered());
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{2, 2, 2, 2}));
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{2, 2, 2, 2}));
 }
 
 // Dragging a header line whose new size fails ends the drag with the size unchanged.
 TEST_F(GridFailure, FailedSizeEndsTheDrag) {
     const TTable before = form->CurrentTable();
-    QWidget* viewport = form->grid_->viewport();
-    const QRect header = form->grid_->CellRect(1, 0);
+    QWidget* viewport = Grid(*form)->viewport();
+    const QRect header = Grid(*form)->CellRect(1, 0);
     const QPoint line(header.right() + 1, header.center().y());
     failSize = std::make_exception_ptr(std::bad_alloc());
     dialogs->ExpectError(QStringLiteral("メモリが不足しています."));
@@ -196,7 +196,7 @@ TEST_F(GridFailure, FailedSizeEndsTheDrag) {
     QTest::mouseMove(viewport, line + QPoint(30, 0));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, line + QPoint(30, 0));
     Settle();
-    EXPECT_EQ(form->grid_->ColWidth(1), before.Grid.ColWidth(1) + 30);
+    EXPECT_EQ(Grid(*form)->ColWidth(1), before.Grid.ColWidth(1) + 30);
 }
 
 // A paint does not open the error box in its middle: the box comes once the paint event
@@ -211,13 +211,13 @@ TEST_P(PaintFailure, IsReportedAfterThePaint) {
         SCOPED_TRACE(failure.name);
         (inPaintDone ? failPaintDone : failDraw) = failure.make();
         dialogs->ExpectError(failure.shown);
-        form->grid_->viewport()->repaint();
+        Grid(*form)->viewport()->repaint();
         EXPECT_FALSE(inPaintDone ? failPaintDone : failDraw) << "the paint never failed";
         EXPECT_FALSE(dialogs->AllAnswered()) << "the error box opened inside the paint";
         Settle();
         EXPECT_TRUE(dialogs->AllAnswered());
         EXPECT_EQ(form->CurrentTable(), before);
-        form->grid_->viewport()->repaint();  // draws again without a box
+        Grid(*form)->viewport()->repaint();  // draws again without a box
         Settle();
     }
     ExpectTypingStillWorks();
@@ -233,10 +233,10 @@ INSTANTIATE_TEST_SUITE_P(Callbacks, PaintFailure, ::testing::Bool(), [](const au
 TEST_F(GridFailure, LastingPaintFailureIsReportedOnce) {
     ClickCell(3, 3);
     dialogs->ExpectColor(QColor(255, 0, 0));
-    QTest::mouseClick(form->backColorSwatch_, Qt::LeftButton);  // background of (3, 3)
+    QTest::mouseClick(BackColorSwatch(*form), Qt::LeftButton);  // background of (3, 3)
     ClickCell(1, 1);
-    const QPoint red = form->grid_->CellRect(3, 3).center();
-    const QPoint failing = form->grid_->CellRect(2, 2).center();
+    const QPoint red = Grid(*form)->CellRect(3, 3).center();
+    const QPoint failing = Grid(*form)->CellRect(2, 2).center();
 
     failingCell = QPoint(2, 2);
     dialogs->ExpectError(QStringLiteral("drawing failed."));
@@ -279,7 +279,7 @@ TEST_F(GridFailure, OpenFailingInsideTheParserKeepsTheTable) {
     dialogs->ExpectConfirmOrCancel(QStringLiteral("変更を保存しますか？"), TAnswer::No);
     dialogs->ExpectOpenFile(path);
     dialogs->ExpectError(QStringLiteral("メモリが不足しています."));
-    form->openAction_->trigger();
+    Action(*form, "openAction")->trigger();
     form->SetWorkFileProbe(nullptr);
     Settle();
     EXPECT_TRUE(dialogs->AllAnswered());
@@ -288,9 +288,9 @@ TEST_F(GridFailure, OpenFailingInsideTheParserKeepsTheTable) {
 
     dialogs->ExpectConfirmOrCancel(QStringLiteral("変更を保存しますか？"), TAnswer::No);
     dialogs->ExpectOpenFile(path);
-    form->openAction_->trigger();
+    Action(*form, "openAction")->trigger();
     Settle();
-    EXPECT_EQ(form->titleField_->text(), saved.Title);
+    EXPECT_EQ(TitleField(*form)->text(), saved.Title);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 
 #include "dialogs/OutputDlg.h"
 #include "files/WorkFileWriter.h"
+#include "dialogs/OutputDlg.h"
 #include "tests/support/DialogParts.h"
+#include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestFiles.h"
 
@@ -20,11 +22,13 @@ class FileCommands : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        form->titleField_->setText(QStringLiteral("元の表"));
-        form->AddRow();
-        form->CellInfo[2][3].Text = QStringLiteral("keep me");
-        form->CellInfo[2][3].Bold = true;
-        form->SizeColumn(2, 123);
+        TitleField(*form)->setText(QStringLiteral("元の表"));
+        Action(*form, "addRowAction")->trigger();
+        EditCells(*form, [&](TCellInfoArray& cells) {
+            cells[2][3].Text = QStringLiteral("keep me");
+            cells[2][3].Bold = true;
+        });
+        Grid(*form)->OnSizeColumn(2, 123);
     }
     QString Write(const char* name, const QByteArray& bytes) {
         const QString path = dir.filePath(QString::fromUtf8(name));
@@ -41,7 +45,7 @@ class FileCommands : public MainWindowTest {
         ExpectDiscard();
         dialogs->ExpectOpenFile(path);
         dialogs->ExpectError(message);
-        form->openAction_->trigger();
+        Action(*form, "openAction")->trigger();
         EXPECT_EQ(form->CurrentTable(), before);
     }
     QTemporaryDir dir;
@@ -50,10 +54,10 @@ class FileCommands : public MainWindowTest {
 TEST_F(FileCommands, SaveWritesTheTableAndRemembersTheName) {
     const QString path = dir.filePath(QStringLiteral("saved.tbn"));
     dialogs->ExpectSaveFile(path);
-    form->saveAction_->trigger();
+    Action(*form, "saveAction")->trigger();
     EXPECT_EQ(ReadBytes(path), WorkFileBytes(form->CurrentTable()));
     dialogs->ExpectSaveFile(std::nullopt);
-    form->saveAction_->trigger();
+    Action(*form, "saveAction")->trigger();
     EXPECT_EQ(dialogs->namesOffered, (std::vector<QString>{QString(), path}));
 }
 
@@ -63,7 +67,7 @@ TEST_F(FileCommands, FailedSaveShowsTheMessageAndKeepsTheTable) {
     dialogs->ExpectSaveFile(path);
     dialogs->ExpectError(
         QStringLiteral("ファイル %1 を作成できません: フォルダがありません.").arg(path));
-    form->saveAction_->trigger();
+    Action(*form, "saveAction")->trigger();
     EXPECT_EQ(form->CurrentTable(), before);
 }
 
@@ -77,13 +81,13 @@ TEST_F(FileCommands, OpenReplacesTitleShapeSizesAndCells) {
     other.CellInfo[2][1].Text = QStringLiteral("新しい");
     other.CellInfo[2][1].FontColor = 0xFF;
     const QString path = Write("other.tbn", WorkFileBytes(other));
-    form->grid_->MoveTo(4, 4);
+    Grid(*form)->MoveTo(4, 4);
     ExpectDiscard();
     dialogs->ExpectOpenFile(path);
-    form->openAction_->trigger();
+    Action(*form, "openAction")->trigger();
     EXPECT_EQ(form->CurrentTable(), other);
-    EXPECT_EQ(form->grid_->Col(), 2);
-    EXPECT_EQ(form->grid_->Row(), 1);
+    EXPECT_EQ(Grid(*form)->Col(), 2);
+    EXPECT_EQ(Grid(*form)->Row(), 1);
 }
 
 TEST_F(FileCommands, FailureAtTheTenthCellLeavesTheTableUntouched) {
@@ -118,10 +122,11 @@ TEST_F(FileCommands, FileErrorsSayWhy) {
              ExpectDiscard();
              dialogs->ExpectOpenFile(through);
          },
-         form->openAction_,
+         Action(*form, "openAction"),
          QStringLiteral("ファイル %1 は開けません: パスの途中にフォルダでないものがあります.")
              .arg(through)},
-        {"save through a file", [&] { dialogs->ExpectSaveFile(through); }, form->saveAction_,
+        {"save through a file", [&] { dialogs->ExpectSaveFile(through); },
+         Action(*form, "saveAction"),
          QStringLiteral("ファイル %1 を作成できません: パスの途中にフォルダでないものがあります.")
              .arg(through)},
         {"comma-text import of a folder",
@@ -129,21 +134,21 @@ TEST_F(FileCommands, FileErrorsSayWhy) {
              ExpectDiscard();
              dialogs->ExpectOpenFile(folder);
          },
-         form->importCommaTextAction_,
+         Action(*form, "importCommaTextAction"),
          QStringLiteral("ファイル %1 は開けません: フォルダです.").arg(folder)},
         {"standard import of a missing file",
          [&] {
              ExpectDiscard();
              dialogs->ExpectOpenFile(missing);
          },
-         form->importCsvAction_,
+         Action(*form, "importCsvAction"),
          QStringLiteral("ファイル %1 は開けません: ファイルがありません.").arg(missing)},
         {"CSV export into a missing folder",
          [&] {
              dialogs->ExpectSaveFile(missingFolder);
              dialogs->ExpectExec(accept);
          },
-         form->exportCsvAction_,
+         Action(*form, "exportCsvAction"),
          QStringLiteral("ファイル %1 を作成できません: フォルダがありません.").arg(missingFolder)},
     };
     const TTable before = form->CurrentTable();
@@ -197,7 +202,7 @@ TEST_F(FileCommands, BillionLaughsIsRefused) {
     // The parser refuses the expansion: its reason, the line and the line's start.
     dialogs->ExpectError(QStringLiteral("Detected an entity reference loop\n行: 1\n") +
                          QString::fromLatin1(doc.left(40)) + u'.');
-    form->openAction_->trigger();
+    Action(*form, "openAction")->trigger();
     EXPECT_EQ(form->CurrentTable(), before);
 }
 
@@ -205,13 +210,13 @@ TEST_F(FileCommands, CsvImportReplacesTheTableAndSetsTheTitle) {
     const QString path = Write("data.2024.csv", "a,b,c\r\n1\r\n");
     ExpectDiscard();
     dialogs->ExpectOpenFile(path);
-    form->importCommaTextAction_->trigger();
-    EXPECT_EQ(form->titleField_->text(), QStringLiteral("data.2024"));
-    EXPECT_EQ(form->grid_->ColCount(), 4);
-    EXPECT_EQ(form->grid_->RowCount(), 3);
-    EXPECT_EQ(form->grid_->ColWidth(2), 123) << "sizes stay by position";
-    EXPECT_EQ(form->CellInfo[3][1].Text, QStringLiteral("c"));
-    EXPECT_FALSE(form->CellInfo[2][3 - 1].Bold);
+    Action(*form, "importCommaTextAction")->trigger();
+    EXPECT_EQ(TitleField(*form)->text(), QStringLiteral("data.2024"));
+    EXPECT_EQ(Grid(*form)->ColCount(), 4);
+    EXPECT_EQ(Grid(*form)->RowCount(), 3);
+    EXPECT_EQ(Grid(*form)->ColWidth(2), 123) << "sizes stay by position";
+    EXPECT_EQ(form->CurrentTable().CellInfo[3][1].Text, QStringLiteral("c"));
+    EXPECT_FALSE(form->CurrentTable().CellInfo[2][3 - 1].Bold);
 }
 
 TEST_F(FileCommands, MissingCsvShowsTheMessageAndKeepsTheTable) {
@@ -221,13 +226,13 @@ TEST_F(FileCommands, MissingCsvShowsTheMessageAndKeepsTheTable) {
     dialogs->ExpectOpenFile(path);
     dialogs->ExpectError(
         QStringLiteral("ファイル %1 は開けません: ファイルがありません.").arg(path));
-    form->importCommaTextAction_->trigger();
+    Action(*form, "importCommaTextAction")->trigger();
     EXPECT_EQ(form->CurrentTable(), before);
 }
 
 TEST_F(FileCommands, TooLargeAsIsImageShowsAMessageAndTheDialogStays) {
-    for (int c = 1; c < 5; ++c) form->SizeColumn(c, 10000);
-    for (int r = 1; r < 6; ++r) form->SizeRow(r, 10000);
+    for (int c = 1; c < 5; ++c) Grid(*form)->OnSizeColumn(c, 10000);
+    for (int r = 1; r < 6; ++r) Grid(*form)->OnSizeRow(r, 10000);
     DialogPart<QButtonGroup>(*outputForm, "modeButtons")->button(omAsIs)->click();
     outputForm->show();
     dialogs->ExpectDirectory(dir.path());

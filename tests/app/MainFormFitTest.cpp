@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/Limits.h"
+#include "tests/support/DocumentCells.h"
 #include "tests/support/InkExtent.h"
 #include "tests/support/MainWindowFixture.h"
 
@@ -12,22 +13,22 @@ class Fit : public MainWindowTest {
   protected:
     // Double-clicks the line right of column `col` (below row `row`) in the header.
     void DoubleClickColumnLine(int col) {
-        const QRect r = form->grid_->CellRect(col, 0);
+        const QRect r = Grid(*form)->CellRect(col, 0);
         ASSERT_FALSE(r.isEmpty());
-        QTest::mouseDClick(form->grid_->viewport(), Qt::LeftButton, {},
+        QTest::mouseDClick(Grid(*form)->viewport(), Qt::LeftButton, {},
                            QPoint(r.right() + 1, r.center().y()));
         Settle();
     }
     void DoubleClickRowLine(int row) {
-        const QRect r = form->grid_->CellRect(0, row);
+        const QRect r = Grid(*form)->CellRect(0, row);
         ASSERT_FALSE(r.isEmpty());
-        QTest::mouseDClick(form->grid_->viewport(), Qt::LeftButton, {},
+        QTest::mouseDClick(Grid(*form)->viewport(), Qt::LeftButton, {},
                            QPoint(r.center().x(), r.bottom() + 1));
         Settle();
     }
     void ClickHeader(int col, int row, Qt::KeyboardModifiers mods = {}) {
-        const QRect r = form->grid_->CellRect(col, row);
-        QTest::mouseClick(form->grid_->viewport(), Qt::LeftButton, mods, r.center());
+        const QRect r = Grid(*form)->CellRect(col, row);
+        QTest::mouseClick(Grid(*form)->viewport(), Qt::LeftButton, mods, r.center());
         Settle();
     }
     // The last pixel row with ink in `area`, or -1.
@@ -47,7 +48,7 @@ class Fit : public MainWindowTest {
         int widestGap = 1 << 20;
         for (int row : rows) {
             SCOPED_TRACE(row);
-            const QRect cell = form->grid_->CellRect(col, row);
+            const QRect cell = Grid(*form)->CellRect(col, row);
             const InkSpan ink = InkIn(image, cell, {qRgb(255, 255, 255), qRgb(0xCF, 0xE1, 0xF5)});
             ASSERT_FALSE(ink.Empty());
             EXPECT_LT(ink.right, cell.right()) << "text reaches the line: clipped";
@@ -70,44 +71,47 @@ TEST_F(Fit, ADoubleClickOnAColumnLineFitsTheWidestTextInItsOwnFont) {
     form->RestoreTable(std::move(t));
     ClickCell(1, 1);
     DoubleClickColumnLine(2);
-    const int width = form->grid_->ColWidth(2);
+    const int width = Grid(*form)->ColWidth(2);
     EXPECT_GT(width, 64);
     ExpectColumnFits(2, {1, 2, 3});
     // Right-aligned text ends at the cell's edge whatever its width; fitted, it starts
     // inside the cell.
-    const QRect right = form->grid_->CellRect(2, 4);
+    const QRect right = Grid(*form)->CellRect(2, 4);
     const InkSpan ink = InkIn(GridImage(), right, {qRgb(255, 255, 255)});
     ASSERT_FALSE(ink.Empty());
     EXPECT_GT(ink.left, right.left() + 1);
-    EXPECT_EQ(form->undoAction_->text(), QStringLiteral("元に戻す「列幅の自動調整」(&U)"));
-    form->undoAction_->trigger();
-    EXPECT_EQ(form->grid_->ColWidth(2), 64);
-    form->redoAction_->trigger();
-    EXPECT_EQ(form->grid_->ColWidth(2), width);
+    EXPECT_EQ(Action(*form, "undoAction")->text(),
+              QStringLiteral("元に戻す「列幅の自動調整」(&U)"));
+    Action(*form, "undoAction")->trigger();
+    EXPECT_EQ(Grid(*form)->ColWidth(2), 64);
+    Action(*form, "redoAction")->trigger();
+    EXPECT_EQ(Grid(*form)->ColWidth(2), width);
     // Short texts make a column narrower than the default; an empty one gets the default.
-    form->CellInfo[3][2].Text = QStringLiteral("ab");
-    form->SizeColumn(4, 150);
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[3][2].Text = QStringLiteral("ab"); });
+    Grid(*form)->OnSizeColumn(4, 150);
     DoubleClickColumnLine(3);
-    EXPECT_LT(form->grid_->ColWidth(3), 30);
+    EXPECT_LT(Grid(*form)->ColWidth(3), 30);
     ExpectColumnFits(3, {2});
     DoubleClickColumnLine(4);
-    EXPECT_EQ(form->grid_->ColWidth(4), 64);
+    EXPECT_EQ(Grid(*form)->ColWidth(4), 64);
 }
 
 TEST_F(Fit, ADoubleClickOnARowLineFitsTheTallestCell) {
-    form->CellInfo[1][2].Text = QStringLiteral("one gy");
-    form->CellInfo[2][2].Text = QStringLiteral("gy\r\ngy\rgy\ngy");
-    form->CellInfo[3][2].Text = QStringLiteral("big gy");
-    form->CellInfo[3][2].FontSize = 25;
+    EditCells(*form, [&](TCellInfoArray& cells) {
+        cells[1][2].Text = QStringLiteral("one gy");
+        cells[2][2].Text = QStringLiteral("gy\r\ngy\rgy\ngy");
+        cells[3][2].Text = QStringLiteral("big gy");
+        cells[3][2].FontSize = 25;
+    });
     ClickCell(1, 1);
     DoubleClickRowLine(2);
-    const int height = form->grid_->RowHeight(2);
+    const int height = Grid(*form)->RowHeight(2);
     EXPECT_GT(height, 20);
     const QImage image = GridImage();
     int tallestGap = 1 << 20;
     for (int col : {1, 2, 3}) {
         SCOPED_TRACE(col);
-        const QRect cell = form->grid_->CellRect(col, 2);
+        const QRect cell = Grid(*form)->CellRect(col, 2);
         const int bottom = InkBottom(image, cell);
         ASSERT_GE(bottom, 0);
         EXPECT_LT(bottom, cell.bottom()) << "text reaches the line: clipped";
@@ -115,59 +119,65 @@ TEST_F(Fit, ADoubleClickOnARowLineFitsTheTallestCell) {
     }
     EXPECT_LE(tallestGap, 8);
     // A row without text gets the default height.
-    form->SizeRow(3, 70);
+    Grid(*form)->OnSizeRow(3, 70);
     DoubleClickRowLine(3);
-    EXPECT_EQ(form->grid_->RowHeight(3), 20);
+    EXPECT_EQ(Grid(*form)->RowHeight(3), 20);
 }
 
 // With several columns (rows) selected, a double click on the line of one of them fits them
 // all as one step; on the line of another, that one alone.
 TEST_F(Fit, SelectedLinesFitTogetherAsOneStep) {
     // In row 2: the header click leaves the current cell in row 1, where its frame lies.
-    for (int c = 1; c < 5; ++c) form->CellInfo[c][2].Text = QString(c * 3, u'W');
-    for (int r = 1; r < 5; ++r)
-        form->CellInfo[1][r].Text = QStringLiteral("a\r\nb\r\nc").left(1 + 2 * (r % 3));
+    EditCells(*form, [](TCellInfoArray& cells) {
+        for (int c = 1; c < 5; ++c) cells[c][2].Text = QString(c * 3, u'W');
+        for (int r = 1; r < 5; ++r)
+            cells[1][r].Text = QStringLiteral("a\r\nb\r\nc").left(1 + 2 * (r % 3));
+    });
     const TGridShape before = form->CurrentTable().Grid;
     ClickHeader(2, 0);
     ClickHeader(4, 0, Qt::ShiftModifier);
     DoubleClickColumnLine(3);
-    const std::vector<int> widths = form->grid_->Shape().ColWidths();
+    const std::vector<int> widths = Grid(*form)->Shape().ColWidths();
     EXPECT_EQ(widths[1], 64) << "outside the selection";
     EXPECT_LT(widths[2], widths[3]);
     EXPECT_LT(widths[3], widths[4]);
     ExpectColumnFits(2, {2});
     ExpectColumnFits(4, {2});
-    form->undoAction_->trigger();
+    Action(*form, "undoAction")->trigger();
     EXPECT_EQ(form->CurrentTable().Grid, before);
-    form->redoAction_->trigger();
+    Action(*form, "redoAction")->trigger();
     // A line outside the selection: that column alone.
     DoubleClickColumnLine(1);
-    EXPECT_NE(form->grid_->ColWidth(1), 64);
-    EXPECT_EQ(form->grid_->Shape().ColWidths()[4], widths[4]);
+    EXPECT_NE(Grid(*form)->ColWidth(1), 64);
+    EXPECT_EQ(Grid(*form)->Shape().ColWidths()[4], widths[4]);
     // Rows alike, selected by cells this time.
     ClickCell(1, 1);
     ClickCell(1, 3, Qt::ShiftModifier);
     DoubleClickRowLine(2);
-    const std::vector<int> heights = form->grid_->Shape().RowHeights();
+    const std::vector<int> heights = Grid(*form)->Shape().RowHeights();
     EXPECT_NE(heights[1], 20);
     EXPECT_GT(heights[2], heights[1]);
     EXPECT_EQ(heights[4], 20) << "outside the selection";
-    form->undoAction_->trigger();
-    EXPECT_EQ(form->grid_->Shape().RowHeights(), (std::vector<int>{20, 20, 20, 20, 20}));
+    Action(*form, "undoAction")->trigger();
+    EXPECT_EQ(Grid(*form)->Shape().RowHeights(), (std::vector<int>{20, 20, 20, 20, 20}));
 }
 
 TEST_F(Fit, TheFittedSizeStaysWithinTheLimit) {
-    form->CellInfo[2][1].Text = QString(3000, u'W');
-    form->CellInfo[2][1].FontSize = 25;
+    EditCells(*form, [&](TCellInfoArray& cells) {
+        cells[2][1].Text = QString(3000, u'W');
+        cells[2][1].FontSize = 25;
+    });
     QString tall;
     for (int i = 0; i < 1000; ++i) tall += QStringLiteral("line\r\n");
-    form->CellInfo[1][3].Text = tall;
-    form->CellInfo[1][3].FontSize = 25;
+    EditCells(*form, [&](TCellInfoArray& cells) {
+        cells[1][3].Text = tall;
+        cells[1][3].FontSize = 25;
+    });
     ClickCell(1, 1);
     DoubleClickColumnLine(2);
-    EXPECT_EQ(form->grid_->ColWidth(2), Limits::kMaxCellSize);
+    EXPECT_EQ(Grid(*form)->ColWidth(2), Limits::kMaxCellSize);
     DoubleClickRowLine(3);
-    EXPECT_EQ(form->grid_->RowHeight(3), Limits::kMaxCellSize);
+    EXPECT_EQ(Grid(*form)->RowHeight(3), Limits::kMaxCellSize);
 }
 
 }  // namespace

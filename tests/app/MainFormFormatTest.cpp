@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace {
@@ -15,80 +16,82 @@ class Formatting : public MainWindowTest {
     void SelectSixCells() {
         ClickCell(1, 1);
         ClickCell(2, 3, Qt::ShiftModifier);
-        ASSERT_EQ(form->grid_->Selection(), (TCellRange{1, 1, 2, 3}));
+        ASSERT_EQ(Grid(*form)->Selection(), (TCellRange{1, 1, 2, 3}));
     }
     // Every cell inside the selection has `inside`, every other one is untouched.
     void ExpectOnlySelectionChanged(const TCellInfoArray& before,
                                     const std::function<void(TCellInfo&)>& expectedChange) {
-        for (int c = 0; c < form->CellInfo.ColCount(); ++c)
-            for (int r = 0; r < form->CellInfo.RowCount(); ++r) {
+        for (int c = 0; c < form->CurrentTable().CellInfo.ColCount(); ++c)
+            for (int r = 0; r < form->CurrentTable().CellInfo.RowCount(); ++r) {
                 TCellInfo expected = before[c][r];
                 if (c >= 1 && c <= 2 && r >= 1 && r <= 3) expectedChange(expected);
-                EXPECT_EQ(form->CellInfo[c][r], expected) << c << ',' << r;
+                EXPECT_EQ(form->CurrentTable().CellInfo[c][r], expected) << c << ',' << r;
             }
     }
 };
 
 TEST_F(Formatting, EachCommandWritesItsFieldIntoExactlyTheSelection) {
     SelectSixCells();
-    auto before = form->CellInfo;
-    QTest::mouseClick(form->boldButton_, Qt::LeftButton);
+    auto before = form->CurrentTable().CellInfo;
+    QTest::mouseClick(Button(*form, "boldButton"), Qt::LeftButton);
     ExpectOnlySelectionChanged(before, [](TCellInfo& c) { c.Bold = true; });
 
-    before = form->CellInfo;
-    QTest::mouseClick(form->italicButton_, Qt::LeftButton);
+    before = form->CurrentTable().CellInfo;
+    QTest::mouseClick(Button(*form, "italicButton"), Qt::LeftButton);
     ExpectOnlySelectionChanged(before, [](TCellInfo& c) { c.Italic = true; });
 
-    before = form->CellInfo;
-    QTest::mouseClick(form->underlineButton_, Qt::LeftButton);
+    before = form->CurrentTable().CellInfo;
+    QTest::mouseClick(Button(*form, "underlineButton"), Qt::LeftButton);
     ExpectOnlySelectionChanged(before, [](TCellInfo& c) { c.Underline = true; });
 
-    before = form->CellInfo;
-    QTest::mouseClick(form->alignCenterButton_, Qt::LeftButton);
+    before = form->CurrentTable().CellInfo;
+    QTest::mouseClick(Button(*form, "alignCenterButton"), Qt::LeftButton);
     ExpectOnlySelectionChanged(before, [](TCellInfo& c) { c.WFormat = 1; });
 
-    before = form->CellInfo;
-    QTest::mouseClick(form->alignRightButton_, Qt::LeftButton);
+    before = form->CurrentTable().CellInfo;
+    QTest::mouseClick(Button(*form, "alignRightButton"), Qt::LeftButton);
     ExpectOnlySelectionChanged(before, [](TCellInfo& c) { c.WFormat = 2; });
 
-    before = form->CellInfo;
-    const int face = form->fontBox_->findText(QStringLiteral("ＭＳ ゴシック"));
+    before = form->CurrentTable().CellInfo;
+    const int face = FontBox(*form)->findText(QStringLiteral("ＭＳ ゴシック"));
     ASSERT_GE(face, 0);
-    form->fontBox_->setCurrentIndex(face);
-    emit form->fontBox_->activated(face);
+    FontBox(*form)->setCurrentIndex(face);
+    emit FontBox(*form)->activated(face);
     ExpectOnlySelectionChanged(before,
                                [](TCellInfo& c) { c.FontName = QStringLiteral("ＭＳ ゴシック"); });
 
-    before = form->CellInfo;
+    before = form->CurrentTable().CellInfo;
     dialogs->ExpectColor(QColor(10, 20, 30));
-    QTest::mouseClick(form->textColorSwatch_, Qt::LeftButton);
+    QTest::mouseClick(TextColorSwatch(*form), Qt::LeftButton);
     ExpectOnlySelectionChanged(before, [](TCellInfo& c) { c.FontColor = 0x1E140A; });
-    EXPECT_EQ(form->textColorSwatch_->Color(), QColor(10, 20, 30));
+    EXPECT_EQ(TextColorSwatch(*form)->Color(), QColor(10, 20, 30));
 
-    before = form->CellInfo;
+    before = form->CurrentTable().CellInfo;
     dialogs->ExpectColor(QColor(255, 255, 0));
-    QTest::mouseClick(form->backColorSwatch_, Qt::LeftButton);
+    QTest::mouseClick(BackColorSwatch(*form), Qt::LeftButton);
     ExpectOnlySelectionChanged(before, [](TCellInfo& c) { c.BackColor = 0x00FFFF; });
 }
 
 TEST_F(Formatting, BoldOnABoldCurrentCellReleasesTheButtonForTheWholeSelection) {
-    form->CellInfo[1][1].Bold = true;
-    form->CellInfo[2][2].Bold = false;
+    EditCells(*form, [&](TCellInfoArray& cells) {
+        cells[1][1].Bold = true;
+        cells[2][2].Bold = false;
+    });
     SelectSixCells();
-    ASSERT_TRUE(form->boldButton_->isChecked());
-    QTest::mouseClick(form->boldButton_, Qt::LeftButton);
+    ASSERT_TRUE(Button(*form, "boldButton")->isChecked());
+    QTest::mouseClick(Button(*form, "boldButton"), Qt::LeftButton);
     for (int c = 1; c <= 2; ++c)
-        for (int r = 1; r <= 3; ++r) EXPECT_FALSE(form->CellInfo[c][r].Bold);
+        for (int r = 1; r <= 3; ++r) EXPECT_FALSE(form->CurrentTable().CellInfo[c][r].Bold);
 }
 
 TEST_F(Formatting, AlignmentGroupKeepsOneButtonDownAndReappliesIt) {
     SelectSixCells();
-    QTest::mouseClick(form->alignCenterButton_, Qt::LeftButton);
-    form->CellInfo[2][3].WFormat = 0;
-    QTest::mouseClick(form->alignCenterButton_, Qt::LeftButton);
-    EXPECT_TRUE(form->alignCenterButton_->isChecked());
-    EXPECT_FALSE(form->alignLeftButton_->isChecked());
-    EXPECT_EQ(form->CellInfo[2][3].WFormat, 1);
+    QTest::mouseClick(Button(*form, "alignCenterButton"), Qt::LeftButton);
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[2][3].WFormat = 0; });
+    QTest::mouseClick(Button(*form, "alignCenterButton"), Qt::LeftButton);
+    EXPECT_TRUE(Button(*form, "alignCenterButton")->isChecked());
+    EXPECT_FALSE(Button(*form, "alignLeftButton")->isChecked());
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][3].WFormat, 1);
 }
 
 struct SizeCase {
@@ -104,8 +107,9 @@ class SizeBox : public Formatting,
   protected:
     void ExpectSelectionSize(int size) {
         for (int c = 1; c <= 2; ++c)
-            for (int r = 1; r <= 3; ++r) EXPECT_EQ(form->CellInfo[c][r].FontSize, size) << c << r;
-        EXPECT_EQ(form->CellInfo[3][3].FontSize, 9) << "outside the selection";
+            for (int r = 1; r <= 3; ++r)
+                EXPECT_EQ(form->CurrentTable().CellInfo[c][r].FontSize, size) << c << r;
+        EXPECT_EQ(form->CurrentTable().CellInfo[3][3].FontSize, 9) << "outside the selection";
     }
 };
 
@@ -114,19 +118,19 @@ class SizeBox : public Formatting,
 TEST_P(SizeBox, CorrectsOutOfRangeOnlyWhenTheEntryIsFinished) {
     const auto& [c, byEnter] = GetParam();
     SelectSixCells();
-    QLineEdit* box = form->sizeBox_->lineEdit();
+    QLineEdit* box = ::SizeBox(*form)->lineEdit();
     box->setFocus();
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Backspace);
     ExpectSelectionSize(9);  // an emptied box is not a number
     QTest::keyClicks(box, QString::fromUtf16(c.typed));
-    EXPECT_EQ(form->sizeBox_->currentText(), QString::fromUtf16(c.whileTyping));
+    EXPECT_EQ(::SizeBox(*form)->currentText(), QString::fromUtf16(c.whileTyping));
     ExpectSelectionSize(c.storedWhileTyping);
     if (byEnter)
         QTest::keyClick(box, Qt::Key_Return);
     else
-        form->titleField_->setFocus();
-    EXPECT_EQ(form->sizeBox_->currentText(), QString::fromUtf16(c.finished));
+        TitleField(*form)->setFocus();
+    EXPECT_EQ(::SizeBox(*form)->currentText(), QString::fromUtf16(c.finished));
     ExpectSelectionSize(c.stored);
 }
 
@@ -142,53 +146,56 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Bool()));
 
 TEST_F(Formatting, PickingTheSizeTheListAlreadyShowsAppliesIt) {
-    form->CellInfo[1][1].FontSize = 12;
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[1][1].FontSize = 12; });
     SelectSixCells();  // the box shows 12, the current cell's size; the others are 9
-    ASSERT_EQ(form->sizeBox_->currentText(), QStringLiteral("12"));
-    const int twelve = form->sizeBox_->findText(QStringLiteral("12"));
-    form->sizeBox_->showPopup();
-    QAbstractItemView* list = form->sizeBox_->view();
+    ASSERT_EQ(::SizeBox(*form)->currentText(), QStringLiteral("12"));
+    const int twelve = ::SizeBox(*form)->findText(QStringLiteral("12"));
+    ::SizeBox(*form)->showPopup();
+    QAbstractItemView* list = ::SizeBox(*form)->view();
     const QRect item = list->visualRect(list->model()->index(twelve, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
     Settle();
     for (int c = 1; c <= 2; ++c)
-        for (int r = 1; r <= 3; ++r) EXPECT_EQ(form->CellInfo[c][r].FontSize, 12) << c << r;
+        for (int r = 1; r <= 3; ++r)
+            EXPECT_EQ(form->CurrentTable().CellInfo[c][r].FontSize, 12) << c << r;
 }
 
 TEST_F(Formatting, ASizeLoadedFromACellIsNeitherCorrectedNorWrittenBack) {
-    form->CellInfo[2][2].FontSize = 40;
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[2][2].FontSize = 40; });
     ClickCell(2, 2);
-    form->sizeBox_->lineEdit()->setFocus();
-    form->titleField_->setFocus();
-    EXPECT_EQ(form->sizeBox_->currentText(), QStringLiteral("40"));
-    EXPECT_EQ(form->CellInfo[2][2].FontSize, 40);
+    ::SizeBox(*form)->lineEdit()->setFocus();
+    TitleField(*form)->setFocus();
+    EXPECT_EQ(::SizeBox(*form)->currentText(), QStringLiteral("40"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].FontSize, 40);
 }
 
 TEST_F(Formatting, CancelledColourDialogChangesNothing) {
     SelectSixCells();
-    const QColor panelBefore = form->textColorSwatch_->Color();
-    const auto before = form->CellInfo;
+    const QColor panelBefore = TextColorSwatch(*form)->Color();
+    const auto before = form->CurrentTable().CellInfo;
     dialogs->ExpectColor(std::nullopt);
-    QTest::mouseClick(form->textColorSwatch_, Qt::LeftButton);
-    EXPECT_EQ(form->CellInfo, before);
-    EXPECT_EQ(form->textColorSwatch_->Color(), panelBefore);
+    QTest::mouseClick(TextColorSwatch(*form), Qt::LeftButton);
+    EXPECT_EQ(form->CurrentTable().CellInfo, before);
+    EXPECT_EQ(TextColorSwatch(*form)->Color(), panelBefore);
 }
 
 TEST_F(Formatting, ColourDialogOpensOnTheCurrentCellsColourOfItsPanel) {
-    form->CellInfo[3][3].FontColor = 0x112233;
-    form->CellInfo[3][3].BackColor = 0x445566;
+    EditCells(*form, [&](TCellInfoArray& cells) {
+        cells[3][3].FontColor = 0x112233;
+        cells[3][3].BackColor = 0x445566;
+    });
     ClickCell(2, 2);
     dialogs->ExpectColor(QColor(1, 2, 3));
-    QTest::mouseClick(form->backColorSwatch_, Qt::LeftButton);
+    QTest::mouseClick(BackColorSwatch(*form), Qt::LeftButton);
     dialogs->ExpectColor(std::nullopt);
-    QTest::mouseClick(form->textColorSwatch_, Qt::LeftButton);
+    QTest::mouseClick(TextColorSwatch(*form), Qt::LeftButton);
     dialogs->ExpectColor(std::nullopt);
-    QTest::mouseClick(form->backColorSwatch_, Qt::LeftButton);
+    QTest::mouseClick(BackColorSwatch(*form), Qt::LeftButton);
     ClickCell(3, 3);
     dialogs->ExpectColor(std::nullopt);
-    QTest::mouseClick(form->textColorSwatch_, Qt::LeftButton);
+    QTest::mouseClick(TextColorSwatch(*form), Qt::LeftButton);
     dialogs->ExpectColor(std::nullopt);
-    QTest::mouseClick(form->backColorSwatch_, Qt::LeftButton);
+    QTest::mouseClick(BackColorSwatch(*form), Qt::LeftButton);
     ASSERT_EQ(dialogs->colorsOffered.size(), 5u);
     EXPECT_EQ(dialogs->colorsOffered[0], QColor(255, 255, 255)) << "the default background";
     EXPECT_EQ(dialogs->colorsOffered[1], QColor(0, 0, 0)) << "the default text colour";
@@ -205,17 +212,18 @@ TEST_F(Formatting, CommandsRepaintBeforeReturning) {
     // paint merely scheduled for later would show neither.
     int paints = 0;
     bool drewBold = false;
-    form->grid_->OnDrawCell = [&](QPainter& canvas, int col, int row, const QRect& rect,
+    const auto drawCell = Grid(*form)->OnDrawCell;
+    Grid(*form)->OnDrawCell = [&](QPainter& canvas, int col, int row, const QRect& rect,
                                   TGridDrawState state) {
-        if (col == 1 && row == 1) drewBold = form->CellInfo[1][1].Bold;
-        form->DrawCell(canvas, col, row, rect, state);
+        if (col == 1 && row == 1) drewBold = form->CurrentTable().CellInfo[1][1].Bold;
+        drawCell(canvas, col, row, rect, state);
     };
-    const auto paintDone = form->grid_->OnPaintDone;
-    form->grid_->OnPaintDone = [&] {
+    const auto paintDone = Grid(*form)->OnPaintDone;
+    Grid(*form)->OnPaintDone = [&] {
         ++paints;
         if (paintDone) paintDone();
     };
-    QTest::mouseClick(form->boldButton_, Qt::LeftButton);
+    QTest::mouseClick(Button(*form, "boldButton"), Qt::LeftButton);
     EXPECT_GE(paints, 1);
     EXPECT_TRUE(drewBold);
 }

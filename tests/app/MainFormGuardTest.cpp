@@ -110,42 +110,42 @@ class Guard : public MainWindowTest {
                 ClickCell(3, 3);
                 break;
             case Change::Bold:
-                form->boldButton_->click();
+                Button(*form, "boldButton")->click();
                 break;
             case Change::TextColour:
                 dialogs->ExpectColor(QColor(Qt::red));
-                QTest::mouseClick(form->textColorSwatch_, Qt::LeftButton);
+                QTest::mouseClick(TextColorSwatch(*form), Qt::LeftButton);
                 break;
             case Change::AddRow:
-                form->addRowButton_->click();
+                Button(*form, "addRowButton")->click();
                 break;
             case Change::DeleteColumn:
                 dialogs->ExpectConfirm(QStringLiteral("選択された列を削除してもよろしいですか?"),
                                        true);
-                form->deleteColumnButton_->click();
+                Button(*form, "deleteColumnButton")->click();
                 break;
             case Change::ColumnWidthPreset:
-                form->columnWidthPresets_[1]->trigger();
+                ColumnWidthPresets(*form)[1]->trigger();
                 break;
             case Change::DraggedColumnLine:
             case Change::DraggedRowLine: {
                 const QRect header = change == Change::DraggedColumnLine
-                                         ? form->grid_->CellRect(1, 0)
-                                         : form->grid_->CellRect(0, 1);
+                                         ? Grid(*form)->CellRect(1, 0)
+                                         : Grid(*form)->CellRect(0, 1);
                 const QPoint line = change == Change::DraggedColumnLine
                                         ? QPoint(header.right() + 1, header.center().y())
                                         : QPoint(header.center().x(), header.bottom() + 1);
                 const QPoint to = line + QPoint(20, 20);
-                QWidget* viewport = form->grid_->viewport();
+                QWidget* viewport = Grid(*form)->viewport();
                 QTest::mousePress(viewport, Qt::LeftButton, {}, line);
                 QTest::mouseMove(viewport, to);
                 QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
-                ASSERT_TRUE(change == Change::DraggedColumnLine ? form->grid_->ColWidth(1) == 84
-                                                                : form->grid_->RowHeight(1) == 40);
+                ASSERT_TRUE(change == Change::DraggedColumnLine ? Grid(*form)->ColWidth(1) == 84
+                                                                : Grid(*form)->RowHeight(1) == 40);
                 break;
             }
             case Change::Title:
-                QTest::keyClicks(form->titleField_, QStringLiteral("t"));
+                QTest::keyClicks(TitleField(*form), QStringLiteral("t"));
                 break;
         }
         Settle();
@@ -155,19 +155,19 @@ class Guard : public MainWindowTest {
     void Start(Command command) {
         switch (command) {
             case Command::Exit:
-                form->exitAction_->trigger();
+                Action(*form, "exitAction")->trigger();
                 break;
             case Command::CloseBox:
                 form->close();
                 break;
             case Command::New:
-                form->newTableAction_->trigger();
+                Action(*form, "newTableAction")->trigger();
                 break;
             case Command::Open:
-                form->openAction_->trigger();
+                Action(*form, "openAction")->trigger();
                 break;
             case Command::Import:
-                form->importCommaTextAction_->trigger();
+                Action(*form, "importCommaTextAction")->trigger();
                 break;
         }
         Settle();
@@ -288,7 +288,7 @@ TEST_P(EachCommand, NoGoesOnWithoutSaving) {
 TEST_P(EachCommand, IsNotAskedAfterASave) {
     Make(Change::TypedAndLeft);
     dialogs->ExpectSaveFile(dir.filePath(QStringLiteral("saved.tbn")));
-    form->saveAction_->trigger();
+    Action(*form, "saveAction")->trigger();
     ExpectItGoesOn(GetParam());
     Start(GetParam());
     EXPECT_TRUE(WentOn(GetParam()));
@@ -327,10 +327,10 @@ TEST_F(Guard, NewOpenAndImportClearTheMark) {
         ASSERT_TRUE(dialogs->AllAnswered());
         EXPECT_FALSE(form->Modified());
         if (step.command == Command::Open) {
-            EXPECT_EQ(form->titleField_->text(), saved.Title);
+            EXPECT_EQ(TitleField(*form)->text(), saved.Title);
         }
         if (step.command == Command::Import) {
-            EXPECT_EQ(form->CellInfo[2][1].Text, QStringLiteral("b"));
+            EXPECT_EQ(form->CurrentTable().CellInfo[2][1].Text, QStringLiteral("b"));
         }
     }
     Start(Command::Exit);
@@ -347,14 +347,14 @@ TEST_F(Guard, FailedOpenKeepsTheMark) {
         QStringLiteral("ファイル %1 は開けません: ファイルがありません.").arg(missing));
     Start(Command::Open);
     EXPECT_TRUE(form->Modified());
-    EXPECT_TRUE(form->CellInfo[1][1].Bold);
+    EXPECT_TRUE(form->CurrentTable().CellInfo[1][1].Bold);
 }
 
 // A change undone by hand is still a change: only a save, open, import or New clears it.
 TEST_F(Guard, TitleTypedAndErasedStillCounts) {
-    QTest::keyClicks(form->titleField_, QStringLiteral("x"));
-    QTest::keyClick(form->titleField_, Qt::Key_Backspace);
-    EXPECT_TRUE(form->titleField_->text().isEmpty());
+    QTest::keyClicks(TitleField(*form), QStringLiteral("x"));
+    QTest::keyClick(TitleField(*form), Qt::Key_Backspace);
+    EXPECT_TRUE(TitleField(*form)->text().isEmpty());
     EXPECT_TRUE(form->Modified());
 }
 

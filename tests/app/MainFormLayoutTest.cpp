@@ -18,8 +18,8 @@ struct Placed {
 };
 
 Placed PlacesOf(const TMainForm& form) {
-    return {form.titleLabel_->geometry(), form.titleField_->geometry(), form.grid_->geometry(),
-            form.outputButton_->geometry()};
+    return {TitleLabel(form)->geometry(), TitleField(form)->geometry(), Grid(form)->geometry(),
+            OutputButton(form)->geometry()};
 }
 
 TEST_F(Layout, AtTheStartSizeEveryControlIsWhereItBelongs) {
@@ -29,9 +29,9 @@ TEST_F(Layout, AtTheStartSizeEveryControlIsWhereItBelongs) {
     EXPECT_EQ(p.title, QRect(64, 64, 497, 18));
     EXPECT_EQ(p.grid, QRect(16, 88, 545, 292));
     EXPECT_EQ(p.button, QRect(472, 384, 89, 49));
-    EXPECT_EQ(form->controlBar_->geometry(), QRect(0, 0, form->centralWidget()->width(), 56));
-    EXPECT_EQ(form->formatBar_->geometry(), QRect(11, 2, 462, 22));
-    EXPECT_EQ(form->linesBar_->geometry(), QRect(11, 28, 110, 22));
+    EXPECT_EQ(ControlBar(*form)->geometry(), QRect(0, 0, form->centralWidget()->width(), 56));
+    EXPECT_EQ(FormatBar(*form)->geometry(), QRect(11, 2, 462, 22));
+    EXPECT_EQ(LinesBar(*form)->geometry(), QRect(11, 28, 110, 22));
 }
 
 // Grown and shrunk, the grid and the title field take the difference; the output button
@@ -39,7 +39,7 @@ TEST_F(Layout, AtTheStartSizeEveryControlIsWhereItBelongs) {
 TEST_F(Layout, GridAndTitleTakeTheRoomAndTheButtonKeepsToTheCorner) {
     QWidget* client = form->centralWidget();
     const QPoint corner0 =
-        QPoint(client->width(), client->height()) - form->outputButton_->geometry().topLeft();
+        QPoint(client->width(), client->height()) - OutputButton(*form)->geometry().topLeft();
     for (const QSize size : {QSize(1000, 800), QSize(520, 400), QSize(569, 470)}) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
         form->resize(size);
@@ -52,7 +52,7 @@ TEST_F(Layout, GridAndTitleTakeTheRoomAndTheButtonKeepsToTheCorner) {
         EXPECT_EQ(p.grid, QRect(16, 88, 545 + grow.width(), 292 + grow.height()));
         EXPECT_EQ(p.button.size(), QSize(89, 49));
         EXPECT_EQ(QPoint(client->width(), client->height()) - p.button.topLeft(), corner0);
-        EXPECT_EQ(form->controlBar_->width(), client->width());
+        EXPECT_EQ(ControlBar(*form)->width(), client->width());
     }
 }
 
@@ -67,13 +67,13 @@ TEST_F(Layout, TheSmallestWindowKeepsEveryControlUsable) {
     EXPECT_TRUE(inside.contains(p.title));
     EXPECT_TRUE(inside.contains(p.grid));
     EXPECT_TRUE(inside.contains(p.button));
-    EXPECT_TRUE(inside.contains(form->formatBar_->geometry()));
+    EXPECT_TRUE(inside.contains(FormatBar(*form)->geometry()));
     EXPECT_GE(p.title.width(), 300);
     EXPECT_GE(p.grid.width(), 300);
     EXPECT_GE(p.grid.height(), 90);
     EXPECT_GT(p.button.top(), p.grid.bottom());
     // The grid still shows whole data cells.
-    EXPECT_FALSE(form->grid_->CellRect(1, 1).isEmpty());
+    EXPECT_FALSE(Grid(*form)->CellRect(1, 1).isEmpty());
 }
 
 }  // namespace

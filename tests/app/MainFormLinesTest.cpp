@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "model/Limits.h"
+#include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestFiles.h"
 
@@ -15,18 +16,20 @@ class Lines : public MainWindowTest {
     void SetUp() override {
         MainWindowTest::SetUp();
         // Every data cell named by its place, so that a moved cell is told apart.
-        for (int c = 1; c < 5; ++c)
-            for (int r = 1; r < 5; ++r) form->CellInfo[c][r].Text = Name(c, r);
-        form->CellInfo[3][3].Bold = true;
-        form->SizeRow(3, 41);
-        form->SizeColumn(3, 99);
+        EditCells(*form, [](TCellInfoArray& cells) {
+            for (int c = 1; c < 5; ++c)
+                for (int r = 1; r < 5; ++r) cells[c][r].Text = Name(c, r);
+            cells[3][3].Bold = true;
+        });
+        Grid(*form)->OnSizeRow(3, 41);
+        Grid(*form)->OnSizeColumn(3, 99);
     }
     static QString Name(int c, int r) { return QStringLiteral("%1,%2").arg(c).arg(r); }
     QString Text(int c, int r) const { return form->CurrentTable().CellInfo[c][r].Text; }
     void ClickHeader(int col, int row, Qt::KeyboardModifiers mods = {}) {
-        const QRect r = form->grid_->CellRect(col, row);
+        const QRect r = Grid(*form)->CellRect(col, row);
         ASSERT_FALSE(r.isEmpty());
-        QTest::mouseClick(form->grid_->viewport(), Qt::LeftButton, mods, r.center());
+        QTest::mouseClick(Grid(*form)->viewport(), Qt::LeftButton, mods, r.center());
         Settle();
     }
     // Selects lines 2 and 3 across (rows) or along (columns): by their headers or by cells.
@@ -53,7 +56,7 @@ TEST_P(LinesAtTheSelection, InsertPutsAsManyDefaultLinesBeforeItAsOneStep) {
     const LineCase& c = GetParam();
     SelectTwo(c.rows, c.byHeaders);
     const TTable before = form->CurrentTable();
-    (c.rows ? form->insertRowAction_ : form->insertColumnAction_)->trigger();
+    (c.rows ? Action(*form, "insertRowAction") : Action(*form, "insertColumnAction"))->trigger();
     const TTable after = form->CurrentTable();
     const TGridShape& grid = after.Grid;
     ASSERT_EQ(c.rows ? grid.RowCount() : grid.ColCount(), 7);
@@ -77,17 +80,18 @@ TEST_P(LinesAtTheSelection, InsertPutsAsManyDefaultLinesBeforeItAsOneStep) {
     else
         EXPECT_EQ(grid.ColWidths(), (std::vector<int>{64, 64, 64, 64, 64, 99, 64}));
     // The selection lies where it lay, now on the new lines.
-    const TCellRange sel = form->grid_->Selection();
+    const TCellRange sel = Grid(*form)->Selection();
     EXPECT_EQ(c.rows ? sel.Top : sel.Left, 2);
     EXPECT_EQ(c.rows ? sel.Bottom : sel.Right, 3);
-    EXPECT_EQ(form->undoAction_->text(), c.rows ? QStringLiteral("元に戻す「行の挿入」(&U)")
-                                                : QStringLiteral("元に戻す「列の挿入」(&U)"));
-    form->undoAction_->trigger();
+    EXPECT_EQ(Action(*form, "undoAction")->text(),
+              c.rows ? QStringLiteral("元に戻す「行の挿入」(&U)")
+                     : QStringLiteral("元に戻す「列の挿入」(&U)"));
+    Action(*form, "undoAction")->trigger();
     EXPECT_EQ(form->CurrentTable(), before);
-    form->redoAction_->trigger();
+    Action(*form, "redoAction")->trigger();
     EXPECT_EQ(form->CurrentTable(), after);
-    EXPECT_EQ(form->grid_->RowCount(), grid.RowCount());
-    EXPECT_EQ(form->grid_->ColCount(), grid.ColCount());
+    EXPECT_EQ(Grid(*form)->RowCount(), grid.RowCount());
+    EXPECT_EQ(Grid(*form)->ColCount(), grid.ColCount());
 }
 
 TEST_P(LinesAtTheSelection, DeleteAsksByTheNumberAndTakesThemAllAsOneStep) {
@@ -97,10 +101,10 @@ TEST_P(LinesAtTheSelection, DeleteAsksByTheNumberAndTakesThemAllAsOneStep) {
     const QString question = c.rows ? QStringLiteral("選択した 2 行を削除しますか？")
                                     : QStringLiteral("選択した 2 列を削除しますか？");
     dialogs->ExpectConfirm(question, false);
-    (c.rows ? form->deleteRowAction_ : form->deleteColumnAction_)->trigger();
+    (c.rows ? Action(*form, "deleteRowAction") : Action(*form, "deleteColumnAction"))->trigger();
     EXPECT_EQ(form->CurrentTable(), before) << "answered No";
     dialogs->ExpectConfirm(question, true);
-    (c.rows ? form->deleteRowButton_ : form->deleteColumnButton_)->click();
+    (c.rows ? Button(*form, "deleteRowButton") : Button(*form, "deleteColumnButton"))->click();
     const TTable after = form->CurrentTable();
     ASSERT_EQ(c.rows ? after.Grid.RowCount() : after.Grid.ColCount(), 3);
     for (int across = 1; across < 5; ++across) {
@@ -116,15 +120,15 @@ TEST_P(LinesAtTheSelection, DeleteAsksByTheNumberAndTakesThemAllAsOneStep) {
         EXPECT_EQ(after.Grid.RowHeights(), (std::vector<int>{20, 20, 20}));
     else
         EXPECT_EQ(after.Grid.ColWidths(), (std::vector<int>{64, 64, 64}));
-    EXPECT_EQ(c.rows ? form->grid_->Row() : form->grid_->Col(), 2)
+    EXPECT_EQ(c.rows ? Grid(*form)->Row() : Grid(*form)->Col(), 2)
         << "the current cell goes to the first line after the deleted ones";
-    EXPECT_EQ(form->cellEditor_->Text(),
-              c.rows ? Name(form->grid_->Col(), 4) : Name(4, form->grid_->Row()));
-    form->undoAction_->trigger();
+    EXPECT_EQ(CellEditor(*form)->Text(),
+              c.rows ? Name(Grid(*form)->Col(), 4) : Name(4, Grid(*form)->Row()));
+    Action(*form, "undoAction")->trigger();
     EXPECT_EQ(form->CurrentTable(), before);
-    form->redoAction_->trigger();
+    Action(*form, "redoAction")->trigger();
     EXPECT_EQ(form->CurrentTable(), after);
-    form->undoAction_->trigger();
+    Action(*form, "undoAction")->trigger();
     EXPECT_EQ(form->CurrentTable(), before);
 }
 
@@ -137,17 +141,17 @@ TEST_P(LinesAtTheSelection, InsertThenDeleteSavesTheSameFile) {
     const QString first = dir.filePath(QStringLiteral("before.tbn"));
     const QString second = dir.filePath(QStringLiteral("after.tbn"));
     dialogs->ExpectSaveFile(first);
-    form->saveAction_->trigger();
+    Action(*form, "saveAction")->trigger();
     const TTable before = form->CurrentTable();
     SelectTwo(c.rows, c.byHeaders);
-    (c.rows ? form->insertRowAction_ : form->insertColumnAction_)->trigger();
+    (c.rows ? Action(*form, "insertRowAction") : Action(*form, "insertColumnAction"))->trigger();
     dialogs->ExpectConfirm(c.rows ? QStringLiteral("選択した 2 行を削除しますか？")
                                   : QStringLiteral("選択した 2 列を削除しますか？"),
                            true);
-    (c.rows ? form->deleteRowAction_ : form->deleteColumnAction_)->trigger();
+    (c.rows ? Action(*form, "deleteRowAction") : Action(*form, "deleteColumnAction"))->trigger();
     EXPECT_EQ(form->CurrentTable(), before);
     dialogs->ExpectSaveFile(second);
-    form->saveAction_->trigger();
+    Action(*form, "saveAction")->trigger();
     const QByteArray saved = ReadBytes(first);
     ASSERT_FALSE(saved.isEmpty());
     EXPECT_EQ(ReadBytes(second), saved);
@@ -165,21 +169,22 @@ TEST_P(LinesAtTheSelection, DeleteMovesTheSizeUpAndUndoPutsItBack) {
     dialogs->ExpectConfirm(c.rows ? QStringLiteral("選択された行を削除してもよろしいですか?")
                                   : QStringLiteral("選択された列を削除してもよろしいですか?"),
                            true);
-    (c.rows ? form->deleteRowAction_ : form->deleteColumnAction_)->trigger();
+    (c.rows ? Action(*form, "deleteRowAction") : Action(*form, "deleteColumnAction"))->trigger();
     const std::vector<int> moved =
         c.rows ? std::vector<int>{20, 20, 41, 20} : std::vector<int>{64, 64, 99, 64};
     const auto sizes = [&] {
-        return c.rows ? form->grid_->Shape().RowHeights() : form->grid_->Shape().ColWidths();
+        return c.rows ? Grid(*form)->Shape().RowHeights() : Grid(*form)->Shape().ColWidths();
     };
     EXPECT_EQ(sizes(), moved);
-    EXPECT_TRUE(form->CellInfo[c.rows ? 3 : 2][c.rows ? 2 : 3].Bold) << "with its cells";
-    form->undoAction_->trigger();
+    EXPECT_TRUE(form->CurrentTable().CellInfo[c.rows ? 3 : 2][c.rows ? 2 : 3].Bold)
+        << "with its cells";
+    Action(*form, "undoAction")->trigger();
     EXPECT_EQ(form->CurrentTable(), before);
-    form->redoAction_->trigger();
+    Action(*form, "redoAction")->trigger();
     EXPECT_EQ(sizes(), moved);
-    form->undoAction_->trigger();
+    Action(*form, "undoAction")->trigger();
     EXPECT_EQ(form->CurrentTable(), before);
-    EXPECT_EQ(form->grid_->Shape(), before.Grid) << "the grid shows the sizes put back";
+    EXPECT_EQ(Grid(*form)->Shape(), before.Grid) << "the grid shows the sizes put back";
 }
 
 INSTANTIATE_TEST_SUITE_P(, LinesAtTheSelection,
@@ -193,28 +198,28 @@ INSTANTIATE_TEST_SUITE_P(, LinesAtTheSelection,
 // before the question, and a table of one data line says so as ever.
 TEST_F(Lines, EveryDataLineAtOnceIsRefused) {
     const TTable before = form->CurrentTable();
-    form->selectAllAction_->trigger();
+    Action(*form, "selectAllAction")->trigger();
     dialogs->ExpectWarning(QStringLiteral("すべての行の削除は出来ません"));
-    form->deleteRowAction_->trigger();
+    Action(*form, "deleteRowAction")->trigger();
     dialogs->ExpectWarning(QStringLiteral("すべての列の削除は出来ません"));
-    form->deleteColumnAction_->trigger();
+    Action(*form, "deleteColumnAction")->trigger();
     // A whole column spans every row, a whole row every column.
     ClickHeader(2, 0);
     dialogs->ExpectWarning(QStringLiteral("すべての行の削除は出来ません"));
-    form->deleteRowAction_->trigger();
+    Action(*form, "deleteRowAction")->trigger();
     ClickHeader(0, 2);
     dialogs->ExpectWarning(QStringLiteral("すべての列の削除は出来ません"));
-    form->deleteColumnAction_->trigger();
+    Action(*form, "deleteColumnAction")->trigger();
     EXPECT_EQ(form->CurrentTable(), before);
     // All but the first data row go at once; then one row is left and the old message holds.
     ClickCell(1, 2);
     ClickCell(1, 4, Qt::ShiftModifier);
     dialogs->ExpectConfirm(QStringLiteral("選択した 3 行を削除しますか？"), true);
-    form->deleteRowAction_->trigger();
-    EXPECT_EQ(form->grid_->RowCount(), 2);
+    Action(*form, "deleteRowAction")->trigger();
+    EXPECT_EQ(Grid(*form)->RowCount(), 2);
     EXPECT_EQ(Text(2, 1), Name(2, 1));
     dialogs->ExpectWarning(QStringLiteral("行を削除出来ません"));
-    form->deleteRowAction_->trigger();
+    Action(*form, "deleteRowAction")->trigger();
 }
 
 // Inserting past the largest column count is refused with the reason; nothing changes and
@@ -228,23 +233,23 @@ TEST_F(Lines, AnInsertPastTheLimitIsRefused) {
     ClickCell(4, 1, Qt::ShiftModifier);
     const TTable before = form->CurrentTable();
     dialogs->ExpectError(QStringLiteral("列を挿入出来ません: 列数の上限は 65536 です."));
-    form->insertColumnAction_->trigger();
+    Action(*form, "insertColumnAction")->trigger();
     EXPECT_EQ(form->CurrentTable(), before);
-    EXPECT_FALSE(form->undoAction_->isEnabled());
+    EXPECT_FALSE(Action(*form, "undoAction")->isEnabled());
     // Two columns still fit.
     ClickCell(3, 1);
     ClickCell(4, 1, Qt::ShiftModifier);
-    form->insertColumnAction_->trigger();
-    EXPECT_EQ(form->grid_->ColCount(), Limits::kMaxColumns);
+    Action(*form, "insertColumnAction")->trigger();
+    EXPECT_EQ(Grid(*form)->ColCount(), Limits::kMaxColumns);
     EXPECT_EQ(form->CurrentTable().CellInfo[3][1], DefaultCell());
 }
 
 TEST_F(Lines, InsertingWithEverythingSelectedDoublesTheDataLines) {
-    form->selectAllAction_->trigger();
-    form->insertRowAction_->trigger();
-    EXPECT_EQ(form->grid_->RowCount(), 9);
+    Action(*form, "selectAllAction")->trigger();
+    Action(*form, "insertRowAction")->trigger();
+    EXPECT_EQ(Grid(*form)->RowCount(), 9);
     EXPECT_EQ(Text(1, 5), Name(1, 1));
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{1, 1, 4, 8})) << "still everything";
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{1, 1, 4, 8})) << "still everything";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace {
@@ -19,33 +20,33 @@ class Spreadsheet : public MainWindowTest {
         Settle();
     }
     void TypeOnGrid(const QString& text) {
-        QTest::keyClicks(form->grid_, text.left(1));
+        QTest::keyClicks(Grid(*form), text.left(1));
         QTest::keyClicks(form->focusWidget(), text.mid(1));
         Settle();
     }
     void ClickHeader(int col, int row, Qt::KeyboardModifiers mods = {}) {
-        const QRect r = form->grid_->CellRect(col, row);
+        const QRect r = Grid(*form)->CellRect(col, row);
         ASSERT_FALSE(r.isEmpty());
-        QTest::mouseClick(form->grid_->viewport(), Qt::LeftButton, mods, r.center());
+        QTest::mouseClick(Grid(*form)->viewport(), Qt::LeftButton, mods, r.center());
         Settle();
     }
 };
 
 TEST_F(Spreadsheet, AClickSelectsEvenTheCurrentCellAndNeverOpensTheEditor) {
-    form->CellInfo[2][2].Text = QStringLiteral("two");
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[2][2].Text = QStringLiteral("two"); });
     ClickCell(2, 2);
     ClickCell(2, 2);
     EXPECT_FALSE(form->Editing());
-    EXPECT_FALSE(form->cellEditor_->isVisible());
-    EXPECT_TRUE(form->grid_->hasFocus());
+    EXPECT_FALSE(CellEditor(*form)->isVisible());
+    EXPECT_TRUE(Grid(*form)->hasFocus());
     // So the grid's keys act on cells: Shift+Ctrl+End selects cells, not text.
-    Key(form->grid_, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{2, 2, 4, 4}));
+    Key(Grid(*form), Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{2, 2, 4, 4}));
     EXPECT_FALSE(form->Editing());
 }
 
 TEST_F(Spreadsheet, TypingF2AndADoubleClickOpenTheEditorWithItsOwnFrame) {
-    form->CellInfo[3][2].Text = QStringLiteral("old");
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[3][2].Text = QStringLiteral("old"); });
     struct Case {
         const char* what;
         std::function<void()> open;
@@ -53,11 +54,11 @@ TEST_F(Spreadsheet, TypingF2AndADoubleClickOpenTheEditorWithItsOwnFrame) {
     };
     const std::vector<Case> cases{
         {"a printable key", [&] { TypeOnGrid(QStringLiteral("n")); }, QStringLiteral("n")},
-        {"F2", [&] { Key(form->grid_, Qt::Key_F2); }, QStringLiteral("old")},
+        {"F2", [&] { Key(Grid(*form), Qt::Key_F2); }, QStringLiteral("old")},
         {"a double click",
          [&] {
-             QTest::mouseDClick(form->grid_->viewport(), Qt::LeftButton, {},
-                                form->grid_->CellRect(3, 2).center());
+             QTest::mouseDClick(Grid(*form)->viewport(), Qt::LeftButton, {},
+                                Grid(*form)->CellRect(3, 2).center());
              Settle();
          },
          QStringLiteral("old")},
@@ -68,21 +69,21 @@ TEST_F(Spreadsheet, TypingF2AndADoubleClickOpenTheEditorWithItsOwnFrame) {
         ASSERT_FALSE(form->Editing());
         c.open();
         EXPECT_TRUE(form->Editing());
-        EXPECT_TRUE(form->cellEditor_->isVisible());
-        EXPECT_TRUE(form->cellEditor_->hasFocus());
-        EXPECT_EQ(form->cellEditor_->toPlainText(), c.shown);
-        EXPECT_EQ(form->cellEditor_->textCursor().position(), c.shown.size()) << "caret at the end";
+        EXPECT_TRUE(CellEditor(*form)->isVisible());
+        EXPECT_TRUE(CellEditor(*form)->hasFocus());
+        EXPECT_EQ(CellEditor(*form)->toPlainText(), c.shown);
+        EXPECT_EQ(CellEditor(*form)->textCursor().position(), c.shown.size()) << "caret at the end";
         // The editor's frame is its own colour, not the grid's black frame of a current cell.
-        const QImage shot = form->cellEditor_->grab().toImage();
+        const QImage shot = CellEditor(*form)->grab().toImage();
         EXPECT_EQ(shot.pixel(0, shot.height() / 2) | 0xFF000000u, qRgb(0, 102, 204));
         EXPECT_EQ(shot.pixel(1, shot.height() / 2) | 0xFF000000u, qRgb(0, 102, 204));
-        Key(form->cellEditor_, Qt::Key_Escape);
-        EXPECT_EQ(form->CellInfo[3][2].Text, QStringLiteral("old"));
+        Key(CellEditor(*form), Qt::Key_Escape);
+        EXPECT_EQ(form->CurrentTable().CellInfo[3][2].Text, QStringLiteral("old"));
     }
     // Not editing, the current cell carries a black frame in its own colour.
-    form->CellInfo[3][2].BackColor = 0x0000FF;
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[3][2].BackColor = 0x0000FF; });
     const QImage img = GridImage();
-    const QRect r = form->grid_->CellRect(3, 2);
+    const QRect r = Grid(*form)->CellRect(3, 2);
     EXPECT_EQ(img.pixel(r.left(), r.center().y()) | 0xFF000000u, qRgb(0, 0, 0));
     EXPECT_EQ(img.pixel(r.left() + 1, r.center().y()) | 0xFF000000u, qRgb(0, 0, 0));
     EXPECT_EQ(img.pixel(r.left() + 3, r.bottom() - 3) | 0xFF000000u, qRgb(255, 0, 0));
@@ -101,20 +102,21 @@ class EditorKeys : public Spreadsheet, public ::testing::WithParamInterface<Leav
 
 TEST_P(EditorKeys, StoreOrAbandonAndReturnToTheGrid) {
     const LeaveCase& c = GetParam();
-    form->CellInfo[c.startCol][2].Text = QStringLiteral("was");
+    HandOverTable(
+        *form, [&](TTable& table) { table.CellInfo[c.startCol][2].Text = QStringLiteral("was"); });
     ClickCell(c.startCol, 2);
     TypeOnGrid(QStringLiteral("new"));
     ASSERT_TRUE(form->Editing());
-    const int fontBox = form->fontBox_->currentIndex();
-    Key(form->cellEditor_, c.key, c.mods);
+    const int fontBox = FontBox(*form)->currentIndex();
+    Key(CellEditor(*form), c.key, c.mods);
     EXPECT_FALSE(form->Editing());
-    EXPECT_FALSE(form->cellEditor_->isVisible());
-    EXPECT_TRUE(form->grid_->hasFocus()) << "no key goes on to another control";
-    EXPECT_EQ(form->grid_->Col(), c.col);
-    EXPECT_EQ(form->grid_->Row(), 2);
-    EXPECT_EQ(form->CellInfo[c.startCol][2].Text,
+    EXPECT_FALSE(CellEditor(*form)->isVisible());
+    EXPECT_TRUE(Grid(*form)->hasFocus()) << "no key goes on to another control";
+    EXPECT_EQ(Grid(*form)->Col(), c.col);
+    EXPECT_EQ(Grid(*form)->Row(), 2);
+    EXPECT_EQ(form->CurrentTable().CellInfo[c.startCol][2].Text,
               c.stored ? QStringLiteral("new") : QStringLiteral("was"));
-    EXPECT_EQ(form->fontBox_->currentIndex(), fontBox);
+    EXPECT_EQ(FontBox(*form)->currentIndex(), fontBox);
     EXPECT_EQ(form->Modified(), c.stored);
 }
 
@@ -132,46 +134,47 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Spreadsheet, TabThenTypingFillsTheNextCellAndLeavesTheFontAlone) {
     ClickCell(1, 1);
     TypeOnGrid(QStringLiteral("Time"));
-    Key(form->cellEditor_, Qt::Key_Tab);
+    Key(CellEditor(*form), Qt::Key_Tab);
     TypeOnGrid(QStringLiteral("Mon"));
-    Key(form->cellEditor_, Qt::Key_Tab);
-    EXPECT_EQ(form->CellInfo[1][1].Text, QStringLiteral("Time"));
-    EXPECT_EQ(form->CellInfo[2][1].Text, QStringLiteral("Mon"));
-    EXPECT_EQ(form->CellInfo[1][1].FontName, DefaultCell().FontName);
-    EXPECT_EQ(form->CellInfo[2][1].FontName, DefaultCell().FontName);
-    EXPECT_EQ(form->grid_->Col(), 3);
+    Key(CellEditor(*form), Qt::Key_Tab);
+    EXPECT_EQ(form->CurrentTable().CellInfo[1][1].Text, QStringLiteral("Time"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][1].Text, QStringLiteral("Mon"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[1][1].FontName, DefaultCell().FontName);
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][1].FontName, DefaultCell().FontName);
+    EXPECT_EQ(Grid(*form)->Col(), 3);
 }
 
 TEST_F(Spreadsheet, EnterInTheEditorBreaksTheLine) {
     ClickCell(2, 2);
     TypeOnGrid(QStringLiteral("a"));
-    Key(form->cellEditor_, Qt::Key_Return);
-    QTest::keyClicks(form->cellEditor_, QStringLiteral("b"));
-    Key(form->cellEditor_, Qt::Key_Tab);
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("a\r\nb"));
+    Key(CellEditor(*form), Qt::Key_Return);
+    QTest::keyClicks(CellEditor(*form), QStringLiteral("b"));
+    Key(CellEditor(*form), Qt::Key_Tab);
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("a\r\nb"));
 }
 
 TEST_F(Spreadsheet, TheFontBoxKeepsTheEditorOpenAndTheTitleFieldClosesIt) {
     ClickCell(2, 2);
     TypeOnGrid(QStringLiteral("abc"));
-    form->sizeBox_->lineEdit()->setFocus();
+    SizeBox(*form)->lineEdit()->setFocus();
     Settle();
     EXPECT_TRUE(form->Editing()) << "a format for the cell being typed";
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("abc")) << "stored on leaving";
-    form->titleField_->setFocus();
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("abc"))
+        << "stored on leaving";
+    TitleField(*form)->setFocus();
     Settle();
     EXPECT_FALSE(form->Editing());
-    EXPECT_FALSE(form->cellEditor_->isVisible());
+    EXPECT_FALSE(CellEditor(*form)->isVisible());
 }
 
 TEST_F(Spreadsheet, ScrollingTheCellAwayStoresAndEndsTheEditing) {
-    for (int i = 0; i < 40; ++i) form->AddRow();
+    for (int i = 0; i < 40; ++i) Action(*form, "addRowAction")->trigger();
     ClickCell(2, 2);
     TypeOnGrid(QStringLiteral("kept"));
-    form->grid_->verticalScrollBar()->setValue(30);
+    Grid(*form)->verticalScrollBar()->setValue(30);
     Settle();
     EXPECT_FALSE(form->Editing());
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("kept"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("kept"));
 }
 
 enum class Way {
@@ -193,7 +196,7 @@ struct HeaderCase {
 class WholeSelections : public Spreadsheet, public ::testing::WithParamInterface<HeaderCase> {
   protected:
     void Select(Way way) {
-        QWidget* view = form->grid_->viewport();
+        QWidget* view = Grid(*form)->viewport();
         switch (way) {
             case Way::ColumnHeader:
                 ClickHeader(2, 0);
@@ -203,9 +206,9 @@ class WholeSelections : public Spreadsheet, public ::testing::WithParamInterface
                 ClickHeader(4, 0, Qt::ShiftModifier);
                 break;
             case Way::ColumnHeadersDragged:
-                QTest::mousePress(view, Qt::LeftButton, {}, form->grid_->CellRect(1, 0).center());
-                QTest::mouseMove(view, form->grid_->CellRect(2, 0).center());
-                QTest::mouseRelease(view, Qt::LeftButton, {}, form->grid_->CellRect(2, 0).center());
+                QTest::mousePress(view, Qt::LeftButton, {}, Grid(*form)->CellRect(1, 0).center());
+                QTest::mouseMove(view, Grid(*form)->CellRect(2, 0).center());
+                QTest::mouseRelease(view, Qt::LeftButton, {}, Grid(*form)->CellRect(2, 0).center());
                 Settle();
                 break;
             case Way::RowHeader:
@@ -215,10 +218,10 @@ class WholeSelections : public Spreadsheet, public ::testing::WithParamInterface
                 ClickHeader(0, 0);
                 break;
             case Way::CtrlA:
-                Key(form->grid_, Qt::Key_A, Qt::ControlModifier);
+                Key(Grid(*form), Qt::Key_A, Qt::ControlModifier);
                 break;
             case Way::SelectAllMenuItem:
-                form->selectAllAction_->trigger();
+                Action(*form, "selectAllAction")->trigger();
                 Settle();
                 break;
         }
@@ -229,21 +232,24 @@ class WholeSelections : public Spreadsheet, public ::testing::WithParamInterface
 // current cell, which lies inside.
 TEST_P(WholeSelections, CarryTheFormatCommands) {
     const HeaderCase& c = GetParam();
-    form->CellInfo[3][3].Bold = true;
-    form->CellInfo[2][3].Bold = true;
+    EditCells(*form, [&](TCellInfoArray& cells) {
+        cells[3][3].Bold = true;
+        cells[2][3].Bold = true;
+    });
     ClickCell(3, 3);
-    ASSERT_TRUE(form->boldButton_->isChecked());
+    ASSERT_TRUE(Button(*form, "boldButton")->isChecked());
     Select(c.way);
-    const TCellRange sel = form->grid_->Selection();
+    const TCellRange sel = Grid(*form)->Selection();
     EXPECT_EQ(sel, c.expected);
-    const int col = form->grid_->Col(), row = form->grid_->Row();
+    const int col = Grid(*form)->Col(), row = Grid(*form)->Row();
     EXPECT_TRUE(col >= sel.Left && col <= sel.Right && row >= sel.Top && row <= sel.Bottom);
-    EXPECT_EQ(form->boldButton_->isChecked(), form->CellInfo[col][row].Bold);
-    form->italicButton_->click();  // italic
+    EXPECT_EQ(Button(*form, "boldButton")->isChecked(),
+              form->CurrentTable().CellInfo[col][row].Bold);
+    Button(*form, "italicButton")->click();  // italic
     Settle();
     for (int cc = 0; cc < 5; ++cc)
         for (int r = 0; r < 5; ++r)
-            EXPECT_EQ(form->CellInfo[cc][r].Italic,
+            EXPECT_EQ(form->CurrentTable().CellInfo[cc][r].Italic,
                       cc >= sel.Left && cc <= sel.Right && r >= sel.Top && r <= sel.Bottom)
                 << cc << ',' << r;
 }
@@ -260,25 +266,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Spreadsheet, CtrlAInTheEditorAndTheTitleSelectsTheirText) {
-    form->titleField_->setText(QStringLiteral("title"));
-    form->titleField_->setFocus();
-    form->titleField_->deselect();
-    form->selectAllAction_->trigger();
-    EXPECT_EQ(form->titleField_->selectedText(), QStringLiteral("title"));
+    TitleField(*form)->setText(QStringLiteral("title"));
+    TitleField(*form)->setFocus();
+    TitleField(*form)->deselect();
+    Action(*form, "selectAllAction")->trigger();
+    EXPECT_EQ(TitleField(*form)->selectedText(), QStringLiteral("title"));
     ClickCell(2, 2);
     TypeOnGrid(QStringLiteral("text"));
-    form->selectAllAction_->trigger();
-    EXPECT_EQ(form->cellEditor_->textCursor().selectedText(), QStringLiteral("text"));
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{2, 2, 2, 2}));
+    Action(*form, "selectAllAction")->trigger();
+    EXPECT_EQ(CellEditor(*form)->textCursor().selectedText(), QStringLiteral("text"));
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{2, 2, 2, 2}));
 }
 
 TEST_F(Spreadsheet, DeleteAndCopyActOnAWholeColumn) {
-    for (int r = 1; r < 5; ++r) form->CellInfo[2][r].Text = QStringLiteral("x%1").arg(r);
-    form->CellInfo[3][1].Text = QStringLiteral("stays");
+    EditCells(*form, [](TCellInfoArray& cells) {
+        for (int r = 1; r < 5; ++r) cells[2][r].Text = QStringLiteral("x%1").arg(r);
+    });
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[3][1].Text = QStringLiteral("stays"); });
     ClickHeader(2, 0);
-    Key(form->grid_, Qt::Key_Delete);
-    for (int r = 1; r < 5; ++r) EXPECT_TRUE(form->CellInfo[2][r].Text.isEmpty()) << r;
-    EXPECT_EQ(form->CellInfo[3][1].Text, QStringLiteral("stays"));
+    Key(Grid(*form), Qt::Key_Delete);
+    for (int r = 1; r < 5; ++r)
+        EXPECT_TRUE(form->CurrentTable().CellInfo[2][r].Text.isEmpty()) << r;
+    EXPECT_EQ(form->CurrentTable().CellInfo[3][1].Text, QStringLiteral("stays"));
 }
 
 struct JumpCase {
@@ -294,18 +303,22 @@ class CtrlArrows : public Spreadsheet, public ::testing::WithParamInterface<Jump
 // Data: row 1 filled in columns 1 to 3 of 6; column 1 filled in rows 1 and 2, then row 5.
 TEST_P(CtrlArrows, JumpToTheEdgeOfTheData) {
     const JumpCase& c = GetParam();
-    form->AddColumn();
-    form->AddColumn();
-    form->AddRow();
-    form->AddRow();
-    for (int col = 1; col <= 3; ++col) form->CellInfo[col][1].Text = QStringLiteral("r");
-    form->CellInfo[1][2].Text = QStringLiteral("c");
-    form->CellInfo[1][5].Text = QStringLiteral("c");
+    Action(*form, "addColumnAction")->trigger();
+    Action(*form, "addColumnAction")->trigger();
+    Action(*form, "addRowAction")->trigger();
+    Action(*form, "addRowAction")->trigger();
+    EditCells(*form, [](TCellInfoArray& cells) {
+        for (int col = 1; col <= 3; ++col) cells[col][1].Text = QStringLiteral("r");
+    });
+    EditCells(*form, [&](TCellInfoArray& cells) {
+        cells[1][2].Text = QStringLiteral("c");
+        cells[1][5].Text = QStringLiteral("c");
+    });
     ClickCell(1, 1);
-    Key(form->grid_, c.key, Qt::ControlModifier | (c.shift ? Qt::ShiftModifier : Qt::NoModifier));
-    EXPECT_EQ(form->grid_->Col(), c.col);
-    EXPECT_EQ(form->grid_->Row(), c.row);
-    EXPECT_EQ(form->grid_->Selection(), c.selection);
+    Key(Grid(*form), c.key, Qt::ControlModifier | (c.shift ? Qt::ShiftModifier : Qt::NoModifier));
+    EXPECT_EQ(Grid(*form)->Col(), c.col);
+    EXPECT_EQ(Grid(*form)->Row(), c.row);
+    EXPECT_EQ(Grid(*form)->Selection(), c.selection);
     EXPECT_FALSE(form->Editing());
 }
 
@@ -319,15 +332,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Spreadsheet, CtrlDownJumpsOverTheGapThenToTheEnd) {
-    form->AddRow();
-    form->AddRow();
-    form->CellInfo[1][1].Text = QStringLiteral("a");
-    form->CellInfo[1][5].Text = QStringLiteral("b");
+    Action(*form, "addRowAction")->trigger();
+    Action(*form, "addRowAction")->trigger();
+    EditCells(*form, [&](TCellInfoArray& cells) {
+        cells[1][1].Text = QStringLiteral("a");
+        cells[1][5].Text = QStringLiteral("b");
+    });
     ClickCell(1, 1);
     std::vector<int> rows;
     for (int i = 0; i < 3; ++i) {
-        Key(form->grid_, Qt::Key_Down, Qt::ControlModifier);
-        rows.push_back(form->grid_->Row());
+        Key(Grid(*form), Qt::Key_Down, Qt::ControlModifier);
+        rows.push_back(Grid(*form)->Row());
     }
     EXPECT_EQ(rows, (std::vector<int>{5, 6, 6}));
 }

@@ -20,7 +20,7 @@ class WindowTable : public MainWindowTest {
         const QString path = dir.filePath(QStringLiteral("t.tbn"));
         ASSERT_TRUE(WriteBytes(path, bytes));
         dialogs->ExpectOpenFile(path);
-        form->openAction_->trigger();
+        Action(*form, "openAction")->trigger();
     }
     QTemporaryDir dir;
 };
@@ -33,40 +33,40 @@ TEST_F(WindowTable, AppendingPastTheLimitSaysWhyAndKeepsTheTable) {
     for (int c = 0; c < Limits::kMaxColumns - 1; ++c)
         columns += QStringLiteral("<Col><Row/><Row/></Col>");
     Open(WorkFile(QStringLiteral("<Grid>") + columns + QStringLiteral("</Grid>")));
-    ASSERT_EQ(form->grid_->ColCount(), Limits::kMaxColumns - 1);
-    form->addColumnAction_->trigger();
-    ASSERT_EQ(form->grid_->ColCount(), Limits::kMaxColumns);
-    EXPECT_EQ(form->CellInfo[Limits::kMaxColumns - 1][1], DefaultCell());
-    form->grid_->MoveTo(3, 1);
+    ASSERT_EQ(Grid(*form)->ColCount(), Limits::kMaxColumns - 1);
+    Action(*form, "addColumnAction")->trigger();
+    ASSERT_EQ(Grid(*form)->ColCount(), Limits::kMaxColumns);
+    EXPECT_EQ(form->CurrentTable().CellInfo[Limits::kMaxColumns - 1][1], DefaultCell());
+    Grid(*form)->MoveTo(3, 1);
     const TTable before = form->CurrentTable();
     dialogs->ExpectError(QStringLiteral("列を追加出来ません: 列数の上限は 65536 です."));
-    form->addColumnButton_->click();
+    Button(*form, "addColumnButton")->click();
     EXPECT_EQ(form->CurrentTable(), before);
-    EXPECT_EQ(form->grid_->ColCount(), Limits::kMaxColumns);
-    EXPECT_EQ(form->grid_->Col(), 3);
+    EXPECT_EQ(Grid(*form)->ColCount(), Limits::kMaxColumns);
+    EXPECT_EQ(Grid(*form)->Col(), 3);
 }
 
 TEST_F(WindowTable, TheTitleFieldEditsTheTablesTitle) {
-    form->titleField_->setFocus();
-    QTest::keyClicks(form->titleField_, QStringLiteral("Q3 "));
+    TitleField(*form)->setFocus();
+    QTest::keyClicks(TitleField(*form), QStringLiteral("Q3 "));
     QKeyEvent kanji(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("売上"));
-    QApplication::sendEvent(form->titleField_, &kanji);
+    QApplication::sendEvent(TitleField(*form), &kanji);
     EXPECT_EQ(form->CurrentTable().Title, QStringLiteral("Q3 売上"));
-    form->titleField_->clear();
+    TitleField(*form)->clear();
     EXPECT_TRUE(form->CurrentTable().Title.isEmpty());
     TTable other = FreshTable();
     other.Title = QStringLiteral("別の表");
     // The typed title is a change: opening asks first.
     dialogs->ExpectConfirmOrCancel(QStringLiteral("変更を保存しますか？"), TAnswer::No);
     Open(WorkFileBytes(other));
-    EXPECT_EQ(form->titleField_->text(), QStringLiteral("別の表"));
+    EXPECT_EQ(TitleField(*form)->text(), QStringLiteral("別の表"));
     EXPECT_EQ(form->CurrentTable().Title, QStringLiteral("別の表"));
 }
 
 TEST_F(WindowTable, DraggingAHeaderLineSizesTheTablesColumn) {
-    const QRect header = form->grid_->CellRect(2, 0);
+    const QRect header = Grid(*form)->CellRect(2, 0);
     const QPoint line(header.right() + 1, header.center().y());
-    QWidget* viewport = form->grid_->viewport();
+    QWidget* viewport = Grid(*form)->viewport();
     QTest::mousePress(viewport, Qt::LeftButton, {}, line);
     QTest::mouseMove(viewport, line + QPoint(25, 0));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, line + QPoint(25, 0));
@@ -80,9 +80,9 @@ TEST(MainWindowAlone, CommandsThatShowADialogDoNothingWithoutIt) {
     auto scripted = std::make_unique<TScriptedDialogs>();
     alone.SetDialogs(std::move(scripted));  // any dialog shown fails the test
     const TTable before = alone.CurrentTable();
-    alone.columnWidthAction_->trigger();
-    alone.rowHeightAction_->trigger();
-    alone.outputButton_->click();
+    Action(alone, "columnWidthAction")->trigger();
+    Action(alone, "rowHeightAction")->trigger();
+    OutputButton(alone)->click();
     EXPECT_EQ(alone.CurrentTable(), before);
     alone.SetDialogs(nullptr);
 }

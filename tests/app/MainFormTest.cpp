@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "app/MainForm.h"
+#include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace {
@@ -16,24 +17,24 @@ using MainForm = MainWindowTest;
 
 TEST_F(MainForm, StartState) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Tabulon Ver0.7"));
-    EXPECT_EQ(form->grid_->ColCount(), 5);
-    EXPECT_EQ(form->grid_->RowCount(), 5);
-    EXPECT_EQ(form->grid_->Col(), 1);
-    EXPECT_EQ(form->grid_->Row(), 1);
-    EXPECT_TRUE(form->titleField_->text().isEmpty());
-    EXPECT_EQ(form->fontBox_->currentIndex(), -1);
-    EXPECT_TRUE(form->sizeBox_->currentText().isEmpty());
-    EXPECT_TRUE(form->grid_->hasFocus());
+    EXPECT_EQ(Grid(*form)->ColCount(), 5);
+    EXPECT_EQ(Grid(*form)->RowCount(), 5);
+    EXPECT_EQ(Grid(*form)->Col(), 1);
+    EXPECT_EQ(Grid(*form)->Row(), 1);
+    EXPECT_TRUE(TitleField(*form)->text().isEmpty());
+    EXPECT_EQ(FontBox(*form)->currentIndex(), -1);
+    EXPECT_TRUE(SizeBox(*form)->currentText().isEmpty());
+    EXPECT_TRUE(Grid(*form)->hasFocus());
     EXPECT_FALSE(form->Editing()) << "cell (1, 1) is current, not edited";
-    EXPECT_FALSE(form->cellEditor_->isVisible());
+    EXPECT_FALSE(CellEditor(*form)->isVisible());
     for (int c = 0; c < 5; ++c)
-        for (int r = 0; r < 5; ++r) EXPECT_EQ(form->CellInfo[c][r], DefaultCell());
-    for (QToolButton* b :
-         {form->boldButton_, form->italicButton_, form->underlineButton_, form->alignLeftButton_,
-          form->alignCenterButton_, form->alignRightButton_})
+        for (int r = 0; r < 5; ++r) EXPECT_EQ(form->CurrentTable().CellInfo[c][r], DefaultCell());
+    for (QToolButton* b : {Button(*form, "boldButton"), Button(*form, "italicButton"),
+                           Button(*form, "underlineButton"), Button(*form, "alignLeftButton"),
+                           Button(*form, "alignCenterButton"), Button(*form, "alignRightButton")})
         EXPECT_FALSE(b->isChecked());
-    EXPECT_GE(form->fontBox_->findText(QStringLiteral("Default"), Qt::MatchExactly), 0);
-    EXPECT_GE(form->fontBox_->findText(QStringLiteral("ＭＳ Ｐゴシック"), Qt::MatchExactly), 0);
+    EXPECT_GE(FontBox(*form)->findText(QStringLiteral("Default"), Qt::MatchExactly), 0);
+    EXPECT_GE(FontBox(*form)->findText(QStringLiteral("ＭＳ Ｐゴシック"), Qt::MatchExactly), 0);
 }
 
 }  // namespace
@@ -43,52 +44,54 @@ namespace {
 using MainForm = MainWindowTest;
 
 TEST_F(MainForm, NewTableAnsweredNoChangesNothing) {
-    form->AddRow();
-    form->CellInfo[2][2].Text = QStringLiteral("keep");
-    form->SizeColumn(2, 99);
+    Action(*form, "addRowAction")->trigger();
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[2][2].Text = QStringLiteral("keep"); });
+    Grid(*form)->OnSizeColumn(2, 99);
     const TTable before = form->CurrentTable();
     dialogs->ExpectConfirmOrCancel(QStringLiteral("変更を保存しますか？"), TAnswer::No);
     dialogs->ExpectConfirm(QStringLiteral("新規表を作成しますか？"), false);
-    form->newTableAction_->trigger();
+    Action(*form, "newTableAction")->trigger();
     EXPECT_EQ(form->CurrentTable(), before);
 }
 
 TEST_F(MainForm, NewTableAnsweredYesResetsShapeSizesCellsAndTheTitle) {
-    form->titleField_->setText(QStringLiteral("タイトル"));
-    for (int i = 0; i < 5; ++i) form->AddColumn();
-    for (int i = 0; i < 3; ++i) form->AddRow();
-    form->SizeColumn(0, 10);
-    form->SizeColumn(7, 300);
-    form->SizeRow(6, 44);
-    form->grid_->MoveTo(8, 6);
-    form->CellInfo[8][6].Bold = true;
-    form->CellInfo[1][1].Text = QStringLiteral("gone");
-    ASSERT_EQ(form->grid_->ColCount(), 10);
-    ASSERT_EQ(form->grid_->RowCount(), 8);
+    TitleField(*form)->setText(QStringLiteral("タイトル"));
+    for (int i = 0; i < 5; ++i) Action(*form, "addColumnAction")->trigger();
+    for (int i = 0; i < 3; ++i) Action(*form, "addRowAction")->trigger();
+    Grid(*form)->OnSizeColumn(0, 10);
+    Grid(*form)->OnSizeColumn(7, 300);
+    Grid(*form)->OnSizeRow(6, 44);
+    Grid(*form)->MoveTo(8, 6);
+    EditCells(*form, [&](TCellInfoArray& cells) {
+        cells[8][6].Bold = true;
+        cells[1][1].Text = QStringLiteral("gone");
+    });
+    ASSERT_EQ(Grid(*form)->ColCount(), 10);
+    ASSERT_EQ(Grid(*form)->RowCount(), 8);
     dialogs->ExpectConfirmOrCancel(QStringLiteral("変更を保存しますか？"), TAnswer::No);
     dialogs->ExpectConfirm(QStringLiteral("新規表を作成しますか？"), true);
     QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
     Settle();
-    EXPECT_EQ(form->grid_->ColCount(), 5);
-    EXPECT_EQ(form->grid_->RowCount(), 5);
-    EXPECT_EQ(form->grid_->Shape().ColWidths(), std::vector<int>(5, 64));
-    EXPECT_EQ(form->grid_->Shape().RowHeights(), std::vector<int>(5, 20));
-    EXPECT_EQ(form->CellInfo.ColCount(), 5);
-    EXPECT_EQ(form->CellInfo.RowCount(), 5);
+    EXPECT_EQ(Grid(*form)->ColCount(), 5);
+    EXPECT_EQ(Grid(*form)->RowCount(), 5);
+    EXPECT_EQ(Grid(*form)->Shape().ColWidths(), std::vector<int>(5, 64));
+    EXPECT_EQ(Grid(*form)->Shape().RowHeights(), std::vector<int>(5, 20));
+    EXPECT_EQ(form->CurrentTable().CellInfo.ColCount(), 5);
+    EXPECT_EQ(form->CurrentTable().CellInfo.RowCount(), 5);
     for (int c = 0; c < 5; ++c)
-        for (int r = 0; r < 5; ++r) EXPECT_EQ(form->CellInfo[c][r], DefaultCell());
-    EXPECT_TRUE(form->titleField_->text().isEmpty());
+        for (int r = 0; r < 5; ++r) EXPECT_EQ(form->CurrentTable().CellInfo[c][r], DefaultCell());
+    EXPECT_TRUE(TitleField(*form)->text().isEmpty());
     EXPECT_EQ(form->CurrentTable(), FreshTable()) << "the title included";
     EXPECT_FALSE(form->CurrentTable().Modified());
-    EXPECT_FALSE(form->undoAction_->isEnabled()) << "the old title is not a step to undo";
-    EXPECT_EQ(form->grid_->Col(), 4);
-    EXPECT_EQ(form->grid_->Row(), 4);
+    EXPECT_FALSE(Action(*form, "undoAction")->isEnabled()) << "the old title is not a step to undo";
+    EXPECT_EQ(Grid(*form)->Col(), 4);
+    EXPECT_EQ(Grid(*form)->Row(), 4);
     // The title typed next is the new table's first step, and undoing it leaves it empty.
-    QTest::keyClicks(form->titleField_, QStringLiteral("New"));
+    QTest::keyClicks(TitleField(*form), QStringLiteral("New"));
     EXPECT_EQ(form->CurrentTable().Title, QStringLiteral("New"));
-    ASSERT_TRUE(form->undoAction_->isEnabled());
-    form->undoAction_->trigger();
-    EXPECT_TRUE(form->titleField_->text().isEmpty());
+    ASSERT_TRUE(Action(*form, "undoAction")->isEnabled());
+    Action(*form, "undoAction")->trigger();
+    EXPECT_TRUE(TitleField(*form)->text().isEmpty());
     EXPECT_EQ(form->CurrentTable(), FreshTable());
     EXPECT_FALSE(form->CurrentTable().Modified());
 }
@@ -105,18 +108,18 @@ TEST_F(MainForm, ShortcutsRunOpenAndSave) {
 TEST_F(MainForm, EditorStoresItsTextWhenTheUserClicksAnotherCell) {
     ClickCell(2, 3);
     TypeIntoEditor(QStringLiteral("abc"));
-    QTest::keyClick(form->cellEditor_, Qt::Key_Return);
+    QTest::keyClick(CellEditor(*form), Qt::Key_Return);
     QKeyEvent kanji(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("表"));
-    QApplication::sendEvent(form->cellEditor_, &kanji);
+    QApplication::sendEvent(CellEditor(*form), &kanji);
     ClickCell(3, 3);
-    EXPECT_EQ(form->CellInfo[2][3].Text, QStringLiteral("abc\r\n表"));
-    EXPECT_EQ(form->grid_->Col(), 3);
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][3].Text, QStringLiteral("abc\r\n表"));
+    EXPECT_EQ(Grid(*form)->Col(), 3);
     EXPECT_FALSE(form->Editing()) << "the click selects the other cell; it does not edit it";
-    EXPECT_FALSE(form->cellEditor_->isVisible());
-    EXPECT_TRUE(form->grid_->hasFocus());
+    EXPECT_FALSE(CellEditor(*form)->isVisible());
+    EXPECT_TRUE(Grid(*form)->hasFocus());
     // The first cell is drawn with its new text: ink in its rectangle.
     const QImage img = GridImage();
-    const QRect r = form->grid_->CellRect(2, 3);
+    const QRect r = Grid(*form)->CellRect(2, 3);
     bool ink = false;
     for (int y = r.top() + 2; y < r.bottom(); ++y)
         for (int x = r.left() + 2; x < r.right(); ++x) ink |= qGray(img.pixel(x, y)) < 128;
@@ -128,54 +131,58 @@ TEST_F(MainForm, TypedTextNeverLandsInACellOfAReplacedTable) {
     TypeIntoEditor(QStringLiteral("typed"));
     dialogs->ExpectConfirmOrCancel(QStringLiteral("変更を保存しますか？"), TAnswer::No);
     dialogs->ExpectConfirm(QStringLiteral("新規表を作成しますか？"), true);
-    form->newTableAction_->trigger();
+    Action(*form, "newTableAction")->trigger();
     Settle();
     ClickCell(2, 2);
     TypeIntoEditor(QString());
     ClickCell(3, 3);
     for (int c = 0; c < 5; ++c)
         for (int r = 0; r < 5; ++r)
-            EXPECT_TRUE(form->CellInfo[c][r].Text.isEmpty()) << c << ',' << r;
+            EXPECT_TRUE(form->CurrentTable().CellInfo[c][r].Text.isEmpty()) << c << ',' << r;
 }
 
 TEST_F(MainForm, TypedTextIsSavedWithoutLeavingTheEditor) {
     ClickCell(2, 2);
     TypeIntoEditor(QStringLiteral("unsaved"));
     dialogs->ExpectSaveFile(std::nullopt);  // cancelled: nothing written, but the text is stored
-    form->saveAction_->trigger();
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("unsaved"));
+    Action(*form, "saveAction")->trigger();
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("unsaved"));
 }
 
 TEST_F(MainForm, SelectingACellLoadsTheToolBarWithoutWritingAnyCell) {
-    TCellInfo& cell = form->CellInfo[3][2];
-    cell.Bold = true;
-    cell.Underline = true;
-    cell.FontSize = 40;
-    cell.FontName = QStringLiteral("ＭＳ ゴシック");
-    cell.FontColor = 0x0000FF;
-    cell.BackColor = 0x00FF00;
-    cell.WFormat = 2;
-    form->CellInfo[4][4].WFormat = 7;
+    EditCells(*form, [](TCellInfoArray& cells) {
+        TCellInfo& cell = cells[3][2];
+        cell.Bold = true;
+        cell.Underline = true;
+        cell.FontSize = 40;
+        cell.FontName = QStringLiteral("ＭＳ ゴシック");
+        cell.FontColor = 0x0000FF;
+        cell.BackColor = 0x00FF00;
+        cell.WFormat = 2;
+    });
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[4][4].WFormat = 7; });
     ClickCell(1, 1);
     ClickCell(2, 2, Qt::ShiftModifier);  // a range of four cells, current (1, 1)
-    const TCellInfoArray before = form->CellInfo;
+    const TCellInfoArray before = form->CurrentTable().CellInfo;
     ClickCell(3, 2);
-    EXPECT_EQ(form->CellInfo, before);
-    EXPECT_TRUE(form->boldButton_->isChecked());
-    EXPECT_FALSE(form->italicButton_->isChecked());
-    EXPECT_TRUE(form->underlineButton_->isChecked());
-    EXPECT_TRUE(form->alignRightButton_->isChecked());
-    EXPECT_EQ(form->sizeBox_->currentText(), QStringLiteral("40"));
-    EXPECT_EQ(form->fontBox_->currentText(), QStringLiteral("ＭＳ ゴシック"));
-    EXPECT_EQ(form->textColorSwatch_->Color(), QColor(255, 0, 0));
-    EXPECT_EQ(form->backColorSwatch_->Color(), QColor(0, 255, 0));
-    EXPECT_FALSE(form->Selecting);
+    EXPECT_EQ(form->CurrentTable().CellInfo, before);
+    EXPECT_TRUE(Button(*form, "boldButton")->isChecked());
+    EXPECT_FALSE(Button(*form, "italicButton")->isChecked());
+    EXPECT_TRUE(Button(*form, "underlineButton")->isChecked());
+    EXPECT_TRUE(Button(*form, "alignRightButton")->isChecked());
+    EXPECT_EQ(SizeBox(*form)->currentText(), QStringLiteral("40"));
+    EXPECT_EQ(FontBox(*form)->currentText(), QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(TextColorSwatch(*form)->Color(), QColor(255, 0, 0));
+    EXPECT_EQ(BackColorSwatch(*form)->Color(), QColor(0, 255, 0));
+    EXPECT_FALSE(form->Selecting());
     // An unknown alignment leaves the buttons; an unknown face empties the font box.
-    form->CellInfo[4][4].FontName = QStringLiteral("No Such Face");
+    EditCells(*form, [&](TCellInfoArray& cells) {
+        cells[4][4].FontName = QStringLiteral("No Such Face");
+    });
     ClickCell(4, 4);
-    EXPECT_TRUE(form->alignRightButton_->isChecked());
-    EXPECT_EQ(form->fontBox_->currentIndex(), -1);
-    EXPECT_EQ(form->CellInfo, [&] {
+    EXPECT_TRUE(Button(*form, "alignRightButton")->isChecked());
+    EXPECT_EQ(FontBox(*form)->currentIndex(), -1);
+    EXPECT_EQ(form->CurrentTable().CellInfo, [&] {
         TCellInfoArray a = before;
         a[4][4].FontName = QStringLiteral("No Such Face");
         return a;
@@ -183,14 +190,14 @@ TEST_F(MainForm, SelectingACellLoadsTheToolBarWithoutWritingAnyCell) {
 }
 
 TEST_F(MainForm, MultipleSelectionHidesTheEditorAndShowsTheSelectionColour) {
-    form->CellInfo[2][2].BackColor = 0x0000FF;
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[2][2].BackColor = 0x0000FF; });
     ClickCell(1, 1);
     ClickCell(2, 2, Qt::ShiftModifier);
-    EXPECT_FALSE(form->cellEditor_->isVisible());
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{1, 1, 2, 2}));
-    EXPECT_EQ(form->grid_->Col(), 1) << "a Shift-click moves only the far corner";
+    EXPECT_FALSE(CellEditor(*form)->isVisible());
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{1, 1, 2, 2}));
+    EXPECT_EQ(Grid(*form)->Col(), 1) << "a Shift-click moves only the far corner";
     const QImage img = GridImage();
-    const QRect r = form->grid_->CellRect(2, 2);
+    const QRect r = Grid(*form)->CellRect(2, 2);
     EXPECT_EQ(img.pixel(r.center()) | 0xFF000000u, qRgb(207, 225, 245));
     ClickCell(3, 3);
     const QImage after = GridImage();
@@ -206,13 +213,13 @@ TEST_F(MainForm, HeaderCellsShowTheirNumbersAndTheCornerStaysBlank) {
             for (int x = r.left(); x <= r.right(); ++x) count += qGray(img.pixel(x, y)) < 100;
         return count;
     };
-    EXPECT_EQ(inkIn(form->grid_->CellRect(0, 0)), 0);
+    EXPECT_EQ(inkIn(Grid(*form)->CellRect(0, 0)), 0);
     for (int i = 1; i <= 4; ++i) {
-        EXPECT_GT(inkIn(form->grid_->CellRect(i, 0)), 0) << i;
-        EXPECT_GT(inkIn(form->grid_->CellRect(0, i)), 0) << i;
+        EXPECT_GT(inkIn(Grid(*form)->CellRect(i, 0)), 0) << i;
+        EXPECT_GT(inkIn(Grid(*form)->CellRect(0, i)), 0) << i;
     }
     // Centred: the ink of "1" in row 0 sits around the middle of the cell.
-    const QRect h = form->grid_->CellRect(1, 0);
+    const QRect h = Grid(*form)->CellRect(1, 0);
     int left = h.right(), right = h.left();
     for (int y = h.top(); y <= h.bottom(); ++y)
         for (int x = h.left(); x <= h.right(); ++x)
@@ -231,11 +238,13 @@ struct CellInk {
 class MainFormDrawing : public MainWindowTest {
   protected:
     CellInk DrawAndMeasure(int col, int row, const QString& text, int format) {
-        form->CellInfo[col][row].Text = text;
-        form->CellInfo[col][row].WFormat = format;
+        EditCells(*form, [&](TCellInfoArray& cells) {
+            cells[col][row].Text = text;
+            cells[col][row].WFormat = format;
+        });
         ClickCell(4, 4);  // the editor goes to another cell
         const QImage img = GridImage();
-        const QRect r = form->grid_->CellRect(col, row);
+        const QRect r = Grid(*form)->CellRect(col, row);
         CellInk ink;
         for (int y = r.top(); y <= r.bottom() + 4 && y < img.height(); ++y)
             for (int x = r.left(); x <= r.right() + 4 && x < img.width(); ++x) {
@@ -291,68 +300,70 @@ TEST_F(MainWindowTest, TabOnTheGridMovesAlongTheRowAndNeverLeavesIt) {
         QTest::keyClicks(QApplication::focusWidget(), text);
         Settle();
     };
-    ASSERT_TRUE(form->grid_->hasFocus());
+    ASSERT_TRUE(Grid(*form)->hasFocus());
     type(QStringLiteral("a"));
     ASSERT_TRUE(form->Editing());
     key(Qt::Key_Tab);  // the editor's Tab: stores, to (2, 1)
     ASSERT_FALSE(form->Editing());
     key(Qt::Key_Tab);  // the grid's Tab: to (3, 1), the cell between left empty
-    EXPECT_TRUE(form->grid_->hasFocus());
-    EXPECT_EQ(form->grid_->Col(), 3);
+    EXPECT_TRUE(Grid(*form)->hasFocus());
+    EXPECT_EQ(Grid(*form)->Col(), 3);
     type(QStringLiteral("c"));
     key(Qt::Key_Tab);
     key(Qt::Key_Tab);  // the last column: the cell stays
-    EXPECT_EQ(form->grid_->Col(), 4);
+    EXPECT_EQ(Grid(*form)->Col(), 4);
     type(QStringLiteral("d"));
     key(Qt::Key_Backtab, Qt::ShiftModifier);
     key(Qt::Key_Backtab, Qt::ShiftModifier);
     key(Qt::Key_Backtab, Qt::ShiftModifier);
     key(Qt::Key_Backtab, Qt::ShiftModifier);  // the first column: the cell stays
-    EXPECT_EQ(form->grid_->Col(), 1);
-    EXPECT_EQ(form->grid_->Row(), 1);
+    EXPECT_EQ(Grid(*form)->Col(), 1);
+    EXPECT_EQ(Grid(*form)->Row(), 1);
     type(QStringLiteral("e"));  // replaces the cell's text, as typing on the grid does
     key(Qt::Key_Tab);
-    EXPECT_EQ(form->grid_->Col(), 2);
-    EXPECT_TRUE(form->titleField_->text().isEmpty()) << "nothing typed reached the title field";
-    const QStringList row = {form->CellInfo[1][1].Text, form->CellInfo[2][1].Text,
-                             form->CellInfo[3][1].Text, form->CellInfo[4][1].Text};
+    EXPECT_EQ(Grid(*form)->Col(), 2);
+    EXPECT_TRUE(TitleField(*form)->text().isEmpty()) << "nothing typed reached the title field";
+    const QStringList row = {
+        form->CurrentTable().CellInfo[1][1].Text, form->CurrentTable().CellInfo[2][1].Text,
+        form->CurrentTable().CellInfo[3][1].Text, form->CurrentTable().CellInfo[4][1].Text};
     EXPECT_EQ(row, (QStringList{QStringLiteral("e"), QString(), QStringLiteral("c"),
                                 QStringLiteral("d")}));
     for (int r = 2; r < 5; ++r)
-        for (int c = 1; c < 5; ++c) EXPECT_TRUE(form->CellInfo[c][r].Text.isEmpty()) << c << r;
+        for (int c = 1; c < 5; ++c)
+            EXPECT_TRUE(form->CurrentTable().CellInfo[c][r].Text.isEmpty()) << c << r;
 }
 
 // Ctrl+Tab and Ctrl+Shift+Tab take the focus from the grid to the next and previous
 // controls; Tab and Shift+Tab of the other controls still reach the grid.
 TEST_F(MainWindowTest, CtrlTabMovesTheFocusOutOfTheGrid) {
-    form->grid_->MoveTo(2, 3);
-    QTest::keyClick(form->grid_, Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_TRUE(form->outputButton_->hasFocus());
-    EXPECT_EQ(form->grid_->Col(), 2) << "the current cell stays";
-    QTest::keyClick(form->outputButton_, Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_TRUE(form->grid_->hasFocus());
-    QTest::keyClick(form->grid_, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    Grid(*form)->MoveTo(2, 3);
+    QTest::keyClick(Grid(*form), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(OutputButton(*form)->hasFocus());
+    EXPECT_EQ(Grid(*form)->Col(), 2) << "the current cell stays";
+    QTest::keyClick(OutputButton(*form), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(Grid(*form)->hasFocus());
+    QTest::keyClick(Grid(*form), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QWidget* previous = QApplication::focusWidget();
     ASSERT_NE(previous, nullptr);
-    EXPECT_NE(previous, form->grid_);
+    EXPECT_NE(previous, Grid(*form));
     EXPECT_TRUE(form->isAncestorOf(previous));
     QTest::keyClick(previous, Qt::Key_Tab);
-    EXPECT_TRUE(form->grid_->hasFocus());
-    EXPECT_EQ(form->grid_->Col(), 2);
-    EXPECT_EQ(form->grid_->Row(), 3);
+    EXPECT_TRUE(Grid(*form)->hasFocus());
+    EXPECT_EQ(Grid(*form)->Col(), 2);
+    EXPECT_EQ(Grid(*form)->Row(), 3);
     EXPECT_FALSE(form->Modified());
 }
 
 TEST_F(MainWindowTest, ToolBarsCarryTheirHintsAndShowIconsOnly) {
-    EXPECT_EQ(form->boldButton_->toolTip(), QStringLiteral("太字"));
-    EXPECT_EQ(form->alignRightButton_->toolTip(), QStringLiteral("右揃え"));
-    EXPECT_EQ(form->deleteRowButton_->toolTip(), QStringLiteral("行の削除"));
-    EXPECT_EQ(form->backColorSwatch_->toolTip(), QStringLiteral("セルの色"));
-    EXPECT_EQ(form->sizeBox_->toolTip(), QStringLiteral("フォント サイズ"));
-    EXPECT_EQ(form->boldButton_->toolButtonStyle(), Qt::ToolButtonIconOnly);
-    EXPECT_EQ(form->sizeBox_->count(), 13);
-    EXPECT_EQ(form->openAction_->text(), QStringLiteral("表を開く(&L)..."));
-    EXPECT_EQ(form->openAction_->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_EQ(Button(*form, "boldButton")->toolTip(), QStringLiteral("太字"));
+    EXPECT_EQ(Button(*form, "alignRightButton")->toolTip(), QStringLiteral("右揃え"));
+    EXPECT_EQ(Button(*form, "deleteRowButton")->toolTip(), QStringLiteral("行の削除"));
+    EXPECT_EQ(BackColorSwatch(*form)->toolTip(), QStringLiteral("セルの色"));
+    EXPECT_EQ(SizeBox(*form)->toolTip(), QStringLiteral("フォント サイズ"));
+    EXPECT_EQ(Button(*form, "boldButton")->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(SizeBox(*form)->count(), 13);
+    EXPECT_EQ(Action(*form, "openAction")->text(), QStringLiteral("表を開く(&L)..."));
+    EXPECT_EQ(Action(*form, "openAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
 }
 
 }  // namespace

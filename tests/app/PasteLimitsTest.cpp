@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QMimeData>
 
+#include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace {
@@ -45,11 +46,11 @@ TEST_F(PasteLimits, HostileClipboardIsRefusedAndChangesNothing) {
         {"HtmlStyleRule", ManyCandidates(), S(u"x"),
          u"貼り付け出来ません: スタイルシートが複雑すぎます."},
     };
-    form->CellInfo[2][2].Text = S(u"kept");
+    HandOverTable(*form, [](TTable& table) { table.CellInfo[2][2].Text = S(u"kept"); });
     ClickCell(2, 2);
     ClickCell(3, 3, Qt::ShiftModifier);
     const TTable before = form->CurrentTable();
-    const TCellRange selection = form->grid_->Selection();
+    const TCellRange selection = Grid(*form)->Selection();
     for (const HostileClipboard& c : cases) {
         SCOPED_TRACE(c.name);
         auto data = std::make_unique<QMimeData>();
@@ -57,19 +58,19 @@ TEST_F(PasteLimits, HostileClipboardIsRefusedAndChangesNothing) {
         data->setText(c.text);
         QApplication::clipboard()->setMimeData(data.release());
         Settle();
-        for (QAction* paste : {form->pasteAction_, form->pasteTextAction_}) {
+        for (QAction* paste : {Action(*form, "pasteAction"), Action(*form, "pasteTextAction")}) {
             dialogs->ExpectError(S(c.message));
             paste->trigger();
             Settle();
             EXPECT_EQ(form->CurrentTable(), before);
-            EXPECT_EQ(form->grid_->Selection(), selection);
+            EXPECT_EQ(Grid(*form)->Selection(), selection);
             EXPECT_FALSE(form->Modified());
-            EXPECT_FALSE(form->undoAction_->isEnabled()) << "no step was kept";
+            EXPECT_FALSE(Action(*form, "undoAction")->isEnabled()) << "no step was kept";
         }
     }
     // Typing still works afterwards.
     TypeIntoEditor(S(u"new"));
-    QTest::keyClick(form->cellEditor_, Qt::Key_Tab);
+    QTest::keyClick(CellEditor(*form), Qt::Key_Tab);
     Settle();
     EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, S(u"newkept"));
 }

@@ -53,7 +53,8 @@ class RecoveryCopy : public MainWindowTest {
     // This run's copy keeper on the test's folder, with a short delay; the table is copied
     // for the writer one column per turn of the event loop.
     TRecoveryCopy& Keeper(TRecoveryTiming timing = {10ms, 50ms, 60s, 0ms}) {
-        recovery = std::make_unique<TRecoveryCopy>(*form, folder, timing);
+        recovery =
+            std::make_unique<TRecoveryCopy>(form->Document(), DialogsOf(*form), folder, timing);
         return *recovery;
     }
     // A copy left by a run that ended without removing it.
@@ -71,7 +72,7 @@ class RecoveryCopy : public MainWindowTest {
         ClickCell(col, row);
         TypeIntoEditor(text);
         ClickCell(col == 1 ? 2 : 1, row);
-        ASSERT_EQ(form->CellInfo[col][row].Text, text);
+        ASSERT_EQ(form->CurrentTable().CellInfo[col][row].Text, text);
     }
     static bool WaitFor(const std::function<bool()>& condition) {
         return QTest::qWaitFor(condition, kWaitMs);
@@ -94,7 +95,7 @@ TEST_F(RecoveryCopy, AChangeIsWrittenAfterTheDelayAndFollowedByLaterChanges) {
     EXPECT_TRUE(Copies().isEmpty());
     ASSERT_TRUE(WaitForWrite(ended));
     EXPECT_EQ(Read(keeper.CopyPath()), form->CurrentTable());
-    form->titleField_->setText(QStringLiteral("題"));
+    TitleField(*form)->setText(QStringLiteral("題"));
     ASSERT_TRUE(WaitForWrite(ended));
     const TTable copy = Read(keeper.CopyPath());
     EXPECT_EQ(copy.Title, QStringLiteral("題"));
@@ -108,10 +109,11 @@ TEST_F(RecoveryCopy, AChangeWhileTheTableIsCopiedStartsTheCopyAgain) {
     TRecoveryCopy& keeper = Keeper({10ms, 10ms, 60s, 0ms});
     keeper.Start();
     QSignalSpy ended(&keeper, &TRecoveryCopy::WriteEnded);
-    for (int i = 0; i < 400; ++i) form->AddColumn();  // columns to copy one by one
+    for (int i = 0; i < 400; ++i)
+        Action(*form, "addColumnAction")->trigger();  // columns to copy one by one
     ASSERT_TRUE(WaitFor([&] { return keeper.Writing(); }));
     ASSERT_TRUE(ended.isEmpty());
-    form->titleField_->setText(QStringLiteral("changed while copied"));
+    TitleField(*form)->setText(QStringLiteral("changed while copied"));
     ASSERT_TRUE(WaitForWrite(ended));
     const TTable copy = Read(keeper.CopyPath());
     EXPECT_EQ(copy.Title, QStringLiteral("changed while copied"));
@@ -142,7 +144,8 @@ TEST_P(RecoveryCopyEnded, WhenAnotherTableIsShown) {
     TRecoveryCopy& keeper = Keeper({10ms, 10ms, 60s, 0ms});
     keeper.Start();
     QSignalSpy ended(&keeper, &TRecoveryCopy::WriteEnded);
-    for (int i = 0; i < 400; ++i) form->AddColumn();  // columns to copy one by one
+    for (int i = 0; i < 400; ++i)
+        Action(*form, "addColumnAction")->trigger();  // columns to copy one by one
     ASSERT_TRUE(WaitFor([&] { return keeper.Writing(); }));
     const std::uint64_t revision = form->CurrentTable().Revision();
     // A few columns copied, far from all of them.
@@ -156,19 +159,19 @@ TEST_P(RecoveryCopyEnded, WhenAnotherTableIsShown) {
         case Replacement::Open:
             discard();
             dialogs->ExpectOpenFile(tbn);
-            form->openAction_->trigger();
+            Action(*form, "openAction")->trigger();
             ASSERT_EQ(form->CurrentTable().Revision(), revision) << "the case this test is for";
             break;
         case Replacement::CommaTextImport:
             discard();
             dialogs->ExpectOpenFile(csv);
-            form->importCommaTextAction_->trigger();
+            Action(*form, "importCommaTextAction")->trigger();
             break;
         case Replacement::StandardImport:
             discard();
             dialogs->ExpectOpenFile(csv);
             dialogs->ExpectExec([](QDialog&) { return int(QDialog::Accepted); });
-            form->importCsvAction_->trigger();
+            Action(*form, "importCsvAction")->trigger();
             break;
         case Replacement::Drop: {
             discard();
@@ -186,7 +189,7 @@ TEST_P(RecoveryCopyEnded, WhenAnotherTableIsShown) {
         case Replacement::New:
             discard();
             dialogs->ExpectConfirm(QStringLiteral("新規表を作成しますか？"), true);
-            form->newTableAction_->trigger();
+            Action(*form, "newTableAction")->trigger();
             break;
         case Replacement::Restore: {
             // Restored as changed (the title shown counts as a change too), it takes a
@@ -258,15 +261,15 @@ TEST_P(RecoveryCopyRemoved, WhenNothingIsLeftUnsaved) {
     switch (GetParam()) {
         case Unchange::Save:
             dialogs->ExpectSaveFile(saved);
-            form->saveAction_->trigger();
+            Action(*form, "saveAction")->trigger();
             break;
         case Unchange::UndoToSaved:
-            form->undoAction_->trigger();
+            Action(*form, "undoAction")->trigger();
             break;
         case Unchange::NewTable:
             dialogs->ExpectConfirmOrCancel(kSaveQuestion, TAnswer::No);
             dialogs->ExpectConfirm(QStringLiteral("新規表を作成しますか？"), true);
-            form->newTableAction_->trigger();
+            Action(*form, "newTableAction")->trigger();
             break;
     }
     ASSERT_FALSE(form->Modified());
@@ -308,9 +311,9 @@ TEST_F(RecoveryCopy, ACopyLeftBehindIsOfferedAndYesOpensItAsChanged) {
     keeper.Start();
     ASSERT_TRUE(dialogs->AllAnswered());
     EXPECT_EQ(form->CurrentTable(), left);
-    EXPECT_EQ(form->titleField_->text(), left.Title);
+    EXPECT_EQ(TitleField(*form)->text(), left.Title);
     EXPECT_TRUE(form->Modified());
-    EXPECT_EQ(form->grid_->RowCount(), 6);
+    EXPECT_EQ(Grid(*form)->RowCount(), 6);
     // It is this run's copy now, kept until the table is saved or the program ends.
     EXPECT_EQ(keeper.CopyPath(), path);
     EXPECT_EQ(Copies().size(), 1);
@@ -320,7 +323,7 @@ TEST_F(RecoveryCopy, ACopyLeftBehindIsOfferedAndYesOpensItAsChanged) {
     EXPECT_TRUE(form->isVisible());
     // A change on it replaces the copy.
     QSignalSpy ended(&keeper, &TRecoveryCopy::WriteEnded);
-    form->titleField_->setText(QStringLiteral("売上 5月"));
+    TitleField(*form)->setText(QStringLiteral("売上 5月"));
     ASSERT_TRUE(WaitForWrite(ended));
     EXPECT_EQ(Read(path).Title, QStringLiteral("売上 5月"));
     EXPECT_EQ(Copies().size(), 1);
@@ -383,15 +386,15 @@ TEST_F(RecoveryCopy, ACopyThatCannotBeReadIsReportedAndKept) {
 TEST_F(RecoveryCopy, ProgramsRunningAtOnceKeepTheirOwnCopiesAndLeaveEachOthersAlone) {
     std::unique_ptr<TMainForm> other = CreateForms();
     other->SetDialogs(std::make_unique<TScriptedDialogs>());
-    auto otherKeeper =
-        std::make_unique<TRecoveryCopy>(*other, folder, TRecoveryTiming{10ms, 50ms, 60s, 0ms});
+    auto otherKeeper = std::make_unique<TRecoveryCopy>(other->Document(), DialogsOf(*other), folder,
+                                                       TRecoveryTiming{10ms, 50ms, 60s, 0ms});
     otherKeeper->Start();
     TRecoveryCopy& keeper = Keeper();
     keeper.Start();
     QSignalSpy ended(&keeper, &TRecoveryCopy::WriteEnded);
     QSignalSpy otherEnded(otherKeeper.get(), &TRecoveryCopy::WriteEnded);
     TypeIntoCell(2, 2, QStringLiteral("mine"));
-    other->titleField_->setText(QStringLiteral("theirs"));
+    TitleField(*other)->setText(QStringLiteral("theirs"));
     ASSERT_TRUE(WaitForWrite(ended));
     ASSERT_TRUE(WaitForWrite(otherEnded));
     ASSERT_NE(keeper.CopyPath(), otherKeeper->CopyPath());
@@ -403,7 +406,7 @@ TEST_F(RecoveryCopy, ProgramsRunningAtOnceKeepTheirOwnCopiesAndLeaveEachOthersAl
     std::unique_ptr<TMainForm> third = CreateForms();
     third->SetDialogs(std::make_unique<TScriptedDialogs>());
     {
-        TRecoveryCopy thirdKeeper(*third, folder);
+        TRecoveryCopy thirdKeeper(third->Document(), DialogsOf(*third), folder);
         thirdKeeper.Start();
         EXPECT_EQ(third->CurrentTable(), FreshTable());
         thirdKeeper.Finish();
@@ -427,7 +430,7 @@ TEST_F(RecoveryCopy, AFailedWriteIsQuietAndTriedAgainAfterThePause) {
     ASSERT_TRUE(WaitFor([&] { return !ended.isEmpty(); }));
     EXPECT_FALSE(ended.takeFirst().at(0).toBool());
     // Changes go on; no new attempt before the pause ends.
-    form->titleField_->setText(QStringLiteral("more"));
+    TitleField(*form)->setText(QStringLiteral("more"));
     QTest::qWait(200);
     EXPECT_TRUE(ended.isEmpty());
     // Once the folder can be made, the next attempt writes the table as it is then.

@@ -283,9 +283,9 @@ class WindowFuzz : public MainWindowTest {
         saved_ = false;
         // Checked often and written without delay, copied one column per turn of the event
         // loop, so that copies run between and across the steps.
-        recovery_ =
-            std::make_unique<TRecoveryCopy>(*form, files_->filePath(QStringLiteral("recovery")),
-                                            TRecoveryTiming{1ms, 0ms, 60s, 0ms});
+        recovery_ = std::make_unique<TRecoveryCopy>(form->Document(), DialogsOf(*form),
+                                                    files_->filePath(QStringLiteral("recovery")),
+                                                    TRecoveryTiming{1ms, 0ms, 60s, 0ms});
         recovery_->Start();
         MarkStart();
         for (step_ = 0; step_ < steps; ++step_) {
@@ -326,8 +326,8 @@ class WindowFuzz : public MainWindowTest {
         if (trace_)
             std::cout << step_ << ": revision " << Table().Revision()
                       << (form->Modified() ? " changed" : "")
-                      << (form->undoAction_->isEnabled()
-                              ? " " + form->undoAction_->text().toStdString()
+                      << (Action(*form, "undoAction")->isEnabled()
+                              ? " " + Action(*form, "undoAction")->text().toStdString()
                               : "")
                       << " | " << what.toStdString() << std::endl;
         log_.push_back(QStringLiteral("%1: %2").arg(step_).arg(what));
@@ -356,7 +356,7 @@ class WindowFuzz : public MainWindowTest {
     }
 
     TRandom& Rng() { return *rng_; }
-    TStringGrid* Grid() const { return form->grid_; }
+    TStringGrid* Grid() const { return ::Grid(*form); }
     const TTable& Table() const { return form->CurrentTable(); }
 
     // The table the history starts from: undoing everything must give it back.
@@ -404,11 +404,11 @@ class WindowFuzz : public MainWindowTest {
     // pass the focus to the output button; a key there would press it.)
     QWidget* TypingTarget() {
         QWidget* focus = QApplication::focusWidget();
-        if (focus == Grid() || focus == form->cellEditor_ || focus == form->titleField_)
+        if (focus == Grid() || focus == CellEditor(*form) || focus == TitleField(*form))
             return focus;
         ClickCell();
         focus = QApplication::focusWidget();
-        return focus == Grid() || focus == form->cellEditor_ ? focus : Grid();
+        return focus == Grid() || focus == CellEditor(*form) ? focus : Grid();
     }
 
     // Letters as they reach the window: ASCII as keys, the rest as an input method commits
@@ -434,7 +434,7 @@ class WindowFuzz : public MainWindowTest {
                 QApplication::sendEvent(to, &commit);
             }
             QWidget* focus = QApplication::focusWidget();
-            if (focus != Grid() && focus != form->cellEditor_ && focus != form->titleField_) return;
+            if (focus != Grid() && focus != CellEditor(*form) && focus != TitleField(*form)) return;
             to = focus;
         }
     }
@@ -632,13 +632,13 @@ class WindowFuzz : public MainWindowTest {
 
     void TurnWheel() {
         QWidget* over = form->Editing() && Rng().Chance(50)
-                            ? static_cast<QWidget*>(form->cellEditor_)
+                            ? static_cast<QWidget*>(CellEditor(*form))
                             : Grid()->viewport();
         const int notches = Rng().Chance(50) ? -120 : 120;
         const Qt::KeyboardModifiers mods = Rng().Chance(20) ? Qt::ShiftModifier : Qt::NoModifier;
         Log(QStringLiteral("wheel %1 over %2")
                 .arg(notches)
-                .arg(over == form->cellEditor_ ? QStringLiteral("editor")
+                .arg(over == CellEditor(*form) ? QStringLiteral("editor")
                                                : QStringLiteral("grid")));
         const QPointF at(5, 5);
         QWheelEvent wheel(at, over->mapToGlobal(at), QPoint(), QPoint(0, notches), Qt::NoButton,
@@ -658,9 +658,9 @@ class WindowFuzz : public MainWindowTest {
     void PasteNow() {
         const int how = Rng().Below(4);
         if (how == 0) {
-            form->pasteAction_->trigger();
+            Action(*form, "pasteAction")->trigger();
         } else if (how == 1) {
-            form->pasteTextAction_->trigger();
+            Action(*form, "pasteTextAction")->trigger();
         } else {
             QTest::keyClick(
                 TypingTarget(), Qt::Key_V,
@@ -687,7 +687,7 @@ class WindowFuzz : public MainWindowTest {
     void CopyOrCut() {
         const bool cut = Rng().Chance(40);
         Log(cut ? QStringLiteral("cut") : QStringLiteral("copy"));
-        (cut ? form->cutAction_ : form->copyAction_)->trigger();
+        (cut ? Action(*form, "cutAction") : Action(*form, "copyAction"))->trigger();
     }
 
     // An insert takes as many lines as are selected, so that a whole table selected doubles;
@@ -703,16 +703,16 @@ class WindowFuzz : public MainWindowTest {
         Log(QStringLiteral("add/insert %1").arg(which));
         switch (which) {
             case 0:
-                QTest::mouseClick(form->addColumnButton_, Qt::LeftButton);
+                QTest::mouseClick(Button(*form, "addColumnButton"), Qt::LeftButton);
                 break;
             case 1:
-                QTest::mouseClick(form->addRowButton_, Qt::LeftButton);
+                QTest::mouseClick(Button(*form, "addRowButton"), Qt::LeftButton);
                 break;
             case 2:
-                form->insertColumnAction_->trigger();
+                Action(*form, "insertColumnAction")->trigger();
                 break;
             default:
-                form->insertRowAction_->trigger();
+                Action(*form, "insertRowAction")->trigger();
                 break;
         }
     }
@@ -741,16 +741,18 @@ class WindowFuzz : public MainWindowTest {
             dialogs->ExpectConfirm(
                 QStringLiteral("選択した %1 %2を削除しますか？").arg(count).arg(what), yes);
         if (Rng().Chance(50))
-            QTest::mouseClick(cols ? form->deleteColumnButton_ : form->deleteRowButton_,
-                              Qt::LeftButton);
+            QTest::mouseClick(
+                cols ? Button(*form, "deleteColumnButton") : Button(*form, "deleteRowButton"),
+                Qt::LeftButton);
         else
-            (cols ? form->deleteColumnAction_ : form->deleteRowAction_)->trigger();
+            (cols ? Action(*form, "deleteColumnAction") : Action(*form, "deleteRowAction"))
+                ->trigger();
     }
 
     void AllSizes() {
         const bool cols = Rng().Chance(50);
         const std::vector<QAction*>& presets =
-            cols ? form->columnWidthPresets_ : form->rowHeightPresets_;
+            cols ? ColumnWidthPresets(*form) : RowHeightPresets(*form);
         if (Rng().Chance(70)) {
             QAction* preset = Rng().Pick(presets);
             Log(QStringLiteral("all %1 %2")
@@ -769,7 +771,7 @@ class WindowFuzz : public MainWindowTest {
             DialogPart<TSpinEdit>(*intInputForm, "valueBox")->SetValue(value);
             return ok ? QDialog::Accepted : QDialog::Rejected;
         });
-        (cols ? form->columnWidthAction_ : form->rowHeightAction_)->trigger();
+        (cols ? Action(*form, "columnWidthAction") : Action(*form, "rowHeightAction"))->trigger();
     }
 
     void Format() {
@@ -777,22 +779,22 @@ class WindowFuzz : public MainWindowTest {
         Log(QStringLiteral("format %1").arg(which));
         switch (which) {
             case 0:
-                QTest::mouseClick(form->boldButton_, Qt::LeftButton);
+                QTest::mouseClick(Button(*form, "boldButton"), Qt::LeftButton);
                 break;
             case 1:
-                QTest::mouseClick(form->italicButton_, Qt::LeftButton);
+                QTest::mouseClick(Button(*form, "italicButton"), Qt::LeftButton);
                 break;
             case 2:
-                QTest::mouseClick(form->underlineButton_, Qt::LeftButton);
+                QTest::mouseClick(Button(*form, "underlineButton"), Qt::LeftButton);
                 break;
             case 3:
-                QTest::mouseClick(form->alignLeftButton_, Qt::LeftButton);
+                QTest::mouseClick(Button(*form, "alignLeftButton"), Qt::LeftButton);
                 break;
             case 4:
-                QTest::mouseClick(form->alignCenterButton_, Qt::LeftButton);
+                QTest::mouseClick(Button(*form, "alignCenterButton"), Qt::LeftButton);
                 break;
             case 5:
-                QTest::mouseClick(form->alignRightButton_, Qt::LeftButton);
+                QTest::mouseClick(Button(*form, "alignRightButton"), Qt::LeftButton);
                 break;
             case 6:
             case 7: {
@@ -802,28 +804,28 @@ class WindowFuzz : public MainWindowTest {
                     colour = QColor(red, green, Rng().Below(256));
                 }
                 dialogs->ExpectColor(colour);
-                QTest::mouseClick(which == 6 ? form->textColorSwatch_ : form->backColorSwatch_,
+                QTest::mouseClick(which == 6 ? TextColorSwatch(*form) : BackColorSwatch(*form),
                                   Qt::LeftButton);
                 break;
             }
             case 8: {
-                const int face = Rng().Below(form->fontBox_->count());
-                form->fontBox_->setCurrentIndex(face);
-                emit form->fontBox_->activated(face);
+                const int face = Rng().Below(FontBox(*form)->count());
+                FontBox(*form)->setCurrentIndex(face);
+                emit FontBox(*form)->activated(face);
                 break;
             }
             case 9: {
-                const int size = Rng().Below(form->sizeBox_->count());
-                form->sizeBox_->setCurrentIndex(size);
-                emit form->sizeBox_->activated(size);
+                const int size = Rng().Below(SizeBox(*form)->count());
+                SizeBox(*form)->setCurrentIndex(size);
+                emit SizeBox(*form)->activated(size);
                 break;
             }
             default: {
                 // A size typed into the box, then the focus back to the grid ends the entry.
                 const QString typed =
                     Rng().Chance(80) ? QString::number(Rng().Between(0, 40)) : RandomWord(Rng(), 3);
-                QLineEdit* line = form->sizeBox_->lineEdit();
-                form->sizeBox_->setFocus();
+                QLineEdit* line = SizeBox(*form)->lineEdit();
+                SizeBox(*form)->setFocus();
                 line->selectAll();
                 for (QChar c : typed)
                     QTest::sendKeyEvent(QTest::Click, line, Qt::Key(c.toUpper().unicode()),
@@ -844,7 +846,7 @@ class WindowFuzz : public MainWindowTest {
                 .arg(times));
         for (int i = 0; i < times; ++i) {
             if (Rng().Chance(50))
-                (undo ? form->undoAction_ : form->redoAction_)->trigger();
+                (undo ? Action(*form, "undoAction") : Action(*form, "redoAction"))->trigger();
             else
                 QTest::keyClick(TypingTarget(), undo ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);
         }
@@ -856,8 +858,8 @@ class WindowFuzz : public MainWindowTest {
         form->StoreEditorText();  // typed text is a step of its own, as every command takes it
         const TTable before = Table();
         int undone = 0;
-        while (form->undoAction_->isEnabled()) {
-            form->undoAction_->trigger();
+        while (Action(*form, "undoAction")->isEnabled()) {
+            Action(*form, "undoAction")->trigger();
             Settle();
             ++undone;
             ASSERT_LE(undone, int(TEditHistory::kMaxSteps)) << "undo never ends";
@@ -870,9 +872,9 @@ class WindowFuzz : public MainWindowTest {
         }
         // Steps undone before stay undone: as many redone as were undone here.
         for (int redone = 0; redone < undone; ++redone) {
-            ASSERT_TRUE(form->redoAction_->isEnabled())
+            ASSERT_TRUE(Action(*form, "redoAction")->isEnabled())
                 << "redo stops after " << redone << " of " << undone;
-            form->redoAction_->trigger();
+            Action(*form, "redoAction")->trigger();
             Settle();
         }
         CheckWhole();
@@ -885,7 +887,7 @@ class WindowFuzz : public MainWindowTest {
         Log(cancel ? QStringLiteral("save, cancelled") : QStringLiteral("save"));
         dialogs->ExpectSaveFile(cancel ? std::nullopt : std::optional<QString>(savePath_));
         if (Rng().Chance(50))
-            form->saveAction_->trigger();
+            Action(*form, "saveAction")->trigger();
         else
             QTest::keyClick(TypingTarget(), Qt::Key_S, Qt::ControlModifier);
         if (cancel) return;
@@ -919,14 +921,14 @@ class WindowFuzz : public MainWindowTest {
             }
         }
         if (modified && answer == 0) {
-            form->openAction_->trigger();
+            Action(*form, "openAction")->trigger();
             return;
         }
         const bool openCancelled = Rng().Chance(10);
         if (openCancelled) Log(QStringLiteral("open cancelled"));
         dialogs->ExpectOpenFile(openCancelled ? std::nullopt : std::optional<QString>(savePath_));
         if (Rng().Chance(50))
-            form->openAction_->trigger();
+            Action(*form, "openAction")->trigger();
         else
             QTest::keyClick(TypingTarget(), Qt::Key_O, Qt::ControlModifier);
         if (openCancelled) return;
@@ -936,8 +938,8 @@ class WindowFuzz : public MainWindowTest {
         EXPECT_TRUE(Table() == read) << "the opened table is the file's:\n"
                                      << Differences(Table(), read);
         EXPECT_FALSE(form->Modified());
-        EXPECT_FALSE(form->undoAction_->isEnabled());
-        EXPECT_FALSE(form->redoAction_->isEnabled());
+        EXPECT_FALSE(Action(*form, "undoAction")->isEnabled());
+        EXPECT_FALSE(Action(*form, "redoAction")->isEnabled());
         MarkStart();
     }
 
@@ -972,7 +974,7 @@ class WindowFuzz : public MainWindowTest {
     }
 
     void TypeTitle() {
-        QLineEdit* title = form->titleField_;
+        QLineEdit* title = TitleField(*form);
         QTest::mouseClick(title, Qt::LeftButton, {}, PointIn(title->rect().adjusted(1, 1, -2, -2)));
         Settle();
         const int how = Rng().Below(4);
@@ -1027,18 +1029,18 @@ class WindowFuzz : public MainWindowTest {
                     Grid()->TopRow() >= 1 && Grid()->TopRow() < shape.RowCount())
             << "first in view " << Grid()->LeftCol() << ',' << Grid()->TopRow();
         // The title field shows the title.
-        EXPECT_EQ(form->titleField_->text(), table.Title);
+        EXPECT_EQ(TitleField(*form)->text(), table.Title);
         // The editor is shown exactly while a cell is edited, over the current cell; closed,
         // it holds the current cell's text, which F2 opens on.
-        EXPECT_EQ(form->cellEditor_->isVisible(), form->Editing());
+        EXPECT_EQ(CellEditor(*form)->isVisible(), form->Editing());
         if (form->Editing()) {
             const QRect cell = Grid()->CellRect(col, row);
             EXPECT_FALSE(cell.isEmpty()) << "the edited cell is in view";
-            EXPECT_EQ(form->cellEditor_->geometry().topLeft(),
+            EXPECT_EQ(CellEditor(*form)->geometry().topLeft(),
                       Grid()->geometry().topLeft() + cell.topLeft() + QPoint(1, 1))
                 << "the editor lies over the current cell";
         } else {
-            EXPECT_EQ(form->cellEditor_->Text(), table.CellInfo[col][row].Text)
+            EXPECT_EQ(CellEditor(*form)->Text(), table.CellInfo[col][row].Text)
                 << "the closed editor holds the current cell's text";
         }
         // Every cell in view draws.

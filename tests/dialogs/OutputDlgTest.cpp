@@ -138,7 +138,7 @@ TEST_F(OutputDialog, MainWindowOutputButtonShowsTheDialog) {
         EXPECT_EQ(&dialog, outputForm.get());
         return static_cast<int>(QDialog::Rejected);
     });
-    QTest::mouseClick(form->outputButton_, Qt::LeftButton);
+    QTest::mouseClick(OutputButton(*form), Qt::LeftButton);
 }
 
 class Preview : public OutputWindowTest {
@@ -166,8 +166,8 @@ TEST_F(Preview, OnePageHidesTheSliderAndReadsOneOfOne) {
 }
 
 TEST_F(Preview, KeysAndTheWheelTurnThePages) {
-    for (int i = 0; i < 6; ++i) form->AddColumn();
-    for (int i = 0; i < 16; ++i) form->AddRow();
+    for (int i = 0; i < 6; ++i) Action(*form, "addColumnAction")->trigger();
+    for (int i = 0; i < 16; ++i) Action(*form, "addRowAction")->trigger();
     std::vector<int> pages;
     RunPreview(omFrameFirst, [&] {
         const std::vector<std::pair<Qt::Key, int>> keys{
@@ -204,8 +204,8 @@ TEST_F(Preview, ALongCounterIsShownWhole) {
 }
 
 TEST_F(Preview, FourPagesGiveFourPositionsAndOpenOnPageOne) {
-    for (int i = 0; i < 6; ++i) form->AddColumn();
-    for (int i = 0; i < 16; ++i) form->AddRow();
+    for (int i = 0; i < 6; ++i) Action(*form, "addColumnAction")->trigger();
+    for (int i = 0; i < 16; ++i) Action(*form, "addRowAction")->trigger();
     QString openingLabel;
     RunPreview(omFrameFirst, [&] {
         openingLabel = PageLabel()->text();
@@ -229,8 +229,8 @@ TEST_F(Preview, FourPagesGiveFourPositionsAndOpenOnPageOne) {
 }
 
 TEST_F(Preview, LargeAsIsImageScrollsAndASplitPreviewAfterItShowsWholePages) {
-    for (int i = 0; i < 10; ++i) form->AddColumn();
-    for (int i = 0; i < 20; ++i) form->AddRow();
+    for (int i = 0; i < 10; ++i) Action(*form, "addColumnAction")->trigger();
+    for (int i = 0; i < 20; ++i) Action(*form, "addRowAction")->trigger();
     RunPreview(omAsIs);
     ASSERT_EQ(previewForm->PageCount(), 1);
     const QSize tableSize = TPagePlan(form->CurrentTable(), omAsIs, pgAcrossFirst).PageSize(0);

@@ -15,6 +15,7 @@
 #include "output/OutputRun.h"
 #include "output/OutputSettings.h"
 #include "output/PagePlan.h"
+#include "tests/support/DocumentCells.h"
 #include "tests/support/OutputFixture.h"
 #include "tests/support/TableBuilder.h"
 #include "tests/support/TestFiles.h"
@@ -58,10 +59,12 @@ TEST_F(OutputFiles, FormatAndPaddingNameTheFilesAndTheStatusLineTellsTheRun) {
         const char* extension;
     };
     // Rows enough for more than ten pages, so padding shows.
-    for (int i = 0; i < 80; ++i) form->AddRow();
-    for (int c = 1; c < form->CellInfo.ColCount(); ++c)
-        for (int r = 1; r < form->CellInfo.RowCount(); ++r)
-            form->CellInfo[c][r].Text = QStringLiteral("%1:%2").arg(c).arg(r);
+    for (int i = 0; i < 80; ++i) Action(*form, "addRowAction")->trigger();
+    EditCells(*form, [](TCellInfoArray& cells) {
+        for (int c = 1; c < cells.ColCount(); ++c)
+            for (int r = 1; r < cells.RowCount(); ++r)
+                cells[c][r].Text = QStringLiteral("%1:%2").arg(c).arg(r);
+    });
     const std::int64_t count = PageCount();
     ASSERT_GT(count, 10);
     ASSERT_LE(count, 100);
@@ -84,7 +87,7 @@ TEST_F(OutputFiles, FormatAndPaddingNameTheFilesAndTheStatusLineTellsTheRun) {
                                 .arg(extension);
         expected.sort();
         EXPECT_EQ(Files(), expected);
-        EXPECT_EQ(form->statusLine_->currentMessage(),
+        EXPECT_EQ(StatusLine(*form)->currentMessage(),
                   QStringLiteral("%1 ページを %2 に出力しました").arg(count).arg(dir.path()));
     }
 }
@@ -157,7 +160,7 @@ TEST_F(OutputFiles, FewLeftOverPagesAreAllNamed) {
 TEST_F(OutputFiles, PhotosNamedLikePagesAreNotAskedAbout) {
     const std::int64_t count = PageCount();
     ASSERT_LT(count, 12);
-    form->titleField_->setText(QStringLiteral("IMG"));
+    TitleField(*form)->setText(QStringLiteral("IMG"));
     const QStringList photos = {QStringLiteral("IMG_0012.jpg"), QStringLiteral("IMG_0013.jpg")};
     for (const QString& name : photos) ASSERT_TRUE(WriteBytes(dir.filePath(name), "photo"));
     Export();  // a question would be a dialog the script does not expect

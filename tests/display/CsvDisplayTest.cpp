@@ -17,6 +17,7 @@
 #include "files/WorkFileWriter.h"
 #include "tests/display/RealDisplay.h"
 #include "tests/support/DialogParts.h"
+#include "tests/support/DocumentCells.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ TEST_F(CsvOnScreen, ImportDialogThroughTheMenuDownToTheSavedFile) {
                                         S("セミコロン");
                              },
                              [&](TCsvImportForm& d) { chosenRow = FirstRow(d); }}});
-    ChooseFromFileMenu(MenuOf(form->importCsvAction_), form->importCsvAction_);
+    ChooseFromFileMenu(MenuOf(Action(*form, "importCsvAction")), Action(*form, "importCsvAction"));
     RunScript(QStringLiteral("wait_other_active\nchooser=$(xdotool getactivewindow)\n"
                              "xdotool type --delay 20 '%1'\nxdotool key Return\n"
                              "wait_active_not \"$chooser\"\nwait_file '%2'\n"
@@ -140,8 +141,8 @@ TEST_F(CsvOnScreen, ImportDialogThroughTheMenuDownToTheSavedFile) {
     EXPECT_EQ(autoRow, (std::vector<QString>{S("りんご;1"), S("5")}));
     EXPECT_EQ(autoMessage, S("自動で判定: 文字コード: UTF-8、区切り文字: カンマ"));
     EXPECT_EQ(chosenRow, (std::vector<QString>{S("りんご"), S("1,5")}));
-    ASSERT_TRUE(WaitFor([this] { return form->titleField_->text() == S("prices"); }))
-        << form->titleField_->text().toStdString();
+    ASSERT_TRUE(WaitFor([this] { return TitleField(*form)->text() == S("prices"); }))
+        << TitleField(*form)->text().toStdString();
     Screenshot(QStringLiteral("csv-imported"));
 
     const QString saved = SaveThroughTheDialog(QStringLiteral("prices.tbn"));
@@ -159,7 +160,7 @@ TEST_F(CsvOnScreen, ImportDialogThroughTheMenuDownToTheSavedFile) {
 // with its access key: the file holds the typed text in code page 932.
 TEST_F(CsvOnScreen, ExportThroughTheMenuInShiftJis) {
     TypeIntoCell(2, 2, QStringLiteral("Tokyo, Osaka"));
-    form->CellInfo[3][3].Text = S("東京");
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[3][3].Text = S("東京"); });
     const QString path = workDir.filePath(QStringLiteral("out.csv"));
     bool utf8First = false;
     ModalWatch<TCsvExportForm> watch(
@@ -172,7 +173,7 @@ TEST_F(CsvOnScreen, ExportThroughTheMenuInShiftJis) {
                          return DialogPart<QRadioButton>(d, "shiftJisButton")->isChecked();
                      },
                      [](TCsvExportForm&) {}}});
-    ChooseFromFileMenu(MenuOf(form->exportCsvAction_), form->exportCsvAction_);
+    ChooseFromFileMenu(MenuOf(Action(*form, "exportCsvAction")), Action(*form, "exportCsvAction"));
     RunScript(QStringLiteral("wait_other_active\nchooser=$(xdotool getactivewindow)\n"
                              "xdotool type --delay 20 '%1'\nxdotool key Return\n"
                              "wait_active_not \"$chooser\"\nwait_file '%2'\n"
@@ -222,7 +223,7 @@ TEST_F(CsvOnScreen, FileDraggedFromAnotherProgramIsImported) {
     ASSERT_TRUE(WaitFor([&] { return hasSaid("dragging"); })) << said.toStdString();
     // Then across to the program's window in steps, released over the grid.
     const QPoint target =
-        form->grid_->viewport()->mapToGlobal(form->grid_->viewport()->rect().center());
+        Grid(*form)->viewport()->mapToGlobal(Grid(*form)->viewport()->rect().center());
     RunScript(
         QStringLiteral("eval $(xdotool getmouselocation --shell)\n"
                        "for i in $(seq 1 20); do\n"
@@ -239,10 +240,10 @@ TEST_F(CsvOnScreen, FileDraggedFromAnotherProgramIsImported) {
     EXPECT_TRUE(hasSaid("copy")) << said.toStdString();
     // Its window gone, the save dialog below is the only other window.
     ASSERT_TRUE(source.state() == QProcess::NotRunning || source.waitForFinished(kWaitMs));
-    ASSERT_TRUE(WaitFor([this] { return form->titleField_->text() == S("cities"); }))
-        << form->titleField_->text().toStdString();
+    ASSERT_TRUE(WaitFor([this] { return TitleField(*form)->text() == S("cities"); }))
+        << TitleField(*form)->text().toStdString();
     Screenshot(QStringLiteral("csv-dropped"));
-    EXPECT_EQ(form->CellInfo[2][1].Text, S("York"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][1].Text, S("York"));
     EXPECT_TRUE(QFile::exists(csv)) << "the dragged file stays where it was";
 
     const QString saved = SaveThroughTheDialog(QStringLiteral("cities.tbn"));

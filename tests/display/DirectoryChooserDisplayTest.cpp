@@ -129,7 +129,7 @@ TEST_F(DirectoryChooserOnDisplay, PagesGoToTheClickedFolderAfterAnotherIsExpande
              [&] { return !outputForm->isVisible(); }},
         },
         kWaitMs);
-    Click(form->outputButton_);
+    Click(OutputButton(*form));
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps.Done(); }, 4 * kWaitMs));
     EXPECT_EQ(editAfterExpanding, Path("first")) << "expanding a folder kept the choice";
     EXPECT_EQ(Pages(Path("first")), QStringList{QStringLiteral("無題_0.jpg")});

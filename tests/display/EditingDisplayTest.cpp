@@ -16,6 +16,7 @@
 
 #include "files/WorkFileReader.h"
 #include "tests/display/RealDisplay.h"
+#include "tests/support/DocumentCells.h"
 
 namespace {
 
@@ -93,16 +94,18 @@ class EditingOnScreen : public RealDisplayTest {
         RealDisplayTest::SetUp();
         // Texts "c,r" in every data cell, so that each cell is told apart; written into the
         // table as a file would leave them, so the table counts as unchanged.
-        for (int col = 1; col < 5; ++col)
-            for (int row = 1; row < 5; ++row)
-                form->CellInfo[col][row].Text = QStringLiteral("%1,%2").arg(col).arg(row);
+        HandOverTable(*form, [](TTable& table) {
+            for (int col = 1; col < 5; ++col)
+                for (int row = 1; row < 5; ++row)
+                    table.CellInfo[col][row].Text = QStringLiteral("%1,%2").arg(col).arg(row);
+        });
         // The editor lay over (1, 1) while it was empty: it moves away and back to show it.
         // The window before this one may have been clicked at the very spot clicked first
         // here; within the double-click time that click was lost.
         QTest::qWait(QApplication::doubleClickInterval() + 100);
         ClickCell(3, 3);
         ClickCell(1, 1);
-        ASSERT_EQ(form->cellEditor_->Text(), QStringLiteral("1,1"));
+        ASSERT_EQ(CellEditor(*form)->Text(), QStringLiteral("1,1"));
         ASSERT_FALSE(form->Modified());
     }
     void TearDown() override {
@@ -160,19 +163,19 @@ class EditingOnScreen : public RealDisplayTest {
     // A range selection hides the editor; shown, it lies over the current cell and shows
     // what the cell now holds, never a text the table no longer has.
     void ExpectNoStaleEditor() {
-        const int col = form->grid_->Col(), row = form->grid_->Row();
+        const int col = Grid(*form)->Col(), row = Grid(*form)->Row();
         EXPECT_TRUE(WaitFor([&] {
-            return !form->cellEditor_->isVisible() ||
+            return !CellEditor(*form)->isVisible() ||
                    (EditorOver(col, row) &&
-                    form->cellEditor_->Text() == form->CurrentTable().CellInfo[col][row].Text);
+                    CellEditor(*form)->Text() == form->CurrentTable().CellInfo[col][row].Text);
         })) << "editor over "
-            << col << ',' << row << ": " << form->cellEditor_->Text().toStdString();
+            << col << ',' << row << ": " << CellEditor(*form)->Text().toStdString();
     }
 
     void ShiftClickCell(int col, int row) {
-        const QRect r = form->grid_->CellRect(col, row);
+        const QRect r = Grid(*form)->CellRect(col, row);
         ASSERT_FALSE(r.isEmpty());
-        Xdo(MoveTo(form->grid_->viewport(), r.center()) +
+        Xdo(MoveTo(Grid(*form)->viewport(), r.center()) +
             QStringList{QStringLiteral("keydown"), QStringLiteral("shift"), QStringLiteral("click"),
                         QStringLiteral("1"), QStringLiteral("keyup"), QStringLiteral("shift")});
     }
@@ -180,14 +183,14 @@ class EditingOnScreen : public RealDisplayTest {
     void SelectBlock(const TCellRange& block) {
         ClickCell(block.Left, block.Top);
         ShiftClickCell(block.Right, block.Bottom);
-        ASSERT_TRUE(WaitFor([&] { return form->grid_->Selection() == block; }));
+        ASSERT_TRUE(WaitFor([&] { return Grid(*form)->Selection() == block; }));
     }
 
     // Right-clicks a cell and returns the grid's menu once it is open.
     QMenu* OpenGridMenu(int col, int row) {
-        const QRect r = form->grid_->CellRect(col, row);
+        const QRect r = Grid(*form)->CellRect(col, row);
         EXPECT_FALSE(r.isEmpty());
-        Xdo(MoveTo(form->grid_->viewport(), r.center()) +
+        Xdo(MoveTo(Grid(*form)->viewport(), r.center()) +
             QStringList{QStringLiteral("click"), QStringLiteral("3")});
         EXPECT_TRUE(WaitFor([] {
             QWidget* popup = QApplication::activePopupWidget();
@@ -215,20 +218,20 @@ class KeysOnTheGrid : public EditingOnScreen, public ::testing::WithParamInterfa
 // No click goes into the editor: the key on the grid opens it.
 TEST_P(KeysOnTheGrid, StartTheEditorAndTheTextIsStored) {
     const StartKeyCase& k = GetParam();
-    form->CellInfo[2][3].Text = QStringLiteral("ab");
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[2][3].Text = QStringLiteral("ab"); });
     ClickCell(2, 3);
     ASSERT_FALSE(form->Editing()) << "a click selects";
-    ASSERT_EQ(form->cellEditor_->Text(), QStringLiteral("ab"));
+    ASSERT_EQ(CellEditor(*form)->Text(), QStringLiteral("ab"));
     if (*k.startKeys != '\0') Key(QString::fromLatin1(k.startKeys));
     Type(QString::fromLatin1(k.typed));
     const QString shown = QString::fromLatin1(k.stored);
-    ASSERT_TRUE(WaitFor([&] { return form->cellEditor_->Text() == shown; }))
-        << form->cellEditor_->Text().toStdString();
-    EXPECT_TRUE(form->cellEditor_->hasFocus());
+    ASSERT_TRUE(WaitFor([&] { return CellEditor(*form)->Text() == shown; }))
+        << CellEditor(*form)->Text().toStdString();
+    EXPECT_TRUE(CellEditor(*form)->hasFocus());
     EXPECT_TRUE(EditorOver(2, 3));
     if (*k.leaveKey != '\0') {
         Key(QString::fromLatin1(k.leaveKey));
-        ASSERT_TRUE(WaitFor([&] { return !form->cellEditor_->hasFocus(); }));
+        ASSERT_TRUE(WaitFor([&] { return !CellEditor(*form)->hasFocus(); }));
     } else {
         ClickCell(4, 4);
     }
@@ -239,7 +242,7 @@ TEST_P(KeysOnTheGrid, StartTheEditorAndTheTextIsStored) {
     expected[2][3] = shown;
     EXPECT_EQ(Texts(), expected);
     EXPECT_TRUE(form->Modified());
-    EXPECT_EQ(form->undoAction_->text(), QStringLiteral("元に戻す「入力」(&U)"));
+    EXPECT_EQ(Action(*form, "undoAction")->text(), QStringLiteral("元に戻す「入力」(&U)"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -254,28 +257,31 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EditingOnScreen, EnterMovesDownAndShiftEnterUpWithoutChangingTheTable) {
     ClickCell(2, 2);
     Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitFor([this] { return form->grid_->Row() == 3; }));
+    ASSERT_TRUE(WaitFor([this] { return Grid(*form)->Row() == 3; }));
     Key(QStringLiteral("Return Return"));
-    ASSERT_TRUE(WaitFor([this] { return form->grid_->Row() == 4; }));
+    ASSERT_TRUE(WaitFor([this] { return Grid(*form)->Row() == 4; }));
     Key(QStringLiteral("shift+Return"));
-    ASSERT_TRUE(WaitFor([this] { return form->grid_->Row() == 3; }));
-    EXPECT_EQ(form->grid_->Col(), 2);
-    EXPECT_TRUE(form->grid_->hasFocus());
+    ASSERT_TRUE(WaitFor([this] { return Grid(*form)->Row() == 3; }));
+    EXPECT_EQ(Grid(*form)->Col(), 2);
+    EXPECT_TRUE(Grid(*form)->hasFocus());
     EXPECT_FALSE(form->Editing());
-    EXPECT_EQ(form->cellEditor_->Text(), QStringLiteral("2,3"));
+    EXPECT_EQ(CellEditor(*form)->Text(), QStringLiteral("2,3"));
     EXPECT_FALSE(form->Modified());
-    EXPECT_FALSE(form->undoAction_->isEnabled());
+    EXPECT_FALSE(Action(*form, "undoAction")->isEnabled());
 }
 
 // ---- The clipboard shared with other programs -----------------------------------------
 
 TEST_F(EditingOnScreen, CopyPutsTabTextAndAnHtmlTableOnTheXClipboard) {
-    form->CellInfo[1][2].Text = QStringLiteral("plain");
-    form->CellInfo[2][2].Text = QStringLiteral("表");
-    form->CellInfo[3][2].Text = QStringLiteral("say \"hi\"");
-    form->CellInfo[1][3].Text = QStringLiteral("two\r\nlines");
-    form->CellInfo[2][3].Text = QString();
-    form->CellInfo[3][3].Text = QStringLiteral("a<b>&c");
+    HandOverTable(*form, [](TTable& table) {
+        TCellInfoArray& cells = table.CellInfo;
+        cells[1][2].Text = QStringLiteral("plain");
+        cells[2][2].Text = QStringLiteral("表");
+        cells[3][2].Text = QStringLiteral("say \"hi\"");
+        cells[1][3].Text = QStringLiteral("two\r\nlines");
+        cells[2][3].Text = QString();
+        cells[3][3].Text = QStringLiteral("a<b>&c");
+    });
     SelectBlock(TCellRange{1, 2, 3, 3});
     Key(QStringLiteral("ctrl+c"));
     ASSERT_TRUE(WaitFor([] { return QApplication::clipboard()->ownsClipboard(); }));
@@ -300,7 +306,7 @@ TEST_F(EditingOnScreen, CopyPutsTabTextAndAnHtmlTableOnTheXClipboard) {
         if (found >= 0) at = found;
     }
     EXPECT_FALSE(form->Modified()) << "copying changes nothing";
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{1, 2, 3, 3}));
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{1, 2, 3, 3}));
 }
 
 TEST_F(EditingOnScreen, PasteFromASpreadsheetThenUndoAndRedoByTheirKeys) {
@@ -315,11 +321,11 @@ TEST_F(EditingOnScreen, PasteFromASpreadsheetThenUndoAndRedoByTheirKeys) {
     ClickCell(2, 2);
     Key(QStringLiteral("ctrl+v"));
     ExpectTexts(pasted);
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{2, 2, 3, 3}));
-    EXPECT_EQ(form->grid_->ColCount(), 5);
-    EXPECT_EQ(form->grid_->RowCount(), 5);
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{2, 2, 3, 3}));
+    EXPECT_EQ(Grid(*form)->ColCount(), 5);
+    EXPECT_EQ(Grid(*form)->RowCount(), 5);
     EXPECT_TRUE(form->Modified());
-    EXPECT_EQ(form->undoAction_->text(), QStringLiteral("元に戻す「貼り付け」(&U)"));
+    EXPECT_EQ(Action(*form, "undoAction")->text(), QStringLiteral("元に戻す「貼り付け」(&U)"));
     ExpectNoStaleEditor();
     Screenshot(QStringLiteral("paste-from-spreadsheet"));
 
@@ -328,13 +334,13 @@ TEST_F(EditingOnScreen, PasteFromASpreadsheetThenUndoAndRedoByTheirKeys) {
         Key(QStringLiteral("ctrl+z"));
         ExpectTexts(before);
         EXPECT_FALSE(form->Modified());
-        EXPECT_FALSE(form->undoAction_->isEnabled());
-        EXPECT_EQ(form->redoAction_->text(), QStringLiteral("やり直し「貼り付け」(&R)"));
+        EXPECT_FALSE(Action(*form, "undoAction")->isEnabled());
+        EXPECT_EQ(Action(*form, "redoAction")->text(), QStringLiteral("やり直し「貼り付け」(&R)"));
         ExpectNoStaleEditor();
         Key(redo);
         ExpectTexts(pasted);
         EXPECT_TRUE(form->Modified());
-        EXPECT_FALSE(form->redoAction_->isEnabled());
+        EXPECT_FALSE(Action(*form, "redoAction")->isEnabled());
         ExpectNoStaleEditor();
     }
     // Moving on stores nothing stale from the editor, and back on the pasted cell the
@@ -362,14 +368,14 @@ TEST_F(EditingOnScreen, PastePastTheEdgeGrowsTheTableAndIsSaved) {
     ClickCell(4, 4);
     Key(QStringLiteral("ctrl+v"));
     ExpectTexts(expected);
-    EXPECT_EQ(form->grid_->ColCount(), 7);
-    EXPECT_EQ(form->grid_->RowCount(), 6);
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{4, 4, 6, 5}));
+    EXPECT_EQ(Grid(*form)->ColCount(), 7);
+    EXPECT_EQ(Grid(*form)->RowCount(), 6);
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{4, 4, 6, 5}));
     // The grown cells are on screen and reachable like any other.
     ClickCell(6, 5);
     Key(QStringLiteral("F2"));
     ASSERT_TRUE(WaitFor([this] { return EditorOver(6, 5); }));
-    EXPECT_EQ(form->cellEditor_->Text(), QString());
+    EXPECT_EQ(CellEditor(*form)->Text(), QString());
     Key(QStringLiteral("Escape"));
     ASSERT_TRUE(WaitFor([this] { return !form->Editing(); }));
     Screenshot(QStringLiteral("paste-past-the-edge"));
@@ -385,9 +391,11 @@ TEST_F(EditingOnScreen, PastePastTheEdgeGrowsTheTableAndIsSaved) {
 
 // Copy, paste elsewhere, clear and cut, all by their keys and through the X clipboard.
 TEST_F(EditingOnScreen, ABlockCopiedPastedClearedAndCutByKeys) {
-    form->CellInfo[1][1].Text = QStringLiteral("line\r\nbreak");
-    form->CellInfo[2][1].Text = QStringLiteral("tab\there");
-    form->CellInfo[1][2].Text = QStringLiteral("\"quoted\"");
+    EditCells(*form, [&](TCellInfoArray& cells) {
+        cells[1][1].Text = QStringLiteral("line\r\nbreak");
+        cells[2][1].Text = QStringLiteral("tab\there");
+        cells[1][2].Text = QStringLiteral("\"quoted\"");
+    });
     ClickCell(3, 3);  // shows (1, 1)'s new text when the editor comes back to it
     const TTexts before = Texts();
 
@@ -400,14 +408,14 @@ TEST_F(EditingOnScreen, ABlockCopiedPastedClearedAndCutByKeys) {
     for (int c = 0; c < 2; ++c)
         for (int r = 0; r < 2; ++r) duplicated[3 + c][3 + r] = before[1 + c][1 + r];
     ExpectTexts(duplicated);
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{3, 3, 4, 4}));
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{3, 3, 4, 4}));
 
     Key(QStringLiteral("Delete"));
     TTexts cleared = duplicated;
     for (int c = 3; c <= 4; ++c)
         for (int r = 3; r <= 4; ++r) cleared[c][r].clear();
     ExpectTexts(cleared);
-    EXPECT_EQ(form->undoAction_->text(), QStringLiteral("元に戻す「クリア」(&U)"));
+    EXPECT_EQ(Action(*form, "undoAction")->text(), QStringLiteral("元に戻す「クリア」(&U)"));
 
     // Cut: the clipboard gets the block and the cells are cleared, as one step.
     SelectBlock(TCellRange{1, 1, 2, 2});
@@ -448,7 +456,8 @@ void PutCalcTexts(TTexts& texts, int left = 1, int top = 1) {
 // Ctrl+V takes the spreadsheet's HTML with its looks, as far as the saved file; Ctrl+Shift+V
 // takes its texts alone; each is one step.
 TEST_F(EditingOnScreen, PasteASpreadsheetsHtmlWithLooksOrTextsOnly) {
-    form->CellInfo[2][1].Italic = true;  // a look the texts-only paste must keep
+    // A look the texts-only paste must keep.
+    EditCells(*form, [](TCellInfoArray& cells) { cells[2][1].Italic = true; });
     OfferFromAnotherProgram(SpreadsheetData("libreoffice-calc.html"), true);
     const TTexts before = Texts();
     TTexts pasted = before;
@@ -459,7 +468,7 @@ TEST_F(EditingOnScreen, PasteASpreadsheetsHtmlWithLooksOrTextsOnly) {
     ClickCell(1, 1);
     Key(QStringLiteral("ctrl+v"));
     ExpectTexts(pasted);
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{1, 1, 3, 4}));
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{1, 1, 3, 4}));
     const TTable& t = form->CurrentTable();
     EXPECT_TRUE(t.CellInfo[1][1].Bold);
     EXPECT_FALSE(t.CellInfo[2][1].Italic);
@@ -521,10 +530,10 @@ TEST_F(EditingOnScreen, ContextMenuPastesTextsOnly) {
     TTexts pasted = before;
     for (auto& column : pasted) column.resize(6);
     PutCalcTexts(pasted, 2, 2);
-    Click(menu, menu->actionGeometry(form->pasteTextAction_).center());
+    Click(menu, menu->actionGeometry(Action(*form, "pasteTextAction")).center());
     ASSERT_TRUE(WaitFor(MenuClosed));
     ExpectTexts(pasted);
-    EXPECT_EQ(form->grid_->RowCount(), 6) << "grown by one row";
+    EXPECT_EQ(Grid(*form)->RowCount(), 6) << "grown by one row";
     Key(QStringLiteral("ctrl+z"));
     ExpectTexts(before);
 }
@@ -535,23 +544,25 @@ TEST_F(EditingOnScreen, ASpreadsheetReadsTheLookOfCopiedCells) {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice Calc is not installed (scripts/setup.sh --spreadsheet)";
-    TCellInfo& bold = form->CellInfo[1][1];
-    bold.Text = QStringLiteral("bold");
-    bold.Bold = true;
-    TCellInfo& red = form->CellInfo[2][1];
-    red.Text = QStringLiteral("red");
-    red.FontColor = 0x0000FF;
-    red.WFormat = 1;
-    TCellInfo& back = form->CellInfo[1][2];
-    back.Text = QStringLiteral("yellow");
-    back.BackColor = 0x00FFFF;
-    back.Italic = true;
-    TCellInfo& face = form->CellInfo[2][2];
-    face.Text = QStringLiteral("serif");
-    face.FontName = QStringLiteral("Liberation Serif");
-    face.FontSize = 14;
-    face.Underline = true;
-    face.WFormat = 2;
+    EditCells(*form, [](TCellInfoArray& cells) {
+        TCellInfo& bold = cells[1][1];
+        bold.Text = QStringLiteral("bold");
+        bold.Bold = true;
+        TCellInfo& red = cells[2][1];
+        red.Text = QStringLiteral("red");
+        red.FontColor = 0x0000FF;
+        red.WFormat = 1;
+        TCellInfo& back = cells[1][2];
+        back.Text = QStringLiteral("yellow");
+        back.BackColor = 0x00FFFF;
+        back.Italic = true;
+        TCellInfo& face = cells[2][2];
+        face.Text = QStringLiteral("serif");
+        face.FontName = QStringLiteral("Liberation Serif");
+        face.FontSize = 14;
+        face.Underline = true;
+        face.WFormat = 2;
+    });
     SelectBlock(TCellRange{1, 1, 2, 2});
     Key(QStringLiteral("ctrl+c"));
     ASSERT_TRUE(WaitFor([] { return QApplication::clipboard()->ownsClipboard(); }));
@@ -604,7 +615,7 @@ TEST_F(EditingOnScreen, ContextMenuCopiesByKeyAndPastesByMouse) {
     // Inside the selection the right click keeps it.
     QMenu* menu = OpenGridMenu(2, 2);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{1, 1, 2, 2}));
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{1, 1, 2, 2}));
     QStringList captions;
     for (QAction* a : menu->actions())
         if (!a->isSeparator()) captions << a->text();
@@ -624,9 +635,9 @@ TEST_F(EditingOnScreen, ContextMenuCopiesByKeyAndPastesByMouse) {
     // Outside the selection the right click first selects the cell clicked.
     menu = OpenGridMenu(3, 3);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{3, 3, 3, 3}));
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{3, 3, 3, 3}));
     const TTexts before = Texts();
-    Click(menu, menu->actionGeometry(form->pasteAction_).center());
+    Click(menu, menu->actionGeometry(Action(*form, "pasteAction")).center());
     ASSERT_TRUE(WaitFor(MenuClosed));
     TTexts pasted = before;
     pasted[3][3] = QStringLiteral("1,1");
@@ -638,10 +649,10 @@ TEST_F(EditingOnScreen, ContextMenuCopiesByKeyAndPastesByMouse) {
     // The menu names the step it takes back; chosen by mouse, it does.
     menu = OpenGridMenu(4, 4);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{3, 3, 4, 4}));
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{3, 3, 4, 4}));
     EXPECT_EQ(menu->actions().value(0)->text(), QStringLiteral("元に戻す「貼り付け」(&U)"));
     Screenshot(QStringLiteral("grid-menu-after-paste"));
-    Click(menu, menu->actionGeometry(form->undoAction_).center());
+    Click(menu, menu->actionGeometry(Action(*form, "undoAction")).center());
     ASSERT_TRUE(WaitFor(MenuClosed));
     ExpectTexts(before);
     EXPECT_FALSE(form->Modified());
@@ -651,10 +662,10 @@ TEST_F(EditingOnScreen, ContextMenuCopiesByKeyAndPastesByMouse) {
 // box's text, and the grid's cells keep theirs.
 TEST_F(EditingOnScreen, EditMenuActsOnTheSizeBoxThatHasTheFocus) {
     ClickCell(2, 2);
-    Click(form->sizeBox_);
-    ASSERT_TRUE(WaitFor([this] { return form->sizeBox_->lineEdit()->hasFocus(); }));
+    Click(SizeBox(*form));
+    ASSERT_TRUE(WaitFor([this] { return SizeBox(*form)->lineEdit()->hasFocus(); }));
     Key(QStringLiteral("ctrl+a"));
-    ASSERT_TRUE(WaitFor([this] { return form->sizeBox_->lineEdit()->selectedText() == u"9"; }));
+    ASSERT_TRUE(WaitFor([this] { return SizeBox(*form)->lineEdit()->selectedText() == u"9"; }));
     const TTexts before = Texts();
     QAction* edit = MenuBarAction(QStringLiteral("編集(&E)"));
     ASSERT_NE(edit, nullptr);
@@ -667,14 +678,14 @@ TEST_F(EditingOnScreen, EditMenuActsOnTheSizeBoxThatHasTheFocus) {
         ASSERT_TRUE(WaitFor(MenuClosed));
     };
 
-    choose(form->copyAction_);
+    choose(Action(*form, "copyAction"));
     ASSERT_TRUE(WaitFor([] { return QApplication::clipboard()->ownsClipboard(); }));
     EXPECT_EQ(QString::fromUtf8(ReadFromAnotherProgram()), QStringLiteral("9"));
-    choose(form->clearAction_);
-    EXPECT_TRUE(WaitFor([this] { return form->sizeBox_->currentText().isEmpty(); }))
-        << form->sizeBox_->currentText().toStdString();
+    choose(Action(*form, "clearAction"));
+    EXPECT_TRUE(WaitFor([this] { return SizeBox(*form)->currentText().isEmpty(); }))
+        << SizeBox(*form)->currentText().toStdString();
     EXPECT_EQ(Texts(), before);
-    EXPECT_TRUE(form->sizeBox_->lineEdit()->hasFocus());
+    EXPECT_TRUE(SizeBox(*form)->lineEdit()->hasFocus());
 }
 
 // ---- Undo keys in the text fields -----------------------------------------------------
@@ -686,11 +697,11 @@ class FieldUndo : public EditingOnScreen, public ::testing::WithParamInterface<F
     QString FieldText() const {
         switch (GetParam()) {
             case Field::Editor:
-                return form->cellEditor_->toPlainText();
+                return CellEditor(*form)->toPlainText();
             case Field::Title:
-                return form->titleField_->text();
+                return TitleField(*form)->text();
             case Field::SizeBox:
-                return form->sizeBox_->lineEdit()->text();
+                return SizeBox(*form)->lineEdit()->text();
         }
         return {};
     }
@@ -699,12 +710,13 @@ class FieldUndo : public EditingOnScreen, public ::testing::WithParamInterface<F
 // After a table step (bold), Ctrl+Z and both redo keys act on the typing in the field that
 // has the focus; the table step stays until Ctrl+Z is pressed on the grid.
 TEST_P(FieldUndo, UndoAndRedoKeysActOnTheFieldsOwnTyping) {
-    form->CellInfo[2][2].Text.clear();  // typing into the editor starts on an empty cell
+    // Typing into the editor starts on an empty cell, in the table as it was opened.
+    HandOverTable(*form, [](TTable& table) { table.CellInfo[2][2].Text.clear(); });
     ClickCell(2, 2);
-    ASSERT_FALSE(form->CellInfo[2][2].Bold);
-    Click(form->boldButton_);
+    ASSERT_FALSE(form->CurrentTable().CellInfo[2][2].Bold);
+    Click(Button(*form, "boldButton"));
     ASSERT_TRUE(WaitFor([this] { return form->CurrentTable().CellInfo[2][2].Bold; }));
-    ASSERT_EQ(form->undoAction_->text(), QStringLiteral("元に戻す「太字」(&U)"));
+    ASSERT_EQ(Action(*form, "undoAction")->text(), QStringLiteral("元に戻す「太字」(&U)"));
 
     QString typed = QStringLiteral("xy");
     switch (GetParam()) {
@@ -712,14 +724,14 @@ TEST_P(FieldUndo, UndoAndRedoKeysActOnTheFieldsOwnTyping) {
             TypeIntoCell(2, 2, typed);
             break;
         case Field::Title:
-            Click(form->titleField_);
-            ASSERT_TRUE(WaitFor([this] { return form->titleField_->hasFocus(); }));
+            Click(TitleField(*form));
+            ASSERT_TRUE(WaitFor([this] { return TitleField(*form)->hasFocus(); }));
             Type(typed);
             break;
         case Field::SizeBox:
             typed = QStringLiteral("12");
-            Click(form->sizeBox_);
-            ASSERT_TRUE(WaitFor([this] { return form->sizeBox_->lineEdit()->hasFocus(); }));
+            Click(SizeBox(*form));
+            ASSERT_TRUE(WaitFor([this] { return SizeBox(*form)->lineEdit()->hasFocus(); }));
             Key(QStringLiteral("ctrl+a"));
             Type(typed);
             break;
@@ -731,12 +743,12 @@ TEST_P(FieldUndo, UndoAndRedoKeysActOnTheFieldsOwnTyping) {
         EXPECT_TRUE(WaitFor([&] { return FieldText() != typed; })) << redo.toStdString();
         EXPECT_TRUE(form->CurrentTable().CellInfo[2][2].Bold) << "the table step stays";
         // An undo of the table's history would have left a step to redo.
-        EXPECT_FALSE(form->redoAction_->isEnabled()) << redo.toStdString();
+        EXPECT_FALSE(Action(*form, "redoAction")->isEnabled()) << redo.toStdString();
         Key(redo);
         EXPECT_TRUE(WaitFor([&] { return FieldText() == typed; }))
             << redo.toStdString() << ": " << FieldText().toStdString();
         EXPECT_TRUE(form->CurrentTable().CellInfo[2][2].Bold);
-        EXPECT_FALSE(form->redoAction_->isEnabled()) << redo.toStdString();
+        EXPECT_FALSE(Action(*form, "redoAction")->isEnabled()) << redo.toStdString();
     }
 
     // On the grid the same key takes back table steps: first what the field did, then bold.

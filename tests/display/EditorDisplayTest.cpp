@@ -10,6 +10,7 @@
 
 #include "files/WorkFileReader.h"
 #include "tests/display/RealDisplay.h"
+#include "tests/support/DocumentCells.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_P(TypedText, StaysInItsCellAndIsSaved) {
     switch (path) {
         case Path::ColourOk:
         case Path::ColourCancel:
-            Click(form->textColorSwatch_);
+            Click(TextColorSwatch(*form));
             RunScript(QStringLiteral("wait_other_active\nxdotool key %1\nwait_main_active\n")
                           .arg(path == Path::ColourOk ? QStringLiteral("Return")
                                                       : QStringLiteral("Escape")));
@@ -97,11 +98,11 @@ TEST_P(TypedText, StaysInItsCellAndIsSaved) {
             ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
             break;
         case Path::WheelOverGrid:
-            WheelDown(form->grid_->viewport(), form->grid_->CellRect(4, 4).center());
+            WheelDown(Grid(*form)->viewport(), Grid(*form)->CellRect(4, 4).center());
             expectedRow = 3;
             break;
         case Path::WheelOverEditor:
-            WheelDown(form->cellEditor_, form->cellEditor_->rect().center());
+            WheelDown(CellEditor(*form), CellEditor(*form)->rect().center());
             expectedRow = 3;
             break;
         case Path::IntInputDialog: {
@@ -117,8 +118,8 @@ TEST_P(TypedText, StaysInItsCellAndIsSaved) {
                 QStringLiteral("xdotool key Return\nwait_other_active\n"
                                "xdotool key ctrl+a\nxdotool type 80\n"
                                "xdotool key Tab space\nwait_main_active\n"));
-            EXPECT_EQ(form->grid_->ColWidth(1), 80);
-            EXPECT_EQ(form->grid_->ColWidth(4), 80);
+            EXPECT_EQ(Grid(*form)->ColWidth(1), 80);
+            EXPECT_EQ(Grid(*form)->ColWidth(4), 80);
             const QPoint screenCentre = form->screen()->availableGeometry().center();
             EXPECT_LE((dialogFrame.center() - screenCentre).manhattanLength(), 30)
                 << "dialog centre " << dialogFrame.center().x() << ',' << dialogFrame.center().y();
@@ -126,27 +127,27 @@ TEST_P(TypedText, StaysInItsCellAndIsSaved) {
         }
         case Path::MessageBox:
             // The question before deleting a column, answered No by Esc.
-            Click(form->deleteColumnButton_);
+            Click(Button(*form, "deleteColumnButton"));
             RunScript(
                 QStringLiteral("wait_other_active\nxdotool key Escape\n"
                                "wait_main_active\n"));
-            EXPECT_EQ(form->grid_->ColCount(), 5);
+            EXPECT_EQ(Grid(*form)->ColCount(), 5);
             break;
     }
     ASSERT_TRUE(WaitFor([this] { return form->isActiveWindow(); }));
-    ASSERT_TRUE(WaitFor([&] { return form->grid_->Row() == expectedRow; }));
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
+    ASSERT_TRUE(WaitFor([&] { return Grid(*form)->Row() == expectedRow; }));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("hello"));
     if (expectedRow != 2) {
         // The move ended the editing; the grid has the keys.
-        EXPECT_TRUE(WaitFor([&] { return !form->cellEditor_->isVisible(); }));
+        EXPECT_TRUE(WaitFor([&] { return !CellEditor(*form)->isVisible(); }));
         EXPECT_FALSE(form->Editing());
-        EXPECT_TRUE(form->grid_->hasFocus());
+        EXPECT_TRUE(Grid(*form)->hasFocus());
     }
     Screenshot(QStringLiteral("after-") + QString::fromStdString(Name(path)));
     ClickCell(3, 3);
     ClickCell(2, 2);
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("hello"));
-    EXPECT_EQ(form->cellEditor_->toPlainText(), QStringLiteral("hello"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("hello"));
+    EXPECT_EQ(CellEditor(*form)->toPlainText(), QStringLiteral("hello"));
 
     const QString file = SaveThroughTheDialog(QStringLiteral("typed.tbn"));
     TTable saved;
@@ -180,20 +181,20 @@ int InkOnScreen(QWidget* widget) {
 
 TEST_F(RealDisplayTest, BoldClickedWhileTypingShowsBoldInTheEditor) {
     TypeIntoCell(2, 2, QStringLiteral("WWW"));
-    const int plainInk = InkOnScreen(form->cellEditor_);
+    const int plainInk = InkOnScreen(CellEditor(*form));
     Screenshot(QStringLiteral("typing-plain"));
-    Click(form->boldButton_);
-    ASSERT_TRUE(WaitFor([this] { return form->cellEditor_->font().bold(); }));
-    ASSERT_TRUE(WaitFor([&] { return InkOnScreen(form->cellEditor_) > plainInk * 5 / 4; }))
-        << "plain " << plainInk << ", now " << InkOnScreen(form->cellEditor_);
+    Click(Button(*form, "boldButton"));
+    ASSERT_TRUE(WaitFor([this] { return CellEditor(*form)->font().bold(); }));
+    ASSERT_TRUE(WaitFor([&] { return InkOnScreen(CellEditor(*form)) > plainInk * 5 / 4; }))
+        << "plain " << plainInk << ", now " << InkOnScreen(CellEditor(*form));
     Screenshot(QStringLiteral("typing-bold"));
-    EXPECT_TRUE(form->cellEditor_->hasFocus());
+    EXPECT_TRUE(CellEditor(*form)->hasFocus());
     Type(QStringLiteral("!"));
     ASSERT_TRUE(
-        WaitFor([this] { return form->cellEditor_->toPlainText() == QStringLiteral("WWW!"); }));
+        WaitFor([this] { return CellEditor(*form)->toPlainText() == QStringLiteral("WWW!"); }));
     ClickCell(3, 3);
-    EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("WWW!"));
-    EXPECT_TRUE(form->CellInfo[2][2].Bold);
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("WWW!"));
+    EXPECT_TRUE(form->CurrentTable().CellInfo[2][2].Bold);
 }
 
 struct SizeCase {
@@ -209,21 +210,21 @@ class SizeBox : public RealDisplayTest,
 TEST_P(SizeBox, CorrectsOutOfRangeWhenTheEntryIsFinished) {
     const auto& [c, byEnter] = GetParam();
     ClickCell(2, 2);
-    Click(form->sizeBox_);
-    ASSERT_TRUE(WaitFor([this] { return form->sizeBox_->lineEdit()->hasFocus(); }));
+    Click(::SizeBox(*form));
+    ASSERT_TRUE(WaitFor([this] { return ::SizeBox(*form)->lineEdit()->hasFocus(); }));
     Key(QStringLiteral("ctrl+a"));
     Type(QString::fromLatin1(c.typed));
-    ASSERT_TRUE(WaitFor([&] { return form->sizeBox_->currentText() == QLatin1String(c.typed); }));
+    ASSERT_TRUE(WaitFor([&] { return ::SizeBox(*form)->currentText() == QLatin1String(c.typed); }));
     if (byEnter) {
         Key(QStringLiteral("Return"));
         ASSERT_TRUE(WaitFor([&] {
-            return form->sizeBox_->currentText() == QLatin1String(c.shown);
-        })) << form->sizeBox_->currentText().toStdString();
+            return ::SizeBox(*form)->currentText() == QLatin1String(c.shown);
+        })) << ::SizeBox(*form)->currentText().toStdString();
     } else {
         ClickCell(3, 3);  // the box loses the focus before the click moves the selection
     }
-    EXPECT_EQ(form->CellInfo[2][2].FontSize, c.stored);
-    EXPECT_EQ(form->CellInfo[3][3].FontSize, 9);
+    EXPECT_EQ(form->CurrentTable().CellInfo[2][2].FontSize, c.stored);
+    EXPECT_EQ(form->CurrentTable().CellInfo[3][3].FontSize, 9);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -233,9 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Bool()));
 
 TEST_F(RealDisplayTest, FontBoxDropsTwentyRowsOfFamilyNames) {
-    for (int i = 0; i < 40; ++i) form->fontBox_->addItem(QStringLiteral("zz%1").arg(i));
-    Click(form->fontBox_);
-    QAbstractItemView* list = form->fontBox_->view();
+    for (int i = 0; i < 40; ++i) FontBox(*form)->addItem(QStringLiteral("zz%1").arg(i));
+    Click(FontBox(*form));
+    QAbstractItemView* list = FontBox(*form)->view();
     ASSERT_TRUE(WaitFor([&] { return list->isVisible(); }));
     Screenshot(QStringLiteral("font-box-open"));
     const int rowHeight = list->sizeHintForRow(0);
@@ -246,28 +247,29 @@ TEST_F(RealDisplayTest, FontBoxDropsTwentyRowsOfFamilyNames) {
 }
 
 TEST_F(RealDisplayTest, PickingTheSizeTheBoxShowsAppliesIt) {
-    form->CellInfo[1][1].FontSize = 12;
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[1][1].FontSize = 12; });
     ClickCell(3, 3);  // the editor covers (1, 1) at start: a click there would go into it
     ClickCell(1, 1);
     // A Shift-click spans (1, 1)–(2, 2); the box keeps showing the current cell's 12, while
     // the other three cells are 9.
-    const QRect far = form->grid_->CellRect(2, 2);
-    Xdo(MoveTo(form->grid_->viewport(), far.center()) +
+    const QRect far = Grid(*form)->CellRect(2, 2);
+    Xdo(MoveTo(Grid(*form)->viewport(), far.center()) +
         QStringList{QStringLiteral("keydown"), QStringLiteral("shift"), QStringLiteral("click"),
                     QStringLiteral("1"), QStringLiteral("keyup"), QStringLiteral("shift")});
-    ASSERT_TRUE(WaitFor([this] { return form->grid_->Selection() == TCellRange{1, 1, 2, 2}; }));
-    ASSERT_EQ(form->sizeBox_->currentText(), QStringLiteral("12"));
-    Click(form->sizeBox_);
-    ASSERT_TRUE(WaitFor([this] { return form->sizeBox_->lineEdit()->hasFocus(); }));
+    ASSERT_TRUE(WaitFor([this] { return Grid(*form)->Selection() == TCellRange{1, 1, 2, 2}; }));
+    ASSERT_EQ(::SizeBox(*form)->currentText(), QStringLiteral("12"));
+    Click(::SizeBox(*form));
+    ASSERT_TRUE(WaitFor([this] { return ::SizeBox(*form)->lineEdit()->hasFocus(); }));
     Key(QStringLiteral("F4"));  // drops the list
-    QAbstractItemView* list = form->sizeBox_->view();
+    QAbstractItemView* list = ::SizeBox(*form)->view();
     ASSERT_TRUE(WaitFor([&] { return list->isVisible(); }));
     const QRect item =
-        list->visualRect(list->model()->index(form->sizeBox_->findText(QStringLiteral("12")), 0));
+        list->visualRect(list->model()->index(::SizeBox(*form)->findText(QStringLiteral("12")), 0));
     Click(list->viewport(), item.center());
     ASSERT_TRUE(WaitFor([&] { return !list->isVisible(); }));
     for (int c = 1; c <= 2; ++c)
-        for (int r = 1; r <= 2; ++r) EXPECT_EQ(form->CellInfo[c][r].FontSize, 12) << c << r;
+        for (int r = 1; r <= 2; ++r)
+            EXPECT_EQ(form->CurrentTable().CellInfo[c][r].FontSize, 12) << c << r;
 }
 
 // Rows typed with real keys, Tab between the values and Tab Tab over an empty cell, with no
@@ -276,8 +278,8 @@ TEST_F(RealDisplayTest, PickingTheSizeTheBoxShowsAppliesIt) {
 TEST_F(RealDisplayTest, TabAcrossARowWithAnEmptyCell) {
     const auto waitCol = [this](int col, int row) {
         return WaitFor([this, col, row] {
-            return form->grid_->Col() == col && form->grid_->Row() == row &&
-                   form->grid_->hasFocus() && !form->Editing();
+            return Grid(*form)->Col() == col && Grid(*form)->Row() == row &&
+                   Grid(*form)->hasFocus() && !form->Editing();
         });
     };
     ClickCell(3, 3);
@@ -307,21 +309,21 @@ TEST_F(RealDisplayTest, TabAcrossARowWithAnEmptyCell) {
 
     // Ctrl+Tab: the output button, the next control; the cell stays current.
     Key(QStringLiteral("ctrl+Tab"));
-    ASSERT_TRUE(WaitFor([this] { return form->outputButton_->hasFocus(); }));
+    ASSERT_TRUE(WaitFor([this] { return OutputButton(*form)->hasFocus(); }));
     Screenshot(QStringLiteral("ctrl-tab-output-button"));
-    EXPECT_EQ(form->grid_->Col(), 1);
+    EXPECT_EQ(Grid(*form)->Col(), 1);
     // The button's own Shift+Tab comes back to the grid, and Ctrl+Shift+Tab goes the other way.
     Key(QStringLiteral("shift+Tab"));
-    ASSERT_TRUE(WaitFor([this] { return form->grid_->hasFocus(); }));
+    ASSERT_TRUE(WaitFor([this] { return Grid(*form)->hasFocus(); }));
     Key(QStringLiteral("ctrl+shift+Tab"));
     ASSERT_TRUE(WaitFor([this] {
         QWidget* now = QApplication::focusWidget();
-        return now != nullptr && now != form->grid_ && form->isAncestorOf(now);
+        return now != nullptr && now != Grid(*form) && form->isAncestorOf(now);
     }));
     Screenshot(QStringLiteral("ctrl-shift-tab-previous-control"));
     ClickCell(2, 3);
 
-    EXPECT_TRUE(form->titleField_->text().isEmpty()) << form->titleField_->text().toStdString();
+    EXPECT_TRUE(TitleField(*form)->text().isEmpty()) << TitleField(*form)->text().toStdString();
     const QString file = SaveThroughTheDialog(QStringLiteral("tabbed.tbn"));
     TTable saved;
     ASSERT_NO_THROW(ReadWorkFile(file, saved));

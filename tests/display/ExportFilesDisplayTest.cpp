@@ -46,11 +46,11 @@ class ExportFilesOnDisplay : public RealDisplayTest {
     // True when the run came to its end; `asked` tells whether there was a question.
     bool ExportWithTitle(const QString& title, const QString& shotPrefix,
                          const std::function<void(QMessageBox*)>& atQuestion, bool& asked) {
-        Click(form->titleField_);
-        if (!WaitFor([this] { return form->titleField_->hasFocus(); })) return false;
+        Click(TitleField(*form));
+        if (!WaitFor([this] { return TitleField(*form)->hasFocus(); })) return false;
         Key(QStringLiteral("ctrl+a"));
         Type(title);
-        if (!WaitFor([&] { return form->titleField_->text() == title; })) return false;
+        if (!WaitFor([&] { return TitleField(*form)->text() == title; })) return false;
         TDirectoryChooser* chooser = nullptr;
         QMessageBox* question = nullptr;
         asked = false;
@@ -91,7 +91,7 @@ class ExportFilesOnDisplay : public RealDisplayTest {
                  }},
             },
             kWaitMs);
-        Click(form->outputButton_);
+        Click(OutputButton(*form));
         const bool done = QTest::qWaitFor([&] { return steps.Done(); }, 6 * kWaitMs);
         Screenshot(shotPrefix + QStringLiteral("-after"));
         return done && !outputForm->isVisible();
@@ -117,10 +117,10 @@ TEST_F(ExportFilesOnDisplay, LeftOverPagesAreRemovedOnYesAndTheFolderIsRemembere
                           pgAcrossFirst, TFileChoices(), out)
                   .written.size(),
               4u);
-    Click(form->titleField_);
-    ASSERT_TRUE(WaitFor([this] { return form->titleField_->hasFocus(); }));
+    Click(TitleField(*form));
+    ASSERT_TRUE(WaitFor([this] { return TitleField(*form)->hasFocus(); }));
     Type(QStringLiteral("pages"));
-    ASSERT_TRUE(WaitFor([this] { return form->titleField_->text() == QStringLiteral("pages"); }));
+    ASSERT_TRUE(WaitFor([this] { return TitleField(*form)->text() == QStringLiteral("pages"); }));
 
     TDirectoryChooser* chooser = nullptr;
     QMessageBox* question = nullptr;
@@ -158,13 +158,13 @@ TEST_F(ExportFilesOnDisplay, LeftOverPagesAreRemovedOnYesAndTheFolderIsRemembere
             {"the export closed the output dialog", [&] { return !outputForm->isVisible(); }},
         },
         kWaitMs);
-    Click(form->outputButton_);
+    Click(OutputButton(*form));
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps.Done(); }, 6 * kWaitMs));
     EXPECT_EQ(questionText, QStringLiteral("以前の出力ページが 3 個残っています。削除しますか？\n\n"
                                            "pages_1.jpg\npages_2.jpg\npages_3.jpg"));
     EXPECT_EQ(Pages(), QStringList{QStringLiteral("pages_0.jpg")});
     const QString message = QStringLiteral("1 ページを %1 に出力しました").arg(out);
-    EXPECT_EQ(form->statusLine_->currentMessage(), message);
+    EXPECT_EQ(StatusLine(*form)->currentMessage(), message);
     const QImage shot = Screenshot(QStringLiteral("export-files-status"));
     EXPECT_FALSE(shot.isNull());
 
@@ -190,7 +190,7 @@ TEST_F(ExportFilesOnDisplay, LeftOverPagesAreRemovedOnYesAndTheFolderIsRemembere
             {"the output dialog is closed", [&] { return !outputForm->isVisible(); }},
         },
         kWaitMs);
-    Click(form->outputButton_);
+    Click(OutputButton(*form));
     ASSERT_TRUE(QTest::qWaitFor([&] { return again.Done(); }, 4 * kWaitMs));
     EXPECT_EQ(startPath, out);
 }
@@ -207,7 +207,7 @@ TEST_F(ExportFilesOnDisplay, PhotosNamedLikePagesAreNotAskedAbout) {
     EXPECT_EQ(Pages(), (QStringList{QStringLiteral("IMG_0.jpg"), QStringLiteral("IMG_0012.jpg"),
                                     QStringLiteral("IMG_0013.jpg")}));
     ExpectPhotosKept();
-    EXPECT_EQ(form->statusLine_->currentMessage(),
+    EXPECT_EQ(StatusLine(*form)->currentMessage(),
               QStringLiteral("1 ページを %1 に出力しました").arg(out));
 }
 

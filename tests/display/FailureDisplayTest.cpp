@@ -52,7 +52,7 @@ class GridFailureDisplay : public RealDisplayTest {
   protected:
     void SetUp() override {
         RealDisplayTest::SetUp();
-        TStringGrid* grid = form->grid_;
+        TStringGrid* grid = Grid(*form);
         grid->OnSelectCell = [this, select = grid->OnSelectCell](int c, int r, bool& ok) {
             if (failSelect) std::rethrow_exception(std::exchange(failSelect, nullptr));
             select(c, r, ok);
@@ -69,7 +69,7 @@ class GridFailureDisplay : public RealDisplayTest {
     void ExpectTypingStillWorks() {
         TypeIntoCell(3, 3, QStringLiteral("after"));
         ClickCell(1, 1);
-        EXPECT_EQ(form->CellInfo[3][3].Text, QStringLiteral("after"));
+        EXPECT_EQ(form->CurrentTable().CellInfo[3][3].Text, QStringLiteral("after"));
     }
 
     std::exception_ptr failSelect;
@@ -83,18 +83,18 @@ TEST_F(GridFailureDisplay, ErrorBoxFromAPressedButton) {
     failSelect = std::make_exception_ptr(std::bad_alloc());
     const QString shot = QStringLiteral("error-box-button-held");
     ErrorBoxWatch watch(Shooter(shot));
-    QWidget* viewport = form->grid_->viewport();
+    QWidget* viewport = Grid(*form)->viewport();
     RunScript(QStringLiteral("xdotool mousemove %1 mousedown 1\nwait_other_active\n"
                              "wait_file '%2'\nxdotool key Return\nwait_main_active\n"
                              "xdotool mousemove %3\nsleep 0.3\nxdotool mouseup 1\n")
-                  .arg(At(viewport, form->grid_->CellRect(3, 3).center()), ShotPath(shot),
-                       At(viewport, form->grid_->CellRect(4, 4).center())));
+                  .arg(At(viewport, Grid(*form)->CellRect(3, 3).center()), ShotPath(shot),
+                       At(viewport, Grid(*form)->CellRect(4, 4).center())));
     QTest::qWait(300);
     EXPECT_EQ(watch.shown, 1);
     EXPECT_EQ(watch.text, QStringLiteral("メモリが不足しています."));
     EXPECT_EQ(watch.caption, QStringLiteral("Tabulon"));
     EXPECT_EQ(form->CurrentTable(), before);
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{2, 2, 2, 2}));
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{2, 2, 2, 2}));
     ExpectTypingStillWorks();
 }
 

@@ -121,7 +121,7 @@ TEST_P(CloseBox, AsksAboutTypedText) {
         case Answer::Cancel:
             EXPECT_TRUE(form->isVisible());
             EXPECT_TRUE(form->Modified());
-            EXPECT_EQ(form->CellInfo[2][2].Text, QStringLiteral("typed"));
+            EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("typed"));
             break;
         case Answer::No:
             EXPECT_TRUE(WaitFor([this] { return !form->isVisible(); }));
@@ -159,7 +159,7 @@ TEST_F(Guard, ExitFromTheMenuAsks) {
     ASSERT_TRUE(watch.found);
     EXPECT_EQ(watch.seen.text, QStringLiteral("変更を保存しますか？"));
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->CellInfo[3][3].Text, QStringLiteral("work"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[3][3].Text, QStringLiteral("work"));
 }
 
 // Qt's own choosers with Qt's Japanese translation, as the program installs it at start.
@@ -191,7 +191,7 @@ TEST_F(Guard, StandardDialogsSpeakJapanese) {
     };
     expectJapanese(
         "QColorDialog", QStringLiteral("colour-dialog-japanese"),
-        [this] { Click(form->textColorSwatch_); }, QStringLiteral("&Basic colors"));
+        [this] { Click(TextColorSwatch(*form)); }, QStringLiteral("&Basic colors"));
     expectJapanese(
         "QFileDialog", QStringLiteral("open-dialog-japanese"),
         [this] { Key(QStringLiteral("ctrl+o")); }, QStringLiteral("Look in:"));
@@ -251,12 +251,12 @@ TEST_F(Guard, SavingOverAFileAsksFirst) {
 // Enlarged through the window manager, the grid takes the room and the button the corner.
 TEST_F(Guard, TheWindowGrows) {
     Screenshot(QStringLiteral("window-start-size"));
-    EXPECT_EQ(form->grid_->geometry(), QRect(16, 88, 545, 292));
-    EXPECT_EQ(form->outputButton_->geometry(), QRect(472, 384, 89, 49));
+    EXPECT_EQ(Grid(*form)->geometry(), QRect(16, 88, 545, 292));
+    EXPECT_EQ(OutputButton(*form)->geometry(), QRect(472, 384, 89, 49));
     QWidget* client = form->centralWidget();
     const auto gapToCorner = [&] {
         return client->mapToGlobal(QPoint(client->width(), client->height())) -
-               form->outputButton_->mapToGlobal(QPoint(89, 49));
+               OutputButton(*form)->mapToGlobal(QPoint(89, 49));
     };
     const QPoint startGap = gapToCorner();
     EXPECT_EQ(startGap.x(), 8);
@@ -264,17 +264,17 @@ TEST_F(Guard, TheWindowGrows) {
          QStringLiteral("800")});
     ASSERT_TRUE(WaitFor([this] { return form->size() == QSize(1000, 800); }))
         << form->width() << 'x' << form->height();
-    ASSERT_TRUE(WaitFor([this] { return form->grid_->width() == 545 + 431; }));
+    ASSERT_TRUE(WaitFor([this] { return Grid(*form)->width() == 545 + 431; }));
     // Rows enough to fill the larger grid, so that the screenshot shows it used.
-    for (int i = 0; i < 30; ++i) form->AddRow();
+    for (int i = 0; i < 30; ++i) Action(*form, "addRowAction")->trigger();
     QApplication::processEvents();
     Screenshot(QStringLiteral("window-1000x800"));
-    EXPECT_EQ(form->grid_->geometry(), QRect(16, 88, 545 + 431, 292 + 330));
-    EXPECT_EQ(form->outputButton_->geometry(), QRect(472 + 431, 384 + 330, 89, 49));
+    EXPECT_EQ(Grid(*form)->geometry(), QRect(16, 88, 545 + 431, 292 + 330));
+    EXPECT_EQ(OutputButton(*form)->geometry(), QRect(472 + 431, 384 + 330, 89, 49));
     // On the screen the button keeps its distance from the client area's corner.
     EXPECT_EQ(gapToCorner(), startGap);
     // The grid shows rows where it ended at the start size: they are visible cells now.
-    EXPECT_GE(form->grid_->CellRect(1, 25).bottom(), 292);
+    EXPECT_GE(Grid(*form)->CellRect(1, 25).bottom(), 292);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "files/WorkFileReader.h"
 #include "tests/display/RealDisplay.h"
+#include "tests/support/DocumentCells.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ QString HostileHtml() {
 }
 
 TEST_F(HostilePaste, RefusedWithTheMessageThenTypingReachesTheFile) {
-    form->CellInfo[2][2].Text = QStringLiteral("kept");
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[2][2].Text = QStringLiteral("kept"); });
     OfferHtml(HostileHtml());
     ClickCell(2, 2);
     const TTable before = form->CurrentTable();
@@ -77,7 +78,7 @@ TEST_F(HostilePaste, RefusedWithTheMessageThenTypingReachesTheFile) {
     poll.stop();
     EXPECT_EQ(boxText, QStringLiteral("貼り付け出来ません: スタイルシートが複雑すぎます."));
     EXPECT_EQ(form->CurrentTable(), before);
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{2, 2, 2, 2}));
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{2, 2, 2, 2}));
 
     TypeIntoCell(3, 3, QStringLiteral("after"));
     Key(QStringLiteral("Tab"));

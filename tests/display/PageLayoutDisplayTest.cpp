@@ -15,6 +15,7 @@
 #include "tests/display/RealDisplay.h"
 #include "tests/display/TimedSteps.h"
 #include "tests/support/DialogParts.h"
+#include "tests/support/DocumentCells.h"
 
 namespace {
 
@@ -23,17 +24,19 @@ class PageLayoutOnDisplay : public RealDisplayTest {
     void SetUp() override {
         RealDisplayTest::SetUp();
         // Ten columns and 75 rows: one heading row leaves two 1072 × 1448 pages.
-        for (int i = 0; i < 6; ++i) form->AddColumn();
-        for (int i = 0; i < 71; ++i) form->AddRow();
-        for (int c = 1; c < form->CellInfo.ColCount(); ++c)
-            for (int r = 1; r < form->CellInfo.RowCount(); ++r) {
-                form->CellInfo[c][r].Text = r == 1 ? QStringLiteral("見出し%1").arg(c)
-                                                   : QStringLiteral("%1:%2").arg(c).arg(r);
-                form->CellInfo[c][r].BackColor =
-                    r == 1 || c == 1 ? 0x80FFFF
-                                     : static_cast<TColor>(0xF0F0F0 - 0x000800 * (r % 8));
-                form->CellInfo[c][r].Bold = r == 1 || c == 1;
-            }
+        for (int i = 0; i < 6; ++i) Action(*form, "addColumnAction")->trigger();
+        for (int i = 0; i < 71; ++i) Action(*form, "addRowAction")->trigger();
+        EditCells(*form, [](TCellInfoArray& cells) {
+            for (int c = 1; c < cells.ColCount(); ++c)
+                for (int r = 1; r < cells.RowCount(); ++r) {
+                    cells[c][r].Text = r == 1 ? QStringLiteral("見出し%1").arg(c)
+                                              : QStringLiteral("%1:%2").arg(c).arg(r);
+                    cells[c][r].BackColor =
+                        r == 1 || c == 1 ? 0x80FFFF
+                                         : static_cast<TColor>(0xF0F0F0 - 0x000800 * (r % 8));
+                    cells[c][r].Bold = r == 1 || c == 1;
+                }
+        });
     }
 
     static QImage Shown(const TPreviewForm& preview) {
@@ -144,7 +147,7 @@ TEST_F(PageLayoutOnDisplay, ChoicesByMouseAndKeysAndALargePreviewWithHeadings) {
             {"the dialog is closed", [&] { return !f.isVisible(); }},
         },
         kWaitMs);
-    Click(form->outputButton_);
+    Click(OutputButton(*form));
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps.Done(); }, 8 * kWaitMs));
 
     EXPECT_EQ(chosenForPreview.width, large.width);

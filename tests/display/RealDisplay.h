@@ -21,6 +21,7 @@
 #include "dialogs/IntInputDlg.h"
 #include "dialogs/OutputDlg.h"
 #include "dialogs/PreviewDlg.h"
+#include "tests/support/WindowParts.h"
 
 // Generous, for the sanitizer build on a busy machine; every wait ends as soon as its
 // condition holds.
@@ -43,7 +44,7 @@ class RealDisplayTest : public ::testing::Test {
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kWaitMs));
-        ASSERT_TRUE(WaitFor([this] { return form->grid_->hasFocus(); }));
+        ASSERT_TRUE(WaitFor([this] { return Grid(*form)->hasFocus(); }));
     }
     void TearDown() override { form.reset(); }
 
@@ -140,30 +141,30 @@ wait_main_active() {
     }
 
     void ClickCell(int col, int row) {
-        const QRect r = form->grid_->CellRect(col, row);
+        const QRect r = Grid(*form)->CellRect(col, row);
         ASSERT_FALSE(r.isEmpty());
-        Click(form->grid_->viewport(), r.center());
+        Click(Grid(*form)->viewport(), r.center());
         ASSERT_TRUE(WaitFor([&] {
-            return form->grid_->Col() == col && form->grid_->Row() == row &&
-                   form->grid_->hasFocus();
+            return Grid(*form)->Col() == col && Grid(*form)->Row() == row &&
+                   Grid(*form)->hasFocus();
         })) << "cell "
             << col << ',' << row;
     }
     // The editor is open and lies over the cell.
     bool EditorOver(int col, int row) const {
-        return form->cellEditor_->isVisible() && form->cellEditor_->geometry().topLeft() ==
-                                                     form->grid_->geometry().topLeft() +
-                                                         form->grid_->CellRect(col, row).topLeft() +
+        return CellEditor(*form)->isVisible() && CellEditor(*form)->geometry().topLeft() ==
+                                                     Grid(*form)->geometry().topLeft() +
+                                                         Grid(*form)->CellRect(col, row).topLeft() +
                                                          QPoint(1, 1);
     }
     // Selects the cell, opens the editor on its text with F2 and types at the end.
     void TypeIntoCell(int col, int row, const QString& text) {
         ClickCell(col, row);
         Key(QStringLiteral("F2"));
-        ASSERT_TRUE(WaitFor([&] { return EditorOver(col, row) && form->cellEditor_->hasFocus(); }));
+        ASSERT_TRUE(WaitFor([&] { return EditorOver(col, row) && CellEditor(*form)->hasFocus(); }));
         Type(text);
-        ASSERT_TRUE(WaitFor([&] { return form->cellEditor_->toPlainText() == text; }))
-            << form->cellEditor_->toPlainText().toStdString();
+        ASSERT_TRUE(WaitFor([&] { return CellEditor(*form)->toPlainText() == text; }))
+            << CellEditor(*form)->toPlainText().toStdString();
     }
 
     QAction* MenuBarAction(const QString& caption) const {

@@ -7,6 +7,7 @@
 
 #include "files/WorkFileReader.h"
 #include "tests/display/RealDisplay.h"
+#include "tests/support/DocumentCells.h"
 
 namespace {
 
@@ -19,16 +20,20 @@ class RowsOnScreen : public RealDisplayTest {
         QTest::qWait(QApplication::doubleClickInterval() + 100);
     }
     QPoint Global(const QPoint& viewportPoint) const {
-        return form->grid_->viewport()->mapToGlobal(viewportPoint);
+        return Grid(*form)->viewport()->mapToGlobal(viewportPoint);
     }
     static QString XY(const QPoint& g) { return QStringLiteral("%1 %2").arg(g.x()).arg(g.y()); }
-    QPoint RowHeaderCentre(int row) const { return Global(form->grid_->CellRect(0, row).center()); }
+    QPoint RowHeaderCentre(int row) const { return Global(Grid(*form)->CellRect(0, row).center()); }
 };
 
 TEST_F(RowsOnScreen, InsertDeleteUndoAndFitDownToTheFile) {
-    for (int r = 1; r < 5; ++r) form->CellInfo[1][r].Text = QStringLiteral("r%1").arg(r);
-    form->CellInfo[2][1].Text = QStringLiteral("a rather longer text");
-    form->grid_->viewport()->update();
+    EditCells(*form, [](TCellInfoArray& cells) {
+        for (int r = 1; r < 5; ++r) cells[1][r].Text = QStringLiteral("r%1").arg(r);
+    });
+    EditCells(*form, [&](TCellInfoArray& cells) {
+        cells[2][1].Text = QStringLiteral("a rather longer text");
+    });
+    Grid(*form)->viewport()->update();
 
     // Drag from row 2's header to row 3's.
     const QPoint from = RowHeaderCentre(2), to = RowHeaderCentre(3);
@@ -38,9 +43,9 @@ TEST_F(RowsOnScreen, InsertDeleteUndoAndFitDownToTheFile) {
     Xdo({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()),
          QStringLiteral("mouseup"), QStringLiteral("1")});
     ASSERT_TRUE(WaitFor([this] {
-        return form->grid_->Selection() == TCellRange{1, 2, 4, 3} && form->grid_->WholeRows();
-    })) << form->grid_->Selection().Top
-        << "-" << form->grid_->Selection().Bottom;
+        return Grid(*form)->Selection() == TCellRange{1, 2, 4, 3} && Grid(*form)->WholeRows();
+    })) << Grid(*form)->Selection().Top
+        << "-" << Grid(*form)->Selection().Bottom;
 
     // 編集 › 行 › 挿入 by the keyboard: Up wraps round to the last item, 行.
     Key(QStringLiteral("alt+e"));
@@ -49,10 +54,10 @@ TEST_F(RowsOnScreen, InsertDeleteUndoAndFitDownToTheFile) {
     Key(QStringLiteral("Up Right"));
     ASSERT_TRUE(WaitFor([&] { return QApplication::activePopupWidget() != edit; }));
     Key(QStringLiteral("Down Return"));  // past 追加 to 挿入
-    ASSERT_TRUE(WaitFor([this] { return form->grid_->RowCount() == 7; }));
+    ASSERT_TRUE(WaitFor([this] { return Grid(*form)->RowCount() == 7; }));
     EXPECT_EQ(form->CurrentTable().CellInfo[1][2].Text, QString());
     EXPECT_EQ(form->CurrentTable().CellInfo[1][4].Text, QStringLiteral("r2"));
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{1, 2, 4, 3}));
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{1, 2, 4, 3}));
     Screenshot(QStringLiteral("rows-inserted"));
 
     // The tool bar's 行の削除 asks about the two selected rows; Return answers Yes.
@@ -63,31 +68,31 @@ TEST_F(RowsOnScreen, InsertDeleteUndoAndFitDownToTheFile) {
             asked = box->text();
     });
     watch.start(50);
-    const QPoint button =
-        form->deleteRowButton_->mapToGlobal(form->deleteRowButton_->rect().center());
+    const QPoint button = Button(*form, "deleteRowButton")
+                              ->mapToGlobal(Button(*form, "deleteRowButton")->rect().center());
     RunScript(QStringLiteral("xdotool mousemove %1 click 1\nwait_other_active\nsleep 0.3\n"
                              "xdotool key Return\nwait_main_active\n")
                   .arg(XY(button)));
     watch.stop();
     EXPECT_EQ(asked, QStringLiteral("選択した 2 行を削除しますか？"));
-    ASSERT_TRUE(WaitFor([this] { return form->grid_->RowCount() == 5; }));
+    ASSERT_TRUE(WaitFor([this] { return Grid(*form)->RowCount() == 5; }));
     EXPECT_EQ(form->CurrentTable().CellInfo[1][2].Text, QStringLiteral("r2"));
 
     // Ctrl+Z brings the two empty rows back.
-    form->grid_->setFocus();
+    Grid(*form)->setFocus();
     Key(QStringLiteral("ctrl+z"));
-    ASSERT_TRUE(WaitFor([this] { return form->grid_->RowCount() == 7; }));
+    ASSERT_TRUE(WaitFor([this] { return Grid(*form)->RowCount() == 7; }));
     EXPECT_EQ(form->CurrentTable().CellInfo[1][4].Text, QStringLiteral("r2"));
 
     // A double click on the line right of column 2's header fits it to its longest text.
     QTest::qWait(QApplication::doubleClickInterval() + 100);
-    const QRect header = form->grid_->CellRect(2, 0);
+    const QRect header = Grid(*form)->CellRect(2, 0);
     const QPoint line = Global(QPoint(header.right() + 1, header.center().y()));
     Xdo({QStringLiteral("mousemove"), QString::number(line.x()), QString::number(line.y()),
          QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
          QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
-    ASSERT_TRUE(WaitFor([this] { return form->grid_->ColWidth(2) > 64; }));
-    const int fitted = form->grid_->ColWidth(2);
+    ASSERT_TRUE(WaitFor([this] { return Grid(*form)->ColWidth(2) > 64; }));
+    const int fitted = Grid(*form)->ColWidth(2);
     Xdo({QStringLiteral("mousemove"), QString::number(line.x() + 200),
          QString::number(line.y() + 150)});
     Screenshot(QStringLiteral("rows-fitted"));

@@ -7,6 +7,7 @@
 
 #include "files/WorkFileReader.h"
 #include "tests/display/RealDisplay.h"
+#include "tests/support/DocumentCells.h"
 
 namespace {
 
@@ -26,9 +27,9 @@ class Spreadsheet : public RealDisplayTest {
         RealDisplayTest::TearDown();
     }
     void ClickHeader(int col, int row, bool shift = false) {
-        const QRect r = form->grid_->CellRect(col, row);
+        const QRect r = Grid(*form)->CellRect(col, row);
         ASSERT_FALSE(r.isEmpty());
-        QStringList args = MoveTo(form->grid_->viewport(), r.center());
+        QStringList args = MoveTo(Grid(*form)->viewport(), r.center());
         if (shift) args << QStringLiteral("keydown") << QStringLiteral("shift");
         args << QStringLiteral("click") << QStringLiteral("1");
         if (shift) args << QStringLiteral("keyup") << QStringLiteral("shift");
@@ -64,32 +65,32 @@ class Spreadsheet : public RealDisplayTest {
 TEST_F(Spreadsheet, TabShiftTabAndEscWhileTyping) {
     ClickCell(1, 1);
     const QString font = DefaultCell().FontName;
-    ASSERT_TRUE(WaitFor([&] { return form->fontBox_->currentText() == font; }));
+    ASSERT_TRUE(WaitFor([&] { return FontBox(*form)->currentText() == font; }));
     Type(QStringLiteral("Time"));
     ASSERT_TRUE(WaitFor([this] { return EditorOver(1, 1); }));
     Screenshot(QStringLiteral("spreadsheet-editing-frame"));
     Key(QStringLiteral("Tab"));
     Type(QStringLiteral("Mon"));
     Key(QStringLiteral("Tab"));
-    ASSERT_TRUE(WaitFor([this] { return form->grid_->Col() == 3; }));
+    ASSERT_TRUE(WaitFor([this] { return Grid(*form)->Col() == 3; }));
     Type(QStringLiteral("Tue"));
     Key(QStringLiteral("shift+Tab"));
-    ASSERT_TRUE(WaitFor([this] { return form->grid_->Col() == 2; }));
+    ASSERT_TRUE(WaitFor([this] { return Grid(*form)->Col() == 2; }));
     Type(QStringLiteral("zap"));
     ASSERT_TRUE(
-        WaitFor([this] { return form->cellEditor_->toPlainText() == QStringLiteral("zap"); }));
+        WaitFor([this] { return CellEditor(*form)->toPlainText() == QStringLiteral("zap"); }));
     Key(QStringLiteral("Escape"));
     ASSERT_TRUE(WaitFor([this] { return !form->Editing(); }));
-    EXPECT_TRUE(form->grid_->hasFocus());
-    EXPECT_EQ(form->fontBox_->currentText(), font) << "nothing typed reached the font box";
+    EXPECT_TRUE(Grid(*form)->hasFocus());
+    EXPECT_EQ(FontBox(*form)->currentText(), font) << "nothing typed reached the font box";
     // Tab in the last column stays there.
     ClickCell(4, 2);
     Type(QStringLiteral("end"));
     ASSERT_TRUE(
-        WaitFor([this] { return form->cellEditor_->toPlainText() == QStringLiteral("end"); }));
+        WaitFor([this] { return CellEditor(*form)->toPlainText() == QStringLiteral("end"); }));
     Key(QStringLiteral("Tab"));
     ASSERT_TRUE(WaitFor([this] { return !form->Editing(); }));
-    EXPECT_EQ(form->grid_->Col(), 4);
+    EXPECT_EQ(Grid(*form)->Col(), 4);
 
     const TTable saved = SaveAndRead(QStringLiteral("typed.tbn"));
     for (int c = 1; c < 5; ++c)
@@ -109,43 +110,43 @@ TEST_F(Spreadsheet, CtrlAInTheEditorSelectsTheText) {
     ClickCell(2, 2);
     Type(QStringLiteral("abc"));
     ASSERT_TRUE(
-        WaitFor([this] { return form->cellEditor_->toPlainText() == QStringLiteral("abc"); }));
+        WaitFor([this] { return CellEditor(*form)->toPlainText() == QStringLiteral("abc"); }));
     Key(QStringLiteral("ctrl+a"));
     Type(QStringLiteral("z"));
     Key(QStringLiteral("Return"));
     Type(QStringLiteral("y"));
     Key(QStringLiteral("Tab"));
-    ASSERT_TRUE(WaitFor([this] { return form->grid_->Col() == 3; }));
+    ASSERT_TRUE(WaitFor([this] { return Grid(*form)->Col() == 3; }));
     EXPECT_FALSE(form->Editing());
     EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("z\r\ny"));
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{3, 2, 3, 2}));
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{3, 2, 3, 2}));
 }
 
 TEST_F(Spreadsheet, HeaderCornerAndCtrlASelectionsTakeFormatsDownToTheFile) {
     ClickCell(3, 3);
     ClickHeader(2, 0);
-    ASSERT_TRUE(WaitFor([this] { return form->grid_->Selection() == TCellRange{2, 1, 2, 4}; }));
+    ASSERT_TRUE(WaitFor([this] { return Grid(*form)->Selection() == TCellRange{2, 1, 2, 4}; }));
     Screenshot(QStringLiteral("spreadsheet-column-selected"));
-    Click(form->boldButton_);  // bold
+    Click(Button(*form, "boldButton"));  // bold
     ASSERT_TRUE(WaitFor([this] { return form->CurrentTable().CellInfo[2][4].Bold; }));
 
     ClickHeader(0, 2);
     ClickHeader(0, 3, true);
-    ASSERT_TRUE(WaitFor([this] { return form->grid_->Selection() == TCellRange{1, 2, 4, 3}; }));
+    ASSERT_TRUE(WaitFor([this] { return Grid(*form)->Selection() == TCellRange{1, 2, 4, 3}; }));
     Screenshot(QStringLiteral("spreadsheet-rows-selected"));
-    Click(form->underlineButton_);  // underline
+    Click(Button(*form, "underlineButton"));  // underline
     ASSERT_TRUE(WaitFor([this] { return form->CurrentTable().CellInfo[4][3].Underline; }));
 
     ClickCell(4, 4);
     Key(QStringLiteral("ctrl+a"));
-    ASSERT_TRUE(WaitFor([this] { return form->grid_->Selection() == TCellRange{1, 1, 4, 4}; }));
-    Click(form->italicButton_);  // italic
+    ASSERT_TRUE(WaitFor([this] { return Grid(*form)->Selection() == TCellRange{1, 1, 4, 4}; }));
+    Click(Button(*form, "italicButton"));  // italic
     ASSERT_TRUE(WaitFor([this] { return form->CurrentTable().CellInfo[1][1].Italic; }));
 
     ClickCell(1, 1);
     ClickHeader(0, 0);
-    ASSERT_TRUE(WaitFor([this] { return form->grid_->Selection() == TCellRange{1, 1, 4, 4}; }));
-    Click(form->alignRightButton_);  // right
+    ASSERT_TRUE(WaitFor([this] { return Grid(*form)->Selection() == TCellRange{1, 1, 4, 4}; }));
+    Click(Button(*form, "alignRightButton"));  // right
     ASSERT_TRUE(WaitFor([this] { return form->CurrentTable().CellInfo[4][4].WFormat == 2; }));
 
     const TTable saved = SaveAndRead(QStringLiteral("formats.tbn"));
@@ -171,12 +172,12 @@ TEST_F(Spreadsheet, AClickOnTheCurrentCellThenAPasteOfABlock) {
     Key(QStringLiteral("ctrl+v"));
     ASSERT_TRUE(WaitFor(
         [this] { return form->CurrentTable().CellInfo[3][3].Text == QStringLiteral("d"); }));
-    EXPECT_EQ(form->grid_->Selection(), (TCellRange{2, 2, 3, 3}));
+    EXPECT_EQ(Grid(*form)->Selection(), (TCellRange{2, 2, 3, 3}));
     // Shift+Ctrl+End then selects cells, not text.
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     ClickCell(2, 2);
     Key(QStringLiteral("shift+ctrl+End"));
-    ASSERT_TRUE(WaitFor([this] { return form->grid_->Selection() == TCellRange{2, 2, 4, 4}; }));
+    ASSERT_TRUE(WaitFor([this] { return Grid(*form)->Selection() == TCellRange{2, 2, 4, 4}; }));
     EXPECT_FALSE(form->Editing());
 
     const TTable saved = SaveAndRead(QStringLiteral("pasted.tbn"));
@@ -190,13 +191,13 @@ TEST_F(Spreadsheet, AClickOnTheCurrentCellThenAPasteOfABlock) {
 
 // A double click opens the editor on the cell's text; the editor shows its own frame.
 TEST_F(Spreadsheet, ADoubleClickOpensTheEditor) {
-    form->CellInfo[3][2].Text = QStringLiteral("old");
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[3][2].Text = QStringLiteral("old"); });
     ClickCell(3, 2);
     QTest::qWait(QApplication::doubleClickInterval() + 100);
-    Xdo(MoveTo(form->grid_->viewport(), form->grid_->CellRect(3, 2).center()) +
+    Xdo(MoveTo(Grid(*form)->viewport(), Grid(*form)->CellRect(3, 2).center()) +
         QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                     QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
-    ASSERT_TRUE(WaitFor([this] { return EditorOver(3, 2) && form->cellEditor_->hasFocus(); }));
+    ASSERT_TRUE(WaitFor([this] { return EditorOver(3, 2) && CellEditor(*form)->hasFocus(); }));
     Type(QStringLiteral("!"));
     Key(QStringLiteral("Tab"));
     ASSERT_TRUE(WaitFor(

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 
 #include "platform/CellTextDraw.h"
+#include "tests/support/DocumentCells.h"
 #include "tests/support/InkExtent.h"
 #include "tests/support/MainWindowFixture.h"
 
@@ -15,22 +16,24 @@ using CellTextInGrid = MainWindowTest;
 TEST_F(CellTextInGrid, TabsAdvanceOneCharacter) {
     const QString texts[] = {QStringLiteral("A\tB"), QStringLiteral("A B"), QStringLiteral("AB")};
     // Rows 2 to 4, away from the current cell; one alignment a row.
-    for (int format = 0; format < 3; ++format)
-        for (int col = 1; col <= 3; ++col) {
-            TCellInfo& cell = form->CellInfo[col][2 + format];
-            cell.Text = texts[col - 1];
-            cell.WFormat = format;
-        }
-    form->grid_->viewport()->update();
+    EditCells(*form, [&texts](TCellInfoArray& cells) {
+        for (int format = 0; format < 3; ++format)
+            for (int col = 1; col <= 3; ++col) {
+                TCellInfo& cell = cells[col][2 + format];
+                cell.Text = texts[col - 1];
+                cell.WFormat = format;
+            }
+    });
+    Grid(*form)->viewport()->update();
     Settle();
-    const QImage grid = form->grid_->viewport()->grab().toImage();
-    const TCellInfo& sample = form->CellInfo[1][2];
+    const QImage grid = Grid(*form)->viewport()->grab().toImage();
+    const TCellInfo& sample = form->CurrentTable().CellInfo[1][2];
     const int space = QFontMetrics(CellFont(sample)).horizontalAdvance(u' ');
     ASSERT_GT(space, 0);
     for (int format = 0; format < 3; ++format) {
         SCOPED_TRACE(testing::Message() << "format " << format);
         auto area = [&](int col) {
-            return form->grid_->CellRect(col, 2 + format).adjusted(2, 2, -1, -1);
+            return Grid(*form)->CellRect(col, 2 + format).adjusted(2, 2, -1, -1);
         };
         ASSERT_EQ(area(1).size(), area(3).size());
         const QRgb background = grid.pixel(area(1).topLeft());

@@ -13,6 +13,7 @@
 #include "dialogs/OutputDlg.h"
 #include "dialogs/PreviewDlg.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/WindowParts.h"
 
 class MainWindowTest : public ::testing::Test {
   protected:
@@ -40,28 +41,28 @@ class MainWindowTest : public ::testing::Test {
     }
     // Clicks a grid cell as the user would.
     void ClickCell(int col, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        const QRect r = form->grid_->CellRect(col, row);
+        const QRect r = Grid(*form)->CellRect(col, row);
         ASSERT_FALSE(r.isEmpty()) << col << ',' << row;
-        QTest::mouseClick(form->grid_->viewport(), Qt::LeftButton, modifiers, r.center());
+        QTest::mouseClick(Grid(*form)->viewport(), Qt::LeftButton, modifiers, r.center());
         Settle();
     }
     // Opens the editor on the current cell's text (F2 on the grid) with the caret at the
     // start, unless it is open, and types.
     void TypeIntoEditor(const QString& text) {
         if (!form->Editing()) {
-            form->grid_->setFocus();
-            QTest::keyClick(form->grid_, Qt::Key_F2);
-            form->cellEditor_->moveCursor(QTextCursor::Start);
+            Grid(*form)->setFocus();
+            QTest::keyClick(Grid(*form), Qt::Key_F2);
+            CellEditor(*form)->moveCursor(QTextCursor::Start);
         }
-        form->cellEditor_->setFocus();
+        CellEditor(*form)->setFocus();
         Settle();
-        QTest::keyClicks(form->cellEditor_, text);
+        QTest::keyClicks(CellEditor(*form), text);
         Settle();
     }
     // The grid repainted now, into an image.
     QImage GridImage() {
-        form->grid_->viewport()->repaint();
-        return form->grid_->viewport()->grab().toImage();
+        Grid(*form)->viewport()->repaint();
+        return Grid(*form)->viewport()->grab().toImage();
     }
 
     std::unique_ptr<TMainForm> form;

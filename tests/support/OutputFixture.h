@@ -14,6 +14,7 @@
 #include "dialogs/OutputDlg.h"
 #include "dialogs/PreviewDlg.h"
 #include "tests/support/DialogParts.h"
+#include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
 
 class OutputWindowTest : public MainWindowTest {
@@ -38,15 +39,17 @@ class OutputWindowTest : public MainWindowTest {
 
     // Adds 6 columns and `addedRows` rows and gives every data cell a text and a colour.
     void FillTable(int addedRows, const QString& title) {
-        for (int i = 0; i < 6; ++i) form->AddColumn();
-        for (int i = 0; i < addedRows; ++i) form->AddRow();
-        for (int c = 1; c < form->CellInfo.ColCount(); ++c)
-            for (int r = 1; r < form->CellInfo.RowCount(); ++r) {
-                form->CellInfo[c][r].Text = QStringLiteral("%1:%2 表").arg(c).arg(r);
-                form->CellInfo[c][r].BackColor =
-                    static_cast<TColor>(0x102030 * ((c + r) % 5) + 0x808080);
-            }
-        form->titleField_->setText(title);
+        for (int i = 0; i < 6; ++i) Action(*form, "addColumnAction")->trigger();
+        for (int i = 0; i < addedRows; ++i) Action(*form, "addRowAction")->trigger();
+        EditCells(*form, [](TCellInfoArray& cells) {
+            for (int c = 1; c < cells.ColCount(); ++c)
+                for (int r = 1; r < cells.RowCount(); ++r) {
+                    cells[c][r].Text = QStringLiteral("%1:%2 表").arg(c).arg(r);
+                    cells[c][r].BackColor =
+                        static_cast<TColor>(0x102030 * ((c + r) % 5) + 0x808080);
+                }
+        });
+        TitleField(*form)->setText(title);
     }
     void Choose(TOutputMode mode, TPageOrder order) {
         OutputPart<QButtonGroup>("orderButtons")->button(order)->click();

@@ -1,0 +1,29 @@
+#include "app/ColorSwatch.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "platform/SystemColors.h"
+
+TColorSwatch::TColorSwatch(QWidget* parent) : QFrame(parent), color_(ResolveColor(clBtnFace)) {
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TColorSwatch::SetColor(const QColor& color) {
+    color_ = color;
+    update();
+}
+
+void TColorSwatch::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) emit clicked();
+}
+
+void TColorSwatch::paintEvent(QPaintEvent* event) {
+    {
+        QPainter p(this);
+        p.fillRect(rect(), color_);
+    }
+    QFrame::paintEvent(event);
+}

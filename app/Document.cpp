@@ -1,0 +1,118 @@
+#include "app/Document.h"
+
+#include <algorithm>
+
+#include "files/WorkFileWriter.h"
+
+TDocument::TDocument() {
+    table_.InitCellInfo();
+    table_.MarkSaved();  // every run starts with an unchanged table
+}
+
+void TDocument::InCounts(int cols, int rows, const std::function<void()>& change) {
+    if (countsChange_)
+        countsChange_(cols, rows, change);
+    else
+        change();
+}
+
+void TDocument::Record(TEditStep&& step, const QString& mergeKey) {
+    try {
+        history_.Add(std::move(step), table_, mergeKey);  // keeps `step` whole if it fails
+    } catch (...) {
+        // No memory left to keep the step: its change is taken back, so that nothing in
+        // the table is beyond undo.
+        Abandon(step);
+        throw;
+    }
+    emit historyChanged();
+}
+
+void TDocument::Abandon(const TEditStep& step) {
+    InCounts(step.ColsBefore(), step.RowsBefore(), [&] { step.Undo(table_); });
+    emit stepAbandoned();
+}
+
+void TDocument::ClearHistory() {
+    history_.Clear();
+    emit historyChanged();
+}
+
+void TDocument::Change(const QString& label, const TWrite& write, const QString& mergeKey) {
+    TEditStep step(label, table_);
+    write(step, table_);
+    Record(std::move(step), mergeKey);
+}
+
+void TDocument::ChangeCounts(const QString& label, int cols, int rows, const TWrite& write) {
+    TEditStep step(label, table_);
+    InCounts(cols, rows, [&] { write(step, table_); });
+    Record(std::move(step));
+}
+
+void TDocument::GrowAndChange(const QString& label, int cols, int rows, const QString& refusal,
+                              const TWrite& write) {
+    TEditStep step(label, table_);
+    if (cols > table_.Grid.ColCount() || rows > table_.Grid.RowCount()) {
+        const int newCols = std::max(cols, table_.Grid.ColCount());
+        const int newRows = std::max(rows, table_.Grid.RowCount());
+        InCounts(newCols, newRows, [&] { step.GrowTo(table_, newCols, newRows, refusal); });
+    }
+    try {
+        write(step, table_);
+    } catch (...) {
+        Abandon(step);  // the table does not stay grown without its cells
+        throw;
+    }
+    Record(std::move(step));
+}
+
+std::optional<std::vector<TCellRange>> TDocument::Undo() {
+    if (!history_.CanUndo()) return std::nullopt;
+    const TEditStep& step = history_.NextUndo();
+    std::vector<TCellRange> ranges = step.Ranges();
+    InCounts(step.ColsBefore(), step.RowsBefore(), [this] { history_.Undo(table_); });
+    emit historyChanged();
+    return ranges;
+}
+
+std::optional<std::vector<TCellRange>> TDocument::Redo() {
+    if (!history_.CanRedo()) return std::nullopt;
+    const TEditStep& step = history_.NextRedo();
+    std::vector<TCellRange> ranges = step.Ranges();
+    InCounts(step.ColsAfter(), step.RowsAfter(), [this] { history_.Redo(table_); });
+    emit historyChanged();
+    return ranges;
+}
+
+void TDocument::Replace(TTable&& table) {
+    InCounts(table.Grid.ColCount(), table.Grid.RowCount(),
+             [this, &table] { table_ = std::move(table); });
+    emit replaced();
+    // The table is what the file holds.
+    table_.MarkSaved();
+    ClearHistory();
+}
+
+void TDocument::Restore(TTable&& table) {
+    Replace(std::move(table));
+    table_.MarkChanged();
+}
+
+void TDocument::MakeNew() {
+    // Rows first, then columns: each move of the current cell reads the old table.
+    const int count = TGridShape::kInitialCount;
+    InCounts(table_.Grid.ColCount(), count, [] {});
+    InCounts(count, count, [this] { table_.MakeNew(); });
+    emit madeNew();
+    table_.MarkSaved();
+    ClearHistory();
+}
+
+void TDocument::Save(const QString& path) {
+    lastNames_.save = path;
+    WriteWorkFile(table_, path);
+    table_.MarkSaved();
+    // What is typed after saving is a step of its own, so that undo can stop at the save.
+    history_.EndMerge();
+}

@@ -1,0 +1,102 @@
+// The table the user works on, with what belongs to it: the steps that can be undone and
+// redone, whether it changed since it was last saved, opened or made new, and the names last
+// chosen for its files. The table changes only through the document's commands, and every
+// change is counted by the table's revision.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "model/EditHistory.h"
+#include "model/EditStep.h"
+#include "model/Table.h"
+#include "platform/CellRange.h"
+
+class TDocument : public QObject {
+    Q_OBJECT
+  public:
+    // Writes into the table through the step, which keeps what it needs to be undone.
+    using TWrite = std::function<void(TEditStep& step, TTable& table)>;
+    // Runs `change`, which gives the table `cols` columns and `rows` rows, for whoever
+    // shows the table, so that what it shows (its current cell) stays inside the table.
+    using TCountsChange =
+        std::function<void(int cols, int rows, const std::function<void()>& change)>;
+
+    // The names last chosen in the file dialogs, offered again.
+    struct TLastNames {
+        QString save;       // work file saved
+        QString open;       // work file opened
+        QString csv;        // CSV file imported
+        QString csvExport;  // CSV file exported
+    };
+
+    // A fresh table, unchanged, with no steps.
+    TDocument();
+
+    const TTable& Table() const { return table_; }
+    // The table changed since it was last saved, opened, imported or made new.
+    bool Modified() const { return table_.Modified(); }
+    const TEditHistory& History() const { return history_; }
+    TLastNames& LastNames() { return lastNames_; }
+
+    // Counts changes go through `countsChange` from here on.
+    void ShowCountsThrough(TCountsChange countsChange) { countsChange_ = std::move(countsChange); }
+
+    // One step named `label`: `write` makes it, and the step is kept for undo, joining the
+    // step before it under the same non-empty `mergeKey` (see TEditHistory::Add).
+    void Change(const QString& label, const TWrite& write, const QString& mergeKey = {});
+    // One step that gives the table `cols` columns and `rows` rows: `write` runs inside
+    // the counts change.
+    void ChangeCounts(const QString& label, int cols, int rows, const TWrite& write);
+    // One step that first grows the table to `cols` × `rows` where it is smaller (refused
+    // with a message that begins with `refusal` past the limits), then writes through
+    // `write`; a write that fails takes the growth back with it.
+    void GrowAndChange(const QString& label, int cols, int rows, const QString& refusal,
+                       const TWrite& write);
+    // The next step starts a step of its own whatever its merge key.
+    void EndMerge() { history_.EndMerge(); }
+
+    // Takes back (makes again) the next step: the cells it wrote; nothing when there was
+    // no step to take.
+    std::optional<std::vector<TCellRange>> Undo();
+    std::optional<std::vector<TCellRange>> Redo();
+
+    // Replaces title, shape and cells by a table read in full; the new table is unchanged
+    // and has no steps.
+    void Replace(TTable&& table);
+    // Takes a table recovered after a crash in place of the open one; nothing of it is saved
+    // yet, so it counts as changed.
+    void Restore(TTable&& table);
+    // The new table (TTable::MakeNew), unchanged and without steps.
+    void MakeNew();
+    // Writes the table as the work file `path`, which becomes the name saved under; a
+    // failed write throws and the table stays changed.
+    void Save(const QString& path);
+
+  signals:
+    // The table was replaced by another one: everything shown of it is old.
+    // Emitted before the new table counts as saved, so that the one who shows it may still
+    // make the title what it shows.
+    void replaced();
+    // The table was made new (MakeNew); emitted as `replaced` is.
+    void madeNew();
+    // A step was kept, taken back, made again or the steps were cleared.
+    void historyChanged();
+    // A step that could not be kept was taken back: the table is as it was before it.
+    void stepAbandoned();
+
+  private:
+    // Keeps a step made on the table; when it cannot be kept, takes it back and throws.
+    void Record(TEditStep&& step, const QString& mergeKey = {});
+    void Abandon(const TEditStep& step);
+    void ClearHistory();
+    void InCounts(int cols, int rows, const std::function<void()>& change);
+
+    TTable table_;
+    TEditHistory history_;
+    TLastNames lastNames_;
+    TCountsChange countsChange_;
+};

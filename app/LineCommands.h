@@ -1,0 +1,37 @@
+// The commands on rows and columns: appending, inserting and deleting them, their sizes set
+// one by one, all at once or fitted to their texts. The table does the work and keeps its
+// cells matching its shape; each command is one step that can be undone.
+#pragma once
+
+class TDocument;
+class TTableView;
+
+class TLineCommands {
+  public:
+    TLineCommands(TDocument& document, TTableView& view) : document_(document), view_(view) {}
+
+    void AddRow();
+    void AddColumn();
+    // Deleting takes every row (column) the selection spans; a table keeps at least one
+    // data row (column).
+    void DeleteRows();
+    void DeleteColumns();
+    // As many rows (columns) as the selection spans, inserted before it.
+    void InsertRows();
+    void InsertColumns();
+    // Every data column's width (row's height).
+    void SetAllColumnWidths(int width);
+    void SetAllRowHeights(int height);
+    // A column's width or a row's height as dragging its header line sets it, within the
+    // largest size a table may have; the moves of one drag are one step.
+    void SizeColumn(int col, int width);
+    void SizeRow(int row, int height);
+    // A column's width (a row's height) fitted to its texts, as a double click on its header
+    // line asks; when the selection spans that column (row), all the columns (rows) it spans.
+    void FitColumns(int col);
+    void FitRows(int row);
+
+  private:
+    TDocument& document_;
+    TTableView& view_;
+};
