@@ -18,6 +18,7 @@
 #include "app/LineCommands.h"
 #include "app/OutputCommand.h"
 #include "app/TableView.h"
+#include "dialogs/Dialogs.h"
 #include "model/CellInfo.h"
 #include "model/Table.h"
 #include "platform/GridWidget.h"
