@@ -19,6 +19,7 @@
 #include "app/OutputCommand.h"
 #include "app/TableView.h"
 #include "dialogs/Dialogs.h"
+#include "model/CellFonts.h"
 #include "model/CellInfo.h"
 #include "model/Table.h"
 #include "platform/GridWidget.h"
@@ -286,6 +287,8 @@ class TMainForm : public QMainWindow, public TTableView {
     TLineCommands lines_{document_, *this};
     TFormatCommands formats_{document_, *this};
     TOutputCommand output_{*this};
+    // The fonts the grid draws cells in, made once each.
+    TCellFonts cellFonts_;
     bool editing_ = false;
     int editorCol_ = 1, editorRow_ = 1;  // the cell whose text the editor holds
     bool sizeTyped_ = false;             // the size box's text was typed since it was loaded

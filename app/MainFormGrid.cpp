@@ -20,14 +20,24 @@ const QColor kSelectionColor = ResolveColor(static_cast<TColor>(0xF5E1CF));
 
 }  // namespace
 
+namespace {
+
+// Fonts the grid keeps made between paints: far more than a screen of cells shows.
+constexpr std::size_t kGridFontsKept = 256;
+
+}  // namespace
+
 void TMainForm::DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
                          TGridDrawState state) {
     if (state.fixed) {
         if (col == 0 && row == 0) return;
-        QFont font(QStringLiteral("ＭＳ ゴシック"));
-        font.setPixelSize(12);
-        font.setBold(true);
-        font.setStyleStrategy(QFont::NoSubpixelAntialias);
+        static const CellTextFont font = [] {
+            QFont header(QStringLiteral("ＭＳ ゴシック"));
+            header.setPixelSize(12);
+            header.setBold(true);
+            header.setStyleStrategy(QFont::NoSubpixelAntialias);
+            return CellTextFont(header);
+        }();
         canvas.fillRect(rect, ResolveColor(clBtnFace));
         const QRect inner = rect.adjusted(2, 2, 0, 0);
         DrawCellText(canvas, inner, QString::number(row == 0 ? col : row), kFormatCenter, font,
@@ -40,7 +50,9 @@ void TMainForm::DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
     const bool current = col == grid_->Col() && row == grid_->Row();
     canvas.fillRect(rect,
                     state.selected && !current ? kSelectionColor : ResolveColor(cell.BackColor));
-    DrawCellText(canvas, rect.adjusted(2, 2, 0, 0), cell.Text, cell.WFormat, CellFont(cell),
+    // A table of many fonts must not grow the cache without end as it scrolls by.
+    if (cellFonts_.Size() > kGridFontsKept) cellFonts_.Clear();
+    DrawCellText(canvas, rect.adjusted(2, 2, 0, 0), cell.Text, cell.WFormat, cellFonts_.Of(cell),
                  ResolveColor(cell.FontColor));
 }
 

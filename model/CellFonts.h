@@ -27,6 +27,13 @@ class TCellFonts {
         return it->second;
     }
 
+    std::size_t Size() const { return fonts_.size(); }
+    // Forgets every font; fonts handed out before are gone.
+    void Clear() {
+        fonts_.clear();
+        last_ = nullptr;
+    }
+
   private:
     using Key = std::tuple<QString, int, bool, bool, bool>;
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QPainter>
 
 #include "platform/CellTextDraw.h"
+#include "platform/SystemColors.h"
 #include "tests/support/DocumentCells.h"
 #include "tests/support/InkExtent.h"
 #include "tests/support/MainWindowFixture.h"
@@ -38,6 +40,51 @@ TEST_F(CellTextInGrid, TabsAdvanceOneCharacter) {
         ASSERT_EQ(area(1).size(), area(3).size());
         const QRgb background = grid.pixel(area(1).topLeft());
         ExpectTabDrawnAsOneBlank(grid, area(1), area(2), area(3), {background}, space, format);
+    }
+}
+
+// Cells of many fonts (faces, sizes and styles) look in the grid exactly as the cell text
+// rule draws them with a font made for the cell alone, however many fonts the grid keeps.
+TEST_F(CellTextInGrid, EveryCellInItsOwnFontAsTheTextRuleDrawsIt) {
+    const QString faces[] = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("ＭＳ 明朝"),
+                             QStringLiteral("DejaVu Sans"), QStringLiteral("no such face")};
+    constexpr int kCols = 4, kRows = 6;
+    EditCells(*form, [&faces](TCellInfoArray& cells) {
+        for (int col = 1; col <= kCols; ++col)
+            for (int row = 2; row < 2 + kRows; ++row) {
+                TCellInfo& cell = cells[col][row];
+                const int n = col * kRows + row;
+                cell.Text = QStringLiteral("g表%1&x").arg(n);
+                cell.FontName = faces[n % 4];
+                cell.FontSize = 8 + n % 9;
+                cell.Bold = n % 2 != 0;
+                cell.Italic = n % 3 == 0;
+                cell.Underline = n % 5 == 0;
+                cell.WFormat = n % 3;
+                cell.FontColor = static_cast<TColor>(0x102030 * (n % 7));
+            }
+    });
+    for (int paint = 0; paint < 2; ++paint) {
+        SCOPED_TRACE(testing::Message() << "paint " << paint);
+        Grid(*form)->viewport()->repaint();
+        const QImage grid =
+            Grid(*form)->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int col = 1; col <= kCols; ++col)
+            for (int row = 2; row < 2 + kRows; ++row) {
+                const QRect rect = Grid(*form)->CellRect(col, row);
+                ASSERT_FALSE(rect.isEmpty()) << col << ',' << row;
+                const TCellInfo& cell = form->CurrentTable().CellInfo[col][row];
+                QImage expected(rect.size(), QImage::Format_RGB32);
+                expected.fill(ResolveColor(cell.BackColor));
+                {
+                    QPainter painter(&expected);
+                    DrawCellText(painter, QRect(QPoint(2, 2), rect.size() - QSize(2, 2)), cell.Text,
+                                 cell.WFormat, CellFont(cell), ResolveColor(cell.FontColor));
+                }
+                const QRect inner(QPoint(2, 2), rect.size() - QSize(3, 3));
+                EXPECT_EQ(grid.copy(inner.translated(rect.topLeft())), expected.copy(inner))
+                    << "cell " << col << ',' << row;
+            }
     }
 }
 
