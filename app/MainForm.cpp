@@ -353,14 +353,18 @@ void TMainForm::BuildMenus() {
     connectLines(insertRowAction_, &TLineCommands::InsertRows);
     Connect(columnWidthAction_, &TMainForm::AskColumnWidths);
     Connect(rowHeightAction_, &TMainForm::AskRowHeights);
-    Connect(undoAction_, &TMainForm::Undo);
-    Connect(redoAction_, &TMainForm::Redo);
-    Connect(cutAction_, &TMainForm::Cut);
-    Connect(copyAction_, &TMainForm::Copy);
-    Connect(pasteAction_, &TMainForm::Paste);
-    Connect(pasteTextAction_, &TMainForm::PasteText);
-    Connect(clearAction_, &TMainForm::Clear);
-    Connect(selectAllAction_, &TMainForm::SelectAll);
+    const auto connectEdits = [this](QAction* action, void (TEditCommands::*command)()) {
+        connect(action, &QAction::triggered, this,
+                [this, command] { Run([this, command] { (edits_.*command)(); }); });
+    };
+    connectEdits(undoAction_, &TEditCommands::Undo);
+    connectEdits(redoAction_, &TEditCommands::Redo);
+    connectEdits(cutAction_, &TEditCommands::Cut);
+    connectEdits(copyAction_, &TEditCommands::Copy);
+    connectEdits(pasteAction_, &TEditCommands::Paste);
+    connectEdits(pasteTextAction_, &TEditCommands::PasteText);
+    connectEdits(clearAction_, &TEditCommands::Clear);
+    connectEdits(selectAllAction_, &TEditCommands::SelectAll);
 
     // The same commands on the grid's own menu.
     gridMenu_ = new QMenu(this);

@@ -13,6 +13,7 @@
 #include "app/CellEditor.h"
 #include "app/ColorSwatch.h"
 #include "app/Document.h"
+#include "app/EditCommands.h"
 #include "app/FileCommands.h"
 #include "app/FormatCommands.h"
 #include "app/LineCommands.h"
@@ -178,15 +179,6 @@ class TMainForm : public QMainWindow, public TTableView {
     void Align(int tag);
     void AskColumnWidths();
     void AskRowHeights();
-    void Undo();
-    void Redo();
-    void Cut();
-    void Copy();
-    void Paste();
-    void PasteText();
-    void Clear();
-    // Every data cell; in the editor, the title field or the size box, all of its text.
-    void SelectAll();
     // Keys typed on the grid: Delete clears, Enter moves down, F2 edits the current cell and
     // a printable key starts editing it with that text. False for keys the grid handles.
     bool GridKeyPress(QKeyEvent* event);
@@ -235,32 +227,9 @@ class TMainForm : public QMainWindow, public TTableView {
     void ShowNewTable();
     // Shows the names of the steps undo and redo would take in the edit menu.
     void UpdateEditActions();
-    // Shows the table after a step was undone or redone: its title, and the cells the step
-    // wrote as the selection.
-    void ShowStep(const std::vector<TCellRange>& ranges);
     // The title field, the size box or the editor when it is the window's focus control:
     // clipboard commands then act on its text.
     QWidget* FocusedTextField() const;
-    // Runs a clipboard or selection command on the focused text field, if there is one:
-    // `onLine` for the title field or the size box, `onEditor` for the editor. False when
-    // no text field has the focus and the command is the grid's.
-    bool ActOnFocusedField(const std::function<void(QLineEdit&)>& onLine,
-                           const std::function<void(QTextEdit&)>& onEditor);
-    // Empties the selected cells' texts as one step named `label`.
-    void ClearSelectedTexts(const QString& label);
-    // Loads the current cell into the editor and the tool bar again, after its record
-    // changed under them.
-    void ReloadCurrentCell();
-    // Pastes the clipboard's block of cells, with their look or texts only, as one step.
-    void PasteFromClipboard(bool withLook);
-    // Writes a block of height × width cells at the selection's top left cell through
-    // `writeBlock`, growing the table first where it does not fit; a block of one cell goes
-    // into every selected cell through `fill`.
-    void PasteBlock(size_t height, size_t width,
-                    const std::function<void(TEditStep&, TTable&, int, int)>& writeBlock,
-                    const std::function<void(TEditStep&, TTable&, const TCellRange&)>& fill);
-    // Puts the selection on the clipboard as tab-separated text and as an HTML table.
-    void CopySelection();
     // Opens the editor over the current cell with the focus; `text` replaces the cell's
     // text unless `keep` is set, and the caret goes to the end. False when it cannot open.
     bool StartEditing(const QString& text, bool keep);
@@ -273,12 +242,17 @@ class TMainForm : public QMainWindow, public TTableView {
     bool WholeColumnsSelected() const override { return grid_->WholeCols(); }
     bool WholeRowsSelected() const override { return grid_->WholeRows(); }
     void SelectAgain(const TCellRange& sel, bool wholeCols, bool wholeRows) override;
+    void SelectCells(const TCellRange& sel) override;
+    void SelectAllCells() override { grid_->SelectAll(); }
     QPoint CurrentCell() const override { return QPoint(grid_->Col(), grid_->Row()); }
     void MoveTo(int col, int row) override { grid_->MoveTo(col, row); }
     void ShowCurrentCellText() override;
+    void ReloadCurrentCell() override;
     void ShowCellLooks() override;
     void ShapeChanged() override { grid_->ShapeChanged(); }
     int SizeDragNumber() const override { return grid_->SizeDragNumber(); }
+    void ShowStep(const std::vector<TCellRange>& ranges) override;
+    bool ActOnFocusedTextField(TTextFieldAction action) override;
 
     std::unique_ptr<TDialogs> dialogs_;
     QMenu* gridMenu_ = nullptr;
@@ -286,6 +260,7 @@ class TMainForm : public QMainWindow, public TTableView {
     TFileCommands files_{document_, *this};
     TLineCommands lines_{document_, *this};
     TFormatCommands formats_{document_, *this};
+    TEditCommands edits_{document_, *this};
     TOutputCommand output_{*this};
     // The fonts the grid draws cells in, made once each.
     TCellFonts cellFonts_;

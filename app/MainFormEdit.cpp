@@ -1,31 +1,19 @@
-// Everyday editing on the main window: the clipboard with spreadsheets and word processors,
-// clearing cells, undo and redo, and starting the editor from the keyboard.
-#include <QApplication>
-#include <QClipboard>
+// The window's side of everyday editing: the names of the steps undo and redo take, the
+// step shown once taken, the text fields the clipboard commands act on, the grid's menu and
+// its keys, and starting the editor from the keyboard.
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QSignalBlocker>
 #include <QTextCursor>
-#include <algorithm>
-#include <functional>
-#include <optional>
 
 #include "app/MainForm.h"
-#include "files/HtmlTableReader.h"
-#include "files/TabText.h"
 #include "model/DataEdge.h"
-#include "model/Limits.h"
 
 namespace {
-
-// Past this many cells the clipboard gets the tab-separated text alone: an HTML table of
-// that size would take far more memory than any program that reads it can use.
-constexpr std::int64_t kMaxHtmlCells = 100000;
 
 bool IsRedoKey(const QKeyEvent* key) {
     const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
@@ -50,16 +38,6 @@ void TMainForm::UpdateEditActions() {
     redoAction_->setText(caption(QStringLiteral("やり直し"),
                                  history.CanRedo() ? history.NextRedo().Label() : QString(),
                                  QStringLiteral("R")));
-}
-
-void TMainForm::Undo() {
-    StoreEditorText();
-    if (const std::optional<std::vector<TCellRange>> ranges = document_.Undo()) ShowStep(*ranges);
-}
-
-void TMainForm::Redo() {
-    StoreEditorText();
-    if (const std::optional<std::vector<TCellRange>> ranges = document_.Redo()) ShowStep(*ranges);
 }
 
 void TMainForm::ShowStep(const std::vector<TCellRange>& ranges) {
@@ -87,173 +65,59 @@ QWidget* TMainForm::FocusedTextField() const {
     return nullptr;
 }
 
-bool TMainForm::ActOnFocusedField(const std::function<void(QLineEdit&)>& onLine,
-                                  const std::function<void(QTextEdit&)>& onEditor) {
+bool TMainForm::ActOnFocusedTextField(TTextFieldAction action) {
     QWidget* field = FocusedTextField();
     if (!field) return false;
-    if (auto* line = qobject_cast<QLineEdit*>(field))
-        onLine(*line);
-    else
-        onEditor(*cellEditor_);
+    if (auto* line = qobject_cast<QLineEdit*>(field)) {
+        switch (action) {
+            case TTextFieldAction::Cut:
+                line->cut();
+                break;
+            case TTextFieldAction::Copy:
+                line->copy();
+                break;
+            case TTextFieldAction::Paste:
+                line->paste();
+                break;
+            case TTextFieldAction::Delete:
+                line->del();
+                break;
+            case TTextFieldAction::SelectAll:
+                line->selectAll();
+                break;
+        }
+        return true;
+    }
+    switch (action) {
+        case TTextFieldAction::Cut:
+            cellEditor_->cut();
+            break;
+        case TTextFieldAction::Copy:
+            cellEditor_->copy();
+            break;
+        case TTextFieldAction::Paste:
+            cellEditor_->paste();
+            break;  // plain text only
+        case TTextFieldAction::Delete: {
+            QTextCursor cursor = cellEditor_->textCursor();
+            if (cursor.hasSelection())
+                cursor.removeSelectedText();
+            else
+                cursor.deleteChar();
+            cellEditor_->setTextCursor(cursor);
+            break;
+        }
+        case TTextFieldAction::SelectAll:
+            cellEditor_->selectAll();
+            break;
+    }
     return true;
 }
 
-void TMainForm::CopySelection() {
-    const TCellRange sel = grid_->Selection();
-    const TTable& table = CurrentTable();
-    TTextRows texts;
-    texts.reserve(static_cast<size_t>(sel.Bottom - sel.Top + 1));
-    for (int row = sel.Top; row <= sel.Bottom; ++row) {
-        std::vector<QString>& line = texts.emplace_back();
-        line.reserve(static_cast<size_t>(sel.Right - sel.Left + 1));
-        for (int col = sel.Left; col <= sel.Right; ++col)
-            line.push_back(table.CellInfo[col][row].Text);
-    }
-    auto data = std::make_unique<QMimeData>();
-    data->setText(ToTabText(texts));
-    if (sel.CellCount() <= kMaxHtmlCells) {
-        std::vector<std::vector<TCellInfo>> cells;
-        for (int row = sel.Top; row <= sel.Bottom; ++row) {
-            std::vector<TCellInfo>& line = cells.emplace_back();
-            for (int col = sel.Left; col <= sel.Right; ++col)
-                line.push_back(table.CellInfo[col][row]);
-        }
-        data->setHtml(ToHtmlTable(cells));
-    }
-    QApplication::clipboard()->setMimeData(data.release());
-}
-
-void TMainForm::Copy() {
-    if (ActOnFocusedField([](QLineEdit& line) { line.copy(); },
-                          [](QTextEdit& editor) { editor.copy(); }))
-        return;
-    StoreEditorText();
-    CopySelection();
-}
-
-void TMainForm::Cut() {
-    if (ActOnFocusedField([](QLineEdit& line) { line.cut(); },
-                          [](QTextEdit& editor) { editor.cut(); }))
-        return;
-    StoreEditorText();
-    CopySelection();
-    ClearSelectedTexts(QStringLiteral("切り取り"));
-}
-
-void TMainForm::ClearSelectedTexts(const QString& label) {
-    const TCellRange sel = grid_->Selection();
-    document_.Change(label, [&sel](TEditStep& step, TTable& table) {
-        step.WriteField(table, sel, &TCellInfo::Text, QString());
-    });
-    ShowCellLooks();
-    ReloadCurrentCell();  // the editor shows the emptied text
-}
-
-void TMainForm::Clear() {
-    if (ActOnFocusedField([](QLineEdit& line) { line.del(); },
-                          [](QTextEdit& editor) {
-                              QTextCursor cursor = editor.textCursor();
-                              if (cursor.hasSelection())
-                                  cursor.removeSelectedText();
-                              else
-                                  cursor.deleteChar();
-                              editor.setTextCursor(cursor);
-                          }))
-        return;
-    StoreEditorText();
-    ClearSelectedTexts(QStringLiteral("クリア"));
-}
-
-// A block goes to the selection's top left cell and the table grows to take it; one cell
-// pasted into several selected cells fills them all. The clipboard's HTML table, where
-// there is one, gives texts with their line breaks as the source showed them, and with
-// `withLook` each cell's look; otherwise the tab-separated text gives the texts, and the
-// cells pasted into keep their looks.
-void TMainForm::PasteFromClipboard(bool withLook) {
-    if (ActOnFocusedField([](QLineEdit& line) { line.paste(); },
-                          [](QTextEdit& editor) { editor.paste(); }))  // plain text only
-        return;
-    StoreEditorText();
-    std::optional<TCellRows> cells;
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    if (data && data->hasHtml()) cells = ReadHtmlTable(data->html());
-    if (cells && withLook) {
-        PasteBlock(
-            cells->size(), (*cells)[0].size(),
-            [&](TEditStep& step, TTable& table, int left, int top) {
-                step.WriteCells(table, left, top, std::move(*cells));
-            },
-            [&](TEditStep& step, TTable& table, const TCellRange& range) {
-                const TCellInfo& cell = (*cells)[0][0];
-                std::vector<std::vector<TCellInfo>> fill(
-                    static_cast<size_t>(range.Bottom - range.Top + 1),
-                    std::vector<TCellInfo>(static_cast<size_t>(range.Right - range.Left + 1),
-                                           cell));
-                step.WriteCells(table, range.Left, range.Top, std::move(fill));
-            });
-        return;
-    }
-    TTextRows rows;
-    if (cells) {
-        for (auto& row : *cells) {
-            std::vector<QString>& texts = rows.emplace_back();
-            texts.reserve(row.size());
-            for (TCellInfo& cell : row) texts.push_back(std::move(cell.Text));
-        }
-    } else {
-        rows = ParseTabText(QApplication::clipboard()->text());
-    }
-    if (rows.empty()) return;
-    // A ragged block is made square with empty texts, as spreadsheets paste it.
-    size_t width = 0;
-    for (const auto& row : rows) width = std::max(width, row.size());
-    for (auto& row : rows) row.resize(width);
-    PasteBlock(
-        rows.size(), width,
-        [&](TEditStep& step, TTable& table, int left, int top) {
-            step.WriteTexts(table, left, top, std::move(rows));
-        },
-        [&](TEditStep& step, TTable& table, const TCellRange& range) {
-            step.WriteField(table, range, &TCellInfo::Text, rows[0][0]);
-        });
-}
-
-void TMainForm::PasteBlock(
-    size_t height, size_t width,
-    const std::function<void(TEditStep&, TTable&, int, int)>& writeBlock,
-    const std::function<void(TEditStep&, TTable&, const TCellRange&)>& fill) {
-    const TCellRange sel = grid_->Selection();
-    const QString label = QStringLiteral("貼り付け");
-    if (height == 1 && width == 1 && !(sel.Left == sel.Right && sel.Top == sel.Bottom)) {
-        document_.Change(label, [&](TEditStep& step, TTable& table) { fill(step, table, sel); });
-        ReloadCurrentCell();
-        grid_->Select(sel);
-        grid_->viewport()->update();
-        return;
-    }
-    const std::int64_t needCols = std::int64_t{sel.Left} + static_cast<std::int64_t>(width);
-    const std::int64_t needRows = std::int64_t{sel.Top} + static_cast<std::int64_t>(height);
-    const int cols = CurrentTable().Grid.ColCount();
-    const int rowCount = CurrentTable().Grid.RowCount();
-    const QString refusal = QStringLiteral("貼り付け出来ません");
-    if (needCols > cols || needRows > rowCount) {
-        // Checked before the counts are narrowed to the grid's int.
-        Limits::CheckAppend(refusal, std::max<std::int64_t>(needCols, cols),
-                            std::max<std::int64_t>(needRows, rowCount));
-    }
-    document_.GrowAndChange(
-        label, static_cast<int>(std::max<std::int64_t>(needCols, cols)),
-        static_cast<int>(std::max<std::int64_t>(needRows, rowCount)), refusal,
-        [&](TEditStep& step, TTable& table) { writeBlock(step, table, sel.Left, sel.Top); });
-    ReloadCurrentCell();
-    grid_->Select(TCellRange{sel.Left, sel.Top, sel.Left + static_cast<int>(width) - 1,
-                             sel.Top + static_cast<int>(height) - 1});
+void TMainForm::SelectCells(const TCellRange& sel) {
+    grid_->Select(sel);
     grid_->viewport()->update();
 }
-
-void TMainForm::Paste() { PasteFromClipboard(true); }
-
-void TMainForm::PasteText() { PasteFromClipboard(false); }
 
 void TMainForm::ShowGridMenu(const QPoint& pos) {
     const QPoint cell = grid_->CellAt(pos);
@@ -291,13 +155,6 @@ bool TMainForm::StartEditing(const QString& text, bool keep) {
     return true;
 }
 
-void TMainForm::SelectAll() {
-    if (ActOnFocusedField([](QLineEdit& line) { line.selectAll(); },
-                          [](QTextEdit& editor) { editor.selectAll(); }))
-        return;
-    grid_->SelectAll();
-}
-
 // With an input method on, typing on the grid composes there first: the editor opens empty
 // and takes the composition, as it takes a key typed without one.
 bool TMainForm::GridInputMethod(QInputMethodEvent* event) {
@@ -318,7 +175,7 @@ bool TMainForm::GridKeyPress(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Delete:
             if (!plain) return false;
-            Clear();
+            edits_.Clear();
             return true;
         case Qt::Key_Backspace:
             if (!plain) return false;
