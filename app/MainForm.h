@@ -264,6 +264,7 @@ class TMainForm : public QMainWindow, public TTableView {
     TOutputCommand output_{*this};
     // The fonts the grid draws cells in, made once each.
     TCellFonts cellFonts_;
+    std::optional<CellTextFont> headerFont_;  // the heading numbers' font
     bool editing_ = false;
     int editorCol_ = 1, editorRow_ = 1;  // the cell whose text the editor holds
     bool sizeTyped_ = false;             // the size box's text was typed since it was loaded

@@ -31,17 +31,17 @@ void TMainForm::DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
                          TGridDrawState state) {
     if (state.fixed) {
         if (col == 0 && row == 0) return;
-        static const CellTextFont font = [] {
+        if (!headerFont_) {
             QFont header(QStringLiteral("ＭＳ ゴシック"));
             header.setPixelSize(12);
             header.setBold(true);
             header.setStyleStrategy(QFont::NoSubpixelAntialias);
-            return CellTextFont(header);
-        }();
+            headerFont_.emplace(header);
+        }
         canvas.fillRect(rect, ResolveColor(clBtnFace));
         const QRect inner = rect.adjusted(2, 2, 0, 0);
-        DrawCellText(canvas, inner, QString::number(row == 0 ? col : row), kFormatCenter, font,
-                     ResolveColor(clWindowText));
+        DrawCellText(canvas, inner, QString::number(row == 0 ? col : row), kFormatCenter,
+                     *headerFont_, ResolveColor(clWindowText));
         return;
     }
     const TCellInfo& cell = CurrentTable().CellInfo[col][row];
