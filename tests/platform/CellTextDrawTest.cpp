@@ -48,12 +48,15 @@ TEST_F(CellTextInGrid, TabsAdvanceOneCharacter) {
 TEST_F(CellTextInGrid, EveryCellInItsOwnFontAsTheTextRuleDrawsIt) {
     const QString faces[] = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("ＭＳ 明朝"),
                              QStringLiteral("DejaVu Sans"), QStringLiteral("no such face")};
-    constexpr int kCols = 4, kRows = 6;
-    EditCells(*form, [&faces](TCellInfoArray& cells) {
-        for (int col = 1; col <= kCols; ++col)
-            for (int row = 2; row < 2 + kRows; ++row) {
+    // Every data cell but the current one's row, which carries the grid's frame.
+    const int cols = form->CurrentTable().CellInfo.ColCount() - 1;
+    const int rows = form->CurrentTable().CellInfo.RowCount() - 2;
+    ASSERT_GE(cols * rows, 8) << "enough cells for many fonts";
+    EditCells(*form, [&](TCellInfoArray& cells) {
+        for (int col = 1; col <= cols; ++col)
+            for (int row = 2; row < 2 + rows; ++row) {
                 TCellInfo& cell = cells[col][row];
-                const int n = col * kRows + row;
+                const int n = col * rows + row;
                 cell.Text = QStringLiteral("g表%1&x").arg(n);
                 cell.FontName = faces[n % 4];
                 cell.FontSize = 8 + n % 9;
@@ -69,8 +72,8 @@ TEST_F(CellTextInGrid, EveryCellInItsOwnFontAsTheTextRuleDrawsIt) {
         Grid(*form)->viewport()->repaint();
         const QImage grid =
             Grid(*form)->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        for (int col = 1; col <= kCols; ++col)
-            for (int row = 2; row < 2 + kRows; ++row) {
+        for (int col = 1; col <= cols; ++col)
+            for (int row = 2; row < 2 + rows; ++row) {
                 const QRect rect = Grid(*form)->CellRect(col, row);
                 ASSERT_FALSE(rect.isEmpty()) << col << ',' << row;
                 const TCellInfo& cell = form->CurrentTable().CellInfo[col][row];
