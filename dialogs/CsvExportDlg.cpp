@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "dialogs/OkCancelButtons.h"
 #include "platform/WindowStyle.h"
 
 TCsvExportForm::TCsvExportForm(TCsvOutputEncoding encoding, QWidget* parent) : QDialog(parent) {
@@ -27,13 +28,9 @@ TCsvExportForm::TCsvExportForm(TCsvOutputEncoding encoding, QWidget* parent) : Q
     choices->addWidget(utf8Button_);
     choices->addWidget(shiftJisButton_);
 
-    okButton_ = new QPushButton(QStringLiteral("OK"), this);
-    okButton_->setObjectName(QStringLiteral("okButton"));
-    okButton_->setDefault(true);
-    cancelButton_ = new QPushButton(QStringLiteral("キャンセル"), this);
-    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
-    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    const TOkCancelButtons okCancel = MakeOkCancelButtons(*this);
+    okButton_ = okCancel.ok;
+    cancelButton_ = okCancel.cancel;
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(okButton_);

@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <algorithm>
 
+#include "dialogs/OkCancelButtons.h"
 #include "files/TextEncoding.h"
 #include "platform/Errors.h"
 #include "platform/WindowStyle.h"
@@ -56,13 +57,9 @@ TCsvImportForm::TCsvImportForm(QByteArray bytes, QString shownName, QWidget* par
     messageLabel_->setWordWrap(true);
     messageLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    okButton_ = new QPushButton(QStringLiteral("OK"), this);
-    okButton_->setObjectName(QStringLiteral("okButton"));
-    okButton_->setDefault(true);
-    cancelButton_ = new QPushButton(QStringLiteral("キャンセル"), this);
-    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
-    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    const TOkCancelButtons okCancel = MakeOkCancelButtons(*this);
+    okButton_ = okCancel.ok;
+    cancelButton_ = okCancel.cancel;
 
     auto* choices = new QHBoxLayout;
     auto* encodingLabel = new QLabel(QStringLiteral("文字コード(&C):"), this);

@@ -15,20 +15,9 @@
 
 #include "dialogs/DirectoryChooser.h"
 #include "dialogs/QtDialogs.h"
-#include "tests/support/DialogParts.h"
+#include "tests/support/ChooserParts.h"
 
 namespace {
-
-// The chooser's parts, by their object names.
-QTreeView* Tree(const TDirectoryChooser& chooser) {
-    return DialogPart<QTreeView>(chooser, "folderTree");
-}
-QLineEdit* PathEdit(const TDirectoryChooser& chooser) {
-    return DialogPart<QLineEdit>(chooser, "pathEdit");
-}
-QFileSystemModel* Model(const TDirectoryChooser& chooser) {
-    return DialogPart<QFileSystemModel>(chooser, "folderModel");
-}
 
 // A chooser over a folder tree of our own, driven by mouse and keys on its tree view and
 // edit box. The tree's folders load in the background, so every step that opens a folder

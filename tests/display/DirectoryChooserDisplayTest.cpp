@@ -13,20 +13,9 @@
 #include "dialogs/DirectoryChooser.h"
 #include "tests/display/RealDisplay.h"
 #include "tests/display/TimedSteps.h"
-#include "tests/support/DialogParts.h"
+#include "tests/support/ChooserParts.h"
 
 namespace {
-
-// The chooser's parts, by their object names.
-QTreeView* Tree(const TDirectoryChooser& chooser) {
-    return DialogPart<QTreeView>(chooser, "folderTree");
-}
-QLineEdit* PathEdit(const TDirectoryChooser& chooser) {
-    return DialogPart<QLineEdit>(chooser, "pathEdit");
-}
-QFileSystemModel* Model(const TDirectoryChooser& chooser) {
-    return DialogPart<QFileSystemModel>(chooser, "folderModel");
-}
 
 // Where a folder's row stands on the screen, and whether it has stood there for a while:
 // the tree sorts folders in as their listings arrive, and a click must land on the row it
