@@ -70,16 +70,33 @@ constexpr std::array<NamedColor, 52> kColorNames = {{
     {u"clMenuBar", kSys + 30},
 }};
 
-bool EqualsIgnoringAsciiCase(QStringView a, QStringView b) {
+char16_t Unit(QChar c) { return c.unicode(); }
+char16_t Unit(char c) { return static_cast<char16_t>(static_cast<unsigned char>(c)); }
+
+// The names are ASCII: a text holding anything else, in either form, matches none.
+template <typename View>
+bool EqualsIgnoringAsciiCase(View a, QStringView b) {
     if (a.size() != b.size()) return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a[i].unicode();
+        char16_t x = Unit(a[i]);
         char16_t y = b[i].unicode();
         if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x - u'A' + u'a');
         if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y - u'A' + u'a');
         if (x != y) return false;
     }
     return true;
+}
+
+// One reading for both forms of a text.
+template <typename View, typename ParseInteger>
+std::optional<TColor> ParseColor(View text, ParseInteger parseInteger) {
+    // Every name starts with "cl": other texts are integers or nothing.
+    if (!text.isEmpty() && (Unit(text[0]) == u'c' || Unit(text[0]) == u'C'))
+        for (const NamedColor& entry : kColorNames)
+            if (EqualsIgnoringAsciiCase(text, QStringView(entry.name)))
+                return static_cast<TColor>(entry.value);
+    if (const auto value = parseInteger(text)) return static_cast<TColor>(*value);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -96,9 +113,10 @@ QString ColorToString(TColor color) {
 }
 
 TColor StringToColor(const QString& text) {
-    for (const NamedColor& entry : kColorNames)
-        if (EqualsIgnoringAsciiCase(text, QStringView(entry.name)))
-            return static_cast<TColor>(entry.value);
-    if (const auto value = ParseIntegerText(text)) return *value;
+    if (const auto color = ParseColor(QStringView(text), ParseIntegerText)) return *color;
     throw TabulonError(NotAnIntegerMessage(text));
+}
+
+std::optional<TColor> ParseColorUtf8(QByteArrayView utf8) {
+    return ParseColor(utf8, ParseIntegerUtf8);
 }

@@ -2,7 +2,9 @@
 // eight upper-case hex digits of the 32-bit TColor.
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
+#include <optional>
 
 #include "platform/SystemColors.h"
 
@@ -11,6 +13,10 @@ QString ColorToString(TColor color);
 // Names match without regard to ASCII case; otherwise an integer text. Throws
 // TabulonError "'%s' は整数ではありません" for anything else.
 TColor StringToColor(const QString& text);
+
+// The same for the UTF-8 form of a text, without converting it; nothing for a text that
+// StringToColor refuses.
+std::optional<TColor> ParseColorUtf8(QByteArrayView utf8);
 
 // The message for a text that is neither an integer nor a colour name.
 QString NotAnIntegerMessage(const QString& text);

@@ -3,6 +3,10 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/Utf8.h"
 
 namespace {
 
@@ -36,6 +40,16 @@ int HexValue(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
+}
+
+// True when none of the eight bytes of `word` is one Mark looks at: a control character, "&"
+// or 0xEF. Each test is exact for the word as a whole.
+bool NothingToMark(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    const std::uint64_t below20 = (word - 0x20 * kOnes) & ~word & kHighs;
+    return (below20 | hasZero(word ^ (0x26 * kOnes)) | hasZero(word ^ (0xEF * kOnes))) == 0;
 }
 
 enum class Scan { Complete, Incomplete, NotAReference };
@@ -114,6 +128,14 @@ void WorkFileInput::Mark(QByteArrayView piece, bool last, QByteArray& out) {
     out.reserve(out.size() + n + 16);
     qsizetype copied = 0;
     for (qsizetype i = 0; i < n; ++i) {
+        // Most of a file is plain text between the line breaks: eight bytes at a time.
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            if (!NothingToMark(word)) break;
+            i += 8;
+        }
+        if (i == n) break;
         const auto b = static_cast<unsigned char>(s[i]);
         if (b >= 0x20 && b != '&' && b != 0xEF) continue;
         if (b == '\t' || b == '\n' || b == '\r') continue;
@@ -161,9 +183,26 @@ void WorkFileInput::Mark(QByteArrayView piece, bool last, QByteArray& out) {
     out.append(s + copied, n - copied);
 }
 
+namespace {
+
+bool HoldsMark(const char* utf8, qsizetype size) {
+    const char* end = utf8 + size;
+    for (const char* p = utf8; end - p >= 3;) {
+        p = static_cast<const char*>(std::memchr(p, kMark[0], static_cast<size_t>(end - p)));
+        if (!p || end - p < 3) return false;
+        if (p[1] == kMark[1] && p[2] == kMark[2]) return true;
+        ++p;
+    }
+    return false;
+}
+
+}  // namespace
+
 QString TextFromParser(const char* utf8, qsizetype size, bool marks) {
+    // The parser hands on valid UTF-8 only, which the short-text decoder turns into the
+    // same text as Qt's decoder, faster.
+    if (!marks || !HoldsMark(utf8, size)) return Utf8::Decode(QByteArrayView(utf8, size));
     QString text = QString::fromUtf8(utf8, size);
-    if (!marks || !text.contains(QChar(kMarkChar))) return text;
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {

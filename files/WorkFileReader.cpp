@@ -105,12 +105,44 @@ done:
     return DecodeLine(text, encoding).left(40);
 }
 
-constexpr qsizetype kCachedColors = 4096;
+enum class CellAttribute {
+    Height, FontName, FontSize, FontColor, BackColor, WFormat, Bold, Italic, Underline, Other
+};
 
-// Values that repeat across a table (font names, colours) are converted once.
-struct ValueCache {
-    QHash<QByteArray, QString> fontNames;
-    QHash<QByteArray, TColor> colors;
+// A cell's attribute by its name, told apart by the first letters before the one
+// comparison that decides: each cell has nine of them.
+CellAttribute CellAttributeOf(const char* name) {
+    auto is = [name](const char* full, CellAttribute attribute) {
+        return std::strcmp(name, full) == 0 ? attribute : CellAttribute::Other;
+    };
+    switch (name[0]) {
+        case 'h': return is("height", CellAttribute::Height);
+        case 'w': return is("wformat", CellAttribute::WFormat);
+        case 'b': return is("backcolor", CellAttribute::BackColor);
+        case 'f':
+            if (name[1] == '_') {
+                if (name[2] == 'b') return is("f_bold", CellAttribute::Bold);
+                if (name[2] == 'i') return is("f_italic", CellAttribute::Italic);
+                return is("f_underline", CellAttribute::Underline);
+            }
+            if (std::strncmp(name, "font", 4) != 0) return CellAttribute::Other;
+            if (name[4] == 'n') return is("fontname", CellAttribute::FontName);
+            if (name[4] == 's') return is("fontsize", CellAttribute::FontSize);
+            return is("fontcolor", CellAttribute::FontColor);
+        default: return CellAttribute::Other;
+    }
+}
+
+bool IsYes(const char* value, size_t size) {
+    return size == 3 && std::memcmp(value, "yes", 3) == 0;
+}
+
+// Font names repeat across a table and are converted once; a table holds few of them.
+// The last one found is tried first, as neighbouring cells mostly share their font.
+struct FontNameCache {
+    QHash<QByteArray, QString> names;
+    std::string lastKey;
+    QString last;
 };
 
 // What one pass over the file finds and builds.
@@ -197,7 +229,7 @@ class TableBuilder {
     std::vector<TCellInfo> firstColumn_;  // the first Col's cells while its length is unknown
     TCellInfoArray cells_;
     std::optional<QString> cellError_;
-    ValueCache cache_;
+    FontNameCache fontNames_;
 };
 
 void TableBuilder::FlushText() {
@@ -373,28 +405,20 @@ void TableBuilder::StartCell(bool element, int attributeCount, const xmlChar** a
     c.bold = c.italic = c.underline = false;
     for (int i = 0; i < attributeCount; ++i) {
         const xmlChar** a = attributes + 5 * i;
-        const char* name = reinterpret_cast<const char*>(a[0]);
         const char* value = reinterpret_cast<const char*>(a[3]);
         const auto size = static_cast<size_t>(a[4] - a[3]);
-        auto yes = [&] { return size == 3 && std::memcmp(value, "yes", 3) == 0; };
-        if (std::strcmp(name, "height") == 0)
-            c.height.assign(value, size);
-        else if (std::strcmp(name, "fontname") == 0)
-            c.fontName.assign(value, size);
-        else if (std::strcmp(name, "fontsize") == 0)
-            c.fontSize.assign(value, size);
-        else if (std::strcmp(name, "fontcolor") == 0)
-            c.fontColor.assign(value, size);
-        else if (std::strcmp(name, "backcolor") == 0)
-            c.backColor.assign(value, size);
-        else if (std::strcmp(name, "wformat") == 0)
-            c.wFormat.assign(value, size);
-        else if (std::strcmp(name, "f_bold") == 0)
-            c.bold = yes();
-        else if (std::strcmp(name, "f_italic") == 0)
-            c.italic = yes();
-        else if (std::strcmp(name, "f_underline") == 0)
-            c.underline = yes();
+        switch (CellAttributeOf(reinterpret_cast<const char*>(a[0]))) {
+            case CellAttribute::Height: c.height.assign(value, size); break;
+            case CellAttribute::FontName: c.fontName.assign(value, size); break;
+            case CellAttribute::FontSize: c.fontSize.assign(value, size); break;
+            case CellAttribute::FontColor: c.fontColor.assign(value, size); break;
+            case CellAttribute::BackColor: c.backColor.assign(value, size); break;
+            case CellAttribute::WFormat: c.wFormat.assign(value, size); break;
+            case CellAttribute::Bold: c.bold = IsYes(value, size); break;
+            case CellAttribute::Italic: c.italic = IsYes(value, size); break;
+            case CellAttribute::Underline: c.underline = IsYes(value, size); break;
+            case CellAttribute::Other: break;
+        }
     }
 }
 
@@ -440,9 +464,13 @@ void TableBuilder::StoreCell(TCellInfo&& cell, int row, int height) {
     cellsInColumn_[static_cast<size_t>(col)] = row + 1;
 }
 
+// The numbers and colours are read from the parser's bytes as they stand: their texts are
+// ASCII, and ParseIntegerUtf8 and ParseColorUtf8 take a text exactly as their text forms
+// would take its conversion, marks and all. Only a refused value is converted, for its
+// message.
 int TableBuilder::SizeValue(const std::string& value, int fallback) {
     if (value.empty()) return fallback;
-    const int size = ParseIntegerText(Text(value)).value_or(fallback);
+    const int size = ParseIntegerUtf8(QByteArrayView(value)).value_or(fallback);
     try {
         Limits::CheckCellSize(size);
     } catch (const TabulonError& e) {
@@ -453,41 +481,31 @@ int TableBuilder::SizeValue(const std::string& value, int fallback) {
 
 std::int32_t TableBuilder::IntegerValue(const std::string& value, std::int32_t fallback) {
     if (value.empty()) return fallback;
-    const QString text = Text(value);
-    if (const auto number = ParseIntegerText(text)) return *number;
-    Fail(NotAnIntegerMessage(text));
+    if (const auto number = ParseIntegerUtf8(QByteArrayView(value))) return *number;
+    Fail(NotAnIntegerMessage(Text(value)));
     return fallback;
 }
 
 TColor TableBuilder::ColorValue(const std::string& value, TColor fallback) {
     if (value.empty()) return fallback;
-    const QByteArray key =
-        QByteArray::fromRawData(value.data(), static_cast<qsizetype>(value.size()));
-    auto it = cache_.colors.constFind(key);
-    if (it != cache_.colors.constEnd()) return *it;
-    try {
-        const TColor color = StringToColor(Text(value));
-        // Bounded: a table whose every cell has a colour of its own would otherwise keep
-        // one entry per cell.
-        if (cache_.colors.size() < kCachedColors)
-            cache_.colors.insert(QByteArray(value.data(), static_cast<qsizetype>(value.size())),
-                                 color);
-        return color;
-    } catch (const TabulonError& e) {
-        Fail(e.Message());
-        return fallback;
-    }
+    if (const auto color = ParseColorUtf8(QByteArrayView(value))) return *color;
+    Fail(NotAnIntegerMessage(Text(value)));
+    return fallback;
 }
 
 QString TableBuilder::FontName(const std::string& value) {
     if (value.empty()) return {};
+    FontNameCache& cache = fontNames_;
+    if (value == cache.lastKey) return cache.last;
     const QByteArray key =
         QByteArray::fromRawData(value.data(), static_cast<qsizetype>(value.size()));
-    auto it = cache_.fontNames.constFind(key);
-    if (it == cache_.fontNames.constEnd())
-        it = cache_.fontNames.insert(QByteArray(value.data(), static_cast<qsizetype>(value.size())),
-                                     Text(value));
-    return *it;
+    auto it = cache.names.constFind(key);
+    if (it == cache.names.constEnd())
+        it = cache.names.insert(QByteArray(value.data(), static_cast<qsizetype>(value.size())),
+                                Text(value));
+    cache.lastKey = value;
+    cache.last = *it;
+    return cache.last;
 }
 
 void TableBuilder::Finish(TTable& table) {

@@ -2,8 +2,8 @@
 
 #include <iconv.h>
 
-#include <QStringEncoder>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -188,20 +188,70 @@ qsizetype DecodeInto(QByteArrayView bytes, char16_t* o, int* pendingLead) {
 namespace Cp932 {
 
 void Utf8StreamDecoder::Decode(QByteArrayView bytes, bool last, QByteArray& out) {
-    units_.resize(bytes.size() + 2);
-    char16_t* const o = reinterpret_cast<char16_t*>(units_.data());
-    qsizetype k = DecodeInto(bytes, o, &pendingLead_);
+    const Tables& t = GetTables();
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    // No character takes more than three bytes in UTF-8: the code page's characters all
+    // lie in the Basic Multilingual Plane, none a surrogate, and one byte makes at most one.
+    const qsizetype start = out.size();
+    out.resize(start + 3 * (n + 1));
+    auto* o = reinterpret_cast<unsigned char*>(out.data() + start);
+    auto put = [&o](char16_t c) {
+        if (c < 0x80) {
+            *o++ = static_cast<unsigned char>(c);
+        } else if (c < 0x800) {
+            *o++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else {
+            *o++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+            *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        }
+    };
+    qsizetype i = 0;
+    // The same decoding as DecodeInto, written as UTF-8 as it goes.
+    if (pendingLead_ >= 0 && n > 0) {
+        const int lead = pendingLead_;
+        pendingLead_ = -1;
+        const char16_t pair = t.pairs[static_cast<size_t>((lead << 8) | p[0])];
+        if (pair != kInvalid) {
+            put(pair);
+            i = 1;
+        } else {
+            put(static_cast<char16_t>(kByteStandIn + lead));
+        }
+    }
+    while (i < n) {
+        // Markup and numbers are ASCII: eight bytes at a time.
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (word & 0x8080808080808080ULL) break;
+            std::memcpy(o, &word, 8);
+            o += 8;
+            i += 8;
+        }
+        if (i == n) break;
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            *o++ = b;
+        } else if (!IsLeadByte(b)) {
+            put(t.single[b]);
+        } else if (i + 1 < n && t.pairs[(b << 8) | p[i + 1]] != kInvalid) {
+            put(t.pairs[(b << 8) | p[i + 1]]);
+            ++i;
+        } else if (i + 1 == n) {
+            pendingLead_ = b;
+        } else {
+            put(static_cast<char16_t>(kByteStandIn + b));
+        }
+        ++i;
+    }
     if (last && pendingLead_ >= 0) {
-        o[k++] = static_cast<char16_t>(kByteStandIn + pendingLead_);
+        put(static_cast<char16_t>(kByteStandIn + pendingLead_));
         pendingLead_ = -1;
     }
-    // Pieces are long: Qt's encoder is the faster here. The code page's characters all lie
-    // in the Basic Multilingual Plane, none a surrogate.
-    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    const qsizetype start = out.size();
-    out.resize(start + encoder.requiredSpace(k));
-    char* const end = encoder.appendToBuffer(out.data() + start, QStringView(o, k));
-    out.truncate(end - out.constData());
+    out.truncate(reinterpret_cast<char*>(o) - out.constData());
 }
 
 QString Decode(QByteArrayView bytes) {

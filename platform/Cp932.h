@@ -24,7 +24,6 @@ class Utf8StreamDecoder {
 
   private:
     int pendingLead_ = -1;
-    QString units_;  // the current piece decoded, before it is written as UTF-8
 };
 
 // Encodes text to bytes. Characters that have no code page 932 form are left out of the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include "files/ColorText.h"
@@ -60,6 +61,28 @@ TEST(ColorText, AnythingElseIsNotAnInteger) {
         }
     }
 }
+
+// The work file reader reads colours from the parser's UTF-8 bytes: what StringToColor
+// gives for the text, and nothing where it refuses it.
+class ColorFromUtf8 : public ::testing::TestWithParam<const char16_t*> {};
+
+TEST_P(ColorFromUtf8, MatchesTheTextForm) {
+    const QString text = QString::fromUtf16(GetParam());
+    std::optional<TColor> expected;
+    try {
+        expected = StringToColor(text);
+    } catch (const TabulonError&) {
+    }
+    EXPECT_EQ(ParseColorUtf8(text.toUtf8()), expected) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ColorFromUtf8,
+    ::testing::Values(u"clRed", u"CLRED", u"clred", u"clBlack", u"clMenuBar", u"ClMeNuBaR",
+                      u"clNone", u"clDefault", u"cl3DDkShadow", u"$00FF8040", u"$80000019",
+                      u"$FFFFFFFF", u"$100000000", u"0xff", u"X1f", u"255", u"-1", u"  42",
+                      u"+7", u"", u" ", u"$", u"red", u" clRed", u"clRed ", u"clRe", u"cl",
+                      u"c", u"clＲed", u"ｃlRed", u"$FFé", u"é", u"値", u"\uFDD00009"));
 
 TEST(ColorText, DirectColoursRoundTripThroughTheirHexForm) {
     for (TColor v : {0x00000001, 0x00123456, 0x00FFFFFE, static_cast<TColor>(0xDEADBEEFu)})

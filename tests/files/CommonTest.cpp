@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "files/Common.h"
 
@@ -89,6 +91,62 @@ TEST(Escape, EveryShortMixRoundTripsAndLeavesNoSpecialCharacterInTheFile) {
         }
     };
     visit();
+    EXPECT_EQ(failures, 0);
+}
+
+// The nine steps run one after the other over the whole text, each replacing its matches
+// left to right: the conversion by its definition, which the one-pass conversion must give.
+QString StepByStep(const QString& text, bool toFile) {
+    static const std::pair<const char16_t*, const char16_t*> steps[] = {
+        {u"&", u"@#38;"}, {u"<", u"@#60;"}, {u">", u"@#62;"}, {u"[", u"@#91;"},
+        {u"]", u"@#93;"}, {u"%", u"@#37;"}, {u"*", u"@#42;"}, {u"\t", u"@#09;"},
+        {u"\r\n", u"@#13;@#10;"}};
+    QString result = text;
+    for (const auto& [plain, code] : steps) {
+        const QString from = QString::fromUtf16(toFile ? plain : code);
+        const QString to = QString::fromUtf16(toFile ? code : plain);
+        QString out;
+        qsizetype start = 0;
+        for (qsizetype pos = result.indexOf(from); pos >= 0; pos = result.indexOf(from, start)) {
+            out += QStringView(result).mid(start, pos - start);
+            out += to;
+            start = pos + from.size();
+        }
+        out += QStringView(result).mid(start);
+        result = out;
+    }
+    return result;
+}
+
+// Every sequence of up to four pieces drawn from whole codes, parts of codes, the special
+// characters and plain ones, both ways: codes next to codes, cut codes and the pair's halves
+// are where a one-pass scan could part from the steps.
+TEST(Escape, OnePassGivesWhatTheStepsGiveOneAfterTheOther) {
+    const std::vector<QString> pieces = {
+        QStringLiteral("@#38;"), QStringLiteral("@#13;"), QStringLiteral("@#10;"),
+        QStringLiteral("@#09;"), QStringLiteral("@#42;"), QStringLiteral("@#6"),
+        QStringLiteral("@"),     QStringLiteral("#"),     QStringLiteral("0;"),
+        QStringLiteral("\r"),    QStringLiteral("\n"),    QStringLiteral("\t"),
+        QStringLiteral("&"),     QStringLiteral("]"),     QStringLiteral("値")};
+    int failures = 0;
+    QString text;
+    std::function<void(int)> visit = [&](int depth) {
+        for (bool toFile : {false, true}) {
+            const QString expected = StepByStep(text, toFile);
+            const QString got = ConvertSpecialChars(text, toFile);
+            if (got != expected && ++failures <= 5)
+                ADD_FAILURE() << (toFile ? "to file " : "from file ") << Visible(text) << " gives "
+                              << Visible(got) << " instead of " << Visible(expected);
+        }
+        if (depth == 4) return;
+        for (const QString& piece : pieces) {
+            const qsizetype size = text.size();
+            text += piece;
+            visit(depth + 1);
+            text.truncate(size);
+        }
+    };
+    visit(0);
     EXPECT_EQ(failures, 0);
 }
 

@@ -16,6 +16,12 @@ TEST_P(IntegerText, Parses) {
         << QString::fromUtf16(GetParam().text).toStdString();
 }
 
+// The work file reader reads numbers from the parser's UTF-8 bytes: the same result.
+TEST_P(IntegerText, ParsesTheSameFromUtf8) {
+    const QByteArray utf8 = QString::fromUtf16(GetParam().text).toUtf8();
+    EXPECT_EQ(ParseIntegerUtf8(utf8), GetParam().value) << utf8.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, IntegerText,
     ::testing::Values(
@@ -32,6 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{u"   ", std::nullopt}, IntCase{u"+", std::nullopt}, IntCase{u"-", std::nullopt},
         IntCase{u"12 ", std::nullopt}, IntCase{u"1 2", std::nullopt}, IntCase{u"\t5", std::nullopt},
         IntCase{u"abc", std::nullopt}, IntCase{u"1.5", std::nullopt},
-        IntCase{u"１２", std::nullopt}));  // full-width digits are not digits
+        IntCase{u"１２", std::nullopt}, IntCase{u"1２", std::nullopt},
+        IntCase{u"$FFé", std::nullopt}, IntCase{u"\u00A012", std::nullopt},
+        IntCase{u"\uFDD00031", std::nullopt}));  // full-width digits are not digits
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "platform/Cp932.h"
@@ -130,6 +131,31 @@ TEST(Cp932, StreamDecodingMatchesWholeDecodingAtEveryCut) {
         decoder.Decode(QByteArrayView(bytes).first(cut), false, out);
         decoder.Decode(QByteArrayView(bytes).sliced(cut), true, out);
         EXPECT_EQ(out, whole) << cut;
+    }
+}
+
+// Random bytes, mostly ASCII with runs of double-byte, single-byte and broken codes, cut
+// into random pieces: the same UTF-8 as the whole decoding, past the ASCII runs too.
+TEST(Cp932, StreamDecodingOfRandomBytesMatchesWholeDecoding) {
+    std::mt19937 random(9320);
+    for (int round = 0; round < 500; ++round) {
+        QByteArray bytes;
+        const int size = static_cast<int>(random() % 200);
+        for (int i = 0; i < size; ++i) {
+            const unsigned kind = random() % 4;
+            bytes.append(static_cast<char>(kind < 2 ? 0x20 + random() % 0x5F : random() & 0xFF));
+        }
+        const QByteArray whole = Cp932::Decode(bytes).toUtf8();
+        Cp932::Utf8StreamDecoder decoder;
+        QByteArray out;
+        qsizetype at = 0;
+        while (at < bytes.size()) {
+            const qsizetype piece = std::min<qsizetype>(bytes.size() - at, random() % 40);
+            decoder.Decode(QByteArrayView(bytes).sliced(at, piece), false, out);
+            at += piece;
+        }
+        decoder.Decode({}, true, out);
+        EXPECT_EQ(out, whole) << bytes.toHex().toStdString();
     }
 }
 
