@@ -26,7 +26,8 @@ std::optional<std::int32_t> Parse(View text) {
     qsizetype hexStart = -1;
     if (Unit(text[i]) == u'$' || Unit(text[i]) == u'x' || Unit(text[i]) == u'X') {
         hexStart = i + 1;
-    } else if (Unit(text[i]) == u'0' && i + 1 < n && (Unit(text[i + 1]) == u'x' || Unit(text[i + 1]) == u'X')) {
+    } else if (Unit(text[i]) == u'0' && i + 1 < n &&
+               (Unit(text[i + 1]) == u'x' || Unit(text[i + 1]) == u'X')) {
         hexStart = i + 2;
     }
     if (hexStart >= 0) {

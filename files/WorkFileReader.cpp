@@ -106,7 +106,16 @@ done:
 }
 
 enum class CellAttribute {
-    Height, FontName, FontSize, FontColor, BackColor, WFormat, Bold, Italic, Underline, Other
+    Height,
+    FontName,
+    FontSize,
+    FontColor,
+    BackColor,
+    WFormat,
+    Bold,
+    Italic,
+    Underline,
+    Other
 };
 
 // A cell's attribute by its name, told apart by the first letters before the one
@@ -116,9 +125,12 @@ CellAttribute CellAttributeOf(const char* name) {
         return std::strcmp(name, full) == 0 ? attribute : CellAttribute::Other;
     };
     switch (name[0]) {
-        case 'h': return is("height", CellAttribute::Height);
-        case 'w': return is("wformat", CellAttribute::WFormat);
-        case 'b': return is("backcolor", CellAttribute::BackColor);
+        case 'h':
+            return is("height", CellAttribute::Height);
+        case 'w':
+            return is("wformat", CellAttribute::WFormat);
+        case 'b':
+            return is("backcolor", CellAttribute::BackColor);
         case 'f':
             if (name[1] == '_') {
                 if (name[2] == 'b') return is("f_bold", CellAttribute::Bold);
@@ -129,7 +141,8 @@ CellAttribute CellAttributeOf(const char* name) {
             if (name[4] == 'n') return is("fontname", CellAttribute::FontName);
             if (name[4] == 's') return is("fontsize", CellAttribute::FontSize);
             return is("fontcolor", CellAttribute::FontColor);
-        default: return CellAttribute::Other;
+        default:
+            return CellAttribute::Other;
     }
 }
 
@@ -408,16 +421,35 @@ void TableBuilder::StartCell(bool element, int attributeCount, const xmlChar** a
         const char* value = reinterpret_cast<const char*>(a[3]);
         const auto size = static_cast<size_t>(a[4] - a[3]);
         switch (CellAttributeOf(reinterpret_cast<const char*>(a[0]))) {
-            case CellAttribute::Height: c.height.assign(value, size); break;
-            case CellAttribute::FontName: c.fontName.assign(value, size); break;
-            case CellAttribute::FontSize: c.fontSize.assign(value, size); break;
-            case CellAttribute::FontColor: c.fontColor.assign(value, size); break;
-            case CellAttribute::BackColor: c.backColor.assign(value, size); break;
-            case CellAttribute::WFormat: c.wFormat.assign(value, size); break;
-            case CellAttribute::Bold: c.bold = IsYes(value, size); break;
-            case CellAttribute::Italic: c.italic = IsYes(value, size); break;
-            case CellAttribute::Underline: c.underline = IsYes(value, size); break;
-            case CellAttribute::Other: break;
+            case CellAttribute::Height:
+                c.height.assign(value, size);
+                break;
+            case CellAttribute::FontName:
+                c.fontName.assign(value, size);
+                break;
+            case CellAttribute::FontSize:
+                c.fontSize.assign(value, size);
+                break;
+            case CellAttribute::FontColor:
+                c.fontColor.assign(value, size);
+                break;
+            case CellAttribute::BackColor:
+                c.backColor.assign(value, size);
+                break;
+            case CellAttribute::WFormat:
+                c.wFormat.assign(value, size);
+                break;
+            case CellAttribute::Bold:
+                c.bold = IsYes(value, size);
+                break;
+            case CellAttribute::Italic:
+                c.italic = IsYes(value, size);
+                break;
+            case CellAttribute::Underline:
+                c.underline = IsYes(value, size);
+                break;
+            case CellAttribute::Other:
+                break;
         }
     }
 }

@@ -76,13 +76,14 @@ TEST_P(ColorFromUtf8, MatchesTheTextForm) {
     EXPECT_EQ(ParseColorUtf8(text.toUtf8()), expected) << text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ColorFromUtf8,
-    ::testing::Values(u"clRed", u"CLRED", u"clred", u"clBlack", u"clMenuBar", u"ClMeNuBaR",
-                      u"clNone", u"clDefault", u"cl3DDkShadow", u"$00FF8040", u"$80000019",
-                      u"$FFFFFFFF", u"$100000000", u"0xff", u"X1f", u"255", u"-1", u"  42",
-                      u"+7", u"", u" ", u"$", u"red", u" clRed", u"clRed ", u"clRe", u"cl",
-                      u"c", u"clＲed", u"ｃlRed", u"$FFé", u"é", u"値", u"\uFDD00009"));
+INSTANTIATE_TEST_SUITE_P(Texts, ColorFromUtf8,
+                         ::testing::Values(u"clRed", u"CLRED", u"clred", u"clBlack", u"clMenuBar",
+                                           u"ClMeNuBaR", u"clNone", u"clDefault", u"cl3DDkShadow",
+                                           u"$00FF8040", u"$80000019", u"$FFFFFFFF", u"$100000000",
+                                           u"0xff", u"X1f", u"255", u"-1", u"  42", u"+7", u"",
+                                           u" ", u"$", u"red", u" clRed", u"clRed ", u"clRe", u"cl",
+                                           u"c", u"clＲed", u"ｃlRed", u"$FFé", u"é", u"値",
+                                           u"\uFDD00009"));
 
 TEST(ColorText, DirectColoursRoundTripThroughTheirHexForm) {
     for (TColor v : {0x00000001, 0x00123456, 0x00FFFFFE, static_cast<TColor>(0xDEADBEEFu)})

@@ -98,9 +98,9 @@ TEST(Escape, EveryShortMixRoundTripsAndLeavesNoSpecialCharacterInTheFile) {
 // left to right: the conversion by its definition, which the one-pass conversion must give.
 QString StepByStep(const QString& text, bool toFile) {
     static const std::pair<const char16_t*, const char16_t*> steps[] = {
-        {u"&", u"@#38;"}, {u"<", u"@#60;"}, {u">", u"@#62;"}, {u"[", u"@#91;"},
-        {u"]", u"@#93;"}, {u"%", u"@#37;"}, {u"*", u"@#42;"}, {u"\t", u"@#09;"},
-        {u"\r\n", u"@#13;@#10;"}};
+        {u"&", u"@#38;"}, {u"<", u"@#60;"},  {u">", u"@#62;"},
+        {u"[", u"@#91;"}, {u"]", u"@#93;"},  {u"%", u"@#37;"},
+        {u"*", u"@#42;"}, {u"\t", u"@#09;"}, {u"\r\n", u"@#13;@#10;"}};
     QString result = text;
     for (const auto& [plain, code] : steps) {
         const QString from = QString::fromUtf16(toFile ? plain : code);

@@ -31,9 +31,10 @@ QByteArray Whole(WorkFileEncoding encoding, const QByteArray& bytes) {
 
 TEST(WorkFileInput, MarksControlCharactersReferencesAndTheMarkAnywhereInALine) {
     // Each thing to mark at every offset of a long plain line.
-    const QByteArray things[] = {QByteArray("\x01", 1), QByteArray("&#1;"), QByteArray("&#x1F;"),
-                                 QByteArray("\xEF\xB7\x90"), QByteArray("\xEF\xBF\xBE"),
-                                 QByteArray("&amp;"), QByteArray("\r\n"), QByteArray("\t")};
+    const QByteArray things[] = {QByteArray("\x01", 1),      QByteArray("&#1;"),
+                                 QByteArray("&#x1F;"),       QByteArray("\xEF\xB7\x90"),
+                                 QByteArray("\xEF\xBF\xBE"), QByteArray("&amp;"),
+                                 QByteArray("\r\n"),         QByteArray("\t")};
     for (const QByteArray& thing : things)
         for (int at = 0; at < 20; ++at) {
             QByteArray line = QByteArray(at, 'a') + thing + QByteArray(20 - at, 'b');
@@ -75,18 +76,33 @@ TEST_P(TextFromParserCases, GivesTheCharacters) {
         << Shown(utf8);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, TextFromParserCases,
-    ::testing::Values(ParserText{"", u""}, ParserText{"plain", u"plain"},
-                      ParserText{"値 1 & <2>", u"値 1 & <2>"},
-                      ParserText{"\xEF\xBB\xBFx", u"x"},  // a leading byte-order mark
-                      ParserText{"a\xEF\xBB\xBF", u"a\uFEFF"},
-                      ParserText{"\xF0\x9F\x98\x80", u"\U0001F600"},
-                      ParserText{"a\xEF\xB7\x90" "0001b", u"a\u0001b"},
-                      ParserText{"\xEF\xB7\x90" "FDD0", u"\uFDD0"},
-                      ParserText{"\xEF\xB7\x90" "fdd0", u"\uFDD0fdd0"},  // lower case: no mark
-                      ParserText{"\xEF\xB7\x90" "004", u"\uFDD0" "004"},  // cut short
-                      ParserText{"\xEF\xB7\x90" "0041", u"\uFDD0" "0041"},  // not a marked one
-                      ParserText{"\xEF\xB7\x91" "0001", u"\uFDD1" "0001"}));
+INSTANTIATE_TEST_SUITE_P(Texts, TextFromParserCases,
+                         ::testing::Values(ParserText{"", u""}, ParserText{"plain", u"plain"},
+                                           ParserText{"値 1 & <2>", u"値 1 & <2>"},
+                                           ParserText{"\xEF\xBB\xBFx",
+                                                      u"x"},  // a leading byte-order mark
+                                           ParserText{"a\xEF\xBB\xBF", u"a\uFEFF"},
+                                           ParserText{"\xF0\x9F\x98\x80", u"\U0001F600"},
+                                           ParserText{"a\xEF\xB7\x90"
+                                                      "0001b",
+                                                      u"a\u0001b"},
+                                           ParserText{"\xEF\xB7\x90"
+                                                      "FDD0",
+                                                      u"\uFDD0"},
+                                           ParserText{"\xEF\xB7\x90"
+                                                      "fdd0",
+                                                      u"\uFDD0fdd0"},  // lower case: no mark
+                                           ParserText{"\xEF\xB7\x90"
+                                                      "004",
+                                                      u"\uFDD0"
+                                                      "004"},  // cut short
+                                           ParserText{"\xEF\xB7\x90"
+                                                      "0041",
+                                                      u"\uFDD0"
+                                                      "0041"},  // not a marked one
+                                           ParserText{"\xEF\xB7\x91"
+                                                      "0001",
+                                                      u"\uFDD1"
+                                                      "0001"}));
 
 }  // namespace
