@@ -106,10 +106,22 @@ QString NotAnIntegerMessage(const QString& text) {
 }
 
 QString ColorToString(TColor color) {
+    QByteArray text;
+    AppendColorText(color, text);
+    return QString::fromLatin1(text);
+}
+
+void AppendColorText(TColor color, QByteArray& out) {
     const auto bits = static_cast<std::uint32_t>(color);
     for (const NamedColor& entry : kColorNames)
-        if (entry.value == bits) return QString::fromUtf16(entry.name);
-    return QStringLiteral("$%1").arg(bits, 8, 16, QChar(u'0')).toUpper();
+        if (entry.value == bits) {
+            for (const char16_t* c = entry.name; *c; ++c) out.append(static_cast<char>(*c));
+            return;
+        }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    char text[9] = {'$'};
+    for (int k = 0; k < 8; ++k) text[1 + k] = kHex[(bits >> (28 - 4 * k)) & 0xF];
+    out.append(text, 9);
 }
 
 TColor StringToColor(const QString& text) {

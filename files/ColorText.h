@@ -2,6 +2,7 @@
 // eight upper-case hex digits of the 32-bit TColor.
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <optional>
@@ -9,6 +10,8 @@
 #include "platform/SystemColors.h"
 
 QString ColorToString(TColor color);
+// The same text (ASCII) appended to `out`.
+void AppendColorText(TColor color, QByteArray& out);
 
 // Names match without regard to ASCII case; otherwise an integer text. Throws
 // TabulonError "'%s' は整数ではありません" for anything else.

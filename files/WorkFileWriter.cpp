@@ -1,6 +1,9 @@
 #include "files/WorkFileWriter.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "files/ColorText.h"
 #include "files/Common.h"
@@ -78,8 +81,35 @@ qsizetype SizeBound(const TTable& table) {
 }
 
 void AppendLine(QByteArray& out, QStringView line) {
-    out += Cp932::EncodeWithCharacterReferences(line);
+    Cp932::AppendWithCharacterReferences(line, out);
     out += "\r\n";
+}
+
+// The markup between the texts is ASCII, which the code page keeps as it is: it is
+// appended as bytes, and only the texts are encoded. That gives the bytes of encoding each
+// line whole, as no character is made of two units on both sides of the markup.
+void AppendAscii(QByteArray& out, const char* text) { out.append(text, std::strlen(text)); }
+
+void AppendNumber(QByteArray& out, std::int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end - digits);
+}
+
+// Font names repeat from cell to cell: the last one's bytes are kept.
+struct FontNameBytes {
+    QString name;
+    QByteArray bytes;
+    bool set = false;
+};
+
+const QByteArray& FontBytes(FontNameBytes& last, const QString& name) {
+    if (!last.set || last.name != name) {
+        last.name = name;
+        last.bytes = Cp932::EncodeWithCharacterReferences(XmlAttributeText(name));
+        last.set = true;
+    }
+    return last.bytes;
 }
 
 }  // namespace
@@ -94,35 +124,31 @@ QByteArray WorkFileBytes(const TTable& table) {
     AppendLine(out,
                QStringLiteral("   <Title>") + XmlText(table.Title) + QStringLiteral("</Title>"));
     AppendLine(out, u"   <Grid>");
-    QString line;
+    FontNameBytes font;
     for (int c = 0; c < grid.ColCount(); ++c) {
-        AppendLine(out, QStringLiteral("      <Col width=\"") + QString::number(grid.ColWidth(c)) +
-                            QStringLiteral("\">"));
+        AppendAscii(out, "      <Col width=\"");
+        AppendNumber(out, grid.ColWidth(c));
+        AppendAscii(out, "\">\r\n");
         for (int r = 0; r < grid.RowCount(); ++r) {
             const TCellInfo& cell = table.CellInfo[c][r];
-            line.clear();
-            line += u"         <Row height=\"";
-            line += QString::number(grid.RowHeight(r));
-            line += u"\" f_bold=\"";
-            line += BoolToYesNo(cell.Bold);
-            line += u"\" f_italic=\"";
-            line += BoolToYesNo(cell.Italic);
-            line += u"\" f_underline=\"";
-            line += BoolToYesNo(cell.Underline);
-            line += u"\" wformat=\"";
-            line += QString::number(cell.WFormat);
-            line += u"\" fontsize=\"";
-            line += QString::number(cell.FontSize);
-            line += u"\" fontname=\"";
-            line += XmlAttributeText(cell.FontName);
-            line += u"\" fontcolor=\"";
-            line += ColorToString(cell.FontColor);
-            line += u"\" backcolor=\"";
-            line += ColorToString(cell.BackColor);
-            line += u"\">";
-            line += XmlText(cell.Text);
-            line += u"</Row>";
-            AppendLine(out, line);
+            AppendAscii(out, "         <Row height=\"");
+            AppendNumber(out, grid.RowHeight(r));
+            AppendAscii(out, cell.Bold ? "\" f_bold=\"yes" : "\" f_bold=\"no");
+            AppendAscii(out, cell.Italic ? "\" f_italic=\"yes" : "\" f_italic=\"no");
+            AppendAscii(out, cell.Underline ? "\" f_underline=\"yes" : "\" f_underline=\"no");
+            AppendAscii(out, "\" wformat=\"");
+            AppendNumber(out, cell.WFormat);
+            AppendAscii(out, "\" fontsize=\"");
+            AppendNumber(out, cell.FontSize);
+            AppendAscii(out, "\" fontname=\"");
+            out += FontBytes(font, cell.FontName);
+            AppendAscii(out, "\" fontcolor=\"");
+            AppendColorText(cell.FontColor, out);
+            AppendAscii(out, "\" backcolor=\"");
+            AppendColorText(cell.BackColor, out);
+            AppendAscii(out, "\">");
+            if (!cell.Text.isEmpty()) Cp932::AppendWithCharacterReferences(XmlText(cell.Text), out);
+            AppendAscii(out, "</Row>\r\n");
         }
         AppendLine(out, u"      </Col>");
     }

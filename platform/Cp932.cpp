@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
 
 #include "platform/Errors.h"
 
@@ -15,6 +14,7 @@
 namespace {
 
 constexpr char16_t kInvalid = 0xFFFF;  // marks an unassigned code in the decode table
+constexpr uint16_t kNoCode = 0xFFFF;   // marks a character without a code (codes end at 0xFCFC)
 
 bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 // Bytes that start no character decode to U+F780…U+F7FF (U+F700 plus the byte) and encode
@@ -32,11 +32,13 @@ iconv_t OpenConverter(const char* to, const char* from) {
 }
 
 struct Tables {
-    std::array<char16_t, 256> single{};             // single-byte codes
-    std::vector<char16_t> pairs;                    // (lead << 8 | trail) -> character
-    std::unordered_map<char16_t, uint16_t> encode;  // character -> code (< 0x100: one byte)
+    std::array<char16_t, 256> single{};  // single-byte codes
+    std::vector<char16_t> pairs;         // (lead << 8 | trail) -> character
+    // character -> code (< 0x100: one byte), kNoCode for none: a flat table, as every
+    // character of every text saved is looked up.
+    std::vector<uint16_t> encode;
 
-    Tables() : pairs(0x10000, kInvalid) {
+    Tables() : pairs(0x10000, kInvalid), encode(0x10000, kNoCode) {
         iconv_t cd = OpenConverter("UTF-16LE", "CP932");
         auto decodeOne = [&](const char* in, size_t len) -> char16_t {
             char inbuf[2];
@@ -93,9 +95,9 @@ struct Tables {
             return -1;
         };
         auto add = [&](char16_t ch, int code) {
-            if (encode.count(ch)) return;
+            if (encode[ch] != kNoCode) return;
             const int preferred = encodeOne(ch);
-            encode.emplace(ch, static_cast<uint16_t>(preferred >= 0 ? preferred : code));
+            encode[ch] = static_cast<uint16_t>(preferred >= 0 ? preferred : code);
         };
         for (int b = 0; b < 256; ++b)
             if (single[b] != kInvalid) add(single[b], b);
@@ -113,33 +115,47 @@ const Tables& GetTables() {
 template <typename Sink>
 void EncodeInto(QStringView text, QByteArray& out, bool standInsAsBytes, Sink onUnmappable) {
     const Tables& t = GetTables();
-    out.reserve(out.size() + text.size() * 2);
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    const qsizetype n = text.size();
+    // Room for two bytes a unit is made once and written straight into; only a character
+    // without a code leaves it, to be written by `onUnmappable`.
+    out.reserve(out.size() + n * 2);
+    qsizetype at = out.size();
+    out.resize(at + n * 2);
+    char* o = out.data() + at;
+    for (qsizetype i = 0; i < n; ++i) {
         const char16_t ch = text[i].unicode();
         if (ch < 0x80) {
-            out.append(static_cast<char>(ch));
+            *o++ = static_cast<char>(ch);
             continue;
         }
-        if (QChar::isHighSurrogate(ch) && i + 1 < text.size() &&
+        char32_t unmappable = 0;
+        if (QChar::isHighSurrogate(ch) && i + 1 < n &&
             QChar::isLowSurrogate(text[i + 1].unicode())) {
-            onUnmappable(QChar::surrogateToUcs4(ch, text[i + 1].unicode()), out);
+            unmappable = QChar::surrogateToUcs4(ch, text[i + 1].unicode());
             ++i;
+        } else if (standInsAsBytes && IsByteStandIn(ch)) {
+            *o++ = static_cast<char>(ch - kByteStandIn);
             continue;
-        }
-        if (standInsAsBytes && IsByteStandIn(ch)) {
-            out.append(static_cast<char>(ch - kByteStandIn));
-            continue;
-        }
-        const auto it = t.encode.find(ch);
-        if (it == t.encode.end()) {
-            onUnmappable(static_cast<char32_t>(ch), out);
-        } else if (it->second < 0x100) {
-            out.append(static_cast<char>(it->second));
         } else {
-            out.append(static_cast<char>(it->second >> 8));
-            out.append(static_cast<char>(it->second & 0xFF));
+            const uint16_t code = t.encode[ch];
+            if (code < 0x100) {
+                *o++ = static_cast<char>(code);
+                continue;
+            }
+            if (code != kNoCode) {
+                *o++ = static_cast<char>(code >> 8);
+                *o++ = static_cast<char>(code & 0xFF);
+                continue;
+            }
+            unmappable = ch;
         }
+        out.truncate(o - out.constData());
+        onUnmappable(unmappable, out);
+        at = out.size();
+        out.resize(at + (n - i - 1) * 2);
+        o = out.data() + at;
     }
+    out.truncate(o - out.constData());
 }
 
 // Decodes `bytes` into `o` (room for a unit a byte, and one more for a lead byte held over)
@@ -271,6 +287,11 @@ QByteArray Encode(QStringView text, std::vector<char32_t>* unmappable) {
 
 QByteArray EncodeWithCharacterReferences(QStringView text) {
     QByteArray out;
+    AppendWithCharacterReferences(text, out);
+    return out;
+}
+
+void AppendWithCharacterReferences(QStringView text, QByteArray& out) {
     // Stand-ins are written as references too: as raw bytes they could join the next
     // character into a different one when the file is read again.
     EncodeInto(text, out, false, [](char32_t cp, QByteArray& o) {
@@ -278,14 +299,13 @@ QByteArray EncodeWithCharacterReferences(QStringView text) {
         o.append(QByteArray::number(static_cast<uint>(cp), 16).toUpper());
         o.append(';');
     });
-    return out;
 }
 
 bool CanEncode(char32_t codePoint) {
     if (codePoint < 0x80) return true;
     if (codePoint > 0xFFFF) return false;
     if (IsByteStandIn(static_cast<char16_t>(codePoint))) return true;
-    return GetTables().encode.count(static_cast<char16_t>(codePoint)) != 0;
+    return GetTables().encode[static_cast<char16_t>(codePoint)] != kNoCode;
 }
 
 }  // namespace Cp932

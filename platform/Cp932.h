@@ -34,6 +34,8 @@ QByteArray Encode(QStringView text, std::vector<char32_t>* unmappable = nullptr)
 // stand-in, is written as the character reference "&#xHEX;", so that the text reads back
 // exactly and the file stays readable.
 QByteArray EncodeWithCharacterReferences(QStringView text);
+// The same, appended to `out`.
+void AppendWithCharacterReferences(QStringView text, QByteArray& out);
 
 // True when the character has a code page 932 form.
 bool CanEncode(char32_t codePoint);

@@ -7,6 +7,7 @@
 
 #include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
+#include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "tests/support/TestFiles.h"
 
@@ -54,6 +55,73 @@ TEST(WorkFileWriter, WorkedExampleOpenedAndSavedAgainGivesTheSameBytes) {
     EXPECT_EQ(t.CellInfo, WorkedExample().CellInfo);
     EXPECT_EQ(WorkFileBytes(t), expected);
 }
+
+struct CellLine {
+    TCellInfo cell;
+    const char16_t* line;  // the cell's line as text, before it is encoded
+};
+
+class WorkFileCellLine : public ::testing::TestWithParam<CellLine> {};
+
+// The writer appends the markup as bytes and encodes only the texts: the line must be the
+// bytes of the whole line's text encoded at once, whatever the cell holds.
+TEST_P(WorkFileCellLine, IsTheWholeLineEncoded) {
+    TTable t = FreshTable();
+    t.Grid.SetColCount(2);
+    t.Grid.SetRowCount(2);
+    t.InitCellInfo();
+    t.Grid.SetRowHeight(1, 30);
+    t.CellInfo[1][1] = GetParam().cell;
+    const QByteArray expected =
+        Cp932::EncodeWithCharacterReferences(QString::fromUtf16(GetParam().line)) + "\r\n";
+    const QByteArray bytes = WorkFileBytes(t);
+    EXPECT_TRUE(bytes.contains("\r\n" + expected + "      </Col>"))
+        << expected.toStdString() << "\n"
+        << bytes.toStdString();
+}
+
+TCellInfo Cell(const char16_t* text, const char16_t* font, TColor fontColor, TColor backColor,
+               int size, int format, bool bold, bool italic, bool underline) {
+    TCellInfo c;
+    c.Text = QString::fromUtf16(text);
+    c.FontName = QString::fromUtf16(font);
+    c.FontColor = fontColor;
+    c.BackColor = backColor;
+    c.FontSize = size;
+    c.WFormat = format;
+    c.Bold = bold;
+    c.Italic = italic;
+    c.Underline = underline;
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, WorkFileCellLine,
+    ::testing::Values(
+        CellLine{Cell(u"値 & <x>", u"ＭＳ 明朝", 0x000000FF, 0x00123456, 12, 2, true, true, false),
+                 u"         <Row height=\"30\" f_bold=\"yes\" f_italic=\"yes\" "
+                 u"f_underline=\"no\" wformat=\"2\" fontsize=\"12\" fontname=\"ＭＳ 明朝\" "
+                 u"fontcolor=\"clRed\" backcolor=\"$00123456\">値 @#38; @#60;x@#62;</Row>"},
+        CellLine{Cell(u"a\U0001F600b\xD800"
+                      u"c\uF781",
+                      u"A&B<\"\t\U0001F600", clBtnFace, static_cast<TColor>(0x80000019u), 0, -3,
+                      false, false, true),
+                 u"         <Row height=\"30\" f_bold=\"no\" f_italic=\"no\" "
+                 u"f_underline=\"yes\" wformat=\"-3\" fontsize=\"0\" "
+                 u"fontname=\"A&amp;B&lt;&quot;&#9;\U0001F600\" fontcolor=\"clBtnFace\" "
+                 u"backcolor=\"$80000019\">a\U0001F600b\xD800"
+                 u"c\uF781</Row>"},
+        CellLine{Cell(u"1\r\n2\r3\t4\x01[5]%*", u"", 0x1FFFFFFF, 0x00FFFFFF, 2147483647, INT32_MIN,
+                      false, true, true),
+                 u"         <Row height=\"30\" f_bold=\"no\" f_italic=\"yes\" "
+                 u"f_underline=\"yes\" wformat=\"-2147483648\" fontsize=\"2147483647\" "
+                 u"fontname=\"\" fontcolor=\"clNone\" backcolor=\"clWhite\">"
+                 u"1@#13;@#10;2&#xD;3@#09;4&#x1;@#91;5@#93;@#37;@#42;</Row>"},
+        CellLine{Cell(u"", u"ＭＳ Ｐゴシック", 0, 0, 9, 0, false, false, false),
+                 u"         <Row height=\"30\" f_bold=\"no\" f_italic=\"no\" "
+                 u"f_underline=\"no\" wformat=\"0\" fontsize=\"9\" "
+                 u"fontname=\"ＭＳ Ｐゴシック\" fontcolor=\"clBlack\" "
+                 u"backcolor=\"clBlack\"></Row>"}));
 
 TEST(WorkFileWriter, DefaultTableHasFortyTwoLinesEndingInCrLf) {
     TTable t = FreshTable();
