@@ -1,7 +1,10 @@
 // Opening and saving large work files, each in a process of its own so that its peak
-// memory can be measured, beside xmllint parsing the same file in the same run. The
-// files are made and checked in child processes too: a child's peak counts the memory of
-// the process that started it, which therefore stays small.
+// memory can be measured, beside xmllint parsing the same file in the same run: the whole
+// document (--noout) and as a stream (--stream --noout), the way the reader reads it. A
+// plain table and a rich one (mixed fonts, colours, styles, texts of several lines,
+// Japanese, escape codes). The files are made and checked in child processes too: a
+// child's peak counts the memory of the process that started it, which therefore stays
+// small.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -39,6 +42,45 @@ TTable MakeTable(int cols, int rows) {
                 static_cast<TColor>((c * 2654435761u + static_cast<unsigned>(r)) & 0xFFFFFF);
         }
     return table;
+}
+
+// Every cell different: fonts, sizes, named and direct colours, styles, alignments, and
+// texts of one to three lines in Japanese and ASCII with characters the escape codes take.
+TTable MakeRichTable(int cols, int rows) {
+    static const QString fonts[] = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("ＭＳ 明朝"),
+                                    QStringLiteral("ＭＳ ゴシック"), QStringLiteral("Arial")};
+    static const QString words[] = {QStringLiteral("売上"),        QStringLiteral("東京都千代田区"),
+                                    QStringLiteral("合計 [税込]"), QStringLiteral("Total 10%"),
+                                    QStringLiteral("ｶﾀｶﾅ"),        QStringLiteral("a*b & c<d>")};
+    static const TColor named[] = {0x000000FF, 0x00008000, 0x00800000, 0x00C0C0C0, 0x00FFFFFF};
+    TTable table = FreshTable();
+    table.Title = QStringLiteral("売上一覧 [2026年] & 集計");
+    table.Grid.SetColCount(cols);
+    table.Grid.SetRowCount(rows);
+    table.InitCellInfo();
+    for (int c = 1; c < cols; ++c)
+        for (int r = 1; r < rows; ++r) {
+            const unsigned k = static_cast<unsigned>(c) * 7919u + static_cast<unsigned>(r) * 31u;
+            TCellInfo& cell = table.CellInfo[c][r];
+            cell.Text = words[k % 6];
+            for (unsigned line = 1; line <= k % 3; ++line)
+                cell.Text +=
+                    QStringLiteral("\r\n") + words[(k + line) % 6] + QString::number(r * line);
+            cell.FontName = fonts[(k / 3) % 4];
+            cell.FontSize = 8 + static_cast<int>(k % 7);
+            cell.Bold = k % 2 == 0;
+            cell.Italic = k % 5 == 0;
+            cell.Underline = k % 11 == 0;
+            cell.WFormat = static_cast<int>(k % 3);
+            cell.FontColor = k % 4 == 0 ? named[k % 5] : static_cast<TColor>(k & 0x7F7F7F);
+            cell.BackColor =
+                k % 3 == 0 ? named[(k / 5) % 5] : static_cast<TColor>((k * 2654435761u) & 0xFFFFFF);
+        }
+    return table;
+}
+
+TTable MakeTableOfKind(const char* kind, int cols, int rows) {
+    return std::strcmp(kind, "rich") == 0 ? MakeRichTable(cols, rows) : MakeTable(cols, rows);
 }
 
 struct Run {
@@ -79,7 +121,7 @@ int Child(int argc, char** argv) {
     const QString path = QString::fromLocal8Bit(argv[2]);
     try {
         if (mode == u"--make" || mode == u"--check") {
-            const TTable table = MakeTable(std::atoi(argv[3]), std::atoi(argv[4]));
+            const TTable table = MakeTableOfKind(argv[5], std::atoi(argv[3]), std::atoi(argv[4]));
             if (mode == u"--make") {
                 WriteWorkFile(table, path);
                 return 0;
@@ -108,31 +150,40 @@ int main(int argc, char** argv) {
     bool allEqual = true;
 
     struct Size {
+        const char* kind;
         int cols, rows;
         bool convert;
     };
-    for (const Size& size : {Size{40, 5000, true}, Size{100, 10000, false}}) {
-        const std::string file =
-            dir.filePath(QStringLiteral("table-%1.tbn").arg(size.cols * size.rows)).toStdString();
+    for (const Size& size : {Size{"plain", 40, 5000, true}, Size{"rich", 101, 2001, true},
+                             Size{"plain", 100, 10000, false}}) {
+        const std::string file = dir.filePath(QStringLiteral("table-%1-%2.tbn")
+                                                  .arg(QString::fromLatin1(size.kind))
+                                                  .arg(size.cols * size.rows))
+                                     .toStdString();
         const std::string out = dir.filePath(QStringLiteral("saved.tbn")).toStdString();
         const std::string cols = std::to_string(size.cols), rows = std::to_string(size.rows);
-        if (!Measure({self, "--make", file, cols, rows}).ok) return 1;
-        std::printf("work file of %d cells, %.1f MB\n", size.cols * size.rows,
+        if (!Measure({self, "--make", file, cols, rows, size.kind}).ok) return 1;
+        std::printf("%s work file of %d cells, %.1f MB\n", size.kind, size.cols * size.rows,
                     static_cast<double>(QFileInfo(QString::fromStdString(file)).size()) / 1e6);
-        const Run ours = size.convert ? Measure({self, "--convert", file, out})
-                                      : Measure({self, "--open", file});
-        Print(size.convert ? "open + save (tabulon)" : "open (tabulon)", ours);
-        const Run dom = Measure({"xmllint", "--noout", file});
-        Print("anchor: xmllint --noout", dom);
         const Run stream = Measure({"xmllint", "--stream", "--noout", file});
+        const Run open = Measure({self, "--open", file});
+        const Run both = size.convert ? Measure({self, "--convert", file, out}) : Run{};
+        const Run dom = Measure({"xmllint", "--noout", file});
         Print("anchor: xmllint --stream --noout", stream);
-        if (ours.ok && dom.ok)
-            std::printf("  time ratio to xmllint --noout: %.2f (goal <= 1.0)\n", ours.ms / dom.ms);
-        if (ours.ok)
-            std::printf("  peak memory: %.0f MB (goal %s)\n", ours.peakMb,
-                        size.convert ? "<= 100 MB" : "< 400 MB");
-        allEqual = allEqual && Measure({self, "--check", file, cols, rows}).ok;
-        if (size.convert) allEqual = allEqual && Measure({self, "--check", out, cols, rows}).ok;
+        Print("anchor: xmllint --noout", dom);
+        Print("open (tabulon)", open);
+        if (size.convert) Print("open + save (tabulon)", both);
+        if (open.ok && stream.ok)
+            std::printf("  open / xmllint --stream:        %.2f (goal <= 1.5)\n",
+                        open.ms / stream.ms);
+        if (both.ok && stream.ok)
+            std::printf("  open + save / xmllint --stream: %.2f (goal <= 2.5)\n",
+                        both.ms / stream.ms);
+        if (both.ok && dom.ok)
+            std::printf("  open + save / xmllint --noout:  %.2f\n", both.ms / dom.ms);
+        allEqual = allEqual && Measure({self, "--check", file, cols, rows, size.kind}).ok;
+        if (size.convert)
+            allEqual = allEqual && Measure({self, "--check", out, cols, rows, size.kind}).ok;
     }
     std::printf("tables read back equal: %s\n", allEqual ? "yes" : "NO");
     return allEqual ? 0 : 1;
