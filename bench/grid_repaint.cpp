@@ -1,13 +1,26 @@
-// Repaint time of the grid with 10 rows and with 100,000 rows: only the cells in view
-// are drawn, so both should take about the same time.
+// Repaint time of the grid:
+//  - with 10 rows and with 100,000 rows: only the cells in view are drawn, so both should
+//    take about the same time;
+//  - of a rich view (the main window at 1920 × 1080, cells of mixed fonts, sizes, styles,
+//    colours, alignments and texts of several lines), beside a QTableView of the same size
+//    showing the same texts in the same fonts and colours, repainted as often in the same run.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QPainter>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
+#include "app/MainForm.h"
+#include "bench/BenchDialogs.h"
 #include "platform/CellTextDraw.h"
 #include "platform/Fonts.h"
 #include "platform/GridWidget.h"
+#include "platform/SystemColors.h"
+#include "tests/support/WindowParts.h"
 
 namespace {
 
@@ -39,6 +52,125 @@ Result Measure(int rows, int scrollTo) {
             grid.CellsDrawnLastPaint()};
 }
 
+// Every cell different, as a formatted sheet looks: four faces, sizes 8 to 14, bold, italic
+// and underlined cells, named and direct colours, three alignments, one to three lines.
+TTable RichTable() {
+    static const QString fonts[] = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("ＭＳ 明朝"),
+                                    QStringLiteral("ＭＳ ゴシック"), QStringLiteral("Arial")};
+    static const QString words[] = {QStringLiteral("売上"),        QStringLiteral("東京都千代田区"),
+                                    QStringLiteral("合計 [税込]"), QStringLiteral("Total 10%"),
+                                    QStringLiteral("ｶﾀｶﾅ"),        QStringLiteral("a*b c<d>")};
+    static const TColor named[] = {0x000000FF, 0x00008000, 0x00800000, 0x00C0C0C0, 0x00FFFFFF};
+    TTable t;
+    t.Grid.SetColCount(40);
+    t.Grid.SetRowCount(200);
+    t.InitCellInfo();
+    for (int c = 1; c < t.Grid.ColCount(); ++c) t.Grid.SetColWidth(c, 70 + (c * 37) % 60);
+    for (int r = 1; r < t.Grid.RowCount(); ++r) t.Grid.SetRowHeight(r, 18 + (r * 13) % 30);
+    for (int c = 1; c < t.Grid.ColCount(); ++c)
+        for (int r = 1; r < t.Grid.RowCount(); ++r) {
+            const unsigned k = static_cast<unsigned>(c) * 7919u + static_cast<unsigned>(r) * 31u;
+            TCellInfo& cell = t.CellInfo[c][r];
+            cell.Text = words[k % 6];
+            for (unsigned line = 1; line <= k % 3; ++line)
+                cell.Text += QStringLiteral("\r\n") + words[(k + line) % 6];
+            cell.FontName = fonts[(k / 3) % 4];
+            cell.FontSize = 8 + static_cast<int>(k % 7);
+            cell.Bold = k % 2 == 0;
+            cell.Italic = k % 5 == 0;
+            cell.Underline = k % 11 == 0;
+            cell.WFormat = static_cast<int>(k % 3);
+            cell.FontColor = k % 4 == 0 ? named[k % 5] : static_cast<TColor>(k & 0x7F7F7F);
+            cell.BackColor =
+                k % 3 == 0 ? named[(k / 5) % 5] : static_cast<TColor>((k * 2654435761u) & 0xFFFFFF);
+        }
+    t.MarkSaved();
+    return t;
+}
+
+// The same cells as a QTableView shows them: a model of the texts (one line break each),
+// fonts, colours and alignments, the same column widths and row heights, the header numbers.
+std::unique_ptr<QStandardItemModel> ModelOf(const TTable& t) {
+    const int cols = t.Grid.ColCount() - 1, rows = t.Grid.RowCount() - 1;
+    auto model = std::make_unique<QStandardItemModel>(rows, cols);
+    for (int c = 0; c < cols; ++c)
+        for (int r = 0; r < rows; ++r) {
+            const TCellInfo& cell = t.CellInfo[c + 1][r + 1];
+            auto* item = new QStandardItem(
+                QString(cell.Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            item->setFont(CellFont(cell));
+            item->setForeground(ResolveColor(cell.FontColor));
+            item->setBackground(ResolveColor(cell.BackColor));
+            item->setTextAlignment(Qt::AlignTop | (cell.WFormat == 1   ? Qt::AlignHCenter
+                                                   : cell.WFormat == 2 ? Qt::AlignRight
+                                                                       : Qt::AlignLeft));
+            model->setItem(r, c, item);
+        }
+    return model;
+}
+
+constexpr int kRichRepaints = 40;
+
+double RepaintMs(const std::function<void()>& repaint) {
+    repaint();  // fonts and glyphs made before the clock starts, for both alike
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < kRichRepaints; ++i) repaint();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6 / kRichRepaints;
+}
+
+// `imageDir`, when given, receives both views as PNG files, to compare by eye.
+void RichView(const QString& imageDir) {
+    TTable table = RichTable();
+    auto model = ModelOf(table);
+    auto form = std::make_unique<TMainForm>();
+    form->SetDialogs(std::make_unique<TBenchDialogs>(true));
+    form->resize(1920, 1080);
+    form->show();
+    form->RestoreTable(TTable(table));
+    QApplication::processEvents();
+    TStringGrid* grid = Grid(*form);
+    const QSize size = grid->size();
+
+    QTableView view;
+    view.setModel(model.get());
+    // Lines are neither wrapped nor cut short with an ellipsis, as the grid shows them.
+    view.setWordWrap(false);
+    view.setTextElideMode(Qt::ElideNone);
+    view.resize(size);
+    view.horizontalHeader()->setMinimumSectionSize(1);
+    view.verticalHeader()->setMinimumSectionSize(1);
+    view.horizontalHeader()->setFixedHeight(table.Grid.RowHeight(0) + 1);
+    view.verticalHeader()->setFixedWidth(table.Grid.ColWidth(0) + 1);
+    for (int c = 1; c < table.Grid.ColCount(); ++c)
+        view.setColumnWidth(c - 1, table.Grid.ColWidth(c) + 1);
+    for (int r = 1; r < table.Grid.RowCount(); ++r)
+        view.setRowHeight(r - 1, table.Grid.RowHeight(r) + 1);
+    view.show();
+    QApplication::processEvents();
+
+    // In turns, so that the machine's load falls on both alike; the best turn of each.
+    double ours = 1e300, anchor = 1e300;
+    for (int turn = 0; turn < 5; ++turn) {
+        ours = std::min(ours, RepaintMs([grid] { grid->viewport()->repaint(); }));
+        anchor = std::min(anchor, RepaintMs([&view] {
+                              view.viewport()->repaint();
+                              view.horizontalHeader()->viewport()->repaint();
+                              view.verticalHeader()->viewport()->repaint();
+                          }));
+    }
+    std::printf("rich view, grid %d x %d (window 1920 x 1080), %d cells drawn:\n", size.width(),
+                size.height(), grid->CellsDrawnLastPaint());
+    std::printf("  anchor: QTableView, same cells and size  %7.3f ms per repaint\n", anchor);
+    std::printf("  grid (main window)                       %7.3f ms per repaint\n", ours);
+    std::printf("  ratio grid / QTableView: %.2f (goal <= 1.0)\n", ours / anchor);
+    if (!imageDir.isEmpty()) {
+        grid->viewport()->grab().save(imageDir + QStringLiteral("/grid.png"));
+        view.grab().save(imageDir + QStringLiteral("/qtableview.png"));
+    }
+    form->SetDialogs(nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,5 +184,9 @@ int main(int argc, char** argv) {
         "grid repaint, 100000 rows:  %.3f ms per repaint (%d cells drawn, scrolled to row 50000)\n",
         large.msPerRepaint, large.cellsDrawn);
     std::printf("ratio large/small: %.2f\n", large.msPerRepaint / small.msPerRepaint);
+    // bench_grid_repaint --images DIR: the rich view and its anchor saved as pictures too.
+    const QStringList args = QCoreApplication::arguments();
+    const qsizetype images = args.indexOf(QStringLiteral("--images"));
+    RichView(images >= 0 && images + 1 < args.size() ? args[images + 1] : QString());
     return 0;
 }
