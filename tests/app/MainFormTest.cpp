@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 
 #include "app/MainForm.h"
 #include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -367,3 +371,90 @@ TEST_F(MainWindowTest, ToolBarsCarryTheirHintsAndShowIconsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A formatted sheet smaller than the view, as the grid shows it: four faces, sizes 8 to 14, bold, italic and
+// underlined cells, named and direct colours, three alignments, one to three lines, and
+// column widths and row heights of their own.
+void MakeRichView(TMainForm& form) {
+    static const char16_t* fonts[] = {u"ＭＳ Ｐゴシック", u"ＭＳ 明朝", u"ＭＳ ゴシック", u"Arial"};
+    static const char16_t* words[] = {u"売上",      u"東京都千代田区", u"合計 [税込]",
+                                      u"Total 10%", u"ｶﾀｶﾅ",           u"a&b c<d>"};
+    static const TColor named[] = {0x000000FF, 0x00008000, 0x00800000, 0x00C0C0C0, 0x00FFFFFF};
+    TTable t;
+    t.Grid.SetColCount(7);  // the view reaches past the last column and row
+    t.Grid.SetRowCount(10);
+    t.InitCellInfo();
+    for (int c = 1; c < t.Grid.ColCount(); ++c) t.Grid.SetColWidth(c, 40 + (c * 37) % 60);
+    for (int r = 1; r < t.Grid.RowCount(); ++r) t.Grid.SetRowHeight(r, 14 + (r * 13) % 20);
+    t.Grid.SetColWidth(4, 0);  // a hidden column and row too
+    t.Grid.SetRowHeight(5, 0);
+    for (int c = 1; c < t.Grid.ColCount(); ++c)
+        for (int r = 1; r < t.Grid.RowCount(); ++r) {
+            const unsigned k = static_cast<unsigned>(c) * 7919u + static_cast<unsigned>(r) * 31u;
+            TCellInfo& cell = t.CellInfo[c][r];
+            cell.Text = QString::fromUtf16(words[k % 6]);
+            for (unsigned line = 1; line <= k % 3; ++line)
+                cell.Text += QStringLiteral("\r\n") + QString::fromUtf16(words[(k + line) % 6]);
+            cell.FontName = QString::fromUtf16(fonts[(k / 3) % 4]);
+            cell.FontSize = 8 + static_cast<int>(k % 7);
+            cell.Bold = k % 2 == 0;
+            cell.Italic = k % 5 == 0;
+            cell.Underline = k % 11 == 0;
+            cell.WFormat = static_cast<int>(k % 3);
+            cell.FontColor = k % 4 == 0 ? named[k % 5] : static_cast<TColor>(k & 0x7F7F7F);
+            cell.BackColor =
+                k % 3 == 0 ? named[(k / 5) % 5] : static_cast<TColor>((k * 2654435761u) & 0xFFFFFF);
+        }
+    t.MarkSaved();
+    form.RestoreTable(std::move(t));
+}
+
+// Only what the paint itself draws: an image filled with `under` first, and the view
+// painted over it in `area` without its own background.
+QImage PaintedOver(QWidget* viewport, QRgb under, const QRegion& area) {
+    QImage image(viewport->size(), QImage::Format_ARGB32);
+    image.fill(under);
+    // The area's corner lands on the target's point: the view's own place.
+    viewport->render(&image, area.boundingRect().topLeft(), area, QWidget::RenderFlags());
+    return image;
+}
+
+}  // namespace
+
+// The pixels of a rich view are those the grid showed before its paint was made faster
+// (recorded in the test data), and the paint covers every pixel of the view by itself,
+// painted whole or in pieces.
+TEST_F(MainFormDrawing, ARichViewPaintsTheRecordedPixelsWholeOrInPieces) {
+    MakeRichView(*form);
+    ClickCell(2, 3);
+    QTest::mouseClick(Grid(*form)->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      Grid(*form)->CellRect(3, 4).center());  // a selection of four cells
+    Settle();
+    QWidget* viewport = Grid(*form)->viewport();
+    const QRegion all(viewport->rect());
+    const QImage whole = PaintedOver(viewport, qRgb(255, 0, 255), all);
+    EXPECT_EQ(whole, PaintedOver(viewport, qRgb(0, 255, 0), all)) << "a pixel left unpainted";
+
+    // In pieces, as exposing parts of the window paints it: the same picture.
+    QImage pieces(viewport->size(), QImage::Format_ARGB32);
+    pieces.fill(qRgb(0, 0, 255));
+    const int w = viewport->width(), h = viewport->height();
+    for (const QRect& piece :
+         {QRect(0, 0, w / 3, h / 2), QRect(w / 3, 0, w - w / 3, h / 2),
+          QRect(0, h / 2, 37, h - h / 2), QRect(37, h / 2, w - 37, h - h / 2)}) {
+        const QImage part = PaintedOver(viewport, qRgb(255, 0, 255), QRegion(piece));
+        QPainter painter(&pieces);
+        painter.drawImage(piece.topLeft(), part.copy(piece));
+    }
+    EXPECT_EQ(pieces, whole) << "painted in pieces, the view differs";
+    const QString recorded = TestDataPath("grid/rich-view.png");
+    const QImage expected = QImage(recorded).convertToFormat(QImage::Format_ARGB32);
+    if (expected != whole) {
+        const QString actual = QDir::temp().filePath(QStringLiteral("rich-view-actual.png"));
+        whole.save(actual);
+        ADD_FAILURE() << "the view differs from " << recorded.toStdString() << "; it is in "
+                      << actual.toStdString();
+    }
+}
