@@ -285,9 +285,23 @@ QPoint TStringGrid::CellAt(const QPoint& pos) const {
 void TStringGrid::paintEvent(QPaintEvent* event) {
     QPainter p(viewport());
     const QRegion dirty = event->region();
-    p.fillRect(event->rect(), ResolveColor(clWindow));
     const auto cols = VisibleSpans(shape_.ColWidths(), FixedCols(), leftCol_, viewport()->width());
     const auto rows = VisibleSpans(shape_.RowHeights(), FixedRows(), topRow_, viewport()->height());
+    {
+        // The cells with their lines tile the view from its top left corner; each one that
+        // needs painting is painted whole below. Only what lies past the last column and
+        // row shows the window colour, and only that is filled with it: a full view is
+        // filled once, not twice.
+        const int right = cols.empty() ? 0 : cols.back().pos + cols.back().size + 1;
+        const int bottom = rows.empty() ? 0 : rows.back().pos + rows.back().size + 1;
+        const QRect area = event->rect();
+        const QColor window = ResolveColor(clWindow);
+        const QRect pastRight = QRect(QPoint(right, area.top()), area.bottomRight()) & area;
+        const QRect below =
+            QRect(QPoint(area.left(), bottom), QPoint(right - 1, area.bottom())) & area;
+        if (!pastRight.isEmpty()) p.fillRect(pastRight, window);
+        if (!below.isEmpty()) p.fillRect(below, window);
+    }
     const TCellRange sel = Selection();
     const bool hasFocus = HoldsFocus();
     cellsDrawn_ = 0;
@@ -618,12 +632,12 @@ QPoint TStringGrid::DataCellNear(const QPoint& pos) const {
         }
         return found;
     };
-    const int col = nearest(
-        VisibleSpans(shape_.ColWidths(), FixedCols(), leftCol_, viewport()->width()), FixedCols(),
-        pos.x());
-    const int row = nearest(
-        VisibleSpans(shape_.RowHeights(), FixedRows(), topRow_, viewport()->height()), FixedRows(),
-        pos.y());
+    const int col =
+        nearest(VisibleSpans(shape_.ColWidths(), FixedCols(), leftCol_, viewport()->width()),
+                FixedCols(), pos.x());
+    const int row =
+        nearest(VisibleSpans(shape_.RowHeights(), FixedRows(), topRow_, viewport()->height()),
+                FixedRows(), pos.y());
     return {col, row};
 }
 
