@@ -632,12 +632,12 @@ QPoint TStringGrid::DataCellNear(const QPoint& pos) const {
         }
         return found;
     };
-    const int col =
-        nearest(VisibleSpans(shape_.ColWidths(), FixedCols(), leftCol_, viewport()->width()),
-                FixedCols(), pos.x());
-    const int row =
-        nearest(VisibleSpans(shape_.RowHeights(), FixedRows(), topRow_, viewport()->height()),
-                FixedRows(), pos.y());
+    const int col = nearest(
+        VisibleSpans(shape_.ColWidths(), FixedCols(), leftCol_, viewport()->width()), FixedCols(),
+        pos.x());
+    const int row = nearest(
+        VisibleSpans(shape_.RowHeights(), FixedRows(), topRow_, viewport()->height()), FixedRows(),
+        pos.y());
     return {col, row};
 }
 
