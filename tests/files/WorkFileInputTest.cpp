@@ -47,7 +47,8 @@ TEST(WorkFileInput, MarksControlCharactersReferencesAndTheMarkAnywhereInALine) {
 
 TEST(WorkFileInput, RandomTextsGiveTheSameWholeAsByteByByte) {
     std::mt19937 random(8);
-    const QByteArray alphabet("abc<>&#x;01F\x01\x1F\t\r\n\xEF\xB7\x90\xBF\xBE\x82\xA0", 26);
+    static constexpr char kAlphabet[] = "abc<>&#x;01F\x01\x1F\t\r\n\xEF\xB7\x90\xBF\xBE\x82\xA0";
+    const QByteArray alphabet(kAlphabet, sizeof kAlphabet - 1);
     for (int round = 0; round < 400; ++round) {
         QByteArray bytes;
         const int size = static_cast<int>(random() % 60);
