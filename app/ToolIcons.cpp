@@ -22,7 +22,8 @@ constexpr int kSide = 16;
 class TDrawnIconEngine : public QIconEngine {
   public:
     using TPaint = std::function<void(QPainter&)>;
-    TDrawnIconEngine(TPaint paint, QString name) : paint_(std::move(paint)), name_(std::move(name)) {}
+    TDrawnIconEngine(TPaint paint, QString name)
+        : paint_(std::move(paint)), name_(std::move(name)) {}
 
     QIconEngine* clone() const override { return new TDrawnIconEngine(paint_, name_); }
     QString key() const override { return QStringLiteral("TDrawnIconEngine"); }

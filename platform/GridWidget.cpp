@@ -327,7 +327,7 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
         if (!fixed && c.index == col_ && r.index == row_) {
             // The current cell's frame, two pixels inside the cell, as spreadsheets mark
             // it: black while the grid has the focus, grey while another control has it.
-            const QColor frame = state.focused ? QColor(Qt::black) : QColor(128, 128, 128);
+            const QColor frame = CurrentFrameColor(state.focused);
             const QRect outer = rect;
             const QRect inner = rect.adjusted(2, 2, -2, -2);
             QRegion ring(outer);

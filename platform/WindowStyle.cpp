@@ -32,8 +32,7 @@ void PlaceOnItsScreen(QWidget* window) {
         frame = QMargins(border, title, border, border);
     }
     const QSize minimum = window->minimumSize().expandedTo(window->minimumSizeHint());
-    const QRect placed =
-        PlaceWindow(window->size(), minimum, frame, screen->availableGeometry());
+    const QRect placed = PlaceWindow(window->size(), minimum, frame, screen->availableGeometry());
     window->resize(placed.size());
     // The position is the frame's: the window manager keeps the frame's corner there.
     window->move(placed.topLeft() - QPoint(frame.left(), frame.top()));

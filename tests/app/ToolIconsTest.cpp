@@ -83,8 +83,8 @@ TEST_P(ToolIconTest, AtRatioTwoItIsDrawnAtTwiceThePixels) {
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x) {
                 const int alpha = qAlpha(sharp.pixel(x, y));
-                ASSERT_TRUE(alpha == 0 || alpha == 255) << GetParam().name << " at " << x << ','
-                                                        << y;
+                ASSERT_TRUE(alpha == 0 || alpha == 255)
+                    << GetParam().name << " at " << x << ',' << y;
             }
     }
 }
@@ -96,12 +96,11 @@ TEST_P(ToolIconTest, AFractionalRatioGetsItsOwnSize) {
     EXPECT_EQ(pixmap.devicePixelRatio(), 1.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Icons, ToolIconTest, ::testing::ValuesIn(kIcons),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             std::erase(name, '-');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Icons, ToolIconTest, ::testing::ValuesIn(kIcons), [](const auto& info) {
+    std::string name = info.param.name;
+    std::erase(name, '-');
+    return name;
+});
 
 // A button that is disabled shows the style's greyed picture, as it did before.
 TEST(ToolIcons, DisabledPictureIsGreyed) {

@@ -41,20 +41,18 @@ TEST_P(WindowPlacementTest, LiesInsideTheAvailableAreaCentredAtItsSizeWhereItFit
     EXPECT_GE(client.height(), kMinimum.height());
     EXPECT_LE(client.width(), kWanted.width());
     EXPECT_LE(client.height(), kWanted.height());
-    const QSize room = available.size() - QSize(kFrame.left() + kFrame.right(),
-                                                kFrame.top() + kFrame.bottom());
+    const QSize room =
+        available.size() - QSize(kFrame.left() + kFrame.right(), kFrame.top() + kFrame.bottom());
     if (kMinimum.width() <= room.width() && kMinimum.height() <= room.height()) {
         EXPECT_TRUE(available.contains(framed));
         // Today's size in each direction where it fits, the room where it does not.
         EXPECT_EQ(client.width(), std::min(kWanted.width(), room.width()));
         EXPECT_EQ(client.height(), std::min(kWanted.height(), room.height()));
         // Centred: the gaps either side differ by at most one pixel.
-        EXPECT_LE(std::abs((framed.left() - available.left()) -
-                           (available.right() - framed.right())),
-                  1);
-        EXPECT_LE(std::abs((framed.top() - available.top()) -
-                           (available.bottom() - framed.bottom())),
-                  1);
+        EXPECT_LE(
+            std::abs((framed.left() - available.left()) - (available.right() - framed.right())), 1);
+        EXPECT_LE(
+            std::abs((framed.top() - available.top()) - (available.bottom() - framed.bottom())), 1);
     } else {
         // Not even the smallest window fits: the title bar and the menus stay on the
         // screen, at its top left corner.
