@@ -13,6 +13,7 @@
 #include "platform/CellTextDraw.h"
 #include "platform/Fonts.h"
 #include "platform/LineBreaks.h"
+#include "platform/ScreenColors.h"
 #include "platform/SystemColors.h"
 
 namespace {
@@ -57,10 +58,12 @@ void TMainForm::DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
             header.setStyleStrategy(QFont::NoSubpixelAntialias);
             headerFont_.emplace(header);
         }
-        canvas.fillRect(rect, ResolveColor(clBtnFace));
+        // The headers are the window's, in the screen's colours; the cells below show
+        // their own colours as the pages draw them.
+        canvas.fillRect(rect, ScreenColor(clBtnFace));
         const QRect inner = rect.adjusted(2, 2, 0, 0);
         DrawCellText(canvas, inner, QString::number(row == 0 ? col : row), kFormatCenter,
-                     *headerFont_, ResolveColor(clWindowText));
+                     *headerFont_, ScreenColor(clBtnText));
         return;
     }
     const TCellInfo& cell = CurrentTable().CellInfo[col][row];

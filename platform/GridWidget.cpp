@@ -8,7 +8,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "platform/SystemColors.h"
+#include "platform/ScreenColors.h"
 
 namespace {
 
@@ -285,7 +285,7 @@ QPoint TStringGrid::CellAt(const QPoint& pos) const {
 void TStringGrid::paintEvent(QPaintEvent* event) {
     QPainter p(viewport());
     const QRegion dirty = event->region();
-    p.fillRect(event->rect(), ResolveColor(clWindow));
+    p.fillRect(event->rect(), ScreenColor(clWindow));
     const auto cols = VisibleSpans(shape_.ColWidths(), FixedCols(), leftCol_, viewport()->width());
     const auto rows = VisibleSpans(shape_.RowHeights(), FixedRows(), topRow_, viewport()->height());
     const TCellRange sel = Selection();
@@ -308,11 +308,11 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
         p.fillRect(QRect(rect.right() + 1, rect.top(), 1, rect.height() + 1), line);
         p.fillRect(QRect(rect.left(), rect.bottom() + 1, rect.width() + 1, 1), line);
         if (fixed)
-            p.fillRect(rect, ResolveColor(clBtnFace));
+            p.fillRect(rect, ScreenColor(clBtnFace));
         else if (state.selected && !state.focused)
-            p.fillRect(rect, ResolveColor(clHighlight));
+            p.fillRect(rect, ScreenColor(clHighlight));
         else
-            p.fillRect(rect, ResolveColor(clWindow));
+            p.fillRect(rect, ScreenColor(clWindow));
         ++cellsDrawn_;
         if (OnDrawCell) {
             p.save();

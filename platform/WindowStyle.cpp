@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "platform/Fonts.h"
-#include "platform/SystemColors.h"
+#include "platform/ScreenColors.h"
 #include "platform/WindowPlacement.h"
 
 void ApplyWindowStyle(QWidget* window) {
@@ -13,7 +13,7 @@ void ApplyWindowStyle(QWidget* window) {
     font.setPixelSize(12);
     window->setFont(font);
     QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, ResolveColor(clBtnFace));
+    palette.setColor(QPalette::Window, ScreenColor(clBtnFace));
     window->setPalette(palette);
 }
 
