@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/ScreenColors.h"
+
 namespace {
 
 // The side of the design, in logical pixels.
@@ -21,7 +23,7 @@ constexpr int kSide = 16;
 // pixels are those the design draws.
 class TDrawnIconEngine : public QIconEngine {
   public:
-    using TPaint = std::function<void(QPainter&)>;
+    using TPaint = std::function<void(QPainter&, const QColor& ink)>;
     TDrawnIconEngine(TPaint paint, QString name)
         : paint_(std::move(paint)), name_(std::move(name)) {}
 
@@ -33,12 +35,16 @@ class TDrawnIconEngine : public QIconEngine {
     // `size` is in device pixels: QIcon asks for 32 × 32 for a 16 × 16 icon at ratio 2.
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         if (size.isEmpty()) return QPixmap();
-        const QString cacheKey = QStringLiteral("tabulon-icon:%1:%2x%3:%4:%5")
+        // Letters and lines in the text colour of buttons: black under the classic colours,
+        // light on a dark palette.
+        const QColor ink = ScreenColor(clBtnText);
+        const QString cacheKey = QStringLiteral("tabulon-icon:%1:%2x%3:%4:%5:%6")
                                      .arg(name_)
                                      .arg(size.width())
                                      .arg(size.height())
                                      .arg(static_cast<int>(mode))
-                                     .arg(static_cast<int>(state));
+                                     .arg(static_cast<int>(state))
+                                     .arg(ink.rgba());
         QPixmap cached;
         if (QPixmapCache::find(cacheKey, &cached)) return cached;
         QPixmap pixmap(size);
@@ -48,7 +54,7 @@ class TDrawnIconEngine : public QIconEngine {
             const qreal scale = std::min(size.width(), size.height()) / qreal(kSide);
             p.translate((size.width() - kSide * scale) / 2, (size.height() - kSide * scale) / 2);
             p.scale(scale, scale);
-            paint_(p);
+            paint_(p, ink);
         }
         // Disabled (greyed) and selected pictures as the style makes them from the normal
         // one, as it does for icons made from a pixmap.
@@ -79,32 +85,32 @@ QIcon Draw(const QString& name, const TDrawnIconEngine::TPaint& paint) {
 }
 
 QIcon Letter(QChar letter, bool bold, bool italic, bool underline) {
-    return Draw(QString(letter), [=](QPainter& p) {
+    return Draw(QString(letter), [=](QPainter& p, const QColor& ink) {
         QFont f(QStringLiteral("DejaVu Serif"));
         f.setPixelSize(14);
         f.setBold(bold);
         f.setItalic(italic);
         p.setFont(f);
-        p.setPen(Qt::black);
+        p.setPen(ink);
         p.drawText(QRect(0, -1, 16, 15), Qt::AlignCenter, QString(letter));
-        if (underline) p.fillRect(QRect(3, 14, 10, 1), Qt::black);
+        if (underline) p.fillRect(QRect(3, 14, 10, 1), ink);
     });
 }
 
 // Five lines of alternating length, placed by `align`: 0 left, 1 centre, 2 right.
 QIcon Lines(int align) {
-    return Draw(QStringLiteral("lines%1").arg(align), [=](QPainter& p) {
+    return Draw(QStringLiteral("lines%1").arg(align), [=](QPainter& p, const QColor& ink) {
         for (int i = 0; i < 5; ++i) {
             const int length = i % 2 == 0 ? 14 : 9;
             const int x = align == 0 ? 1 : align == 1 ? (16 - length) / 2 : 15 - length;
-            p.fillRect(QRect(x, 2 + 3 * i, length, 1), Qt::black);
+            p.fillRect(QRect(x, 2 + 3 * i, length, 1), ink);
         }
     });
 }
 
 // A strip of three cells, across or down, with a blue plus or a red minus.
 QIcon Strip(bool across, bool add) {
-    return Draw(QStringLiteral("strip%1%2").arg(across).arg(add), [=](QPainter& p) {
+    return Draw(QStringLiteral("strip%1%2").arg(across).arg(add), [=](QPainter& p, const QColor&) {
         // Each cell an outline of whole pixels around a white inside, filled rather than
         // stroked so that at any scale the outline covers exactly its own pixels.
         for (int i = 0; i < 3; ++i) {

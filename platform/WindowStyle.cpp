@@ -33,7 +33,8 @@ void PlaceOnItsScreen(QWidget* window) {
     }
     const QSize minimum = window->minimumSize().expandedTo(window->minimumSizeHint());
     const QRect placed = PlaceWindow(window->size(), minimum, frame, screen->availableGeometry());
-    window->resize(placed.size());
-    // The position is the frame's: the window manager keeps the frame's corner there.
-    window->move(placed.topLeft() - QPoint(frame.left(), frame.top()));
+    // The client area's place, not the frame's: window managers keep a client where it is
+    // asked to be, while a frame's corner asked for before the frame is known may end up
+    // where the client should have been, its title bar above the screen.
+    window->setGeometry(placed);
 }

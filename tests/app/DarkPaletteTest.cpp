@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QStyle>
 
+#include "app/ToolIcons.h"
 #include "output/JpegWriter.h"
 #include "output/PagePlan.h"
 #include "platform/ScreenColors.h"
@@ -103,6 +104,19 @@ TEST_F(DarkPalette, ExportedPagesAreByteForByteThoseOfTheDefaultPalette) {
     const QByteArray classic = PageBytes(form->CurrentTable());
     ASSERT_FALSE(classic.isEmpty());
     EXPECT_EQ(dark, classic);
+}
+
+// The letters and lines of the tool bar are in the palette's button text, so they stand
+// out from a dark button; the little table of the row and column pictures stays white.
+TEST_F(DarkPalette, ToolBarLettersAndLinesTakeTheButtonTextColour) {
+    const QImage lines = ToolIcons::AlignLeft().pixmap(QSize(16, 16), 1.0).toImage();
+    EXPECT_EQ(lines.pixelColor(1, 2), QColor(235, 235, 235));  // the first line's first pixel
+    const QImage strip = ToolIcons::AddRow().pixmap(QSize(16, 16), 1.0).toImage();
+    EXPECT_EQ(strip.pixelColor(1, 1), QColor(64, 64, 64));  // the cells' outline
+    EXPECT_EQ(strip.pixelColor(2, 2), QColor(Qt::white));   // and inside
+    QApplication::setPalette(classic_);
+    EXPECT_EQ(ToolIcons::AlignLeft().pixmap(QSize(16, 16), 1.0).toImage().pixelColor(1, 2),
+              QColor(Qt::black));
 }
 
 // Under the style's own palette the system colours are the classic ones, on the screen
