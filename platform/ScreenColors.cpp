@@ -55,7 +55,19 @@ std::optional<std::pair<QPalette::ColorGroup, QPalette::ColorRole>> RoleOf(int i
 
 bool ScreenFollowsPalette() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-    return QApplication::palette() != QApplication::style()->standardPalette();
+    // The grid asks for every cell it paints: the answer is kept while the application's
+    // palette and style stay the same (only the GUI thread paints, so only it asks).
+    static qint64 knownPalette = 0;
+    static const QStyle* knownStyle = nullptr;
+    static bool follows = false;
+    const QPalette palette = QApplication::palette();
+    QStyle* style = QApplication::style();
+    if (palette.cacheKey() != knownPalette || style != knownStyle) {
+        follows = palette != style->standardPalette();
+        knownPalette = palette.cacheKey();
+        knownStyle = style;
+    }
+    return follows;
 }
 
 QColor ScreenColor(TColor color) {
