@@ -1,11 +1,9 @@
 #include "dialogs/PreviewDlg.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
 #include <QWheelEvent>
