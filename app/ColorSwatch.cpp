@@ -3,9 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "platform/SystemColors.h"
+#include "platform/ScreenColors.h"
 
-TColorSwatch::TColorSwatch(QWidget* parent) : QFrame(parent), color_(ResolveColor(clBtnFace)) {
+TColorSwatch::TColorSwatch(QWidget* parent) : QFrame(parent), color_(ScreenColor(clBtnFace)) {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setCursor(Qt::PointingHandCursor);

@@ -42,7 +42,6 @@ TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent), dialogs_(std::make_unique<TQtDialogs>(this)) {
     ApplyWindowStyle(this);
     resize(kStartSize);
-    move(257, 228);
 
     auto* client = new QWidget(this);
     setCentralWidget(client);
@@ -174,6 +173,15 @@ void TMainForm::LayOutControls() {
     grid_->setGeometry(16, 88, 545 + grow.width(), 292 + grow.height());
     outputButton_->setGeometry(472 + grow.width(), 384 + grow.height(), 89, 49);
     statusLine_->setGeometry(16, 411 + grow.height(), 448 + grow.width(), 22);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    // The first time only: where the user moves the window afterwards, it stays.
+    if (!placed_) {
+        placed_ = true;
+        PlaceOnItsScreen(this);
+    }
+    QMainWindow::showEvent(event);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -97,6 +97,8 @@ class TMainForm : public QMainWindow, public TTableView {
     static constexpr QSize kStartSize{569, 470};
 
   protected:
+    // Opens on the screen it is shown on, inside its available area (PlaceOnItsScreen).
+    void showEvent(QShowEvent* event) override;
     // Closing a changed table asks first whether to save it; the answer may keep it open.
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -162,6 +164,7 @@ class TMainForm : public QMainWindow, public TTableView {
     std::vector<QAction*> rowHeightPresets_;    // heights › 10 … 100, data: the height
 
     bool selecting_ = false;  // the tool bar is being loaded with the current cell's look
+    bool placed_ = false;     // placed on its screen at the first show
 
     // Event handlers.
     void FormCreate();

@@ -7,16 +7,36 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 #include "app/MainForm.h"
 #include "platform/CellTextDraw.h"
 #include "platform/Fonts.h"
 #include "platform/LineBreaks.h"
+#include "platform/ScreenColors.h"
 #include "platform/SystemColors.h"
 
 namespace {
 
 const QColor kSelectionColor = ResolveColor(static_cast<TColor>(0xF5E1CF));
+
+// The relative luminance of a colour (sRGB), 0 for black to 1 for white.
+double Luminance(const QColor& color) {
+    auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
+}
+
+// How far two colours stand apart, from 1 (the same) to 21 (black on white).
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Below this contrast a line of one pixel or two is hard to see against the cell.
+constexpr double kVisibleContrast = 3.0;
 
 }  // namespace
 
@@ -38,10 +58,12 @@ void TMainForm::DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
             header.setStyleStrategy(QFont::NoSubpixelAntialias);
             headerFont_.emplace(header);
         }
-        canvas.fillRect(rect, ResolveColor(clBtnFace));
+        // The headers are the window's, in the screen's colours; the cells below show
+        // their own colours as the pages draw them.
+        canvas.fillRect(rect, ScreenColor(clBtnFace));
         const QRect inner = rect.adjusted(2, 2, 0, 0);
         DrawCellText(canvas, inner, QString::number(row == 0 ? col : row), kFormatCenter,
-                     *headerFont_, ResolveColor(clWindowText));
+                     *headerFont_, ScreenColor(clBtnText));
         return;
     }
     const TCellInfo& cell = CurrentTable().CellInfo[col][row];
@@ -54,6 +76,21 @@ void TMainForm::DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
     if (cellFonts_.Size() > kGridFontsKept) cellFonts_.Clear();
     DrawCellText(canvas, rect.adjusted(2, 2, 0, 0), cell.Text, cell.WFormat, cellFonts_.Of(cell),
                  ResolveColor(cell.FontColor));
+    // On a cell as dark as the grid's frame (or as grey as its unfocused one) the frame
+    // would vanish: a line of black or white, whichever stands out more, runs just inside
+    // it. Light cells, the white default among them, keep the frame alone.
+    const QColor back = ResolveColor(cell.BackColor);
+    if (current &&
+        Contrast(back, TStringGrid::CurrentFrameColor(state.focused)) < kVisibleContrast) {
+        const QColor line = Contrast(back, Qt::white) >= Contrast(back, Qt::black)
+                                ? QColor(Qt::white)
+                                : QColor(Qt::black);
+        QRegion ring(rect.adjusted(2, 2, -2, -2));
+        ring -= QRegion(rect.adjusted(3, 3, -3, -3));
+        canvas.setClipRegion(ring);
+        canvas.fillRect(rect, line);
+        canvas.setClipping(false);
+    }
 }
 
 void TMainForm::PlaceEditor() {

@@ -1,4 +1,5 @@
-// The 16 × 16 tool bar pictures, drawn at start.
+// The 16 × 16 tool bar pictures, drawn by QPainter at whatever device pixel ratio a
+// button shows them, so that they stay sharp at any scale.
 #pragma once
 
 #include <QIcon>

@@ -1,16 +1,54 @@
 #include "dialogs/PreviewDlg.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 
 #include "dialogs/Dialogs.h"
 #include "platform/WindowStyle.h"
+
+namespace {
+
+// Device pixels per page pixel: the whole part of the ratio, at least 1, so that every
+// page pixel is a square of whole device pixels and none is shared between two.
+int PixelBlock(qreal devicePixelRatio) {
+    return std::max(1, static_cast<int>(std::floor(devicePixelRatio + 1e-6)));
+}
+
+// The page picture: its pixels drawn as blocks of whole device pixels, never smoothed,
+// whatever the screen's scale. The label's pixmap stays the page's own pixels.
+class TPageImage : public QLabel {
+  public:
+    using QLabel::QLabel;
+
+    // The label's size for a page of `pixels` at the label's own device pixel ratio.
+    QSize ShownSize(QSize pixels) const {
+        const qreal ratio = devicePixelRatioF();
+        return (QSizeF(pixels) * PixelBlock(ratio) / ratio).toSize();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        const QPixmap page = pixmap();
+        if (page.isNull()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        const qreal ratio = p.device()->devicePixelRatioF();
+        const QSizeF shown = QSizeF(page.size()) * PixelBlock(ratio) / ratio;
+        p.drawPixmap(QRectF(QPointF(0, 0), shown), page, QRectF(page.rect()));
+    }
+};
+
+}  // namespace
 
 TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -32,7 +70,7 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
     auto* content = new QWidget;
     content->setAutoFillBackground(true);
     content->setPalette(black);
-    pageImage_ = new QLabel(content);
+    pageImage_ = new TPageImage(content);
     pageImage_->setObjectName(QStringLiteral("pageImage"));
     pageImage_->setGeometry(1, 1, 480, 272);
     content->resize(482, 274);
@@ -78,8 +116,7 @@ void TPreviewForm::BeginRun(const TTable& table, TPagePlan plan, TDialogs& dialo
     plan_ = std::move(plan);
     // An as-is run's one page has the table's own size; the preview image takes it.
     imageSize_ = PageCount() > 0 ? plan_->PageSize(0) : QSize(480, 272);
-    pageImage_->setFixedSize(imageSize_);
-    pageImage_->parentWidget()->resize(imageSize_ + QSize(2, 2));
+    FitPageImage();
     pageImage_->clear();
     table_ = &table;
     dialogs_ = &dialogs;
@@ -91,12 +128,18 @@ void TPreviewForm::EndRun() {
     dialogs_ = nullptr;
 }
 
+void TPreviewForm::FitPageImage() {
+    const QSize shown = static_cast<TPageImage*>(pageImage_)->ShownSize(imageSize_);
+    pageImage_->setFixedSize(shown);
+    pageImage_->parentWidget()->resize(shown + QSize(2, 2));
+}
+
 std::int64_t TPreviewForm::PageCount() const { return plan_ ? plan_->Count() : 0; }
 
 void TPreviewForm::showEvent(QShowEvent* event) {
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    PlaceOnItsScreen(this);  // centred on the screen of the main window
     QDialog::showEvent(event);
+    FitPageImage();  // the screen it opens on sets the device pixel ratio
     ShowFirstPage();
 }
 

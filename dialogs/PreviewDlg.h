@@ -32,8 +32,10 @@ class TPreviewForm : public QDialog {
     std::int64_t PageCount() const;
     // The page the window shows, or -1.
     std::int64_t ShownPage() const { return shown_; }
-    // The preview image's size: the run's page size (480 × 272 by default), or the table's
-    // own size in the as-is mode. A page larger than the black area scrolls.
+    // The preview image's size in page pixels: the run's page size (480 × 272 by default),
+    // or the table's own size in the as-is mode. A page larger than the black area scrolls.
+    // Each page pixel is shown as a square of whole device pixels without smoothing: 2 × 2
+    // at ratio 2, 1 × 1 at ratio 1.5 (the picture is then smaller than the black area).
     QSize ImageSize() const { return imageSize_; }
 
   protected:
@@ -53,6 +55,8 @@ class TPreviewForm : public QDialog {
     // Page Up / Page Down, the arrows, Home / End: true when `key` turned the page.
     bool TurnPageByKey(int key);
     void SetPageLabel();
+    // Sizes the page picture for the image size at the window's device pixel ratio.
+    void FitPageImage();
 
     // The page list: the page windows of the last preview run, each page drawn from the
     // table when it is shown. Replaced at the start of every preview run.

@@ -8,7 +8,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "platform/SystemColors.h"
+#include "platform/ScreenColors.h"
 
 namespace {
 
@@ -295,7 +295,7 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
         const int right = cols.empty() ? 0 : cols.back().pos + cols.back().size + 1;
         const int bottom = rows.empty() ? 0 : rows.back().pos + rows.back().size + 1;
         const QRect area = event->rect();
-        const QColor window = ResolveColor(clWindow);
+        const QColor window = ScreenColor(clWindow);
         const QRect pastRight = QRect(QPoint(right, area.top()), area.bottomRight()) & area;
         const QRect below =
             QRect(QPoint(area.left(), bottom), QPoint(right - 1, area.bottom())) & area;
@@ -322,11 +322,11 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
         p.fillRect(QRect(rect.right() + 1, rect.top(), 1, rect.height() + 1), line);
         p.fillRect(QRect(rect.left(), rect.bottom() + 1, rect.width() + 1, 1), line);
         if (fixed)
-            p.fillRect(rect, ResolveColor(clBtnFace));
+            p.fillRect(rect, ScreenColor(clBtnFace));
         else if (state.selected && !state.focused)
-            p.fillRect(rect, ResolveColor(clHighlight));
+            p.fillRect(rect, ScreenColor(clHighlight));
         else
-            p.fillRect(rect, ResolveColor(clWindow));
+            p.fillRect(rect, ScreenColor(clWindow));
         ++cellsDrawn_;
         if (OnDrawCell) {
             p.save();
@@ -341,7 +341,7 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
         if (!fixed && c.index == col_ && r.index == row_) {
             // The current cell's frame, two pixels inside the cell, as spreadsheets mark
             // it: black while the grid has the focus, grey while another control has it.
-            const QColor frame = state.focused ? QColor(Qt::black) : QColor(128, 128, 128);
+            const QColor frame = CurrentFrameColor(state.focused);
             const QRect outer = rect;
             const QRect inner = rect.adjusted(2, 2, -2, -2);
             QRegion ring(outer);

@@ -6,8 +6,8 @@
 #pragma once
 
 #include <QAbstractScrollArea>
-#include <exception>
 #include <QTimer>
+#include <exception>
 #include <functional>
 
 #include "platform/CellRange.h"
@@ -26,6 +26,12 @@ class TStringGrid : public QAbstractScrollArea {
     explicit TStringGrid(const TGridShape& shape, QWidget* parent = nullptr);
 
     const TGridShape& Shape() const { return shape_; }
+
+    // The colour of the current cell's frame, two pixels inside the cell: black while the
+    // grid has the focus, grey while another control has it.
+    static QColor CurrentFrameColor(bool focused) {
+        return focused ? QColor(Qt::black) : QColor(128, 128, 128);
+    }
 
     int ColCount() const { return shape_.ColCount(); }
     int RowCount() const { return shape_.RowCount(); }

@@ -1,5 +1,6 @@
-// TColor, the 32-bit colour of the cell model, and its resolution to screen colours.
-// System colours are fixed classic values so that pages never depend on the desktop theme.
+// TColor, the 32-bit colour of the cell model, and its resolution to the colours pages
+// draw. System colours are fixed classic values here so that pages never depend on the
+// desktop theme; what the window shows for them is ScreenColor (platform/ScreenColors).
 #pragma once
 
 #include <QColor>
@@ -12,6 +13,7 @@ constexpr TColor clBtnFace = kSystemColorBase + 15;
 constexpr TColor clBtnShadow = kSystemColorBase + 16;
 constexpr TColor clWindow = kSystemColorBase + 5;
 constexpr TColor clWindowText = kSystemColorBase + 8;
+constexpr TColor clBtnText = kSystemColorBase + 18;
 
 // 0x00BBGGRR for a direct colour; a system colour code resolves to its fixed value. Any
 // other value (such as clNone, 0x1FFFFFFF) is read by its low three bytes alone, so a

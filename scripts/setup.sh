@@ -6,6 +6,8 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-translations-l10n libjpeg62-turbo-dev libxml2-dev libgtest-dev
     fonts-ipafont-gothic
+    # The tool bar's B, I and U are drawn in DejaVu Serif (the italic is in -extra).
+    fonts-dejavu-core fonts-dejavu-extra
     libpng-dev libcairo2-dev
 )
 case "${1:-}" in

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolBar>
 
 #include "tests/support/MainWindowFixture.h"
@@ -32,6 +33,16 @@ TEST_F(Layout, AtTheStartSizeEveryControlIsWhereItBelongs) {
     EXPECT_EQ(ControlBar(*form)->geometry(), QRect(0, 0, form->centralWidget()->width(), 56));
     EXPECT_EQ(FormatBar(*form)->geometry(), QRect(11, 2, 462, 22));
     EXPECT_EQ(LinesBar(*form)->geometry(), QRect(11, 28, 110, 22));
+}
+
+// Placed on its own screen, not at a fixed point: inside the available area, about its
+// middle (the frame it was placed for is a guess until a window manager frames it).
+TEST_F(Layout, OpensInsideTheAvailableAreaOfItsScreenAboutItsMiddle) {
+    const QRect available = form->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(form->frameGeometry()));
+    const QPoint offCentre = form->geometry().center() - available.center();
+    EXPECT_LE(std::abs(offCentre.x()), 8);
+    EXPECT_LE(std::abs(offCentre.y()), 24);
 }
 
 // Grown and shrunk, the grid and the title field take the difference; the output button
