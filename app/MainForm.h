@@ -232,7 +232,7 @@ class TMainForm : public QMainWindow, public TTableView {
     void BuildToolBars();
     // The format menu after the edit menu, its keys shown in the tool bar's hints.
     void BuildFormatMenu();
-    // The grid's menu gains the formats and the row and column commands.
+    // The grid's menu gains the format menu and the row and column commands.
     void AddFormatsToGridMenu();
     // The tool bars' controls in the focus chain after the title field, in reading order;
     // Space, Enter and Return press them.

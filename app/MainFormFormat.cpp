@@ -102,8 +102,7 @@ void TMainForm::BuildFormatMenu() {
     };
     boldAction_ = pressing(boldButton_, QStringLiteral("太字(&B)"), Qt::CTRL | Qt::Key_B);
     italicAction_ = pressing(italicButton_, QStringLiteral("斜体(&I)"), Qt::CTRL | Qt::Key_I);
-    underlineAction_ =
-        pressing(underlineButton_, QStringLiteral("下線(&U)"), Qt::CTRL | Qt::Key_U);
+    underlineAction_ = pressing(underlineButton_, QStringLiteral("下線(&U)"), Qt::CTRL | Qt::Key_U);
     formatMenu_->addSeparator();
     alignLeftAction_ =
         pressing(alignLeftButton_, QStringLiteral("左揃え(&L)"), Qt::CTRL | Qt::Key_L);
@@ -134,23 +133,30 @@ void TMainForm::BuildFormatMenu() {
 }
 
 void TMainForm::AddFormatsToGridMenu() {
+    // The formats as the 書式 submenu: its access keys would clash with the edit commands'
+    // (コピー(&C) and 文字色(&C), …), and a clash only highlights rather than choosing.
     gridMenu_->addSeparator();
-    gridMenu_->addActions({boldAction_, italicAction_, underlineAction_});
-    gridMenu_->addSeparator();
-    gridMenu_->addActions({alignLeftAction_, alignCenterAction_, alignRightAction_});
-    gridMenu_->addSeparator();
-    gridMenu_->addActions({textColorAction_, backColorAction_, fontAction_, sizeAction_});
-    gridMenu_->addSeparator();
+    gridMenu_->addMenu(formatMenu_);
     gridMenu_->addMenu(columnMenu_);
     gridMenu_->addMenu(rowMenu_);
 }
 
 void TMainForm::ChainToolBarFocus() {
-    QWidget* const chain[] = {cellEditor_,       backColorSwatch_,    textColorSwatch_,
-                              fontBox_,          sizeBox_,            boldButton_,
-                              italicButton_,     underlineButton_,    alignLeftButton_,
-                              alignCenterButton_, alignRightButton_,  addColumnButton_,
-                              deleteColumnButton_, addRowButton_,     deleteRowButton_};
+    QWidget* const chain[] = {cellEditor_,
+                              backColorSwatch_,
+                              textColorSwatch_,
+                              fontBox_,
+                              sizeBox_,
+                              boldButton_,
+                              italicButton_,
+                              underlineButton_,
+                              alignLeftButton_,
+                              alignCenterButton_,
+                              alignRightButton_,
+                              addColumnButton_,
+                              deleteColumnButton_,
+                              addRowButton_,
+                              deleteRowButton_};
     for (std::size_t i = 0; i + 1 < std::size(chain); ++i) setTabOrder(chain[i], chain[i + 1]);
     for (QToolBar* bar : {formatBar_, linesBar_})
         for (QToolButton* button : bar->findChildren<QToolButton*>())

@@ -22,30 +22,65 @@ enum class TWay { Key, Menu, Control };
 
 struct FormatCase {
     const char* name;
-    std::optional<QKeyCombination> key;  // none: the command has no key of its own
-    const char* action;                  // its item of the 書式 menu
-    const char* control;                 // the tool bar control it stands for
-    std::optional<QColor> dialogAnswer;  // the colour the colour dialog answers with
+    std::optional<QKeyCombination> key;     // none: the command has no key of its own
+    const char* action;                     // its item of the 書式 menu
+    const char* control;                    // the tool bar control it stands for
+    std::optional<QColor> dialogAnswer;     // the colour the colour dialog answers with
     std::function<void(TCellInfo&)> start;  // every cell's look before the command
     std::function<void(TCellInfo&)> effect;
 };
 
 const FormatCase kFormats[] = {
-    {"bold", Qt::CTRL | Qt::Key_B, "boldAction", "boldButton", {}, [](TCellInfo&) {},
+    {"bold",
+     Qt::CTRL | Qt::Key_B,
+     "boldAction",
+     "boldButton",
+     {},
+     [](TCellInfo&) {},
      [](TCellInfo& c) { c.Bold = true; }},
-    {"italic", Qt::CTRL | Qt::Key_I, "italicAction", "italicButton", {}, [](TCellInfo&) {},
+    {"italic",
+     Qt::CTRL | Qt::Key_I,
+     "italicAction",
+     "italicButton",
+     {},
+     [](TCellInfo&) {},
      [](TCellInfo& c) { c.Italic = true; }},
-    {"underline", Qt::CTRL | Qt::Key_U, "underlineAction", "underlineButton", {},
-     [](TCellInfo&) {}, [](TCellInfo& c) { c.Underline = true; }},
+    {"underline",
+     Qt::CTRL | Qt::Key_U,
+     "underlineAction",
+     "underlineButton",
+     {},
+     [](TCellInfo&) {},
+     [](TCellInfo& c) { c.Underline = true; }},
     // Bold again over bold cells takes it off.
-    {"boldOff", Qt::CTRL | Qt::Key_B, "boldAction", "boldButton", {},
-     [](TCellInfo& c) { c.Bold = true; }, [](TCellInfo& c) { c.Bold = false; }},
-    {"alignLeft", Qt::CTRL | Qt::Key_L, "alignLeftAction", "alignLeftButton", {},
-     [](TCellInfo& c) { c.WFormat = 1; }, [](TCellInfo& c) { c.WFormat = 0; }},
-    {"alignCenter", Qt::CTRL | Qt::Key_E, "alignCenterAction", "alignCenterButton", {},
-     [](TCellInfo&) {}, [](TCellInfo& c) { c.WFormat = 1; }},
-    {"alignRight", Qt::CTRL | Qt::Key_R, "alignRightAction", "alignRightButton", {},
-     [](TCellInfo&) {}, [](TCellInfo& c) { c.WFormat = 2; }},
+    {"boldOff",
+     Qt::CTRL | Qt::Key_B,
+     "boldAction",
+     "boldButton",
+     {},
+     [](TCellInfo& c) { c.Bold = true; },
+     [](TCellInfo& c) { c.Bold = false; }},
+    {"alignLeft",
+     Qt::CTRL | Qt::Key_L,
+     "alignLeftAction",
+     "alignLeftButton",
+     {},
+     [](TCellInfo& c) { c.WFormat = 1; },
+     [](TCellInfo& c) { c.WFormat = 0; }},
+    {"alignCenter",
+     Qt::CTRL | Qt::Key_E,
+     "alignCenterAction",
+     "alignCenterButton",
+     {},
+     [](TCellInfo&) {},
+     [](TCellInfo& c) { c.WFormat = 1; }},
+    {"alignRight",
+     Qt::CTRL | Qt::Key_R,
+     "alignRightAction",
+     "alignRightButton",
+     {},
+     [](TCellInfo&) {},
+     [](TCellInfo& c) { c.WFormat = 2; }},
     {"textColor", std::nullopt, "textColorAction", "textColorSwatch", QColor(10, 20, 30),
      [](TCellInfo&) {}, [](TCellInfo& c) { c.FontColor = 0x1E140A; }},
     {"backColor", std::nullopt, "backColorAction", "backColorSwatch", QColor(255, 255, 0),
@@ -59,7 +94,9 @@ struct FormatWay {
 
 void PrintTo(const FormatWay& c, std::ostream* os) {
     *os << c.format->name << '/'
-        << (c.way == TWay::Key ? "key" : c.way == TWay::Menu ? "menu" : "control");
+        << (c.way == TWay::Key    ? "key"
+            : c.way == TWay::Menu ? "menu"
+                                  : "control");
 }
 
 std::vector<FormatWay> AllWays() {
@@ -151,9 +188,8 @@ TEST_F(Keys, TheFormatMenuFollowsTheEditMenuWithItsCaptionsAndKeys) {
     QStringList shown;
     for (QAction* a : Part<QMenu>(*form, "formatMenu")->actions())
         if (!a->isSeparator())
-            shown.append(a->shortcut().isEmpty()
-                             ? a->text()
-                             : a->text() + u'\t' + a->shortcut().toString());
+            shown.append(a->shortcut().isEmpty() ? a->text()
+                                                 : a->text() + u'\t' + a->shortcut().toString());
     EXPECT_EQ(shown, (QStringList{
                          QStringLiteral("太字(&B)\tCtrl+B"),
                          QStringLiteral("斜体(&I)\tCtrl+I"),
@@ -253,11 +289,11 @@ TEST_F(Keys, TabReachesTheToolBarsInReadingOrderAndComesBackToTheGrid) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         reached.push_back(QApplication::focusWidget()->objectName().toStdString());
     }
-    EXPECT_EQ(reached, (std::vector<std::string>{"backColorSwatch", "textColorSwatch", "fontBox", "sizeBox",
-                                    "boldButton", "italicButton", "underlineButton",
-                                    "alignLeftButton", "alignCenterButton", "alignRightButton",
-                                    "addColumnButton", "deleteColumnButton", "addRowButton",
-                                    "deleteRowButton", "grid"}));
+    EXPECT_EQ(reached, (std::vector<std::string>{
+                           "backColorSwatch", "textColorSwatch", "fontBox", "sizeBox", "boldButton",
+                           "italicButton", "underlineButton", "alignLeftButton",
+                           "alignCenterButton", "alignRightButton", "addColumnButton",
+                           "deleteColumnButton", "addRowButton", "deleteRowButton", "grid"}));
     // Tab on the grid moves the cell; Ctrl+Shift+Tab goes back to the tool bar, and
     // Shift+Tab on through it the other way, each alignment button a stop of its own.
     QTest::keyClick(Grid(*form), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
@@ -267,10 +303,10 @@ TEST_F(Keys, TabReachesTheToolBarsInReadingOrderAndComesBackToTheGrid) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         reached.push_back(QApplication::focusWidget()->objectName().toStdString());
     }
-    EXPECT_EQ(reached, (std::vector<std::string>{"deleteRowButton", "addRowButton",
-                                                 "deleteColumnButton", "addColumnButton",
-                                                 "alignRightButton", "alignCenterButton",
-                                                 "alignLeftButton"}));
+    EXPECT_EQ(reached,
+              (std::vector<std::string>{"deleteRowButton", "addRowButton", "deleteColumnButton",
+                                        "addColumnButton", "alignRightButton", "alignCenterButton",
+                                        "alignLeftButton"}));
     // The arrows do not press an alignment on the way.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     EXPECT_EQ(form->CurrentTable().CellInfo[1][1].WFormat, 0);
@@ -289,8 +325,7 @@ class PressByKey : public KeysTest, public ::testing::WithParamInterface<PressCa
 TEST_P(PressByKey, SpaceEnterAndReturnPressTheFocusedControl) {
     const PressCase& p = GetParam();
     SelectSixCellsByKeys();
-    if (std::string(p.control).ends_with("Swatch"))
-        dialogs->ExpectColor(QColor(0, 0, 255));
+    if (std::string(p.control).ends_with("Swatch")) dialogs->ExpectColor(QColor(0, 0, 255));
     QWidget* control = Part<QWidget>(*form, p.control);
     control->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(control->hasFocus());
@@ -308,9 +343,13 @@ INSTANTIATE_TEST_SUITE_P(
         PressCase{"italicButton", Qt::Key_Return, {}, [](const TCellInfo& c) { return c.Italic; }},
         PressCase{"alignRightButton", Qt::Key_Enter, Qt::KeypadModifier,
                   [](const TCellInfo& c) { return c.WFormat == 2; }},
-        PressCase{"textColorSwatch", Qt::Key_Space, {},
+        PressCase{"textColorSwatch",
+                  Qt::Key_Space,
+                  {},
                   [](const TCellInfo& c) { return c.FontColor == 0xFF0000; }},
-        PressCase{"backColorSwatch", Qt::Key_Return, {},
+        PressCase{"backColorSwatch",
+                  Qt::Key_Return,
+                  {},
                   [](const TCellInfo& c) { return c.BackColor == 0xFF0000; }}),
     [](const ::testing::TestParamInfo<PressCase>& info) {
         return std::string(info.param.control) + std::to_string(info.index);
@@ -371,14 +410,20 @@ TEST_P(GridMenu, OpensAtTheCurrentCellFromTheKeyboardAndAtThePointerFromTheMouse
     // Where it was asked for, the screen having room for it there.
     EXPECT_EQ(menu->pos(), expected);
     const QList<QAction*> entries = menu->actions();
-    for (const char* name :
-         {"undoAction", "redoAction", "cutAction", "copyAction", "pasteAction", "pasteTextAction",
-          "clearAction", "selectAllAction", "boldAction", "italicAction", "underlineAction",
-          "alignLeftAction", "alignCenterAction", "alignRightAction", "textColorAction",
-          "backColorAction", "fontAction", "sizeAction"})
+    for (const char* name : {"undoAction", "redoAction", "cutAction", "copyAction", "pasteAction",
+                             "pasteTextAction", "clearAction", "selectAllAction"})
         EXPECT_TRUE(entries.contains(Action(*form, name))) << name;
-    EXPECT_TRUE(entries.contains(Part<QMenu>(*form, "columnMenu")->menuAction()));
-    EXPECT_TRUE(entries.contains(Part<QMenu>(*form, "rowMenu")->menuAction()));
+    for (const char* submenu : {"formatMenu", "columnMenu", "rowMenu"})
+        EXPECT_TRUE(entries.contains(Part<QMenu>(*form, submenu)->menuAction())) << submenu;
+    // Every entry's access key is its own, so that typing it chooses the entry.
+    QList<QChar> keys;
+    for (QAction* a : entries) {
+        const qsizetype amp = a->text().indexOf(u'&');
+        if (amp < 0) continue;
+        const QChar key = a->text().at(amp + 1).toUpper();
+        EXPECT_FALSE(keys.contains(key)) << a->text().toStdString();
+        keys.append(key);
+    }
     menu->close();
     Settle();
 }
@@ -393,14 +438,16 @@ TEST_F(Keys, TheGridMenusFormatAndRowItemsActOnTheSelection) {
     QTest::keyClick(Grid(*form), Qt::Key_Menu);
     QMenu* menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
-    // Down to 太字 and Return, as the keyboard picks it.
-    const qsizetype bold = menu->actions().indexOf(Action(*form, "boldAction"));
-    ASSERT_GE(bold, 0);
-    menu->setActiveAction(Action(*form, "boldAction"));
-    QTest::keyClick(menu, Qt::Key_Return);
+    // 書式 › 太字 by their access keys, as the keyboard picks them.
+    QTest::keyClick(menu, Qt::Key_O);
+    QMenu* formats = OpenMenu();
+    ASSERT_EQ(formats, Part<QMenu>(*form, "formatMenu"));
+    QTest::keyClick(formats, Qt::Key_B);
     Settle();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     for (int c = 1; c <= 2; ++c)
         for (int r = 1; r <= 3; ++r) EXPECT_TRUE(form->CurrentTable().CellInfo[c][r].Bold);
+    EXPECT_FALSE(form->CurrentTable().CellInfo[3][1].Bold);
     const int rows = Grid(*form)->RowCount();
     Action(*form, "insertRowAction")->trigger();
     EXPECT_EQ(Grid(*form)->RowCount(), rows + 3);

@@ -50,13 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The output kinds at the top left, the three buttons right of them, the page order
         // below the kinds, then the page group and the file group line by line.
-        ChainCase{"output",
-                  [] { return std::make_unique<TOutputForm>(); },
-                  {"frameFirstButton", "sizeFirstButton", "shrinkButton", "asIsButton",
-                   "startButton", "previewButton", "cancelButton", "acrossFirstButton",
-                   "downFirstButton", "pageSizeBox", "pageWidthBox", "pageHeightBox",
-                   "repeatRowsBox", "repeatColsBox", "keepAspectBox", "formatBox",
-                   "padNumbersBox"}},
+        ChainCase{
+            "output",
+            [] { return std::make_unique<TOutputForm>(); },
+            {"frameFirstButton", "sizeFirstButton", "shrinkButton", "asIsButton", "startButton",
+             "previewButton", "cancelButton", "acrossFirstButton", "downFirstButton", "pageSizeBox",
+             "pageWidthBox", "pageHeightBox", "repeatRowsBox", "repeatColsBox", "keepAspectBox",
+             "formatBox", "padNumbersBox"}},
         ChainCase{"preview",
                   [] { return std::make_unique<TPreviewForm>(); },
                   {"pageScroll", "closeButton"}},

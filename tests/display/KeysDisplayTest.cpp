@@ -57,9 +57,8 @@ TEST_F(KeysOnScreen, FormattingARowWithTheKeyboardOnlyDownToTheFile) {
     // 書式 › 文字色... by its keys; Qt's colour dialog takes the colour typed into its HTML
     // field (Alt+H) and Return accepts it.
     Key(QStringLiteral("alt+o"));
-    ASSERT_TRUE(WaitFor([this] {
-        return QApplication::activePopupWidget() == Part<QMenu>(*form, "formatMenu");
-    }));
+    ASSERT_TRUE(WaitFor(
+        [this] { return QApplication::activePopupWidget() == Part<QMenu>(*form, "formatMenu"); }));
     Screenshot(QStringLiteral("keys-format-menu"));
     QString dialogClass;
     QTimer watch;
@@ -70,9 +69,10 @@ TEST_F(KeysOnScreen, FormattingARowWithTheKeyboardOnlyDownToTheFile) {
         }
     });
     watch.start(50);
-    RunScript(QStringLiteral("xdotool key c\nwait_other_active\nsleep 0.5\n"
-                             "xdotool key alt+h ctrl+a\nxdotool type --delay 30 '#ff0000'\n"
-                             "sleep 0.3\nxdotool key Return\nwait_main_active\n"));
+    RunScript(
+        QStringLiteral("xdotool key c\nwait_other_active\nsleep 0.5\n"
+                       "xdotool key alt+h ctrl+a\nxdotool type --delay 30 '#ff0000'\n"
+                       "sleep 0.3\nxdotool key Return\nwait_main_active\n"));
     watch.stop();
     EXPECT_EQ(dialogClass, QStringLiteral("QColorDialog"));
     ASSERT_TRUE(WaitFor([this] {
@@ -116,13 +116,18 @@ TEST_F(KeysOnScreen, MenuKeyOpensTheGridsMenuAtTheCurrentCell) {
         EXPECT_EQ(menu->pos(),
                   Grid(*form)->viewport()->mapToGlobal(QPoint(cell.left(), cell.bottom() + 1)))
             << key.toStdString();
-        Screenshot(QStringLiteral("keys-grid-menu-%1").arg(key == u"Menu" ? u"menu" : u"shift-f10"));
+        Screenshot(
+            QStringLiteral("keys-grid-menu-%1").arg(key == u"Menu" ? u"menu" : u"shift-f10"));
         if (key == u"Menu") {
             Key(QStringLiteral("Escape"));
             ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
         }
     }
-    // 太字 from the open menu by the keyboard: its accelerator.
+    // 書式 › 太字 from the open menu by their access keys.
+    Key(QStringLiteral("o"));
+    ASSERT_TRUE(WaitFor(
+        [this] { return QApplication::activePopupWidget() == Part<QMenu>(*form, "formatMenu"); }));
+    Screenshot(QStringLiteral("keys-grid-menu-formats"));
     Key(QStringLiteral("b"));
     ASSERT_TRUE(WaitFor([this] { return form->CurrentTable().CellInfo[3][3].Bold; }));
     EXPECT_FALSE(form->CurrentTable().CellInfo[2][2].Bold);
@@ -131,9 +136,8 @@ TEST_F(KeysOnScreen, MenuKeyOpensTheGridsMenuAtTheCurrentCell) {
 TEST_F(KeysOnScreen, CtrlEnterStoresAndMovesDownAndTabReachesTheToolBar) {
     TypeIntoCell(2, 2, QStringLiteral("one"));
     Key(QStringLiteral("ctrl+Return"));
-    ASSERT_TRUE(WaitFor([this] {
-        return !form->Editing() && Grid(*form)->Row() == 3 && Grid(*form)->hasFocus();
-    }));
+    ASSERT_TRUE(WaitFor(
+        [this] { return !form->Editing() && Grid(*form)->Row() == 3 && Grid(*form)->hasFocus(); }));
     EXPECT_EQ(form->CurrentTable().CellInfo[2][2].Text, QStringLiteral("one"));
     Key(QStringLiteral("F2"));
     ASSERT_TRUE(WaitFor([this] { return EditorOver(2, 3); }));
