@@ -271,13 +271,17 @@ TEST_F(Keys, FormatKeysInTheEditorFormatItsCellAndKeepTheText) {
 TEST_F(Keys, FormatKeysInTheTitleFieldLeaveItsText) {
     ClickCell(1, 1);
     TitleField(*form)->setFocus();
-    QTest::keyClicks(TitleField(*form), QStringLiteral("T"));
-    QTest::keyClick(TitleField(*form), Qt::Key_B, Qt::ControlModifier);
-    QTest::keyClick(TitleField(*form), Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(TitleField(*form)->text(), QStringLiteral("T"));
+    QTest::keyClicks(TitleField(*form), QStringLiteral("Title"));
+    TitleField(*form)->setCursorPosition(2);
+    for (Qt::Key key : {Qt::Key_B, Qt::Key_I, Qt::Key_U, Qt::Key_L, Qt::Key_E, Qt::Key_R})
+        QTest::keyClick(TitleField(*form), key, Qt::ControlModifier);
+    EXPECT_EQ(TitleField(*form)->text(), QStringLiteral("Title"));
+    EXPECT_EQ(TitleField(*form)->cursorPosition(), 2);
     EXPECT_TRUE(TitleField(*form)->hasFocus());
-    EXPECT_TRUE(form->CurrentTable().CellInfo[1][1].Bold);
-    EXPECT_EQ(form->CurrentTable().CellInfo[1][1].WFormat, 2);
+    const TCellInfo& cell = form->CurrentTable().CellInfo[1][1];
+    EXPECT_TRUE(cell.Bold && cell.Italic && cell.Underline);
+    EXPECT_EQ(cell.WFormat, 2);
+    EXPECT_EQ(form->CurrentTable().Title, QStringLiteral("Title"));
 }
 
 // ---- Focus -----------------------------------------------------------------------------
