@@ -1,4 +1,5 @@
-// A colour swatch of the formatting tool bar: shows a colour and reports clicks.
+// A colour swatch of the formatting tool bar: shows a colour and reports clicks, and
+// Space, Enter or Return typed while it has the focus, as a press.
 #pragma once
 
 #include <QColor>
@@ -15,6 +16,9 @@ class TColorSwatch : public QFrame {
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
   private:

@@ -10,6 +10,8 @@
 template <typename T>
 void TFormatCommands::WriteSelected(const QString& label, T TCellInfo::*field, const T& value,
                                     const QString& mergeKey) {
+    // Text typed into the open editor is its cell's before the cell's look changes.
+    view_.StoreEditorText();
     const TCellRange sel = view_.Selection();
     // Only writes into the same cells join one step.
     document_.Change(
@@ -26,6 +28,7 @@ void TFormatCommands::WriteSelected(const QString& label, T TCellInfo::*field, c
 
 void TFormatCommands::ChooseColor(TColor TCellInfo::*field, const QString& label,
                                   const std::function<void(const QColor&)>& shown) {
+    view_.StoreEditorText();
     const QPoint current = view_.CurrentCell();
     const TCellInfo& cell = document_.Table().CellInfo[current.x()][current.y()];
     const std::optional<QColor> color = view_.Dialogs().Color(ResolveColor(cell.*field));

@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
@@ -106,6 +107,8 @@ TMainForm::TMainForm(QWidget* parent)
             [this] { Run([this] { output_.Show(OutputForm); }); });
 
     BuildMenus();
+    BuildFormatMenu();
+    AddFormatsToGridMenu();
     NameControls();
     grid_->installEventFilter(this);
     // Typing with an input method starts on the grid (GridInputMethod).
@@ -119,6 +122,7 @@ TMainForm::TMainForm(QWidget* parent)
     setTabOrder(titleField_, cellEditor_);
     setTabOrder(cellEditor_, fontBox_);
     setTabOrder(fontBox_, sizeBox_);
+    ChainToolBarFocus();
 
     // Changes of the table's counts move the grid's current cell inside the new counts.
     document_.ShowCountsThrough([this](int cols, int rows, const std::function<void()>& change) {
@@ -144,11 +148,30 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         const std::array<QObject*, 3> fields = DropFields();
         if (std::ranges::find(fields, watched) != fields.end() && TakeFileDrag(event)) return true;
     }
+    if ((type == QEvent::KeyPress || type == QEvent::FocusOut) && ToolButtonEvent(watched, event))
+        return true;
+    if (watched == grid_ && type == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        Run([this] { ShowGridMenuAtCurrentCell(); });
+        return true;
+    }
     if (watched == grid_ && event->type() == QEvent::KeyPress) {
         bool handled = true;  // a key whose command failed is not taken again by the grid
         auto* key = static_cast<QKeyEvent*>(event);
         Run([this, key, &handled] { handled = GridKeyPress(key); });
         if (handled) return true;
+    }
+    // The editor takes no format key for itself: Ctrl+B and the others format its cell.
+    if (watched == cellEditor_ && type == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence typed(key->keyCombination().toCombined() & ~Qt::KeypadModifier);
+        for (QAction* format : {boldAction_, italicAction_, underlineAction_, alignLeftAction_,
+                                alignCenterAction_, alignRightAction_}) {
+            if (format->shortcut() == typed) {
+                event->ignore();
+                return true;
+            }
+        }
     }
     if (watched == cellEditor_ && event->type() == QEvent::KeyPress) {
         bool handled = false;
@@ -264,6 +287,20 @@ void TMainForm::NameControls() {
         {insertRowAction_, "insertRowAction"},
         {deleteRowAction_, "deleteRowAction"},
         {rowHeightAction_, "rowHeightAction"},
+        {formatMenu_, "formatMenu"},
+        {boldAction_, "boldAction"},
+        {italicAction_, "italicAction"},
+        {underlineAction_, "underlineAction"},
+        {alignLeftAction_, "alignLeftAction"},
+        {alignCenterAction_, "alignCenterAction"},
+        {alignRightAction_, "alignRightAction"},
+        {textColorAction_, "textColorAction"},
+        {backColorAction_, "backColorAction"},
+        {fontAction_, "fontAction"},
+        {sizeAction_, "sizeAction"},
+        {columnMenu_, "columnMenu"},
+        {rowMenu_, "rowMenu"},
+        {gridMenu_, "gridMenu"},
     };
     for (const auto& [object, name] : named) object->setObjectName(QLatin1StringView(name));
     for (QAction* preset : columnWidthPresets_)
@@ -317,12 +354,14 @@ void TMainForm::BuildMenus() {
     deleteColumnAction_ = column->addAction(QStringLiteral("削除"));
     column->addSeparator();
     QMenu* widths = column->addMenu(QStringLiteral("幅の一括変更"));
+    columnMenu_ = column;
     QMenu* row = edit->addMenu(QStringLiteral("行"));
     addRowAction_ = row->addAction(QStringLiteral("追加"));
     insertRowAction_ = row->addAction(QStringLiteral("挿入"));
     deleteRowAction_ = row->addAction(QStringLiteral("削除"));
     row->addSeparator();
-    QMenu* heights = row->addMenu(QStringLiteral("幅の一括変更"));
+    QMenu* heights = row->addMenu(QStringLiteral("高さの一括変更"));
+    rowMenu_ = row;
     for (int tag : {10, 30, 50, 70, 100}) {
         QAction* w = widths->addAction(QString::number(tag));
         w->setData(tag);
@@ -430,7 +469,9 @@ void TMainForm::BuildToolBars() {
         b->setToolTip(hint);
         b->setCheckable(checkable);
         b->setAutoRaise(true);
-        b->setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab, never by a click: a click keeps the focus where it is, in the
+        // editor say, whose cell the button formats.
+        b->setFocusPolicy(Qt::TabFocus);
         b->setFixedSize(23, 22);
         bar->addWidget(b);
         return b;

@@ -162,6 +162,21 @@ class TMainForm : public QMainWindow, public TTableView {
     QAction* rowHeightAction_;
     std::vector<QAction*> columnWidthPresets_;  // widths › 10 … 100, data: the width
     std::vector<QAction*> rowHeightPresets_;    // heights › 10 … 100, data: the height
+    // The format menu: each item does what its tool bar control does.
+    QMenu* formatMenu_ = nullptr;
+    QAction* boldAction_ = nullptr;
+    QAction* italicAction_ = nullptr;
+    QAction* underlineAction_ = nullptr;
+    QAction* alignLeftAction_ = nullptr;
+    QAction* alignCenterAction_ = nullptr;
+    QAction* alignRightAction_ = nullptr;
+    QAction* textColorAction_ = nullptr;
+    QAction* backColorAction_ = nullptr;
+    QAction* fontAction_ = nullptr;  // the focus to the font box
+    QAction* sizeAction_ = nullptr;  // the focus to the size box
+    // The edit menu's column and row submenus, also on the grid's menu.
+    QMenu* columnMenu_ = nullptr;
+    QMenu* rowMenu_ = nullptr;
 
     bool selecting_ = false;  // the tool bar is being loaded with the current cell's look
     bool placed_ = false;     // placed on its screen at the first show
@@ -182,14 +197,16 @@ class TMainForm : public QMainWindow, public TTableView {
     void Align(int tag);
     void AskColumnWidths();
     void AskRowHeights();
-    // Keys typed on the grid: Delete clears, Enter moves down, F2 edits the current cell and
-    // a printable key starts editing it with that text. False for keys the grid handles.
+    // Keys typed on the grid: Delete clears, Enter moves down, F2 edits the current cell,
+    // the Menu key and Shift+F10 open the grid's menu there, and a printable key starts
+    // editing it with that text. False for keys the grid handles.
     bool GridKeyPress(QKeyEvent* event);
     // Input-method text composed on the grid opens the editor and goes on there.
     bool GridInputMethod(QInputMethodEvent* event);
 
     // Keys typed into the editor: Tab and Shift+Tab store and move one cell right or left,
-    // Esc abandons what was typed. False for keys the editor handles itself.
+    // Ctrl+Enter stores and moves one row down, Esc abandons what was typed. False for keys
+    // the editor handles itself.
     bool EditorKeyPress(QKeyEvent* event);
     // A double click on a data cell opens the editor on its text.
     void GridDoubleClick(int col, int row);
@@ -216,6 +233,16 @@ class TMainForm : public QMainWindow, public TTableView {
     void BuildMenus();
     void NameControls();
     void BuildToolBars();
+    // The format menu after the edit menu, its keys shown in the tool bar's hints.
+    void BuildFormatMenu();
+    // The grid's menu gains the format menu and the row and column commands.
+    void AddFormatsToGridMenu();
+    // The tool bars' controls in the focus chain after the title field, in reading order;
+    // Space, Enter and Return press them.
+    void ChainToolBarFocus();
+    // Enter or Return typed on a focused tool button presses it, as Space does; Tab stops
+    // at each alignment button. True for events it took.
+    bool ToolButtonEvent(QObject* watched, QEvent* event);
     // Runs a user command; a failure shows the error box and ends the command there.
     void Run(const std::function<void()>& command);
     template <typename Handler>
@@ -237,6 +264,9 @@ class TMainForm : public QMainWindow, public TTableView {
     // text unless `keep` is set, and the caret goes to the end. False when it cannot open.
     bool StartEditing(const QString& text, bool keep);
     void ShowGridMenu(const QPoint& pos);
+    // The grid's menu from the keyboard (the Menu key, Shift+F10): at the current cell, just
+    // below it, where the eye is, not where the pointer happens to be.
+    void ShowGridMenuAtCurrentCell();
     // Ctrl+Y and Ctrl+Shift+Z typed into the editor, the title field or the size box redo
     // the typing there, as Ctrl+Z undoes it, rather than a step of the table.
     void KeepRedoKeysInTextFields();

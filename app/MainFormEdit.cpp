@@ -130,6 +130,14 @@ void TMainForm::ShowGridMenu(const QPoint& pos) {
     gridMenu_->popup(grid_->viewport()->mapToGlobal(pos));
 }
 
+void TMainForm::ShowGridMenuAtCurrentCell() {
+    QWidget* view = grid_->viewport();
+    const QRect cell = grid_->CellRect(grid_->Col(), grid_->Row()).intersected(view->rect());
+    // A current cell scrolled out of view leaves the menu at the view's corner.
+    const QPoint at = cell.isEmpty() ? QPoint(0, 0) : QPoint(cell.left(), cell.bottom() + 1);
+    gridMenu_->popup(view->mapToGlobal(at));
+}
+
 bool TMainForm::StartEditing(const QString& text, bool keep) {
     // Makes the current cell the selection and scrolls it into view, then lays the editor
     // over it with the cell's text and look.
@@ -183,6 +191,12 @@ bool TMainForm::GridKeyPress(QKeyEvent* event) {
         case Qt::Key_F2:
             if (!plain) return false;
             return StartEditing(QString(), true);
+        case Qt::Key_Menu:
+        case Qt::Key_F10:
+            // The menu key alone, or Shift+F10 as on every desktop without one.
+            if (event->key() == Qt::Key_Menu ? !plain : mods != Qt::ShiftModifier) return false;
+            ShowGridMenuAtCurrentCell();
+            return true;
         case Qt::Key_Left:
         case Qt::Key_Right:
         case Qt::Key_Up:

@@ -1,6 +1,14 @@
-// The formatting tool bar of the main window: what its controls show goes to the format
-// commands, except while the tool bar only shows the current cell's look (selecting_).
+// The formatting tool bar of the main window and its menu: what its controls show goes to
+// the format commands, except while the tool bar only shows the current cell's look
+// (selecting_); each menu item and its key press the control they stand for.
+#include <QActionGroup>
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "app/MainForm.h"
@@ -71,4 +79,121 @@ void TMainForm::ToggleUnderline() {
 void TMainForm::Align(int tag) {
     if (selecting_) return;
     formats_.Align(tag);
+}
+
+void TMainForm::BuildFormatMenu() {
+    formatMenu_ = menuBar()->addMenu(QStringLiteral("書式(&O)"));
+    // A style or an alignment is the press of its button, so that the item, the key and the
+    // button are one command and the item shows the current cell's look as the button does.
+    const auto pressing = [this](QToolButton* button, const QString& caption, QKeyCombination key) {
+        QAction* action = formatMenu_->addAction(caption);
+        action->setShortcut(QKeySequence(key));
+        action->setCheckable(true);
+        action->setChecked(button->isChecked());
+        connect(button, &QToolButton::toggled, action, &QAction::setChecked);
+        connect(action, &QAction::triggered, this, [this, button, action] {
+            Run([button] { button->click(); });
+            action->setChecked(button->isChecked());
+        });
+        // The hint names the key, after what it said.
+        button->setToolTip(QStringLiteral("%1 (%2)").arg(
+            button->toolTip(), action->shortcut().toString(QKeySequence::PortableText)));
+        return action;
+    };
+    boldAction_ = pressing(boldButton_, QStringLiteral("太字(&B)"), Qt::CTRL | Qt::Key_B);
+    italicAction_ = pressing(italicButton_, QStringLiteral("斜体(&I)"), Qt::CTRL | Qt::Key_I);
+    underlineAction_ = pressing(underlineButton_, QStringLiteral("下線(&U)"), Qt::CTRL | Qt::Key_U);
+    formatMenu_->addSeparator();
+    alignLeftAction_ =
+        pressing(alignLeftButton_, QStringLiteral("左揃え(&L)"), Qt::CTRL | Qt::Key_L);
+    alignCenterAction_ =
+        pressing(alignCenterButton_, QStringLiteral("中央揃え(&E)"), Qt::CTRL | Qt::Key_E);
+    alignRightAction_ =
+        pressing(alignRightButton_, QStringLiteral("右揃え(&R)"), Qt::CTRL | Qt::Key_R);
+    // One alignment is checked, as one of the three buttons is down.
+    auto* alignments = new QActionGroup(this);
+    alignments->setExclusive(true);
+    for (QAction* a : {alignLeftAction_, alignCenterAction_, alignRightAction_})
+        alignments->addAction(a);
+    formatMenu_->addSeparator();
+    textColorAction_ = formatMenu_->addAction(QStringLiteral("文字色(&C)..."));
+    backColorAction_ = formatMenu_->addAction(QStringLiteral("背景色(&K)..."));
+    Connect(textColorAction_, &TMainForm::ChooseTextColor);
+    Connect(backColorAction_, &TMainForm::ChooseBackColor);
+    formatMenu_->addSeparator();
+    // The boxes take the focus, where the arrow keys pick a face and a size is typed.
+    fontAction_ = formatMenu_->addAction(QStringLiteral("フォント(&F)..."));
+    sizeAction_ = formatMenu_->addAction(QStringLiteral("サイズ(&S)..."));
+    connect(fontAction_, &QAction::triggered, this,
+            [this] { fontBox_->setFocus(Qt::ShortcutFocusReason); });
+    connect(sizeAction_, &QAction::triggered, this, [this] {
+        sizeBox_->setFocus(Qt::ShortcutFocusReason);
+        sizeBox_->lineEdit()->selectAll();
+    });
+}
+
+void TMainForm::AddFormatsToGridMenu() {
+    // The formats as the 書式 submenu: its access keys would clash with the edit commands'
+    // (コピー(&C) and 文字色(&C), …), and a clash only highlights rather than choosing.
+    gridMenu_->addSeparator();
+    gridMenu_->addMenu(formatMenu_);
+    gridMenu_->addMenu(columnMenu_);
+    gridMenu_->addMenu(rowMenu_);
+}
+
+void TMainForm::ChainToolBarFocus() {
+    QWidget* const chain[] = {cellEditor_,
+                              backColorSwatch_,
+                              textColorSwatch_,
+                              fontBox_,
+                              sizeBox_,
+                              boldButton_,
+                              italicButton_,
+                              underlineButton_,
+                              alignLeftButton_,
+                              alignCenterButton_,
+                              alignRightButton_,
+                              addColumnButton_,
+                              deleteColumnButton_,
+                              addRowButton_,
+                              deleteRowButton_};
+    for (std::size_t i = 0; i + 1 < std::size(chain); ++i) setTabOrder(chain[i], chain[i + 1]);
+    for (QToolBar* bar : {formatBar_, linesBar_})
+        for (QToolButton* button : bar->findChildren<QToolButton*>())
+            if (button->focusPolicy() & Qt::TabFocus) button->installEventFilter(this);
+}
+
+bool TMainForm::ToolButtonEvent(QObject* watched, QEvent* event) {
+    auto* button = qobject_cast<QToolButton*>(watched);
+    if (!button || !controlBar_->isAncestorOf(button)) return false;
+    const bool aligning = alignGroup_->buttons().contains(button);
+    // Qt hands a group's buttons Tab one at a time, as radio buttons, while one of them has
+    // the focus; here each alignment button is a stop of its own, as the others are.
+    const auto everyAlignmentTabbed = [this] {
+        for (QAbstractButton* b : alignGroup_->buttons()) b->setFocusPolicy(Qt::TabFocus);
+    };
+    if (aligning && event->type() == QEvent::FocusOut) everyAlignmentTabbed();
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!plain) return false;
+            button->click();
+            return true;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            if (aligning) everyAlignmentTabbed();
+            return false;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            // The arrows would press the neighbour in the group, changing the selection's
+            // alignment on the way; the keyboard moves by Tab here.
+            return aligning;
+        default:
+            return false;
+    }
 }

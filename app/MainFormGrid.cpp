@@ -169,6 +169,16 @@ bool TMainForm::EditorKeyPress(QKeyEvent* event) {
             grid_->MoveTo(next, row);
             return true;
         }
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            // Enter alone is a line break of the text; with Ctrl it stores and moves down,
+            // as Enter does on the grid.
+            if (mods != Qt::ControlModifier) return false;
+            const int col = editorCol_, row = editorRow_;
+            StopEditing();
+            grid_->MoveTo(col, row + 1);
+            return true;
+        }
         default:
             return false;
     }

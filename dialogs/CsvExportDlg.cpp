@@ -38,6 +38,10 @@ TCsvExportForm::TCsvExportForm(TCsvOutputEncoding encoding, QWidget* parent) : Q
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
     layout->addLayout(buttons);
+    // Tab follows the eye: the encodings, then the buttons.
+    setTabOrder(utf8Button_, shiftJisButton_);
+    setTabOrder(shiftJisButton_, okButton_);
+    setTabOrder(okButton_, cancelButton_);
     setFixedSize(sizeHint().expandedTo(QSize(280, 0)));
 }
 

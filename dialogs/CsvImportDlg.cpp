@@ -81,6 +81,11 @@ TCsvImportForm::TCsvImportForm(QByteArray bytes, QString shownName, QWidget* par
     layout->addWidget(previewTable_, 1);
     layout->addWidget(messageLabel_);
     layout->addLayout(buttons);
+    // Tab follows the eye: the two choices, the preview below them, the buttons.
+    setTabOrder(encodingBox_, separatorBox_);
+    setTabOrder(separatorBox_, previewTable_);
+    setTabOrder(previewTable_, okButton_);
+    setTabOrder(okButton_, cancelButton_);
 
     connect(encodingBox_, &QComboBox::currentIndexChanged, this, [this] { UpdatePreview(); });
     connect(separatorBox_, &QComboBox::currentIndexChanged, this, [this] { UpdatePreview(); });

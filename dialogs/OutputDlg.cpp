@@ -172,18 +172,15 @@ TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     connect(formatBox_, &QComboBox::currentIndexChanged, this, [this] { FormatChosen(); });
 
-    setTabOrder(previewButton_, startButton_);
-    setTabOrder(startButton_, cancelButton_);
-    setTabOrder(cancelButton_, orderButtons_->button(0));
-    setTabOrder(orderButtons_->button(0), modeButtons_->button(0));
-    setTabOrder(modeButtons_->button(0), pageSizeBox_);
-    setTabOrder(pageSizeBox_, pageWidthBox_);
-    setTabOrder(pageWidthBox_, pageHeightBox_);
-    setTabOrder(pageHeightBox_, repeatRowsBox_);
-    setTabOrder(repeatRowsBox_, repeatColsBox_);
-    setTabOrder(repeatColsBox_, keepAspectBox_);
-    setTabOrder(keepAspectBox_, formatBox_);
-    setTabOrder(formatBox_, padNumbersBox_);
+    // Tab follows the eye: the output kinds, the buttons beside them, the page order below,
+    // then the page and file groups line by line.
+    std::vector<QWidget*> chain;
+    for (QAbstractButton* b : modeButtons_->buttons()) chain.push_back(b);
+    chain.insert(chain.end(), {startButton_, previewButton_, cancelButton_});
+    for (QAbstractButton* b : orderButtons_->buttons()) chain.push_back(b);
+    chain.insert(chain.end(), {pageSizeBox_, pageWidthBox_, pageHeightBox_, repeatRowsBox_,
+                               repeatColsBox_, keepAspectBox_, formatBox_, padNumbersBox_});
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) setTabOrder(chain[i], chain[i + 1]);
 }
 
 TOutputForm::~TOutputForm() = default;

@@ -105,6 +105,8 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
     closeButton_->setObjectName(QStringLiteral("closeButton"));
     closeButton_->setGeometry(184, 8, 153, 25);
     closeButton_->setAutoDefault(false);
+    // Tab follows the eye: the page, then the button below it.
+    setTabOrder(pageScroll_, closeButton_);
 
     connect(pageSlider_, &QSlider::valueChanged, this, [this] { PageChosen(); });
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);

@@ -359,8 +359,8 @@ TEST_F(MainWindowTest, CtrlTabMovesTheFocusOutOfTheGrid) {
 }
 
 TEST_F(MainWindowTest, ToolBarsCarryTheirHintsAndShowIconsOnly) {
-    EXPECT_EQ(Button(*form, "boldButton")->toolTip(), QStringLiteral("太字"));
-    EXPECT_EQ(Button(*form, "alignRightButton")->toolTip(), QStringLiteral("右揃え"));
+    EXPECT_EQ(Button(*form, "boldButton")->toolTip(), QStringLiteral("太字 (Ctrl+B)"));
+    EXPECT_EQ(Button(*form, "alignRightButton")->toolTip(), QStringLiteral("右揃え (Ctrl+R)"));
     EXPECT_EQ(Button(*form, "deleteRowButton")->toolTip(), QStringLiteral("行の削除"));
     EXPECT_EQ(BackColorSwatch(*form)->toolTip(), QStringLiteral("セルの色"));
     EXPECT_EQ(SizeBox(*form)->toolTip(), QStringLiteral("フォント サイズ"));

@@ -624,7 +624,8 @@ TEST_F(EditingOnScreen, ContextMenuCopiesByKeyAndPastesByMouse) {
         (QStringList{QStringLiteral("元に戻す(&U)"), QStringLiteral("やり直し(&R)"),
                      QStringLiteral("切り取り(&T)"), QStringLiteral("コピー(&C)"),
                      QStringLiteral("貼り付け(&P)"), QStringLiteral("テキストのみ貼り付け(&V)"),
-                     QStringLiteral("クリア(&A)\tDel"), QStringLiteral("すべて選択(&L)")}));
+                     QStringLiteral("クリア(&A)\tDel"), QStringLiteral("すべて選択(&L)"),
+                     QStringLiteral("書式(&O)"), QStringLiteral("列"), QStringLiteral("行")}));
     Screenshot(QStringLiteral("grid-menu-open"));
     Key(QStringLiteral("c"));  // コピー by its access key
     ASSERT_TRUE(WaitFor(MenuClosed));
