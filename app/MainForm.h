@@ -212,6 +212,8 @@ class TMainForm : public QMainWindow, public TTableView {
     void SizeBoxExited();
     void BuildMenus();
     void NameControls();
+    // What assistive technology reads: the controls' names and the grid's cell texts.
+    void NameForAccessibility();
     void BuildToolBars();
     // Runs a user command; a failure shows the error box and ends the command there.
     void Run(const std::function<void()>& command);
