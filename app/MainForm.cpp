@@ -294,6 +294,9 @@ void TMainForm::NameForAccessibility() {
         for (QToolButton* more : bar->findChildren<QToolButton*>(
                  QStringLiteral("qt_toolbar_ext_button"), Qt::FindDirectChildrenOnly))
             more->setAccessibleName(QStringLiteral("その他のボタン"));
+    for (QToolButton* more : menuBar()->findChildren<QToolButton*>(
+             QStringLiteral("qt_menubar_ext_button"), Qt::FindDirectChildrenOnly))
+        more->setAccessibleName(QStringLiteral("その他のメニュー"));
     backColorSwatch_->setAccessibleDescription(backColorSwatch_->toolTip());
     textColorSwatch_->setAccessibleDescription(textColorSwatch_->toolTip());
     // The texts the grid draws: the headers' numbers and the table's cells.
