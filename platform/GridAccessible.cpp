@@ -37,6 +37,8 @@ class TGridAnnouncer : public QObject {
             QAccessibleTableModelChangeEvent event(grid_,
                                                    QAccessibleTableModelChangeEvent::ModelReset);
             table->Announce(&event);
+            // The focused cell was among those forgotten: the reader gets the new one.
+            AnnounceFocus();
         });
         connect(grid, &TStringGrid::contentsChanged, this, [this] { AnnounceContents(); });
         grid->installEventFilter(this);

@@ -175,7 +175,8 @@ TEST_F(GridAccessible, NoFocusIsAnnouncedWhileAnotherControlHasIt) {
 TEST_F(GridAccessible, ACountChangeForgetsTheCellsMadeAndAnnouncesTheNewShape) {
     QAccessibleInterface* before = Cell(3, 3);
     const QAccessible::Id id = QAccessible::uniqueId(before);
-    grid.MoveTo(4, 4);
+    grid.setFocus();
+    grid.MoveTo(2, 2);  // stays where it is
     announced.clear();
     grid.ChangeCounts(3, 3, [&] {
         shape.SetColCount(3);
@@ -188,6 +189,8 @@ TEST_F(GridAccessible, ACountChangeForgetsTheCellsMadeAndAnnouncesTheNewShape) {
         reset = reset || (a.type == QAccessible::TableModelChanged &&
                           a.change == QAccessibleTableModelChangeEvent::ModelReset);
     EXPECT_TRUE(reset);
+    EXPECT_TRUE(Announced(QAccessible::Focus, Table().ChildIndex(2, 2)))
+        << "the current cell's new interface takes the focus";
     EXPECT_EQ(table->tableInterface()->rowCount(), 2);
     EXPECT_EQ(table->tableInterface()->columnCount(), 2);
     EXPECT_EQ(Cell(3, 3), nullptr);
