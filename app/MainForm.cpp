@@ -25,6 +25,7 @@
 
 #include "app/ToolIcons.h"
 #include "dialogs/QtDialogs.h"
+#include "platform/AccessibleNames.h"
 #include "platform/SystemColors.h"
 #include "platform/Version.h"
 #include "platform/WindowStyle.h"
@@ -110,6 +111,7 @@ TMainForm::TMainForm(QWidget* parent)
     BuildFormatMenu();
     AddFormatsToGridMenu();
     NameControls();
+    NameForAccessibility();
     grid_->installEventFilter(this);
     // Typing with an input method starts on the grid (GridInputMethod).
     grid_->setAttribute(Qt::WA_InputMethodEnabled);
@@ -307,6 +309,49 @@ void TMainForm::NameControls() {
         preset->setObjectName(QStringLiteral("columnWidthPreset%1").arg(preset->data().toInt()));
     for (QAction* preset : rowHeightPresets_)
         preset->setObjectName(QStringLiteral("rowHeightPreset%1").arg(preset->data().toInt()));
+}
+
+void TMainForm::NameForAccessibility() {
+    // The names a screen reader says: the caption beside a control or its tool tip.
+    const std::pair<QWidget*, const char*> named[] = {
+        {grid_, "表"},
+        {titleField_, "タイトル"},
+        {cellEditor_, "セル"},
+        {outputButton_, "出力"},
+        {backColorSwatch_, "背景色"},
+        {textColorSwatch_, "文字色"},
+        {fontBox_, "フォント"},
+        {sizeBox_, "フォント サイズ"},
+        {boldButton_, "太字"},
+        {italicButton_, "斜体"},
+        {underlineButton_, "下線"},
+        {alignLeftButton_, "左揃え"},
+        {alignCenterButton_, "中央揃え"},
+        {alignRightButton_, "右揃え"},
+        {addColumnButton_, "列の追加"},
+        {deleteColumnButton_, "列の削除"},
+        {addRowButton_, "行の追加"},
+        {deleteRowButton_, "行の削除"},
+    };
+    for (const auto& [widget, name] : named) SetAccessibleName(widget, QString::fromUtf8(name));
+    // The button a tool bar shows for what does not fit in it.
+    for (QToolBar* bar : {formatBar_, linesBar_})
+        for (QToolButton* more : bar->findChildren<QToolButton*>(
+                 QStringLiteral("qt_toolbar_ext_button"), Qt::FindDirectChildrenOnly))
+            more->setAccessibleName(QStringLiteral("その他のボタン"));
+    for (QToolButton* more : menuBar()->findChildren<QToolButton*>(
+             QStringLiteral("qt_menubar_ext_button"), Qt::FindDirectChildrenOnly))
+        more->setAccessibleName(QStringLiteral("その他のメニュー"));
+    backColorSwatch_->setAccessibleDescription(backColorSwatch_->toolTip());
+    textColorSwatch_->setAccessibleDescription(textColorSwatch_->toolTip());
+    // The texts the grid draws: the headers' numbers and the table's cells.
+    grid_->CellText = [this](int col, int row) {
+        if (col == 0 && row == 0) return QString();
+        if (col == 0 || row == 0) return QString::number(row == 0 ? col : row);
+        return CurrentTable().CellInfo[col][row].Text;
+    };
+    for (auto changed : {&TDocument::historyChanged, &TDocument::replaced, &TDocument::madeNew})
+        connect(&document_, changed, grid_, &TStringGrid::ContentsChanged);
 }
 
 void TMainForm::BuildMenus() {

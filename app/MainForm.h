@@ -232,6 +232,8 @@ class TMainForm : public QMainWindow, public TTableView {
     void SizeBoxExited();
     void BuildMenus();
     void NameControls();
+    // What assistive technology reads: the controls' names and the grid's cell texts.
+    void NameForAccessibility();
     void BuildToolBars();
     // The format menu after the edit menu, its keys shown in the tool bar's hints.
     void BuildFormatMenu();

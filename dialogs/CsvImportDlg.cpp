@@ -52,6 +52,7 @@ TCsvImportForm::TCsvImportForm(QByteArray bytes, QString shownName, QWidget* par
     previewTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     previewTable_->setSelectionMode(QAbstractItemView::NoSelection);
     previewTable_->setWordWrap(false);
+    previewTable_->setAccessibleName(QStringLiteral("プレビュー"));
     messageLabel_ = new QLabel(this);
     messageLabel_->setObjectName(QStringLiteral("messageLabel"));
     messageLabel_->setWordWrap(true);

@@ -20,6 +20,8 @@ TDirectoryChooser::TDirectoryChooser(QWidget* parent, const QString& startDirect
     folderModel_->setObjectName(QStringLiteral("folderModel"));
     folderTree_->setObjectName(QStringLiteral("folderTree"));
     pathEdit_->setObjectName(QStringLiteral("pathEdit"));
+    folderTree_->setAccessibleName(QStringLiteral("フォルダ"));
+    pathEdit_->setAccessibleName(QStringLiteral("パス"));
     resize(400, 360);
     folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     folderModel_->setRootPath(QStringLiteral("/"));

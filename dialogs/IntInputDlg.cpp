@@ -8,6 +8,7 @@
 
 #include "files/IntegerText.h"
 #include "platform/WindowStyle.h"
+#include "platform/AccessibleNames.h"
 
 TSpinEdit::TSpinEdit(int minimum, int maximum, QWidget* parent)
     : QAbstractSpinBox(parent), minimum_(minimum), maximum_(maximum) {
@@ -47,6 +48,7 @@ TIntInputForm::TIntInputForm(QWidget* parent) : QDialog(parent) {
     valueBox_ = new TSpinEdit(1, 1000, this);
     valueBox_->setObjectName(QStringLiteral("valueBox"));
     valueBox_->setGeometry(16, 16, 121, 21);
+    SetAccessibleName(valueBox_, QStringLiteral("値"));
     okButton_ = new QPushButton(QStringLiteral("O K"), this);
     okButton_->setObjectName(QStringLiteral("okButton"));
     okButton_->setGeometry(152, 16, 75, 25);

@@ -25,6 +25,7 @@
 #include "output/PageFormats.h"
 #include "output/PagePlan.h"
 #include "platform/WindowStyle.h"
+#include "platform/AccessibleNames.h"
 
 namespace {
 
@@ -162,6 +163,13 @@ TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
     padNumbersBox_->setObjectName(QStringLiteral("padNumbersBox"));
     padNumbersBox_->setGeometry(136, 20, 150, 18);
 
+    // What a screen reader says for the lists and boxes: the labels beside them.
+    SetAccessibleName(pageSizeBox_, QStringLiteral("画面サイズ"));
+    SetAccessibleName(pageWidthBox_, QStringLiteral("画面の幅"));
+    SetAccessibleName(pageHeightBox_, QStringLiteral("画面の高さ"));
+    SetAccessibleName(repeatRowsBox_, QStringLiteral("見出し行"));
+    SetAccessibleName(repeatColsBox_, QStringLiteral("見出し列"));
+    SetAccessibleName(formatBox_, QStringLiteral("形式"));
     progressWindow_ = new TProgressForm(this);
     progressWindow_->setObjectName(QStringLiteral("progressWindow"));
 

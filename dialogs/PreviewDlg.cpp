@@ -97,6 +97,8 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
     pageSlider_->setSingleStep(1);
     // The window's own keys turn the pages, the same way whatever has the focus.
     pageSlider_->setFocusPolicy(Qt::NoFocus);
+    pageScroll_->setAccessibleName(QStringLiteral("プレビュー"));
+    pageSlider_->setAccessibleName(QStringLiteral("ページ"));
 
     buttonBar_ = new QFrame(this);
     buttonBar_->setObjectName(QStringLiteral("buttonBar"));

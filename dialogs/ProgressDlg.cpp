@@ -22,6 +22,7 @@ TProgressForm::TProgressForm(QWidget* parent) : QDialog(parent) {
     progressBar_->setObjectName(QStringLiteral("progressBar"));
     progressBar_->setGeometry(16, 34, 268, 20);
     progressBar_->setTextVisible(false);
+    progressBar_->setAccessibleName(QStringLiteral("進行状況"));
     stopButton_ = new QPushButton(QStringLiteral("中 止"), this);
     stopButton_->setObjectName(QStringLiteral("stopButton"));
     stopButton_->setGeometry(113, 64, 75, 33);

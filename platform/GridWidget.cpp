@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/ScreenColors.h"
+#include "platform/GridAccessible.h"
 
 namespace {
 
@@ -98,6 +99,8 @@ TStringGrid::TStringGrid(const TGridShape& shape, QWidget* parent)
     autoScroll_ = new QTimer(this);
     autoScroll_->setInterval(50);
     connect(autoScroll_, &QTimer::timeout, this, [this] { AutoScroll(); });
+    // Screen readers see the grid as a table of cells, not as an empty scroll area.
+    InstallGridAccessibility();
     AfterShapeChange();
 }
 
@@ -113,6 +116,8 @@ void TStringGrid::ChangeCounts(int cols, int rows, const std::function<void()>& 
     row_ = anchorRow_ = newRow;
     wholeCols_ = wholeRows_ = false;
     AfterShapeChange();
+    emit countsChanged();
+    AnnounceSelection();
 }
 
 void TStringGrid::ShapeChanged() { AfterShapeChange(); }
@@ -145,6 +150,7 @@ void TStringGrid::GoTo(int col, int row, bool extend) { MoveCurrent(col, row, ex
 void TStringGrid::SelectAll() {
     wholeCols_ = wholeRows_ = true;
     viewport()->update();
+    AnnounceSelection();
 }
 
 void TStringGrid::SelectColumns(int first, int last) {
@@ -152,6 +158,7 @@ void TStringGrid::SelectColumns(int first, int last) {
     anchorCol_ = std::clamp(last, FixedCols(), ColCount() - 1);
     wholeCols_ = true;
     viewport()->update();
+    AnnounceSelection();
 }
 
 void TStringGrid::SelectRows(int first, int last) {
@@ -159,6 +166,7 @@ void TStringGrid::SelectRows(int first, int last) {
     anchorRow_ = std::clamp(last, FixedRows(), RowCount() - 1);
     wholeRows_ = true;
     viewport()->update();
+    AnnounceSelection();
 }
 
 void TStringGrid::Select(const TCellRange& range) {
@@ -166,6 +174,7 @@ void TStringGrid::Select(const TCellRange& range) {
     anchorCol_ = std::clamp(range.Right, FixedCols(), ColCount() - 1);
     anchorRow_ = std::clamp(range.Bottom, FixedRows(), RowCount() - 1);
     viewport()->update();
+    AnnounceSelection();
 }
 
 bool TStringGrid::TrySelect(int col, int row) {
@@ -189,6 +198,18 @@ void TStringGrid::MoveCurrent(int col, int row, bool extend, bool always) {
     }
     ScrollIntoView(col_, row_);
     viewport()->update();
+    AnnounceSelection();
+}
+
+void TStringGrid::AnnounceSelection() {
+    const TCellRange sel = Selection();
+    const bool moved = col_ != announcedCol_ || row_ != announcedRow_;
+    const bool changed = sel != announcedSelection_;
+    announcedCol_ = col_;
+    announcedRow_ = row_;
+    announcedSelection_ = sel;
+    if (moved) emit currentCellChanged();
+    if (changed) emit selectionChanged();
 }
 
 void TStringGrid::AfterShapeChange() {
@@ -526,6 +547,7 @@ void TStringGrid::mousePressEvent(QMouseEvent* event) {
             wholeCols_ = wholeCols_ || colHeader;
             wholeRows_ = wholeRows_ || rowHeader;
             viewport()->update();
+            AnnounceSelection();
         } else {
             // Selecting a header moves the current cell: a move that fails starts no drag.
             bool moved = false;
@@ -548,6 +570,7 @@ void TStringGrid::mousePressEvent(QMouseEvent* event) {
         anchorRow_ = cell.y();
         wholeCols_ = wholeRows_ = false;
         viewport()->update();
+        AnnounceSelection();
         drag_ = Drag::Select;
         return;
     }
@@ -651,6 +674,7 @@ void TStringGrid::DragTo(const QPoint& pos) {
         anchorCol_ = col;
         anchorRow_ = row;
         viewport()->update();
+        AnnounceSelection();
     }
 }
 

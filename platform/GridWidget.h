@@ -113,6 +113,21 @@ class TStringGrid : public QAbstractScrollArea {
     // The number of cells drawn by the last paint (for the benchmark and tests).
     int CellsDrawnLastPaint() const { return cellsDrawn_; }
 
+    // The text a cell shows, header cells included, for assistive technology
+    // (platform/GridAccessible), which cannot read what OnDrawCell paints. Without it every
+    // cell reads as empty.
+    std::function<QString(int col, int row)> CellText;
+    // The owner changed texts of cells: assistive technology reads them again.
+    void ContentsChanged() { emit contentsChanged(); }
+
+  signals:
+    // The current cell moved; the selection changed; the counts of the shape changed. Only
+    // assistive technology listens; the owner hears of moves through OnSelectCell.
+    void currentCellChanged();
+    void selectionChanged();
+    void countsChanged();
+    void contentsChanged();
+
   protected:
     // Tab and Shift+Tab move the current cell instead of the focus; Ctrl+Tab and
     // Ctrl+Shift+Tab move the focus to the next and previous control.
@@ -153,6 +168,8 @@ class TStringGrid : public QAbstractScrollArea {
     // While a drag stands past the view's edge, scrolls one column or row towards it.
     void AutoScroll();
     void NotifyViewChanged();
+    // Raises currentCellChanged and selectionChanged for what changed since the last call.
+    void AnnounceSelection();
 
     const TGridShape& shape_;
     int col_ = 1, row_ = 1;  // current cell
@@ -169,4 +186,7 @@ class TStringGrid : public QAbstractScrollArea {
     int cellsDrawn_ = 0;
     int sizeDrags_ = 0;
     bool paintFailing_ = false;  // the last paint failed and was reported
+    // The current cell and selection last announced.
+    int announcedCol_ = 1, announcedRow_ = 1;
+    TCellRange announcedSelection_{1, 1, 1, 1};
 };

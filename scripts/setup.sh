@@ -12,7 +12,7 @@ packages=(
 )
 case "${1:-}" in
     --tests) packages+=(libxml2-utils libjpeg-turbo-progs xvfb openbox xdotool xclip x11-utils
-        poppler-utils netpbm) ;;
+        poppler-utils netpbm at-spi2-core python3-pyatspi dbus-x11) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     # A real spreadsheet for the clipboard tests, which skip without it.
     --spreadsheet) packages+=(libreoffice-calc) ;;

@@ -2,6 +2,7 @@
 // tests, and anything else outside a dialog, find its controls.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -65,6 +66,24 @@ TEST_P(DialogNames, EveryControlHasANameOfItsOwn) {
         names.insert(name);
     }
     EXPECT_EQ(controls, GetParam().controls);
+}
+
+// What a screen reader says of each control: the control's own name, or for a spin box's or
+// an editable list's edit field, the name of the field itself.
+TEST_P(DialogNames, EveryControlAndEditFieldHasAnAccessibleName) {
+    const std::unique_ptr<QDialog> dialog = GetParam().make();
+    int named = 0;
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        const bool field = qobject_cast<const QLineEdit*>(w) != nullptr;
+        if (!IsControl(w) || (InsideAControl(w, dialog.get()) && !field)) continue;
+        if (qobject_cast<const QGroupBox*>(w)) continue;  // its title names what it holds
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(iface, nullptr) << w->objectName().toStdString();
+        EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty())
+            << w->metaObject()->className() << ' ' << w->objectName().toStdString();
+        ++named;
+    }
+    EXPECT_GE(named, GetParam().controls - 4);  // no more groups than the output dialog's four
 }
 
 INSTANTIATE_TEST_SUITE_P(
