@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cmake --install of the build tree BUILD into a temporary prefix: the programs, a desktop
-# entry that desktop-file-validate accepts, the MIME package (well-formed, and compiled by
-# update-mime-database into a glob and an XML root for the work file) and the icons.
+# entry that desktop-file-validate accepts, the MIME package (well-formed, compiled by
+# update-mime-database into a glob, an XML root and a magic rule, and recognising a work
+# file by name and by content) and the icons.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
@@ -31,6 +32,19 @@ grep -q '^50:application/x-tabulon-table:\*\.tbn' "$prefix/share/mime/globs2" ||
     fail "no glob for *.tbn: $(cat "$prefix/share/mime/globs2")"
 grep -q '^ Root application/x-tabulon-table$' "$prefix/share/mime/XMLnamespaces" ||
     fail "no XML root: $(cat "$prefix/share/mime/XMLnamespaces")"
+grep -q '^\[60:application/x-tabulon-table\]$' "$prefix/share/mime/magic" ||
+    fail "no magic rule for the root element"
+
+# A work file is known by its name and, named otherwise, by its content, as GIO (what the
+# file managers ask) tells from the installed database.
+printf 'a,b\r\n' >"$prefix/t.csv"
+"$prefix/bin/tabulon-cli" convert "$prefix/t.csv" "$prefix/t.tbn"
+cp "$prefix/t.tbn" "$prefix/renamed.dat"
+for file in t.tbn renamed.dat; do
+    type=$(XDG_DATA_DIRS="$prefix/share:/usr/share" gio info -a standard::content-type \
+        "$prefix/$file" | sed -n 's/^ *standard::content-type: //p')
+    [ "$type" = application/x-tabulon-table ] || fail "$file is taken for ${type:-nothing}"
+done
 
 icons=$prefix/share/icons/hicolor
 xmllint --noout "$icons/scalable/apps/tabulon.svg" || fail "the SVG icon is not well-formed"
