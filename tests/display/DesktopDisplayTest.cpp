@@ -1,9 +1,12 @@
 // On a real display, the program itself as a file manager starts it: `tabulon FILE` opens
 // the file, the caption names it and marks changes, and Ctrl+S writes it in place; the
-// recent list and the window's place are kept in the program's settings.
+// recent list and the window's place are kept in the program's settings, and a recent
+// file picked in the real menus opens and is saved in place.
 #include <QDir>
+#include <QMenu>
 #include <QProcess>
 #include <QSettings>
+#include <QWindow>
 
 #include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
@@ -127,6 +130,57 @@ TEST_F(DesktopDisplay, AnUnreadableFileArgumentIsNamedOverTheNewTable) {
     Key(QStringLiteral("alt+F4"));
     ASSERT_TRUE(program.waitForFinished(kWaitMs));
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+// The recent list through the real menus: ファイル › 最近使ったファイル › 2 by keys opens the
+// second file, and Ctrl+S writes that file in place.
+class RecentDisplay : public RealDisplayTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(workDir.isValid());
+        for (const char* name : {"latest.tbn", "older.tbn"}) {
+            TTable table = FreshTable();
+            table.CellInfo[1][1].Text = QString::fromUtf8(name);
+            const QString path = workDir.filePath(QString::fromUtf8(name));
+            ASSERT_TRUE(WriteBytes(path, WorkFileBytes(table)));
+            files << path;
+        }
+        const QString settingsPath = workDir.filePath(QStringLiteral("settings.ini"));
+        {
+            QSettings settings(settingsPath, QSettings::IniFormat);
+            settings.setValue(QStringLiteral("recent/files"), files);
+        }
+        StartProgram(std::make_unique<QSettings>(settingsPath, QSettings::IniFormat));
+    }
+    QStringList files;
+};
+
+TEST_F(RecentDisplay, ARecentFilePickedInTheMenuOpensAndSavesInPlace) {
+    Key(QStringLiteral("alt+f"));
+    ASSERT_TRUE(WaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
+    Key(QStringLiteral("r"));
+    ASSERT_TRUE(WaitFor(
+        [&] { return QApplication::activePopupWidget() == Part<QMenu>(*form, "recentMenu"); }));
+    Screenshot(QStringLiteral("desktop-recent-menu"));
+    Key(QStringLiteral("2"));
+    ASSERT_TRUE(WaitFor([&] { return form->Document().FilePath() == files.at(1); }));
+    EXPECT_EQ(form->CurrentTable().CellInfo[1][1].Text, QStringLiteral("older.tbn"));
+    EXPECT_EQ(form->windowHandle()->title(), QStringLiteral("older.tbn - Tabulon Ver0.7"));
+    ASSERT_TRUE(WaitFor([&] { return Grid(*form)->hasFocus(); }));
+    ClickCell(2, 2);
+    Type(QStringLiteral("picked"));
+    Key(QStringLiteral("Tab"));
+    ASSERT_TRUE(WaitFor([&] { return form->Modified(); }));
+    Key(QStringLiteral("ctrl+s"));
+    ASSERT_TRUE(WaitFor([&] { return !form->Modified(); }));
+    TTable saved = FreshTable();
+    ReadWorkFile(files.at(1), saved);
+    EXPECT_EQ(saved.CellInfo[2][2].Text, QStringLiteral("picked"));
+    EXPECT_EQ(saved.CellInfo[1][1].Text, QStringLiteral("older.tbn"));
+    // The file opened and saved is the latest now.
+    QSettings settings(workDir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    EXPECT_EQ(settings.value(QStringLiteral("recent/files")).toStringList(),
+              (QStringList{files.at(1), files.at(0)}));
 }
 
 }  // namespace
