@@ -1,11 +1,15 @@
 // On a real display, the program itself as a file manager starts it: `tabulon FILE` opens
 // the file, the caption names it and marks changes, and Ctrl+S writes it in place; the
 // recent list and the window's place are kept in the program's settings, and a recent
-// file picked in the real menus opens and is saved in place.
+// file picked in the real menus opens and is saved in place; the real file dialogs start
+// in the remembered folders.
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QSettings>
+#include <QTimer>
 #include <QWindow>
 
 #include "files/WorkFileReader.h"
@@ -181,6 +185,46 @@ TEST_F(RecentDisplay, ARecentFilePickedInTheMenuOpensAndSavesInPlace) {
     QSettings settings(workDir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     EXPECT_EQ(settings.value(QStringLiteral("recent/files")).toStringList(),
               (QStringList{files.at(1), files.at(0)}));
+}
+
+// After a restart Qt's real open and save dialogs start in the folders last used for their
+// kind, with no folder name typed into the name field.
+TEST_F(RecentDisplay, TheRealDialogsStartInTheRememberedFolders) {
+    const QString settingsPath = workDir.filePath(QStringLiteral("settings.ini"));
+    const QString tables = workDir.filePath(QStringLiteral("tables"));
+    const QString saves = workDir.filePath(QStringLiteral("saves"));
+    ASSERT_TRUE(QDir().mkpath(tables) && QDir().mkpath(saves));
+    {
+        QSettings settings(settingsPath, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("folders/open"), tables);
+        settings.setValue(QStringLiteral("folders/save"), saves);
+    }
+    StartProgram(std::make_unique<QSettings>(settingsPath, QSettings::IniFormat));
+    struct Seen {
+        QString folder;
+        QString typed = QStringLiteral("(no dialog)");
+    };
+    for (const auto& [keys, folder] : {std::pair{QStringLiteral("ctrl+o"), tables},
+                                       std::pair{QStringLiteral("ctrl+shift+s"), saves}}) {
+        SCOPED_TRACE(keys.toStdString());
+        Seen seen;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&seen] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            seen.folder = dialog->directory().absolutePath();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            seen.typed = name ? name->text() : QStringLiteral("(no name field)");
+        });
+        poll.start(50);
+        Key(keys);
+        RunScript(
+            QStringLiteral("wait_other_active\nsleep 0.5\nxdotool key Escape\n"
+                           "wait_main_active\n"));
+        poll.stop();
+        EXPECT_EQ(seen.folder, folder);
+        EXPECT_EQ(seen.typed, QString());
+    }
 }
 
 }  // namespace
