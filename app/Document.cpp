@@ -88,6 +88,7 @@ std::optional<std::vector<TCellRange>> TDocument::Redo() {
 void TDocument::Replace(TTable&& table) {
     InCounts(table.Grid.ColCount(), table.Grid.RowCount(),
              [this, &table] { table_ = std::move(table); });
+    filePath_.clear();
     emit replaced();
     // The table is what the file holds.
     table_.MarkSaved();
@@ -97,6 +98,7 @@ void TDocument::Replace(TTable&& table) {
 void TDocument::Restore(TTable&& table) {
     Replace(std::move(table));
     table_.MarkChanged();
+    emit fileStateChanged();
 }
 
 void TDocument::MakeNew() {
@@ -104,6 +106,7 @@ void TDocument::MakeNew() {
     const int count = TGridShape::kInitialCount;
     InCounts(table_.Grid.ColCount(), count, [] {});
     InCounts(count, count, [this] { table_.MakeNew(); });
+    filePath_.clear();
     emit madeNew();
     table_.MarkSaved();
     ClearHistory();
@@ -113,6 +116,13 @@ void TDocument::Save(const QString& path) {
     lastNames_.save = path;
     WriteWorkFile(table_, path);
     table_.MarkSaved();
+    filePath_ = path;
     // What is typed after saving is a step of its own, so that undo can stop at the save.
     history_.EndMerge();
+    emit fileStateChanged();
+}
+
+void TDocument::SetFilePath(const QString& path) {
+    filePath_ = path;
+    emit fileStateChanged();
 }

@@ -1,7 +1,7 @@
 // The table the user works on, with what belongs to it: the steps that can be undone and
-// redone, whether it changed since it was last saved, opened or made new, and the names last
-// chosen for its files. The table changes only through the document's commands, and every
-// change is counted by the table's revision.
+// redone, whether it changed since it was last saved, opened or made new, the work file it
+// belongs to and the names last chosen for its files. The table changes only through the document's
+// commands, and every change is counted by the table's revision.
 #pragma once
 
 #include <QObject>
@@ -41,6 +41,11 @@ class TDocument : public QObject {
     bool Modified() const { return table_.Modified(); }
     const TEditHistory& History() const { return history_; }
     TLastNames& LastNames() { return lastNames_; }
+    // The work file the table was opened from or last saved as, where saving in place
+    // writes; empty for a new, imported or recovered table, which has no file of its own.
+    const QString& FilePath() const { return filePath_; }
+    // The table read from the work file `path` belongs to it from here on.
+    void SetFilePath(const QString& path);
 
     // Counts changes go through `countsChange` from here on.
     void ShowCountsThrough(TCountsChange countsChange) { countsChange_ = std::move(countsChange); }
@@ -64,16 +69,17 @@ class TDocument : public QObject {
     std::optional<std::vector<TCellRange>> Undo();
     std::optional<std::vector<TCellRange>> Redo();
 
-    // Replaces title, shape and cells by a table read in full; the new table is unchanged
-    // and has no steps.
+    // Replaces title, shape and cells by a table read in full; the new table is unchanged,
+    // has no steps and no file yet (SetFilePath gives it the one it was read from).
     void Replace(TTable&& table);
     // Takes a table recovered after a crash in place of the open one; nothing of it is saved
     // yet, so it counts as changed.
     void Restore(TTable&& table);
-    // The new table (TTable::MakeNew), unchanged and without steps.
+    // The new table (TTable::MakeNew), unchanged, without steps and without a file.
     void MakeNew();
-    // Writes the table as the work file `path`, which becomes the name saved under; a
-    // failed write throws and the table stays changed.
+    // Writes the table as the work file `path`, which becomes the name saved under and the
+    // table's file; a failed write throws and the table stays changed, with its file as it
+    // was.
     void Save(const QString& path);
 
   signals:
@@ -87,6 +93,9 @@ class TDocument : public QObject {
     void historyChanged();
     // A step that could not be kept was taken back: the table is as it was before it.
     void stepAbandoned();
+    // The table's file or whether it has changes since it was saved may be other than
+    // before: a save, a file given to the table, a recovered table.
+    void fileStateChanged();
 
   private:
     // Keeps a step made on the table; when it cannot be kept, takes it back and throws.
@@ -98,5 +107,6 @@ class TDocument : public QObject {
     TTable table_;
     TEditHistory history_;
     TLastNames lastNames_;
+    QString filePath_;
     TCountsChange countsChange_;
 };

@@ -6,12 +6,12 @@
 #include "app/TableView.h"
 #include "dialogs/CsvExportDlg.h"
 #include "dialogs/CsvImportDlg.h"
+#include "dialogs/Dialogs.h"
 #include "files/CsvImport.h"
 #include "files/CsvReader.h"
 #include "files/CsvWriter.h"
 #include "files/InputFile.h"
 #include "files/WorkFileReader.h"
-#include "dialogs/Dialogs.h"
 
 bool TFileCommands::IsCsvName(const QString& path) {
     return path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
@@ -19,8 +19,12 @@ bool TFileCommands::IsCsvName(const QString& path) {
 
 void TFileCommands::NewTable() {
     view_.StopEditing();
-    if (!MayDiscardTable()) return;
-    if (!view_.Dialogs().Confirm(QStringLiteral("新規表を作成しますか？"))) return;
+    // A changed table is asked about once: its answer decides the new table too.
+    if (document_.Modified()) {
+        if (!MayDiscardTable()) return;
+    } else if (!view_.Dialogs().Confirm(QStringLiteral("新規表を作成しますか？"))) {
+        return;
+    }
     document_.MakeNew();
 }
 
@@ -29,7 +33,7 @@ bool TFileCommands::MayDiscardTable() {
     if (!document_.Modified()) return true;
     switch (view_.Dialogs().ConfirmOrCancel(QStringLiteral("変更を保存しますか？"))) {
         case TAnswer::Yes:
-            return SaveTable();
+            return SaveInPlaceOrAsk();
         case TAnswer::No:
             return true;
         case TAnswer::Cancel:
@@ -40,22 +44,55 @@ bool TFileCommands::MayDiscardTable() {
 
 void TFileCommands::Save() { SaveTable(); }
 
-bool TFileCommands::SaveTable() {
+void TFileCommands::SaveInPlace() { SaveInPlaceOrAsk(); }
+
+bool TFileCommands::SaveInPlaceOrAsk() {
     view_.StoreEditorText();
-    const std::optional<QString> name = view_.Dialogs().SaveFileName(
-        QStringLiteral("作業ファイル(*.tbn)"), QStringLiteral("tbn"), document_.LastNames().save);
-    if (!name) return false;
-    document_.Save(*name);
+    if (document_.FilePath().isEmpty()) return SaveTable();
+    document_.Save(document_.FilePath());
+    Belongs(document_.FilePath());
     return true;
 }
 
+bool TFileCommands::SaveTable() {
+    view_.StoreEditorText();
+    // A table with a file of its own offers that file.
+    const QString& last = document_.LastNames().save;
+    const std::optional<QString> name = view_.Dialogs().SaveFileName(
+        QStringLiteral("作業ファイル(*.tbn)"), QStringLiteral("tbn"),
+        last.isEmpty() && !document_.FilePath().isEmpty() ? document_.FilePath()
+                                                          : StartName(last, TFileKind::Save));
+    if (!name) return false;
+    Chosen(TFileKind::Save, *name);
+    document_.Save(*name);
+    Belongs(*name);
+    return true;
+}
+
+void TFileCommands::Belongs(const QString& path) {
+    if (document_.FilePath() != path) document_.SetFilePath(path);
+    if (places_) places_->AddRecentFile(path);
+}
+
+QString TFileCommands::StartName(const QString& lastName, TFileKind kind) const {
+    if (!lastName.isEmpty() || !places_) return lastName;
+    return places_->Folder(kind);
+}
+
+void TFileCommands::Chosen(TFileKind kind, const QString& path) {
+    if (places_) places_->SetFolderOf(kind, path);
+}
+
 void TFileCommands::Open() {
-    LoadFromChosenFile(QStringLiteral("作業ファイル(*.tbn)"), document_.LastNames().open,
-                       [this](const QString& path) { return WorkFileTable(path); });
+    if (const std::optional<QString> path = LoadFromChosenFile(
+            QStringLiteral("作業ファイル(*.tbn)"), document_.LastNames().open, TFileKind::Open,
+            [this](const QString& path) { return WorkFileTable(path); }))
+        Belongs(*path);
 }
 
 void TFileCommands::ImportCommaText() {
     LoadFromChosenFile(QStringLiteral("CSVファイル(*.csv)"), document_.LastNames().csv,
+                       TFileKind::Import,
                        [this](const QString& path) { return CommaTextTable(path); });
 }
 
@@ -80,7 +117,7 @@ void TFileCommands::ImportCsv() {
     // The CSV files of both imports are offered alike; a tab-separated file may have
     // another extension.
     LoadFromChosenFile(QStringLiteral("CSVファイル(*.csv);;すべてのファイル(*)"),
-                       document_.LastNames().csv,
+                       document_.LastNames().csv, TFileKind::Import,
                        [this](const QString& path) -> std::optional<TTable> {
                            const QString shown = QFileInfo(path).absoluteFilePath();
                            QByteArray bytes = ReadInputFile(path, shown);
@@ -100,10 +137,12 @@ void TFileCommands::ImportCsv() {
 void TFileCommands::ExportCsv() {
     view_.StoreEditorText();
     QString& lastName = document_.LastNames().csvExport;
-    const std::optional<QString> name = view_.Dialogs().SaveFileName(
-        QStringLiteral("CSVファイル(*.csv)"), QStringLiteral("csv"), lastName);
+    const std::optional<QString> name =
+        view_.Dialogs().SaveFileName(QStringLiteral("CSVファイル(*.csv)"), QStringLiteral("csv"),
+                                     StartName(lastName, TFileKind::Export));
     if (!name) return;
     lastName = *name;
+    Chosen(TFileKind::Export, *name);
     TCsvExportForm form(csvExportEncoding_, view_.DialogParent());
     if (view_.Dialogs().Exec(form) != QDialog::Accepted) return;
     csvExportEncoding_ = form.Encoding();
@@ -111,15 +150,20 @@ void TFileCommands::ExportCsv() {
     WriteCsvFile(document_.Table(), *name, csvExportEncoding_);
 }
 
-void TFileCommands::LoadFromChosenFile(
-    const QString& filter, QString& lastName,
+std::optional<QString> TFileCommands::LoadFromChosenFile(
+    const QString& filter, QString& lastName, TFileKind kind,
     const std::function<std::optional<TTable>(const QString& path)>& load) {
-    if (!MayDiscardTable()) return;
-    const std::optional<QString> name = view_.Dialogs().OpenFileName(filter, lastName);
-    if (!name) return;
+    if (!MayDiscardTable()) return std::nullopt;
+    const std::optional<QString> name =
+        view_.Dialogs().OpenFileName(filter, StartName(lastName, kind));
+    if (!name) return std::nullopt;
     lastName = *name;
+    Chosen(kind, *name);
     // Read in full first; the open table changes only when the whole file was read.
-    if (std::optional<TTable> table = load(*name)) document_.Replace(std::move(*table));
+    std::optional<TTable> table = load(*name);
+    if (!table) return std::nullopt;
+    document_.Replace(std::move(*table));
+    return name;
 }
 
 void TFileCommands::OpenDropped(const QString& path) {
@@ -131,5 +175,15 @@ void TFileCommands::OpenDropped(const QString& path) {
     } else {
         document_.LastNames().open = path;
         document_.Replace(WorkFileTable(path));
+        Belongs(path);
     }
+}
+
+void TFileCommands::OpenRecent(const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        if (places_) places_->RemoveRecentFile(path);
+        ReadInputFile(path, path);  // throws the reader's message for the missing file
+        return;
+    }
+    OpenDropped(path);
 }

@@ -1,16 +1,19 @@
-// The commands on the document's files: a new table, open, save, the two CSV imports, the
-// CSV export and a file dropped on the window.
+// The commands on the document's files: a new table, open, save in place and under a chosen
+// name, the two CSV imports, the CSV export, a recent file and a file dropped on the window
+// or named on the command line.
 #pragma once
 
 #include <QString>
 #include <functional>
 #include <optional>
 
+#include "app/RememberedPlaces.h"
 #include "files/CsvWriter.h"
 #include "files/WorkFileReader.h"
 #include "model/Table.h"
 
 class TDocument;
+class TRememberedPlaces;
 class TTableView;
 
 class TFileCommands {
@@ -19,6 +22,9 @@ class TFileCommands {
 
     void NewTable();
     void Open();
+    // 上書き保存: writes the table's own work file; a table without one asks for a name.
+    void SaveInPlace();
+    // 表の保存: always asks for the name.
     void Save();
     // Import › CSV by the comma-text rule.
     void ImportCommaText();
@@ -28,6 +34,12 @@ class TFileCommands {
     // A work file dropped on the window opens, a CSV file is imported as ImportCommaText
     // imports it; both after the question about unsaved changes.
     void OpenDropped(const QString& path);
+    // A file of the recent list: it opens as a dropped file does; one that is gone is
+    // taken off the list and named in the reader's message, and the table stays.
+    void OpenRecent(const QString& path);
+
+    // Where the recent files and each dialog's folder are remembered (nothing without it).
+    void UsePlaces(TRememberedPlaces* places) { places_ = places; }
 
     // Before a command closes or replaces the table: true when it may go on, because the
     // table is unchanged, the user saved it or chose to discard it.
@@ -44,11 +56,21 @@ class TFileCommands {
     // Saves through the save dialog; false when the user cancelled it. A failed write
     // throws, which ends the command that saves.
     bool SaveTable();
+    // Saves to the table's own file, or through the save dialog when it has none.
+    bool SaveInPlaceOrAsk();
+    // The table was read from or saved as the work file `path`: it belongs to that file,
+    // which goes to the front of the recent list.
+    void Belongs(const QString& path);
+    // Where a dialog of `kind` starts: the name last chosen in it this run, else the folder
+    // last used for its kind.
+    QString StartName(const QString& lastName, TFileKind kind) const;
+    void Chosen(TFileKind kind, const QString& path);
     // Asks for a file with the open dialog's filter and last name, has `load` build a new
     // table from it and replaces the table only when loading succeeded (`load` gives no
-    // table when the user cancelled on the way).
-    void LoadFromChosenFile(const QString& filter, QString& lastName,
-                            const std::function<std::optional<TTable>(const QString& path)>& load);
+    // table when the user cancelled on the way); gives the file read.
+    std::optional<QString> LoadFromChosenFile(
+        const QString& filter, QString& lastName, TFileKind kind,
+        const std::function<std::optional<TTable>(const QString& path)>& load);
     // The tables the open command and the comma-text import read from a file.
     TTable WorkFileTable(const QString& path) const;
     TTable CommaTextTable(const QString& path) const;
@@ -57,4 +79,5 @@ class TFileCommands {
     TTableView& view_;
     TCsvOutputEncoding csvExportEncoding_ = TCsvOutputEncoding::Utf8;
     WorkFileCallbackProbe workFileProbe_ = nullptr;
+    TRememberedPlaces* places_ = nullptr;
 };

@@ -13,6 +13,9 @@ std::unique_ptr<TMainForm> CreateForms(std::unique_ptr<QSettings> settings) {
     RegisterFontSubstitutes();
     auto owner = std::make_unique<TMainForm>();
     TMainForm* window = owner.get();
+    // The window keeps its places in the same file, through a settings object of its own.
+    if (settings)
+        window->UsePlaces(std::make_unique<QSettings>(settings->fileName(), settings->format()));
     window->OutputForm = new TOutputForm(window);
     window->IntInputForm = new TIntInputForm(window);
     window->PreviewForm = new TPreviewForm(window);

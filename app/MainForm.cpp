@@ -42,6 +42,7 @@ QFont PixelFont(const QString& face, int pixels) {
 
 TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent), dialogs_(std::make_unique<TQtDialogs>(this)) {
+    files_.UsePlaces(&places_);
     ApplyWindowStyle(this);
     resize(kStartSize);
 
@@ -134,9 +135,25 @@ TMainForm::TMainForm(QWidget* parent)
     connect(&document_, &TDocument::stepAbandoned, this, [this] { ShowStep({}); });
     connect(&document_, &TDocument::replaced, this, [this] { ShowReplacedTable(); });
     connect(&document_, &TDocument::madeNew, this, [this] { ShowNewTable(); });
+    // Whatever changes the table's file or its changes shows in the caption; a change, a
+    // save or another table also ends what the status line told of the last export.
+    for (auto signal : {&TDocument::historyChanged, &TDocument::fileStateChanged,
+                        &TDocument::replaced, &TDocument::madeNew}) {
+        connect(&document_, signal, this, [this] {
+            UpdateWindowTitle();
+            statusLine_->clearMessage();
+        });
+    }
 
     FormCreate();
     UpdateEditActions();
+    // The tool bar shows the current cell's look from the start.
+    ReloadCurrentCell();
+    // Every menu command is another command than the export the status line tells of; the
+    // output button clears it as it is pressed, before its dialog can tell of a new one.
+    for (QAction* action : findChildren<QAction*>())
+        connect(action, &QAction::triggered, statusLine_, &QStatusBar::clearMessage);
+    connect(outputButton_, &QPushButton::pressed, statusLine_, &QStatusBar::clearMessage);
     // Small enough for a small screen, large enough that the tool bars, the title field, a
     // few rows of the grid and the output button all stay whole and apart.
     client->setMinimumSize(formatBar_->geometry().right() + 8, 88 + 100 + 4 + 49 + 17);
@@ -212,6 +229,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 void TMainForm::closeEvent(QCloseEvent* event) {
     bool mayClose = false;
     Run([this, &mayClose] { mayClose = files_.MayDiscardTable(); });
+    if (mayClose) KeepPlace();
     event->setAccepted(mayClose);
 }
 
@@ -268,7 +286,9 @@ void TMainForm::NameControls() {
         {deleteRowButton_, "deleteRowButton"},
         {newTableAction_, "newTableAction"},
         {openAction_, "openAction"},
+        {saveInPlaceAction_, "saveInPlaceAction"},
         {saveAction_, "saveAction"},
+        {recentMenu_, "recentMenu"},
         {importCommaTextAction_, "importCommaTextAction"},
         {importCsvAction_, "importCsvAction"},
         {exportCsvAction_, "exportCsvAction"},
@@ -361,14 +381,19 @@ void TMainForm::BuildMenus() {
     newTableAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     openAction_ = file->addAction(QStringLiteral("表を開く(&L)..."));
     openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    saveInPlaceAction_ = file->addAction(QStringLiteral("上書き保存(&O)"));
+    saveInPlaceAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     saveAction_ = file->addAction(QStringLiteral("表の保存(&S)..."));
-    saveAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    saveAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     file->addSeparator();
     QMenu* import = file->addMenu(QStringLiteral("インポート(&I)"));
     importCommaTextAction_ = import->addAction(QStringLiteral("CSV形式..."));
     importCsvAction_ = import->addAction(QStringLiteral("CSV形式 (表計算ソフト)..."));
     QMenu* exportMenu = file->addMenu(QStringLiteral("エクスポート(&E)"));
     exportCsvAction_ = exportMenu->addAction(QStringLiteral("CSV形式..."));
+    file->addSeparator();
+    recentMenu_ = file->addMenu(QStringLiteral("最近使ったファイル(&R)"));
+    connect(file, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
     file->addSeparator();
     exitAction_ = file->addAction(QStringLiteral("終了(&X)"));
 
@@ -428,6 +453,7 @@ void TMainForm::BuildMenus() {
     };
     connectFiles(newTableAction_, &TFileCommands::NewTable);
     connectFiles(openAction_, &TFileCommands::Open);
+    connectFiles(saveInPlaceAction_, &TFileCommands::SaveInPlace);
     connectFiles(saveAction_, &TFileCommands::Save);
     connectFiles(importCommaTextAction_, &TFileCommands::ImportCommaText);
     connectFiles(importCsvAction_, &TFileCommands::ImportCsv);
@@ -606,7 +632,7 @@ void TMainForm::BuildToolBars() {
 }
 
 void TMainForm::FormCreate() {
-    setWindowTitle(QStringLiteral("Tabulon Ver" TABULON_VERSION));
+    UpdateWindowTitle();
     // "Default" and every installed family, each once by its family name (a family that
     // several foundries supply is listed as "Name [foundry]"), sorted without regard to
     // case; the Gothic faces the tables name are listed when their substitutes are installed.
@@ -626,6 +652,7 @@ void TMainForm::FormCreate() {
     });
     fontBox_->clear();
     fontBox_->addItems(families);
+    for (int i = 0; i < fontBox_->count(); ++i) MarkSubstitutedFace(i);
     fontBox_->setCurrentIndex(-1);
     // The dropped list shows every name whole, though the box itself stays narrow.
     const QFontMetrics metrics(fontBox_->view()->font());

@@ -18,6 +18,7 @@
 #include "app/FormatCommands.h"
 #include "app/LineCommands.h"
 #include "app/OutputCommand.h"
+#include "app/RememberedPlaces.h"
 #include "app/TableView.h"
 #include "dialogs/Dialogs.h"
 #include "model/CellFonts.h"
@@ -82,6 +83,12 @@ class TMainForm : public QMainWindow, public TTableView {
     // A work file dropped on the window opens, a CSV file is imported; both after the
     // question about unsaved changes.
     void OpenDroppedFile(const QString& path);
+    // The file named on the command line: a work file opens, a CSV file is imported, as a
+    // dropped one; a file that cannot be read is named in the error box over the new table.
+    void OpenFileArgument(const QString& path);
+    // The recent files, the dialogs' folders and the window's place are remembered in
+    // `settings` (nothing without it); the window takes the place it had.
+    void UsePlaces(std::unique_ptr<QSettings> settings);
     // Stores text typed into the editor into the cell it was typed into, once, so that
     // commands that read, move or replace cells never lose or misplace typed text.
     void StoreEditorText() override;
@@ -139,7 +146,9 @@ class TMainForm : public QMainWindow, public TTableView {
     // Menu items.
     QAction* newTableAction_;
     QAction* openAction_;
-    QAction* saveAction_;
+    QAction* saveInPlaceAction_;      // 上書き保存: to the table's own file
+    QAction* saveAction_;             // 表の保存: under a name chosen in the dialog
+    QMenu* recentMenu_;               // 最近使ったファイル, filled as it opens
     QAction* importCommaTextAction_;  // import › CSV by the comma-text rule
     QAction* importCsvAction_;        // import › CSV as spreadsheets write it, through its dialog
     QAction* exportCsvAction_;
@@ -259,6 +268,19 @@ class TMainForm : public QMainWindow, public TTableView {
     void ShowNewTable();
     // Shows the names of the steps undo and redo would take in the edit menu.
     void UpdateEditActions();
+    // The caption names the table's file (無題 without one) and marks unsaved changes.
+    void UpdateWindowTitle();
+    // Fills 最近使ったファイル with the remembered work files, the latest first.
+    void FillRecentMenu();
+    // Takes the remembered size and position when they lie on a screen there is now.
+    void RestorePlace();
+    void KeepPlace();
+    // Selects the font box's entry for `face`, adding one for a face it does not list; a
+    // face drawn by another family says so in its tooltip and in the box's.
+    void ShowFontInBox(const QString& face);
+    // Gives the font box's entry `index` the tooltip that names the family drawing it, when
+    // that is another one.
+    void MarkSubstitutedFace(int index);
     // The title field, the size box or the editor when it is the window's focus control:
     // clipboard commands then act on its text.
     QWidget* FocusedTextField() const;
@@ -297,6 +319,7 @@ class TMainForm : public QMainWindow, public TTableView {
     TFormatCommands formats_{document_, *this};
     TEditCommands edits_{document_, *this};
     TOutputCommand output_{*this};
+    TRememberedPlaces places_;
     // The fonts the grid draws cells in, made once each.
     TCellFonts cellFonts_;
     std::optional<CellTextFont> headerFont_;  // the heading numbers' font

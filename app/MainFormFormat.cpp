@@ -1,18 +1,23 @@
 // The formatting tool bar of the main window and its menu: what its controls show goes to
 // the format commands, except while the tool bar only shows the current cell's look
-// (selecting_); each menu item and its key press the control they stand for.
+// (selecting_); each menu item and its key press the control they stand for; the font box
+// names a face drawn by another family as such.
 #include <QActionGroup>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <optional>
 
 #include "app/MainForm.h"
 #include "files/IntegerText.h"
+#include "platform/Fonts.h"
 
 void TMainForm::ChooseTextColor() {
     formats_.ChooseTextColor([this](const QColor& color) { textColorSwatch_->SetColor(color); });
@@ -196,4 +201,48 @@ bool TMainForm::ToolButtonEvent(QObject* watched, QEvent* event) {
         default:
             return false;
     }
+}
+
+namespace {
+
+// The family Qt draws `face` in, when that is not `face` itself: the metric twin of a
+// Windows face, or whatever fontconfig chose for a face this system lacks.
+std::optional<QString> DrawingFamily(const QString& face) {
+    for (const QString& listed : QFontDatabase::families()) {
+        if (listed.compare(face, Qt::CaseInsensitive) == 0 ||
+            listed.startsWith(face + QStringLiteral(" ["), Qt::CaseInsensitive))
+            return std::nullopt;
+    }
+    const QString drawn = QFontInfo(TextFont(face, 9)).family();
+    if (drawn.compare(face, Qt::CaseInsensitive) == 0) return std::nullopt;
+    return drawn;
+}
+
+QString SubstituteNote(const QString& drawn) {
+    return QStringLiteral("代替フォント %1 で表示").arg(drawn);
+}
+
+}  // namespace
+
+void TMainForm::MarkSubstitutedFace(int index) {
+    if (const std::optional<QString> drawn = DrawingFamily(fontBox_->itemText(index)))
+        fontBox_->setItemData(index, SubstituteNote(*drawn), Qt::ToolTipRole);
+}
+
+void TMainForm::ShowFontInBox(const QString& face) {
+    int index = fontBox_->findText(face, Qt::MatchFixedString);
+    if (index < 0 && !face.isEmpty()) {
+        // A face the list lacks is shown all the same, in its sorted place.
+        index = 0;
+        while (index < fontBox_->count() &&
+               QString::compare(fontBox_->itemText(index), face, Qt::CaseInsensitive) < 0)
+            ++index;
+        fontBox_->insertItem(index, face);
+        MarkSubstitutedFace(index);
+    }
+    fontBox_->setCurrentIndex(index);
+    const QString note =
+        index >= 0 ? fontBox_->itemData(index, Qt::ToolTipRole).toString() : QString();
+    fontBox_->setToolTip(note.isEmpty() ? QStringLiteral("フォント")
+                                        : QStringLiteral("フォント (%1)").arg(note));
 }

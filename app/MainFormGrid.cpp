@@ -198,7 +198,7 @@ void TMainForm::SelectCell(int col, int row, bool& canSelect) {
     editorRow_ = row;
     cellEditor_->SetText(cell.Text);
     selecting_ = true;
-    fontBox_->setCurrentIndex(fontBox_->findText(cell.FontName, Qt::MatchFixedString));
+    ShowFontInBox(cell.FontName);
     textColorSwatch_->SetColor(ResolveColor(cell.FontColor));
     backColorSwatch_->SetColor(ResolveColor(cell.BackColor));
     boldButton_->setChecked(cell.Bold);

@@ -31,6 +31,7 @@ class TDialogs {
 
     // File choosers; `filter` in the form "作業ファイル(*.tbn)". Empty when cancelled. The
     // save chooser returns an existing file only after the user agreed to replace it.
+    // `lastName` is the file offered, or a folder the chooser opens in.
     virtual std::optional<QString> SaveFileName(const QString& filter, const QString& defaultSuffix,
                                                 const QString& lastName) = 0;
     virtual std::optional<QString> OpenFileName(const QString& filter, const QString& lastName) = 0;

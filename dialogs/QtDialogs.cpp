@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -64,7 +65,7 @@ std::optional<QString> TQtDialogs::SaveFileName(const QString& filter, const QSt
     // Choosing an existing file asks Qt's own question (in Japanese by Qt's translation)
     // before the dialog closes; いいえ leaves the dialog open on the file.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    if (!lastName.isEmpty()) dialog.selectFile(lastName);
+    if (!lastName.isEmpty() && !QFileInfo(lastName).isDir()) dialog.selectFile(lastName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first();
 }
@@ -75,7 +76,7 @@ std::optional<QString> TQtDialogs::OpenFileName(const QString& filter, const QSt
     // A typed name of a missing file is accepted; opening it then fails with the
     // program's own message.
     dialog.setFileMode(QFileDialog::AnyFile);
-    if (!lastName.isEmpty()) dialog.selectFile(lastName);
+    if (!lastName.isEmpty() && !QFileInfo(lastName).isDir()) dialog.selectFile(lastName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first();
 }

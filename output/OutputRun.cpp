@@ -229,7 +229,9 @@ TOutputResult ExportPages(const TTable& table, const QString& titleField, TOutpu
     const std::unique_ptr<TPageEncoder> encoder = format.makeEncoder(faults);
     if (format.oneDocument) {
         if (plan.Count() == 0) return {};
-        TPdfDocument document(directory + u'/' + DocumentFileName(title, QStringLiteral("pdf")));
+        // The document's title is the run's, as typed rather than as the file name has it.
+        TPdfDocument document(directory + u'/' + DocumentFileName(title, QStringLiteral("pdf")), {},
+                              title);
         return RunPages(table, plan, *encoder, document, progress, faults);
     }
     return RunPageFiles(table, plan, *encoder, title, mode,

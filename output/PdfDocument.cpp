@@ -63,12 +63,16 @@ struct TPdfDocument::State {
     }
 };
 
-TPdfDocument::TPdfDocument(const QString& path, TWriteCall write)
+TPdfDocument::TPdfDocument(const QString& path, TWriteCall write, const QString& title)
     : state_(std::make_unique<State>(path, std::move(write))), path_(path) {
     if (!state_->file.Open()) CannotCreate();
     // The page size is set for each page before it is drawn.
     state_->surface = cairo_pdf_surface_create_for_stream(WriteToFile, &state_->file, 1, 1);
     Check(cairo_surface_status(state_->surface));
+    // cairo takes UTF-8 and writes it as the PDF's text string.
+    if (!title.isEmpty())
+        cairo_pdf_surface_set_metadata(state_->surface, CAIRO_PDF_METADATA_TITLE,
+                                       title.toUtf8().constData());
 }
 
 // A failure of the file says why; one of cairo's own (a page it cannot take) has no reason

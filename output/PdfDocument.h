@@ -15,8 +15,10 @@ class TPdfDocument : public TPageSink {
     // Opens the document that will become `path`. Throws TabulonError "ファイル %s を作成
     // できません" with the reason when its temporary file cannot be created, and the same
     // from Put and Finish at the first byte that cannot be written. `write` stands in for the
-    // system's write (tests make it fail); empty, the system's own.
-    explicit TPdfDocument(const QString& path, TWriteCall write = {});
+    // system's write (tests make it fail); empty, the system's own. A non-empty `title`
+    // is the document's title in its metadata (what viewers show in their caption).
+    explicit TPdfDocument(const QString& path, TWriteCall write = {},
+                          const QString& title = QString());
     ~TPdfDocument() override;
     TPdfDocument(const TPdfDocument&) = delete;
     TPdfDocument& operator=(const TPdfDocument&) = delete;

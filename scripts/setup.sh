@@ -12,7 +12,10 @@ packages=(
 )
 case "${1:-}" in
     --tests) packages+=(libxml2-utils libjpeg-turbo-progs xvfb openbox xdotool xclip x11-utils
-        poppler-utils netpbm at-spi2-core python3-pyatspi dbus-x11) ;;
+        poppler-utils netpbm at-spi2-core python3-pyatspi dbus-x11
+        desktop-file-utils shared-mime-info libglib2.0-bin) ;;
+    # rsvg-convert, which scripts/make-icons.sh draws the icon's PNG sizes with.
+    --icons) packages+=(librsvg2-bin) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     # A real spreadsheet for the clipboard tests, which skip without it.
     --spreadsheet) packages+=(libreoffice-calc) ;;

@@ -32,14 +32,14 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-const char* const kDescription =
-    "Converts and exports tables without a display.\n"
-    "\n"
+// What each command does and takes, shown by --help and by COMMAND --help.
+const char* const kConvertUsage =
     "  tabulon-cli convert INPUT OUTPUT [--csv comma-text|standard]\n"
     "                      [--encoding auto|utf-8|shift_jis|utf-16]\n"
     "                      [--separator auto|comma|semicolon|tab]\n"
     "      writes the table as a work file to OUTPUT, or as standard CSV when OUTPUT\n"
-    "      ends in .csv (UTF-8 with a byte-order mark, or --encoding shift_jis)\n"
+    "      ends in .csv (UTF-8 with a byte-order mark, or --encoding shift_jis)\n";
+const char* const kExportUsage =
     "  tabulon-cli export INPUT [--out DIR] [--mode frame-first|size-first|shrink|as-is]\n"
     "                           [--order across|down] [--title TEXT] [--verbose]\n"
     "                           [--page-size WxH] [--repeat-rows N] [--repeat-cols M]\n"
@@ -55,8 +55,9 @@ const char* const kDescription =
     "      width of the last one. Pages an earlier export of the same title wrote beyond\n"
     "      the last page, and that are still as it wrote them, are named on stderr and\n"
     "      kept, or removed with --remove-stale; other files are never touched (the\n"
-    "      program records the pages it writes in its data folder to tell them apart).\n"
-    "\n"
+    "      program records the pages it writes in its data folder to tell them apart).\n";
+// How INPUT is read, for both commands.
+const char* const kInputNote =
     "INPUT is read as a CSV file by the comma-text rule (blanks and commas separate)\n"
     "when its name ends in .csv (any case), otherwise as a work file, into a fresh\n"
     "5 x 5 table. --csv standard reads INPUT as CSV the way spreadsheets write it\n"
@@ -64,6 +65,12 @@ const char* const kDescription =
     "--encoding (default auto: a byte-order mark, valid UTF-8, else Shift_JIS) and\n"
     "--separator (default auto) apply to it. Otherwise --encoding is that of a .csv\n"
     "OUTPUT: utf-8 or shift_jis.";
+
+QString Description() {
+    return QStringLiteral("Converts and exports tables without a display.\n\n") +
+           QString::fromUtf8(kConvertUsage) + QString::fromUtf8(kExportUsage) + u'\n' +
+           QString::fromUtf8(kInputNote);
+}
 
 void PrintLine(FILE* stream, const QString& text) {
     std::fputs(text.toUtf8().constData(), stream);
@@ -182,7 +189,7 @@ struct TInputChoice {
 class TCli {
   public:
     TCli() {
-        parser_.setApplicationDescription(QString::fromUtf8(kDescription));
+        parser_.setApplicationDescription(Description());
         parser_.addPositionalArgument(QStringLiteral("command"),
                                       QStringLiteral("convert or export"),
                                       QStringLiteral("command"));
@@ -199,7 +206,11 @@ class TCli {
     int Run(const QStringList& arguments) {
         if (!parser_.parse(arguments)) return UsageError(parser_.errorText());
         if (parser_.isSet(help_)) {
-            std::fputs(parser_.helpText().toUtf8().constData(), stdout);
+            const QString command = parser_.positionalArguments().value(0);
+            const QString text = command == u"convert" || command == u"export"
+                                     ? CommandHelp(command)
+                                     : parser_.helpText();
+            std::fputs(text.toUtf8().constData(), stdout);
             return kExitOk;
         }
         if (parser_.isSet(version_)) {
@@ -216,6 +227,32 @@ class TCli {
     }
 
   private:
+    // The help of one command: what it does, its arguments and only the options it takes.
+    QString CommandHelp(const QString& command) const {
+        const bool convert = command == u"convert";
+        QCommandLineParser parser;
+        parser.setApplicationDescription(
+            QString::fromUtf8(convert ? kConvertUsage : kExportUsage).chopped(1) + u'\n' + u'\n' +
+            QString::fromUtf8(kInputNote));
+        parser.addHelpOption();
+        parser.addPositionalArgument(command, QString(), command);
+        parser.addPositionalArgument(QStringLiteral("INPUT"),
+                                     QStringLiteral("the table read: a work file or CSV."));
+        if (convert) {
+            parser.addPositionalArgument(
+                QStringLiteral("OUTPUT"),
+                QStringLiteral("the work file written, or standard CSV when it ends in .csv."));
+            parser.addOptions({options_.csv, options_.encoding, options_.separator});
+        } else {
+            parser.addOptions({options_.out, options_.mode, options_.order, options_.title,
+                               options_.verbose, options_.pageSize, options_.repeatRows,
+                               options_.repeatCols, options_.keepAspect, options_.format,
+                               options_.padNumbers, options_.removeStale, options_.csv,
+                               options_.encoding, options_.separator});
+        }
+        return parser.helpText();
+    }
+
     int UsageError(const QString& problem) const {
         PrintError(QStringLiteral("tabulon-cli: ") + problem);
         std::fputs(parser_.helpText().toUtf8().constData(), stderr);

@@ -490,7 +490,6 @@ TEST_F(Editing, NewOpenAndImportStartTheHistoryAnew) {
     Button(*form, "boldButton")->click();
     ASSERT_TRUE(Action(*form, "undoAction")->isEnabled());
     dialogs->ExpectConfirmOrCancel(QStringLiteral("変更を保存しますか？"), TAnswer::No);
-    dialogs->ExpectConfirm(QStringLiteral("新規表を作成しますか？"), true);
     Action(*form, "newTableAction")->trigger();
     EXPECT_FALSE(Action(*form, "undoAction")->isEnabled());
     EXPECT_FALSE(Action(*form, "redoAction")->isEnabled());

@@ -174,9 +174,11 @@ class Guard : public MainWindowTest {
     }
 
     // What the command does once nothing stops it: closing needs no dialog, the others
-    // show theirs, answered here so that nothing is replaced.
-    void ExpectItGoesOn(Command command) {
-        if (command == Command::New) dialogs->ExpectConfirm(kNewQuestion, false);
+    // show theirs, answered here so that nothing is replaced. New asks its own question
+    // only of an unchanged table: the answer about a changed one stands for it.
+    void ExpectItGoesOn(Command command, bool askedAboutChanges) {
+        if (command == Command::New && !askedAboutChanges)
+            dialogs->ExpectConfirm(kNewQuestion, false);
         if (command == Command::Open || command == Command::Import)
             dialogs->ExpectOpenFile(std::nullopt);
     }
@@ -214,7 +216,8 @@ TEST_P(EveryChangeOnEveryCommand, IsAskedAndCancelKeepsEverything) {
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->Modified());
     EXPECT_EQ(form->CurrentTable(), expected);
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("Tabulon Ver0.7"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("無題[*] - Tabulon Ver0.7"));
+    EXPECT_TRUE(form->isWindowModified());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EveryChangeOnEveryCommand,
@@ -229,7 +232,7 @@ class EachCommand : public Guard, public ::testing::WithParamInterface<Command> 
 
 TEST_P(EachCommand, UnchangedTableIsNotAsked) {
     ClickCell(2, 2);  // moving around and opening the editor changes nothing
-    ExpectItGoesOn(GetParam());
+    ExpectItGoesOn(GetParam(), false);
     Start(GetParam());
     EXPECT_TRUE(WentOn(GetParam()));
 }
@@ -241,12 +244,15 @@ TEST_P(EachCommand, YesSavesThenGoesOn) {
     const QString path = dir.filePath(QStringLiteral("saved.tbn"));
     dialogs->ExpectConfirmOrCancel(kSaveQuestion, TAnswer::Yes);
     dialogs->ExpectSaveFile(path);
-    ExpectItGoesOn(GetParam());
+    ExpectItGoesOn(GetParam(), true);
     Start(GetParam());
     EXPECT_EQ(ReadBytes(path), WorkFileBytes(table));
     EXPECT_TRUE(WentOn(GetParam()));
     EXPECT_FALSE(form->Modified());
-    EXPECT_EQ(form->CurrentTable(), table) << "the commands' own dialogs were answered No";
+    if (GetParam() == Command::New)
+        EXPECT_EQ(form->CurrentTable(), FreshTable()) << "saved, then made new at once";
+    else
+        EXPECT_EQ(form->CurrentTable(), table) << "the commands' own dialogs were answered No";
 }
 
 TEST_P(EachCommand, CancelledSaveStops) {
@@ -279,17 +285,20 @@ TEST_P(EachCommand, FailedSaveShowsTheMessageAndStops) {
 TEST_P(EachCommand, NoGoesOnWithoutSaving) {
     Make(Change::AddRow);
     dialogs->ExpectConfirmOrCancel(kSaveQuestion, TAnswer::No);
-    ExpectItGoesOn(GetParam());
+    ExpectItGoesOn(GetParam(), true);
     Start(GetParam());
     EXPECT_TRUE(WentOn(GetParam()));
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    if (GetParam() == Command::New) {
+        EXPECT_EQ(form->CurrentTable(), FreshTable());
+    }
 }
 
 TEST_P(EachCommand, IsNotAskedAfterASave) {
     Make(Change::TypedAndLeft);
     dialogs->ExpectSaveFile(dir.filePath(QStringLiteral("saved.tbn")));
     Action(*form, "saveAction")->trigger();
-    ExpectItGoesOn(GetParam());
+    ExpectItGoesOn(GetParam(), false);
     Start(GetParam());
     EXPECT_TRUE(WentOn(GetParam()));
 }
@@ -313,7 +322,7 @@ TEST_F(Guard, NewOpenAndImportClearTheMark) {
         std::function<void()> answer;
     };
     const Step steps[] = {
-        {Command::New, [&] { dialogs->ExpectConfirm(kNewQuestion, true); }},
+        {Command::New, [] {}},  // the answer about the changes is the only question
         {Command::Open, [&] { dialogs->ExpectOpenFile(tbn); }},
         {Command::Import, [&] { dialogs->ExpectOpenFile(csv); }},
     };

@@ -8,9 +8,12 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
+#include <QWindow>
 
 #include "app/MainForm.h"
+#include "files/WorkFileWriter.h"
 #include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestFiles.h"
@@ -20,23 +23,29 @@ namespace {
 using MainForm = MainWindowTest;
 
 TEST_F(MainForm, StartState) {
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("Tabulon Ver0.7"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("無題[*] - Tabulon Ver0.7"));
+    EXPECT_EQ(form->windowHandle()->title(), QStringLiteral("無題 - Tabulon Ver0.7"));
+    EXPECT_FALSE(form->isWindowModified());
     EXPECT_EQ(Grid(*form)->ColCount(), 5);
     EXPECT_EQ(Grid(*form)->RowCount(), 5);
     EXPECT_EQ(Grid(*form)->Col(), 1);
     EXPECT_EQ(Grid(*form)->Row(), 1);
     EXPECT_TRUE(TitleField(*form)->text().isEmpty());
-    EXPECT_EQ(FontBox(*form)->currentIndex(), -1);
-    EXPECT_TRUE(SizeBox(*form)->currentText().isEmpty());
+    // The tool bar shows cell (1, 1) from the start.
+    EXPECT_EQ(FontBox(*form)->currentText(), QStringLiteral("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(SizeBox(*form)->currentText(), QStringLiteral("9"));
+    EXPECT_EQ(TextColorSwatch(*form)->Color(), QColor(0, 0, 0));
+    EXPECT_EQ(BackColorSwatch(*form)->Color(), QColor(255, 255, 255));
     EXPECT_TRUE(Grid(*form)->hasFocus());
     EXPECT_FALSE(form->Editing()) << "cell (1, 1) is current, not edited";
     EXPECT_FALSE(CellEditor(*form)->isVisible());
     for (int c = 0; c < 5; ++c)
         for (int r = 0; r < 5; ++r) EXPECT_EQ(form->CurrentTable().CellInfo[c][r], DefaultCell());
     for (QToolButton* b : {Button(*form, "boldButton"), Button(*form, "italicButton"),
-                           Button(*form, "underlineButton"), Button(*form, "alignLeftButton"),
-                           Button(*form, "alignCenterButton"), Button(*form, "alignRightButton")})
+                           Button(*form, "underlineButton"), Button(*form, "alignCenterButton"),
+                           Button(*form, "alignRightButton")})
         EXPECT_FALSE(b->isChecked());
+    EXPECT_TRUE(Button(*form, "alignLeftButton")->isChecked()) << "the new cells' alignment";
     EXPECT_GE(FontBox(*form)->findText(QStringLiteral("Default"), Qt::MatchExactly), 0);
     EXPECT_GE(FontBox(*form)->findText(QStringLiteral("ＭＳ Ｐゴシック"), Qt::MatchExactly), 0);
 }
@@ -47,15 +56,45 @@ namespace {
 
 using MainForm = MainWindowTest;
 
-TEST_F(MainForm, NewTableAnsweredNoChangesNothing) {
+// A changed table is asked about once: キャンセル keeps it; はい saves it and makes the new
+// table without asking again. An unchanged one is asked whether to make a new one, and No
+// keeps it.
+TEST_F(MainForm, NewTableAnsweredCancelOrNoChangesNothing) {
     Action(*form, "addRowAction")->trigger();
     EditCells(*form, [&](TCellInfoArray& cells) { cells[2][2].Text = QStringLiteral("keep"); });
     Grid(*form)->OnSizeColumn(2, 99);
     const TTable before = form->CurrentTable();
-    dialogs->ExpectConfirmOrCancel(QStringLiteral("変更を保存しますか？"), TAnswer::No);
+    dialogs->ExpectConfirmOrCancel(QStringLiteral("変更を保存しますか？"), TAnswer::Cancel);
+    Action(*form, "newTableAction")->trigger();
+    EXPECT_EQ(form->CurrentTable(), before);
+    EXPECT_TRUE(dialogs->AllAnswered());
+}
+
+TEST_F(MainForm, NewTableOnAnUnchangedTableAsksItsOwnQuestion) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.tbn"));
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[2][2].Text = QStringLiteral("keep"); });
+    dialogs->ExpectSaveFile(path);
+    Action(*form, "saveAction")->trigger();
+    const TTable before = form->CurrentTable();
     dialogs->ExpectConfirm(QStringLiteral("新規表を作成しますか？"), false);
     Action(*form, "newTableAction")->trigger();
     EXPECT_EQ(form->CurrentTable(), before);
+    EXPECT_TRUE(dialogs->AllAnswered());
+}
+
+TEST_F(MainForm, NewTableAnsweredYesSavesAndMakesTheTableNewAfterOneQuestion) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.tbn"));
+    EditCells(*form, [&](TCellInfoArray& cells) { cells[2][2].Text = QStringLiteral("saved"); });
+    const TTable changed = form->CurrentTable();
+    dialogs->ExpectConfirmOrCancel(QStringLiteral("変更を保存しますか？"), TAnswer::Yes);
+    dialogs->ExpectSaveFile(path);
+    Action(*form, "newTableAction")->trigger();
+    EXPECT_TRUE(dialogs->AllAnswered()) << "no second question";
+    EXPECT_EQ(ReadBytes(path), WorkFileBytes(changed));
+    EXPECT_EQ(form->CurrentTable(), FreshTable());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("無題[*] - Tabulon Ver0.7"));
 }
 
 TEST_F(MainForm, NewTableAnsweredYesResetsShapeSizesCellsAndTheTitle) {
@@ -73,7 +112,6 @@ TEST_F(MainForm, NewTableAnsweredYesResetsShapeSizesCellsAndTheTitle) {
     ASSERT_EQ(Grid(*form)->ColCount(), 10);
     ASSERT_EQ(Grid(*form)->RowCount(), 8);
     dialogs->ExpectConfirmOrCancel(QStringLiteral("変更を保存しますか？"), TAnswer::No);
-    dialogs->ExpectConfirm(QStringLiteral("新規表を作成しますか？"), true);
     QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
     Settle();
     EXPECT_EQ(Grid(*form)->ColCount(), 5);
@@ -103,10 +141,16 @@ TEST_F(MainForm, NewTableAnsweredYesResetsShapeSizesCellsAndTheTitle) {
 TEST_F(MainForm, ShortcutsRunOpenAndSave) {
     dialogs->ExpectOpenFile(std::nullopt);
     QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+    // A table without a file asks for a name on Ctrl+S and on Ctrl+Shift+S.
     dialogs->ExpectSaveFile(std::nullopt);
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+    dialogs->ExpectSaveFile(std::nullopt);
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     Settle();
     EXPECT_TRUE(dialogs->AllAnswered());
+    EXPECT_EQ(Action(*form, "saveInPlaceAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(Action(*form, "saveAction")->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
 }
 
 TEST_F(MainForm, EditorStoresItsTextWhenTheUserClicksAnotherCell) {
@@ -134,7 +178,6 @@ TEST_F(MainForm, TypedTextNeverLandsInACellOfAReplacedTable) {
     ClickCell(1, 1);
     TypeIntoEditor(QStringLiteral("typed"));
     dialogs->ExpectConfirmOrCancel(QStringLiteral("変更を保存しますか？"), TAnswer::No);
-    dialogs->ExpectConfirm(QStringLiteral("新規表を作成しますか？"), true);
     Action(*form, "newTableAction")->trigger();
     Settle();
     ClickCell(2, 2);
@@ -179,13 +222,16 @@ TEST_F(MainForm, SelectingACellLoadsTheToolBarWithoutWritingAnyCell) {
     EXPECT_EQ(TextColorSwatch(*form)->Color(), QColor(255, 0, 0));
     EXPECT_EQ(BackColorSwatch(*form)->Color(), QColor(0, 255, 0));
     EXPECT_FALSE(form->Selecting());
-    // An unknown alignment leaves the buttons; an unknown face empties the font box.
+    // An unknown alignment leaves the buttons; an unknown face is shown by its name, with
+    // the family that draws it.
     EditCells(*form, [&](TCellInfoArray& cells) {
         cells[4][4].FontName = QStringLiteral("No Such Face");
     });
     ClickCell(4, 4);
     EXPECT_TRUE(Button(*form, "alignRightButton")->isChecked());
-    EXPECT_EQ(FontBox(*form)->currentIndex(), -1);
+    EXPECT_EQ(FontBox(*form)->currentText(), QStringLiteral("No Such Face"));
+    EXPECT_TRUE(FontBox(*form)->toolTip().startsWith(QStringLiteral("フォント (代替フォント ")))
+        << FontBox(*form)->toolTip().toStdString();
     EXPECT_EQ(form->CurrentTable().CellInfo, [&] {
         TCellInfoArray a = before;
         a[4][4].FontName = QStringLiteral("No Such Face");

@@ -187,8 +187,7 @@ TEST_P(RecoveryCopyEnded, WhenAnotherTableIsShown) {
             break;
         }
         case Replacement::New:
-            discard();
-            dialogs->ExpectConfirm(QStringLiteral("新規表を作成しますか？"), true);
+            discard();  // the one question: No discards the changes and makes the table new
             Action(*form, "newTableAction")->trigger();
             break;
         case Replacement::Restore: {
@@ -268,7 +267,6 @@ TEST_P(RecoveryCopyRemoved, WhenNothingIsLeftUnsaved) {
             break;
         case Unchange::NewTable:
             dialogs->ExpectConfirmOrCancel(kSaveQuestion, TAnswer::No);
-            dialogs->ExpectConfirm(QStringLiteral("新規表を作成しますか？"), true);
             Action(*form, "newTableAction")->trigger();
             break;
     }

@@ -883,11 +883,20 @@ class WindowFuzz : public MainWindowTest {
     }
 
     void Save() {
-        const bool cancel = Rng().Chance(10);
-        Log(cancel ? QStringLiteral("save, cancelled") : QStringLiteral("save"));
-        dialogs->ExpectSaveFile(cancel ? std::nullopt : std::optional<QString>(savePath_));
-        if (Rng().Chance(50))
+        // 表の保存 (its menu item or Ctrl+Shift+S) always asks for the name; 上書き保存
+        // (Ctrl+S) asks only while the table has no file of its own.
+        const int way = Rng().Below(3);  // 0: menu item, 1: Ctrl+Shift+S, 2: Ctrl+S
+        const bool asks = way < 2 || !saved_;
+        const bool cancel = asks && Rng().Chance(10);
+        Log(QStringLiteral("save, way %1%2")
+                .arg(way)
+                .arg(cancel ? QStringLiteral(", cancelled") : QString()));
+        if (asks)
+            dialogs->ExpectSaveFile(cancel ? std::nullopt : std::optional<QString>(savePath_));
+        if (way == 0)
             Action(*form, "saveAction")->trigger();
+        else if (way == 1)
+            QTest::keyClick(TypingTarget(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         else
             QTest::keyClick(TypingTarget(), Qt::Key_S, Qt::ControlModifier);
         if (cancel) return;
@@ -915,10 +924,9 @@ class WindowFuzz : public MainWindowTest {
                                            answer == 0   ? TAnswer::Cancel
                                            : answer <= 3 ? TAnswer::Yes
                                                          : TAnswer::No);
-            if (answer >= 1 && answer <= 3) {
-                dialogs->ExpectSaveFile(savePath_);
-                savedSinceStart_ = true;
-            }
+            // The table was saved before (or opened from the file since): Yes saves it in
+            // place, without a dialog.
+            if (answer >= 1 && answer <= 3) savedSinceStart_ = true;
         }
         if (modified && answer == 0) {
             Action(*form, "openAction")->trigger();

@@ -173,11 +173,11 @@ wait_main_active() {
         return nullptr;
     }
 
-    // Saves through the real save dialog, answered by typing the file's name, and returns
-    // the path written.
+    // Saves through the real save dialog (表の保存, Ctrl+Shift+S, which always asks),
+    // answered by typing the file's name, and returns the path written.
     QString SaveThroughTheDialog(const QString& name) {
         const QString path = workDir.filePath(name);
-        Key(QStringLiteral("ctrl+s"));
+        Key(QStringLiteral("ctrl+shift+s"));
         RunScript(QStringLiteral("wait_other_active\nxdotool type --delay 20 '%1'\n"
                                  "xdotool key Return\nwait_main_active\n")
                       .arg(path));

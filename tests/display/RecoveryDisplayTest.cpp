@@ -76,7 +76,7 @@ class RecoveryDisplay : public RealDisplayTest {
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QStringLiteral(TABULON_BUILD_DIR "/bin/tabulon"), {});
         EXPECT_TRUE(program.waitForStarted(kWaitMs));
-        return WaitForWindow(QStringLiteral("^Tabulon Ver"));
+        return WaitForWindow(QStringLiteral("Tabulon Ver"));
     }
     // Types into the current cell and leaves it; returns once the recovery copy is there.
     void TypeAndWaitForTheCopy(const QString& main) {

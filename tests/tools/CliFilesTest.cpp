@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "tests/support/CliRunner.h"
@@ -324,6 +326,31 @@ TEST(CliFileErrors, PermissionDenied) {
         EXPECT_TRUE(r.ErrText().split(u'\n').contains(c.message)) << r.ErrText().toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(locked + QStringLiteral("/o.tbn")));
+}
+
+// The PDF document's title metadata is the table's title, as pdfinfo reads it.
+TEST(CliPdf, TheDocumentsTitleIsTheTables) {
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("t.csv"));
+    ASSERT_TRUE(WriteBytes(csv, "a,b\r\n"));
+    for (const QString& title : {QStringLiteral("表 A/B"), QStringLiteral("t")}) {
+        SCOPED_TRACE(title.toStdString());
+        const CliResult r =
+            RunCli({QStringLiteral("export"), csv, QStringLiteral("--format"),
+                    QStringLiteral("pdf"), QStringLiteral("--title"), title,
+                    QStringLiteral("--out"), dir.path(), QStringLiteral("--verbose")});
+        ASSERT_EQ(r.exitCode, 0) << r.ErrText().toStdString();
+        ASSERT_EQ(r.OutLines().size(), 1);
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"),
+                   {QStringLiteral("-enc"), QStringLiteral("UTF-8"), r.OutLines().at(0)});
+        ASSERT_TRUE(info.waitForFinished(30000)) << "pdfinfo (poppler-utils) did not run";
+        ASSERT_EQ(info.exitCode(), 0) << info.readAllStandardError().toStdString();
+        const QStringList lines = QString::fromUtf8(info.readAllStandardOutput()).split(u'\n');
+        const QStringList titles = lines.filter(QRegularExpression(QStringLiteral("^Title:")));
+        ASSERT_EQ(titles.size(), 1) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(titles.at(0).mid(6).trimmed(), title);
+    }
 }
 
 }  // namespace

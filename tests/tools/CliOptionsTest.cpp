@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "platform/Version.h"
 #include "tests/support/CliRunner.h"
@@ -25,6 +26,38 @@ TEST(CliOptions, HelpDescribesBothCommandsAndEveryOption) {
         for (const char* text : {"convert INPUT OUTPUT", "export INPUT", "--out", "--mode",
                                  "--order", "--title", "--verbose", "--version"})
             EXPECT_TRUE(r.out.contains(text)) << help << " lacks " << text;
+    }
+}
+
+// COMMAND --help tells that command's use and lists its own options, and only those.
+TEST(CliOptions, EachCommandsHelpListsItsOwnOptions) {
+    struct Case {
+        const char* command;
+        std::vector<const char*> has;
+        std::vector<const char*> lacks;
+    };
+    const Case cases[] = {
+        {"convert",
+         {"tabulon-cli [options] convert INPUT OUTPUT", "writes the table as a work file", "--csv",
+          "--encoding", "--separator", "--help"},
+         {"--mode", "--out", "--page-size", "--format", "tabulon-cli export"}},
+        {"export",
+         {"tabulon-cli [options] export INPUT", "writes the table's pages", "--out", "--mode",
+          "--order", "--title", "--verbose", "--page-size", "--repeat-rows", "--repeat-cols",
+          "--keep-aspect", "--format", "--pad-numbers", "--remove-stale", "--csv"},
+         {"OUTPUT  ", "tabulon-cli convert"}},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = RunCli({QString::fromUtf8(c.command), QStringLiteral("--help")});
+        EXPECT_EQ(r.exitCode, 0) << c.command;
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        for (const char* text : c.has)
+            EXPECT_TRUE(r.out.contains(text)) << c.command << " --help lacks " << text << ":\n"
+                                              << r.out.toStdString();
+        for (const char* text : c.lacks)
+            EXPECT_FALSE(r.out.contains(text)) << c.command << " --help names " << text;
+        // The general help is another text.
+        EXPECT_NE(r.out, RunCli({QStringLiteral("--help")}).out);
     }
 }
 
