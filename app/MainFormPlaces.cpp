@@ -64,6 +64,7 @@ void TMainForm::RestorePlace() {
         if (candidate->availableGeometry().contains(grip)) screen = candidate;
     if (screen) {
         setGeometry(kept);
+        placed_ = true;  // where the user left it, not where a first start would put it
     } else {
         QSize size = kept.size();
         if (QScreen* primary = QGuiApplication::primaryScreen())

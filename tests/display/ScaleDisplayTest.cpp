@@ -110,7 +110,7 @@ TEST_F(ScaleDisplay, AtScaleTwoTheProgramOpensInsideTheScreenAndThePreviewIsShar
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(TABULON_BUILD_DIR "/bin/tabulon"), {});
     ASSERT_TRUE(program.waitForStarted(kWaitMs));
-    const QString main = WaitForWindow(QStringLiteral("^Tabulon Ver"));
+    const QString main = WaitForWindow(QStringLiteral("Tabulon Ver"));
     ASSERT_FALSE(main.isEmpty());
     const Framed window = WaitFramed(main);
     // 1280 × 1024 at scale 2 is 640 × 512: the window, today's 569 × 470 (1138 × 940
