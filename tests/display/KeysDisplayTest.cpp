@@ -150,7 +150,10 @@ TEST_F(KeysOnScreen, CtrlEnterStoresAndMovesDownAndTabReachesTheToolBar) {
     // for the current cell, (2, 4).
     Click(TitleField(*form));
     ASSERT_TRUE(WaitFor([this] { return TitleField(*form)->hasFocus(); }));
-    Key(QStringLiteral("Tab Tab Tab Tab Tab"));
+    Key(QStringLiteral("Tab"));
+    ASSERT_TRUE(WaitFor([this] { return BackColorSwatch(*form)->hasFocus(); }));
+    Screenshot(QStringLiteral("keys-swatch-focused"));
+    Key(QStringLiteral("Tab Tab Tab Tab"));
     ASSERT_TRUE(WaitFor([this] { return Button(*form, "boldButton")->hasFocus(); }))
         << QApplication::focusWidget()->objectName().toStdString();
     Screenshot(QStringLiteral("keys-bold-button-focused"));
