@@ -20,14 +20,14 @@ bool TFileCommands::IsCsvName(const QString& path) {
 void TFileCommands::NewTable() {
     view_.StopEditing();
     if (!MayDiscardTable()) return;
-    if (!view_.Dialogs().Confirm(QStringLiteral("新規表を作成しますか？"))) return;
+    if (!view_.Dialogs().Confirm(tr("新規表を作成しますか？"))) return;
     document_.MakeNew();
 }
 
 bool TFileCommands::MayDiscardTable() {
     view_.StoreEditorText();  // typed text is part of the table that may be saved
     if (!document_.Modified()) return true;
-    switch (view_.Dialogs().ConfirmOrCancel(QStringLiteral("変更を保存しますか？"))) {
+    switch (view_.Dialogs().ConfirmOrCancel(tr("変更を保存しますか？"))) {
         case TAnswer::Yes:
             return SaveTable();
         case TAnswer::No:
@@ -43,19 +43,19 @@ void TFileCommands::Save() { SaveTable(); }
 bool TFileCommands::SaveTable() {
     view_.StoreEditorText();
     const std::optional<QString> name = view_.Dialogs().SaveFileName(
-        QStringLiteral("作業ファイル(*.tbn)"), QStringLiteral("tbn"), document_.LastNames().save);
+        tr("作業ファイル(*.tbn)"), QStringLiteral("tbn"), document_.LastNames().save);
     if (!name) return false;
     document_.Save(*name);
     return true;
 }
 
 void TFileCommands::Open() {
-    LoadFromChosenFile(QStringLiteral("作業ファイル(*.tbn)"), document_.LastNames().open,
+    LoadFromChosenFile(tr("作業ファイル(*.tbn)"), document_.LastNames().open,
                        [this](const QString& path) { return WorkFileTable(path); });
 }
 
 void TFileCommands::ImportCommaText() {
-    LoadFromChosenFile(QStringLiteral("CSVファイル(*.csv)"), document_.LastNames().csv,
+    LoadFromChosenFile(tr("CSVファイル(*.csv)"), document_.LastNames().csv,
                        [this](const QString& path) { return CommaTextTable(path); });
 }
 
@@ -79,7 +79,7 @@ TTable TFileCommands::CommaTextTable(const QString& path) const {
 void TFileCommands::ImportCsv() {
     // The CSV files of both imports are offered alike; a tab-separated file may have
     // another extension.
-    LoadFromChosenFile(QStringLiteral("CSVファイル(*.csv);;すべてのファイル(*)"),
+    LoadFromChosenFile(tr("CSVファイル(*.csv);;すべてのファイル(*)"),
                        document_.LastNames().csv,
                        [this](const QString& path) -> std::optional<TTable> {
                            const QString shown = QFileInfo(path).absoluteFilePath();
@@ -101,7 +101,7 @@ void TFileCommands::ExportCsv() {
     view_.StoreEditorText();
     QString& lastName = document_.LastNames().csvExport;
     const std::optional<QString> name = view_.Dialogs().SaveFileName(
-        QStringLiteral("CSVファイル(*.csv)"), QStringLiteral("csv"), lastName);
+        tr("CSVファイル(*.csv)"), QStringLiteral("csv"), lastName);
     if (!name) return;
     lastName = *name;
     TCsvExportForm form(csvExportEncoding_, view_.DialogParent());

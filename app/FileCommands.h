@@ -2,6 +2,7 @@
 // CSV export and a file dropped on the window.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -14,6 +15,8 @@ class TDocument;
 class TTableView;
 
 class TFileCommands {
+    Q_DECLARE_TR_FUNCTIONS(TFileCommands)
+
   public:
     TFileCommands(TDocument& document, TTableView& view) : document_(document), view_(view) {}
 

@@ -52,7 +52,7 @@ TMainForm::TMainForm(QWidget* parent)
     controlBar_->setGeometry(0, 0, 569, 56);
     BuildToolBars();
 
-    titleLabel_ = new QLabel(QStringLiteral("タイトル"), client);
+    titleLabel_ = new QLabel(tr("タイトル"), client);
     titleLabel_->setGeometry(16, 64, 39, 12);
     titleField_ = new QLineEdit(client);
     titleField_->setGeometry(64, 64, 497, 18);
@@ -62,7 +62,7 @@ TMainForm::TMainForm(QWidget* parent)
     connect(titleField_, &QLineEdit::textChanged, this, [this](const QString& text) {
         Run([this, &text] {
             document_.Change(
-                QStringLiteral("タイトルの変更"),
+                tr("タイトルの変更"),
                 [&text](TEditStep& step, TTable& table) { step.SetTitle(table, text); },
                 QStringLiteral("title"));
         });
@@ -97,7 +97,7 @@ TMainForm::TMainForm(QWidget* parent)
     connect(cellEditor_, &TCellEditor::wheelTurned, this,
             [this](QWheelEvent* event) { QCoreApplication::sendEvent(grid_->viewport(), event); });
 
-    outputButton_ = new QPushButton(QStringLiteral("出 力..."), client);
+    outputButton_ = new QPushButton(tr("出 力..."), client);
     outputButton_->setGeometry(472, 384, 89, 49);
     // In the band beside the output button, so the grid keeps all the room it had.
     statusLine_ = new QStatusBar(client);
@@ -266,55 +266,55 @@ void TMainForm::NameControls() {
 
 void TMainForm::BuildMenus() {
     QMenuBar* bar = menuBar();
-    QMenu* file = bar->addMenu(QStringLiteral("ファイル(&F)"));
-    newTableAction_ = file->addAction(QStringLiteral("新規表作成(&N)"));
+    QMenu* file = bar->addMenu(tr("ファイル(&F)"));
+    newTableAction_ = file->addAction(tr("新規表作成(&N)"));
     newTableAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    openAction_ = file->addAction(QStringLiteral("表を開く(&L)..."));
+    openAction_ = file->addAction(tr("表を開く(&L)..."));
     openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    saveAction_ = file->addAction(QStringLiteral("表の保存(&S)..."));
+    saveAction_ = file->addAction(tr("表の保存(&S)..."));
     saveAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     file->addSeparator();
-    QMenu* import = file->addMenu(QStringLiteral("インポート(&I)"));
-    importCommaTextAction_ = import->addAction(QStringLiteral("CSV形式..."));
-    importCsvAction_ = import->addAction(QStringLiteral("CSV形式 (表計算ソフト)..."));
-    QMenu* exportMenu = file->addMenu(QStringLiteral("エクスポート(&E)"));
-    exportCsvAction_ = exportMenu->addAction(QStringLiteral("CSV形式..."));
+    QMenu* import = file->addMenu(tr("インポート(&I)"));
+    importCommaTextAction_ = import->addAction(tr("CSV形式..."));
+    importCsvAction_ = import->addAction(tr("CSV形式 (表計算ソフト)..."));
+    QMenu* exportMenu = file->addMenu(tr("エクスポート(&E)"));
+    exportCsvAction_ = exportMenu->addAction(tr("CSV形式..."));
     file->addSeparator();
-    exitAction_ = file->addAction(QStringLiteral("終了(&X)"));
+    exitAction_ = file->addAction(tr("終了(&X)"));
 
-    QMenu* edit = bar->addMenu(QStringLiteral("編集(&E)"));
-    undoAction_ = edit->addAction(QStringLiteral("元に戻す(&U)"));
+    QMenu* edit = bar->addMenu(tr("編集(&E)"));
+    undoAction_ = edit->addAction(tr("元に戻す(&U)"));
     undoAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    redoAction_ = edit->addAction(QStringLiteral("やり直し(&R)"));
+    redoAction_ = edit->addAction(tr("やり直し(&R)"));
     redoAction_->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     edit->addSeparator();
-    cutAction_ = edit->addAction(QStringLiteral("切り取り(&T)"));
+    cutAction_ = edit->addAction(tr("切り取り(&T)"));
     cutAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    copyAction_ = edit->addAction(QStringLiteral("コピー(&C)"));
+    copyAction_ = edit->addAction(tr("コピー(&C)"));
     copyAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    pasteAction_ = edit->addAction(QStringLiteral("貼り付け(&P)"));
+    pasteAction_ = edit->addAction(tr("貼り付け(&P)"));
     pasteAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    pasteTextAction_ = edit->addAction(QStringLiteral("テキストのみ貼り付け(&V)"));
+    pasteTextAction_ = edit->addAction(tr("テキストのみ貼り付け(&V)"));
     pasteTextAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
     // Delete works on the grid only (the text fields keep their own Delete key), so it is
     // named here rather than made a shortcut of the window.
-    clearAction_ = edit->addAction(QStringLiteral("クリア(&A)\tDel"));
-    selectAllAction_ = edit->addAction(QStringLiteral("すべて選択(&L)"));
+    clearAction_ = edit->addAction(tr("クリア(&A)\tDel"));
+    selectAllAction_ = edit->addAction(tr("すべて選択(&L)"));
     selectAllAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     edit->addSeparator();
-    QMenu* column = edit->addMenu(QStringLiteral("列"));
-    addColumnAction_ = column->addAction(QStringLiteral("追加"));
-    insertColumnAction_ = column->addAction(QStringLiteral("挿入"));
-    deleteColumnAction_ = column->addAction(QStringLiteral("削除"));
+    QMenu* column = edit->addMenu(tr("列"));
+    addColumnAction_ = column->addAction(tr("追加"));
+    insertColumnAction_ = column->addAction(tr("挿入"));
+    deleteColumnAction_ = column->addAction(tr("削除"));
     column->addSeparator();
-    QMenu* widths = column->addMenu(QStringLiteral("幅の一括変更"));
-    QMenu* row = edit->addMenu(QStringLiteral("行"));
-    addRowAction_ = row->addAction(QStringLiteral("追加"));
-    insertRowAction_ = row->addAction(QStringLiteral("挿入"));
-    deleteRowAction_ = row->addAction(QStringLiteral("削除"));
+    QMenu* widths = column->addMenu(tr("幅の一括変更", "column widths"));
+    QMenu* row = edit->addMenu(tr("行"));
+    addRowAction_ = row->addAction(tr("追加"));
+    insertRowAction_ = row->addAction(tr("挿入"));
+    deleteRowAction_ = row->addAction(tr("削除"));
     row->addSeparator();
-    QMenu* heights = row->addMenu(QStringLiteral("幅の一括変更"));
+    QMenu* heights = row->addMenu(tr("幅の一括変更", "row heights"));
     for (int tag : {10, 30, 50, 70, 100}) {
         QAction* w = widths->addAction(QString::number(tag));
         w->setData(tag);
@@ -428,11 +428,11 @@ void TMainForm::BuildToolBars() {
         return b;
     };
 
-    backColorLabel_ = label(QStringLiteral("背景色"));
-    backColorSwatch_ = panel(QStringLiteral("セルの色"));
+    backColorLabel_ = label(tr("背景色"));
+    backColorSwatch_ = panel(tr("セルの色"));
     separator(formatBar_);
-    textColorLabel_ = label(QStringLiteral("文字色"));
-    textColorSwatch_ = panel(QStringLiteral("フォントの色"));
+    textColorLabel_ = label(tr("文字色"));
+    textColorSwatch_ = panel(tr("フォントの色"));
     separator(formatBar_);
     fontBox_ = new QComboBox(formatBar_);
     fontBox_->setFixedSize(131, 20);
@@ -440,7 +440,7 @@ void TMainForm::BuildToolBars() {
     fontBox_->setMaxVisibleItems(20);
     // A scrolling list of 20 rows, not the style's menu of every face around the current one.
     fontBox_->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
-    fontBox_->setToolTip(QStringLiteral("フォント"));
+    fontBox_->setToolTip(tr("フォント"));
     formatBar_->addWidget(fontBox_);
     sizeBox_ = new QComboBox(formatBar_);
     sizeBox_->setFixedSize(57, 20);
@@ -448,7 +448,7 @@ void TMainForm::BuildToolBars() {
     sizeBox_->setInsertPolicy(QComboBox::NoInsert);
     sizeBox_->setMaxVisibleItems(20);
     sizeBox_->setCompleter(nullptr);  // the text is what was typed, never completed
-    sizeBox_->setToolTip(QStringLiteral("フォント サイズ"));
+    sizeBox_->setToolTip(tr("フォント サイズ"));
     for (int size : {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 20, 25})
         sizeBox_->addItem(QString::number(size));
     sizeBox_->setCurrentIndex(-1);
@@ -456,18 +456,18 @@ void TMainForm::BuildToolBars() {
     formatBar_->addWidget(sizeBox_);
     separator(formatBar_);
     boldButton_ =
-        button(formatBar_, ToolIcons::Bold(), QStringLiteral("太"), QStringLiteral("太字"), true);
+        button(formatBar_, ToolIcons::Bold(), tr("太"), tr("太字"), true);
     italicButton_ =
-        button(formatBar_, ToolIcons::Italic(), QStringLiteral("斜"), QStringLiteral("斜体"), true);
-    underlineButton_ = button(formatBar_, ToolIcons::Underline(), QStringLiteral("下"),
-                              QStringLiteral("下線"), true);
+        button(formatBar_, ToolIcons::Italic(), tr("斜"), tr("斜体"), true);
+    underlineButton_ = button(formatBar_, ToolIcons::Underline(), tr("下"),
+                              tr("下線"), true);
     separator(formatBar_);
     alignLeftButton_ = button(formatBar_, ToolIcons::AlignLeft(), QStringLiteral("←"),
-                              QStringLiteral("左揃え"), true);
-    alignCenterButton_ = button(formatBar_, ToolIcons::AlignCenter(), QStringLiteral("中"),
-                                QStringLiteral("中央揃え"), true);
-    alignRightButton_ = button(formatBar_, ToolIcons::AlignRight(), QStringLiteral("右"),
-                               QStringLiteral("右揃え"), true);
+                              tr("左揃え"), true);
+    alignCenterButton_ = button(formatBar_, ToolIcons::AlignCenter(), tr("中"),
+                                tr("中央揃え"), true);
+    alignRightButton_ = button(formatBar_, ToolIcons::AlignRight(), tr("右"),
+                               tr("右揃え"), true);
     alignGroup_ = new QButtonGroup(this);
     alignGroup_->setExclusive(true);
     alignGroup_->addButton(alignLeftButton_, 1);
@@ -475,14 +475,14 @@ void TMainForm::BuildToolBars() {
     alignGroup_->addButton(alignRightButton_, 3);
 
     addColumnButton_ =
-        button(linesBar_, ToolIcons::AddColumn(), QString(), QStringLiteral("列の追加"), false);
+        button(linesBar_, ToolIcons::AddColumn(), QString(), tr("列の追加"), false);
     deleteColumnButton_ =
-        button(linesBar_, ToolIcons::DeleteColumn(), QString(), QStringLiteral("列の削除"), false);
+        button(linesBar_, ToolIcons::DeleteColumn(), QString(), tr("列の削除"), false);
     separator(linesBar_);
     addRowButton_ =
-        button(linesBar_, ToolIcons::AddRow(), QString(), QStringLiteral("行の追加"), false);
+        button(linesBar_, ToolIcons::AddRow(), QString(), tr("行の追加"), false);
     deleteRowButton_ =
-        button(linesBar_, ToolIcons::DeleteRow(), QString(), QStringLiteral("行の削除"), false);
+        button(linesBar_, ToolIcons::DeleteRow(), QString(), tr("行の削除"), false);
 
     connect(textColorSwatch_, &TColorSwatch::clicked, this,
             [this] { Run([this] { ChooseTextColor(); }); });
@@ -557,7 +557,7 @@ void TMainForm::ShowReplacedTable() {
     // The title field shows the new title; from here on its text is the title.
     titleField_->setText(CurrentTable().Title);
     if (CurrentTable().Title != titleField_->text()) {
-        document_.Change(QStringLiteral("タイトルの変更"), [this](TEditStep& step, TTable& table) {
+        document_.Change(tr("タイトルの変更"), [this](TEditStep& step, TTable& table) {
             step.SetTitle(table, titleField_->text());
         });
     }
@@ -571,5 +571,5 @@ void TMainForm::Quit() { close(); }
 
 void TMainForm::ShowExported(std::int64_t pages, const QString& directory) {
     statusLine_->showMessage(
-        QStringLiteral("%1 ページを %2 に出力しました").arg(pages).arg(directory));
+        tr("%n ページを %1 に出力しました", nullptr, static_cast<int>(pages)).arg(directory));
 }

@@ -1,4 +1,4 @@
-// Program entry: Qt's texts in Japanese, the windows, the recovery copy and the event loop.
+// Program entry: the program's and Qt's texts in the desktop's language (Japanese or English), the windows, the recovery copy and the event loop.
 #include <QApplication>
 #include <QSettings>
 #include <QTimer>
@@ -11,7 +11,9 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    InstallQtTranslation(app);
+    const TUiLanguage language = SystemUiLanguage();
+    InstallProgramTranslation(app, language);
+    InstallQtTranslation(app, language);
     const std::unique_ptr<TMainForm> mainForm = CreateForms(OpenProgramSettings());
     TMainForm& window = *mainForm;
     TRecoveryCopy recovery(

@@ -16,7 +16,7 @@ TDirectoryChooser::TDirectoryChooser(QWidget* parent, const QString& startDirect
       folderModel_(new QFileSystemModel(this)),
       folderTree_(new QTreeView(this)),
       pathEdit_(new QLineEdit(startDirectory, this)) {
-    setWindowTitle(QStringLiteral("フォルダの参照"));
+    setWindowTitle(tr("フォルダの参照"));
     folderModel_->setObjectName(QStringLiteral("folderModel"));
     folderTree_->setObjectName(QStringLiteral("folderTree"));
     pathEdit_->setObjectName(QStringLiteral("pathEdit"));
@@ -56,7 +56,7 @@ TDirectoryChooser::TDirectoryChooser(QWidget* parent, const QString& startDirect
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("okButton"));
-    buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole)
+    buttons->addButton(tr("キャンセル"), QDialogButtonBox::RejectRole)
         ->setObjectName(QStringLiteral("cancelButton"));
     ok->setDefault(true);  // Enter in the edit box takes the typed path
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -41,7 +41,7 @@ void TSpinEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 TIntInputForm::TIntInputForm(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("値を入力して下さい"));
+    setWindowTitle(tr("値を入力して下さい"));
     setFixedSize(241, 86);
     ApplyWindowStyle(this);
     valueBox_ = new TSpinEdit(1, 1000, this);

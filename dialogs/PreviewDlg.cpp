@@ -14,7 +14,7 @@
 
 TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("ﾌﾟﾚﾋﾞｭｰ画面"));
+    setWindowTitle(tr("ﾌﾟﾚﾋﾞｭｰ画面"));
     setFixedSize(525, 317);
     ApplyWindowStyle(this);
 
@@ -63,7 +63,7 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
     buttonBar_ = new QFrame(this);
     buttonBar_->setObjectName(QStringLiteral("buttonBar"));
     buttonBar_->setGeometry(0, 276, 525, 41);
-    closeButton_ = new QPushButton(QStringLiteral("閉じる"), buttonBar_);
+    closeButton_ = new QPushButton(tr("閉じる"), buttonBar_);
     closeButton_->setObjectName(QStringLiteral("closeButton"));
     closeButton_->setGeometry(184, 8, 153, 25);
     closeButton_->setAutoDefault(false);

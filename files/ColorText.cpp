@@ -1,5 +1,6 @@
 #include "files/ColorText.h"
 
+#include <QCoreApplication>
 #include <array>
 #include <cstdint>
 
@@ -85,7 +86,7 @@ bool EqualsIgnoringAsciiCase(QStringView a, QStringView b) {
 }  // namespace
 
 QString NotAnIntegerMessage(const QString& text) {
-    return QStringLiteral("'%1' は整数ではありません").arg(text);
+    return QCoreApplication::translate("ColorText", "'%1' は整数ではありません").arg(text);
 }
 
 QString ColorToString(TColor color) {

@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev qt6-translations-l10n libjpeg62-turbo-dev libxml2-dev libgtest-dev
     fonts-ipafont-gothic
     libpng-dev libcairo2-dev
+    qt6-l10n-tools qt6-tools-dev
 )
 case "${1:-}" in
     --tests) packages+=(libxml2-utils libjpeg-turbo-progs xvfb openbox xdotool xclip x11-utils
