@@ -599,7 +599,7 @@
     </message>
     <message>
         <source>背景色</source>
-        <translation>Back</translation>
+        <translation>Fill</translation>
     </message>
     <message>
         <source>セルの色</source>
