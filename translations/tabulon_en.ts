@@ -766,7 +766,7 @@
     </message>
     <message>
         <source>画面サイズ</source>
-        <translation>Screen size</translation>
+        <translation>Size</translation>
     </message>
     <message>
         <source>指定サイズ</source>
@@ -774,15 +774,15 @@
     </message>
     <message>
         <source>見出し行</source>
-        <translation>Heading rows</translation>
+        <translation>Top rows</translation>
     </message>
     <message>
         <source>見出し列</source>
-        <translation>Heading columns</translation>
+        <translation>Left cols</translation>
     </message>
     <message>
         <source>縦横比を保つ</source>
-        <translation>Keep aspect ratio</translation>
+        <translation>Keep ratio</translation>
     </message>
     <message>
         <source>ファイル</source>
@@ -790,7 +790,7 @@
     </message>
     <message>
         <source>形式</source>
-        <translation>Format</translation>
+        <translation>Type</translation>
     </message>
     <message>
         <source>番号を桁揃え</source>
