@@ -23,6 +23,7 @@ QString OutputTitle(const QString& titleField) {
     while (start < end && titleField[start].unicode() <= 32) ++start;
     while (end > start && titleField[end - 1].unicode() <= 32) --end;
     const QString title = titleField.mid(start, end - start);
+    // A name on disk, not a text shown: the same in every language, so not translated.
     return title.isEmpty() ? QStringLiteral("無題") : title;
 }
 
