@@ -1,4 +1,5 @@
-// Program entry: the program's and Qt's texts in the desktop's language (Japanese or English), the windows, the recovery copy and the event loop.
+// Program entry: the program's and Qt's texts in the desktop's language (Japanese or
+// English), the windows, the recovery copy and the event loop.
 #include <QApplication>
 #include <QSettings>
 #include <QTimer>

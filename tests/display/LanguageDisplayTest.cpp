@@ -50,7 +50,10 @@ TEST_F(EnglishOnScreen, MenusAndTheFileChooserSpeakEnglish) {
     Key(QStringLiteral("Escape"));
     ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
 
-    // Qt's chooser, opened by Ctrl+O, recorded once it is up and closed by Esc.
+    // Qt's chooser, opened by Ctrl+O, recorded once it is up and closed by Esc once its
+    // screenshot is written.
+    const QString shot = QStringLiteral(TABULON_SCREENSHOTS "/english-open-dialog.png");
+    QFile::remove(shot);
     QStringList buttons;
     QString title;
     QTimer poll;
@@ -65,9 +68,8 @@ TEST_F(EnglishOnScreen, MenusAndTheFileChooserSpeakEnglish) {
     poll.start(100);
     Key(QStringLiteral("ctrl+o"));
     RunScript(QStringLiteral(
-        "wait_other_active\nfor i in $(seq 100); do [ -e '%1' ] && break; sleep 0.1; done\n"
-        "xdotool key Escape\nwait_main_active\n")
-                  .arg(QStringLiteral(TABULON_SCREENSHOTS "/english-open-dialog.png")));
+        "wait_other_active\nwait_file '%1'\nxdotool key Escape\nwait_main_active\n")
+                  .arg(shot));
     poll.stop();
     EXPECT_EQ(title, QStringLiteral("Open"));
     EXPECT_TRUE(buttons.contains(QStringLiteral("Cancel"))) << buttons.join(u'|').toStdString();
