@@ -1,7 +1,7 @@
 #include "files/TabText.h"
 
-#include <QCoreApplication>
 #include <QColor>
+#include <QCoreApplication>
 #include <QStringView>
 #include <algorithm>
 #include <cstdint>

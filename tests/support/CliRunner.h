@@ -2,9 +2,9 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
-#include <QProcessEnvironment>
 #include <functional>
 #include <utility>
 
