@@ -70,7 +70,7 @@ void TEditCommands::Cut() {
     if (view_.ActOnFocusedTextField(TTextFieldAction::Cut)) return;
     view_.StoreEditorText();
     CopySelection();
-    ClearSelectedTexts(QStringLiteral("切り取り"));
+    ClearSelectedTexts(tr("切り取り"));
 }
 
 void TEditCommands::ClearSelectedTexts(const QString& label) {
@@ -85,7 +85,7 @@ void TEditCommands::ClearSelectedTexts(const QString& label) {
 void TEditCommands::Clear() {
     if (view_.ActOnFocusedTextField(TTextFieldAction::Delete)) return;
     view_.StoreEditorText();
-    ClearSelectedTexts(QStringLiteral("クリア"));
+    ClearSelectedTexts(tr("クリア"));
 }
 
 // A block goes to the selection's top left cell and the table grows to take it; one cell
@@ -146,7 +146,7 @@ void TEditCommands::PasteBlock(
     const std::function<void(TEditStep&, TTable&, int, int)>& writeBlock,
     const std::function<void(TEditStep&, TTable&, const TCellRange&)>& fill) {
     const TCellRange sel = view_.Selection();
-    const QString label = QStringLiteral("貼り付け");
+    const QString label = tr("貼り付け");
     if (height == 1 && width == 1 && !(sel.Left == sel.Right && sel.Top == sel.Bottom)) {
         document_.Change(label, [&](TEditStep& step, TTable& table) { fill(step, table, sel); });
         view_.ReloadCurrentCell();
@@ -157,7 +157,7 @@ void TEditCommands::PasteBlock(
     const std::int64_t needRows = std::int64_t{sel.Top} + static_cast<std::int64_t>(height);
     const int cols = document_.Table().Grid.ColCount();
     const int rowCount = document_.Table().Grid.RowCount();
-    const QString refusal = QStringLiteral("貼り付け出来ません");
+    const QString refusal = tr("貼り付け出来ません");
     if (needCols > cols || needRows > rowCount) {
         // Checked before the counts are narrowed to the grid's int.
         Limits::CheckAppend(refusal, std::max<std::int64_t>(needCols, cols),

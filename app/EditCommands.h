@@ -4,6 +4,7 @@
 // selected cells, each change one step that can be undone.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <cstddef>
 #include <functional>
@@ -16,6 +17,8 @@ class TTableView;
 struct TTable;
 
 class TEditCommands {
+    Q_DECLARE_TR_FUNCTIONS(TEditCommands)
+
   public:
     TEditCommands(TDocument& document, TTableView& view) : document_(document), view_(view) {}
 

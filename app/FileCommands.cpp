@@ -22,7 +22,7 @@ void TFileCommands::NewTable() {
     // A changed table is asked about once: its answer decides the new table too.
     if (document_.Modified()) {
         if (!MayDiscardTable()) return;
-    } else if (!view_.Dialogs().Confirm(QStringLiteral("新規表を作成しますか？"))) {
+    } else if (!view_.Dialogs().Confirm(tr("新規表を作成しますか？"))) {
         return;
     }
     document_.MakeNew();
@@ -31,7 +31,7 @@ void TFileCommands::NewTable() {
 bool TFileCommands::MayDiscardTable() {
     view_.StoreEditorText();  // typed text is part of the table that may be saved
     if (!document_.Modified()) return true;
-    switch (view_.Dialogs().ConfirmOrCancel(QStringLiteral("変更を保存しますか？"))) {
+    switch (view_.Dialogs().ConfirmOrCancel(tr("変更を保存しますか？"))) {
         case TAnswer::Yes:
             return SaveInPlaceOrAsk();
         case TAnswer::No:
@@ -59,7 +59,7 @@ bool TFileCommands::SaveTable() {
     // A table with a file of its own offers that file.
     const QString& last = document_.LastNames().save;
     const std::optional<QString> name = view_.Dialogs().SaveFileName(
-        QStringLiteral("作業ファイル(*.tbn)"), QStringLiteral("tbn"),
+        tr("作業ファイル(*.tbn)"), QStringLiteral("tbn"),
         last.isEmpty() && !document_.FilePath().isEmpty() ? document_.FilePath()
                                                           : StartName(last, TFileKind::Save));
     if (!name) return false;
@@ -85,13 +85,13 @@ void TFileCommands::Chosen(TFileKind kind, const QString& path) {
 
 void TFileCommands::Open() {
     if (const std::optional<QString> path = LoadFromChosenFile(
-            QStringLiteral("作業ファイル(*.tbn)"), document_.LastNames().open, TFileKind::Open,
+            tr("作業ファイル(*.tbn)"), document_.LastNames().open, TFileKind::Open,
             [this](const QString& path) { return WorkFileTable(path); }))
         Belongs(*path);
 }
 
 void TFileCommands::ImportCommaText() {
-    LoadFromChosenFile(QStringLiteral("CSVファイル(*.csv)"), document_.LastNames().csv,
+    LoadFromChosenFile(tr("CSVファイル(*.csv)"), document_.LastNames().csv,
                        TFileKind::Import,
                        [this](const QString& path) { return CommaTextTable(path); });
 }
@@ -116,7 +116,7 @@ TTable TFileCommands::CommaTextTable(const QString& path) const {
 void TFileCommands::ImportCsv() {
     // The CSV files of both imports are offered alike; a tab-separated file may have
     // another extension.
-    LoadFromChosenFile(QStringLiteral("CSVファイル(*.csv);;すべてのファイル(*)"),
+    LoadFromChosenFile(tr("CSVファイル(*.csv);;すべてのファイル(*)"),
                        document_.LastNames().csv, TFileKind::Import,
                        [this](const QString& path) -> std::optional<TTable> {
                            const QString shown = QFileInfo(path).absoluteFilePath();
@@ -138,7 +138,7 @@ void TFileCommands::ExportCsv() {
     view_.StoreEditorText();
     QString& lastName = document_.LastNames().csvExport;
     const std::optional<QString> name =
-        view_.Dialogs().SaveFileName(QStringLiteral("CSVファイル(*.csv)"), QStringLiteral("csv"),
+        view_.Dialogs().SaveFileName(tr("CSVファイル(*.csv)"), QStringLiteral("csv"),
                                      StartName(lastName, TFileKind::Export));
     if (!name) return;
     lastName = *name;

@@ -3,6 +3,7 @@
 // or named on the command line.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -17,6 +18,8 @@ class TRememberedPlaces;
 class TTableView;
 
 class TFileCommands {
+    Q_DECLARE_TR_FUNCTIONS(TFileCommands)
+
   public:
     TFileCommands(TDocument& document, TTableView& view) : document_(document), view_(view) {}
 

@@ -39,40 +39,40 @@ void TFormatCommands::ChooseColor(TColor TCellInfo::*field, const QString& label
 }
 
 void TFormatCommands::ChooseTextColor(const std::function<void(const QColor&)>& shown) {
-    ChooseColor(&TCellInfo::FontColor, QStringLiteral("文字色"), shown);
+    ChooseColor(&TCellInfo::FontColor, tr("文字色"), shown);
 }
 
 void TFormatCommands::ChooseBackColor(const std::function<void(const QColor&)>& shown) {
-    ChooseColor(&TCellInfo::BackColor, QStringLiteral("背景色"), shown);
+    ChooseColor(&TCellInfo::BackColor, tr("背景色"), shown);
 }
 
 void TFormatCommands::SetFontName(const QString& face) {
-    WriteSelected(QStringLiteral("フォント"), &TCellInfo::FontName, face);
+    WriteSelected(tr("フォント"), &TCellInfo::FontName, face);
 }
 
 void TFormatCommands::SetFontSize(int size) {
-    WriteSelected(QStringLiteral("フォント サイズ"), &TCellInfo::FontSize, size,
+    WriteSelected(tr("フォント サイズ"), &TCellInfo::FontSize, size,
                   QStringLiteral("size"));
 }
 
 void TFormatCommands::EndSizeEntry() { document_.EndMerge(); }
 
 void TFormatCommands::SetBold(bool on) {
-    WriteSelected(QStringLiteral("太字"), &TCellInfo::Bold, on);
+    WriteSelected(tr("太字"), &TCellInfo::Bold, on);
 }
 
 void TFormatCommands::SetItalic(bool on) {
-    WriteSelected(QStringLiteral("斜体"), &TCellInfo::Italic, on);
+    WriteSelected(tr("斜体"), &TCellInfo::Italic, on);
 }
 
 void TFormatCommands::SetUnderline(bool on) {
-    WriteSelected(QStringLiteral("下線"), &TCellInfo::Underline, on);
+    WriteSelected(tr("下線"), &TCellInfo::Underline, on);
 }
 
 void TFormatCommands::Align(int tag) {
     const int format = tag == 1 ? 0 : tag == 2 ? 1 : 2;
-    const QString label = tag == 1   ? QStringLiteral("左揃え")
-                          : tag == 2 ? QStringLiteral("中央揃え")
-                                     : QStringLiteral("右揃え");
+    const QString label = tag == 1   ? tr("左揃え")
+                          : tag == 2 ? tr("中央揃え")
+                                     : tr("右揃え");
     WriteSelected(label, &TCellInfo::WFormat, format);
 }

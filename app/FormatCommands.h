@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QString>
 #include <functional>
 
@@ -12,6 +13,8 @@ class TDocument;
 class TTableView;
 
 class TFormatCommands {
+    Q_DECLARE_TR_FUNCTIONS(TFormatCommands)
+
   public:
     TFormatCommands(TDocument& document, TTableView& view) : document_(document), view_(view) {}
 

@@ -13,9 +13,9 @@ void TLineCommands::AddRow() {
     view_.StopEditing();
     const int cols = document_.Table().Grid.ColCount(),
               rows = document_.Table().Grid.RowCount() + 1;
-    document_.ChangeCounts(QStringLiteral("行の追加"), cols, rows,
+    document_.ChangeCounts(tr("行の追加"), cols, rows,
                            [&](TEditStep& step, TTable& table) {
-                               step.GrowTo(table, cols, rows, QStringLiteral("行を追加出来ません"));
+                               step.GrowTo(table, cols, rows, tr("行を追加出来ません"));
                            });
 }
 
@@ -23,9 +23,9 @@ void TLineCommands::AddColumn() {
     view_.StopEditing();
     const int cols = document_.Table().Grid.ColCount() + 1,
               rows = document_.Table().Grid.RowCount();
-    document_.ChangeCounts(QStringLiteral("列の追加"), cols, rows,
+    document_.ChangeCounts(tr("列の追加"), cols, rows,
                            [&](TEditStep& step, TTable& table) {
-                               step.GrowTo(table, cols, rows, QStringLiteral("列を追加出来ません"));
+                               step.GrowTo(table, cols, rows, tr("列を追加出来ません"));
                            });
 }
 
@@ -35,21 +35,21 @@ void TLineCommands::DeleteRows() {
     view_.StopEditing();
     const TTable& table = document_.Table();
     if (!table.CanDeleteRow()) {
-        view_.Dialogs().Warning(QStringLiteral("行を削除出来ません"));
+        view_.Dialogs().Warning(tr("行を削除出来ません"));
         return;
     }
     const TCellRange sel = view_.Selection();
     const int count = sel.Bottom - sel.Top + 1;
     if (table.Grid.RowCount() - count < 2) {
-        view_.Dialogs().Warning(QStringLiteral("すべての行の削除は出来ません"));
+        view_.Dialogs().Warning(tr("すべての行の削除は出来ません"));
         return;
     }
     if (!view_.Dialogs().Confirm(count == 1
-                                     ? QStringLiteral("選択された行を削除してもよろしいですか?")
-                                     : QStringLiteral("選択した %1 行を削除しますか？").arg(count)))
+                                     ? tr("選択された行を削除してもよろしいですか?")
+                                     : tr("選択した %1 行を削除しますか？").arg(count)))
         return;
     document_.ChangeCounts(
-        QStringLiteral("行の削除"), table.Grid.ColCount(), table.Grid.RowCount() - count,
+        tr("行の削除"), table.Grid.ColCount(), table.Grid.RowCount() - count,
         [&](TEditStep& step, TTable& changed) { step.DeleteRows(changed, sel.Top, count); });
     // One row deleted keeps the current cell's row; several put it on their first row.
     if (count > 1) {
@@ -63,21 +63,21 @@ void TLineCommands::DeleteColumns() {
     view_.StopEditing();
     const TTable& table = document_.Table();
     if (!table.CanDeleteColumn()) {
-        view_.Dialogs().Warning(QStringLiteral("列を削除出来ません"));
+        view_.Dialogs().Warning(tr("列を削除出来ません"));
         return;
     }
     const TCellRange sel = view_.Selection();
     const int count = sel.Right - sel.Left + 1;
     if (table.Grid.ColCount() - count < 2) {
-        view_.Dialogs().Warning(QStringLiteral("すべての列の削除は出来ません"));
+        view_.Dialogs().Warning(tr("すべての列の削除は出来ません"));
         return;
     }
     if (!view_.Dialogs().Confirm(count == 1
-                                     ? QStringLiteral("選択された列を削除してもよろしいですか?")
-                                     : QStringLiteral("選択した %1 列を削除しますか？").arg(count)))
+                                     ? tr("選択された列を削除してもよろしいですか?")
+                                     : tr("選択した %1 列を削除しますか？").arg(count)))
         return;
     document_.ChangeCounts(
-        QStringLiteral("列の削除"), table.Grid.ColCount() - count, table.Grid.RowCount(),
+        tr("列の削除"), table.Grid.ColCount() - count, table.Grid.RowCount(),
         [&](TEditStep& step, TTable& changed) { step.DeleteColumns(changed, sel.Left, count); });
     if (count > 1) {
         const QPoint current = view_.CurrentCell();
@@ -94,9 +94,9 @@ void TLineCommands::InsertRows() {
     const bool wholeCols = view_.WholeColumnsSelected(), wholeRows = view_.WholeRowsSelected();
     const int count = sel.Bottom - sel.Top + 1;
     document_.ChangeCounts(
-        QStringLiteral("行の挿入"), document_.Table().Grid.ColCount(),
+        tr("行の挿入"), document_.Table().Grid.ColCount(),
         document_.Table().Grid.RowCount() + count, [&](TEditStep& step, TTable& table) {
-            step.InsertRows(table, sel.Top, count, QStringLiteral("行を挿入出来ません"));
+            step.InsertRows(table, sel.Top, count, tr("行を挿入出来ません"));
         });
     view_.SelectAgain(sel, wholeCols, wholeRows);
 }
@@ -106,16 +106,16 @@ void TLineCommands::InsertColumns() {
     const TCellRange sel = view_.Selection();
     const bool wholeCols = view_.WholeColumnsSelected(), wholeRows = view_.WholeRowsSelected();
     const int count = sel.Right - sel.Left + 1;
-    document_.ChangeCounts(QStringLiteral("列の挿入"), document_.Table().Grid.ColCount() + count,
+    document_.ChangeCounts(tr("列の挿入"), document_.Table().Grid.ColCount() + count,
                            document_.Table().Grid.RowCount(), [&](TEditStep& step, TTable& table) {
                                step.InsertColumns(table, sel.Left, count,
-                                                  QStringLiteral("列を挿入出来ません"));
+                                                  tr("列を挿入出来ません"));
                            });
     view_.SelectAgain(sel, wholeCols, wholeRows);
 }
 
 void TLineCommands::SetAllColumnWidths(int width) {
-    document_.Change(QStringLiteral("列幅の一括変更"), [width](TEditStep& step, TTable& table) {
+    document_.Change(tr("列幅の一括変更"), [width](TEditStep& step, TTable& table) {
         step.SetDataColWidths(table, width);
     });
     view_.ShapeChanged();
@@ -123,7 +123,7 @@ void TLineCommands::SetAllColumnWidths(int width) {
 
 void TLineCommands::SetAllRowHeights(int height) {
     document_.Change(
-        QStringLiteral("行の高さの一括変更"),
+        tr("行の高さの一括変更"),
         [height](TEditStep& step, TTable& table) { step.SetDataRowHeights(table, height); });
     view_.ShapeChanged();
 }
@@ -131,7 +131,7 @@ void TLineCommands::SetAllRowHeights(int height) {
 // Every move of one drag sets the size again; the whole drag is one step.
 void TLineCommands::SizeColumn(int col, int width) {
     document_.Change(
-        QStringLiteral("列幅の変更"),
+        tr("列幅の変更"),
         [col, width](TEditStep& step, TTable& table) {
             step.SetColWidth(table, col, std::min(width, Limits::kMaxCellSize));
         },
@@ -141,7 +141,7 @@ void TLineCommands::SizeColumn(int col, int width) {
 
 void TLineCommands::SizeRow(int row, int height) {
     document_.Change(
-        QStringLiteral("行の高さの変更"),
+        tr("行の高さの変更"),
         [row, height](TEditStep& step, TTable& table) {
             step.SetRowHeight(table, row, std::min(height, Limits::kMaxCellSize));
         },
@@ -168,7 +168,7 @@ void TLineCommands::FitColumns(int col) {
         LinesToFit(col, document_.Table().Grid.FixedCols(), sel.Left, sel.Right);
     if (first > last) return;
     TFitMeasure measure;
-    document_.Change(QStringLiteral("列幅の自動調整"), [&](TEditStep& step, TTable& table) {
+    document_.Change(tr("列幅の自動調整"), [&](TEditStep& step, TTable& table) {
         for (int c = first; c <= last; ++c)
             step.SetColWidth(table, c, measure.ColumnWidth(table, c));
     });
@@ -182,7 +182,7 @@ void TLineCommands::FitRows(int row) {
         LinesToFit(row, document_.Table().Grid.FixedRows(), sel.Top, sel.Bottom);
     if (first > last) return;
     TFitMeasure measure;
-    document_.Change(QStringLiteral("行の高さの自動調整"), [&](TEditStep& step, TTable& table) {
+    document_.Change(tr("行の高さの自動調整"), [&](TEditStep& step, TTable& table) {
         for (int r = first; r <= last; ++r)
             step.SetRowHeight(table, r, measure.RowHeight(table, r));
     });

@@ -3,10 +3,14 @@
 // cells matching its shape; each command is one step that can be undone.
 #pragma once
 
+#include <QCoreApplication>
+
 class TDocument;
 class TTableView;
 
 class TLineCommands {
+    Q_DECLARE_TR_FUNCTIONS(TLineCommands)
+
   public:
     TLineCommands(TDocument& document, TTableView& view) : document_(document), view_(view) {}
 

@@ -54,7 +54,7 @@ TMainForm::TMainForm(QWidget* parent)
     controlBar_->setGeometry(0, 0, 569, 56);
     BuildToolBars();
 
-    titleLabel_ = new QLabel(QStringLiteral("タイトル"), client);
+    titleLabel_ = new QLabel(tr("タイトル"), client);
     titleLabel_->setGeometry(16, 64, 39, 12);
     titleField_ = new QLineEdit(client);
     titleField_->setGeometry(64, 64, 497, 18);
@@ -64,7 +64,7 @@ TMainForm::TMainForm(QWidget* parent)
     connect(titleField_, &QLineEdit::textChanged, this, [this](const QString& text) {
         Run([this, &text] {
             document_.Change(
-                QStringLiteral("タイトルの変更"),
+                tr("タイトルの変更"),
                 [&text](TEditStep& step, TTable& table) { step.SetTitle(table, text); },
                 QStringLiteral("title"));
         });
@@ -99,7 +99,7 @@ TMainForm::TMainForm(QWidget* parent)
     connect(cellEditor_, &TCellEditor::wheelTurned, this,
             [this](QWheelEvent* event) { QCoreApplication::sendEvent(grid_->viewport(), event); });
 
-    outputButton_ = new QPushButton(QStringLiteral("出 力..."), client);
+    outputButton_ = new QPushButton(tr("出 力..."), client);
     outputButton_->setGeometry(472, 384, 89, 49);
     // In the band beside the output button, so the grid keeps all the room it had.
     statusLine_ = new QStatusBar(client);
@@ -334,34 +334,34 @@ void TMainForm::NameControls() {
 void TMainForm::NameForAccessibility() {
     // The names a screen reader says: the caption beside a control or its tool tip.
     const std::pair<QWidget*, const char*> named[] = {
-        {grid_, "表"},
-        {titleField_, "タイトル"},
-        {cellEditor_, "セル"},
-        {outputButton_, "出力"},
-        {backColorSwatch_, "背景色"},
-        {textColorSwatch_, "文字色"},
-        {fontBox_, "フォント"},
-        {sizeBox_, "フォント サイズ"},
-        {boldButton_, "太字"},
-        {italicButton_, "斜体"},
-        {underlineButton_, "下線"},
-        {alignLeftButton_, "左揃え"},
-        {alignCenterButton_, "中央揃え"},
-        {alignRightButton_, "右揃え"},
-        {addColumnButton_, "列の追加"},
-        {deleteColumnButton_, "列の削除"},
-        {addRowButton_, "行の追加"},
-        {deleteRowButton_, "行の削除"},
+        {grid_, QT_TR_NOOP("表")},
+        {titleField_, QT_TR_NOOP("タイトル")},
+        {cellEditor_, QT_TR_NOOP("セル")},
+        {outputButton_, QT_TR_NOOP("出力")},
+        {backColorSwatch_, QT_TR_NOOP("背景色")},
+        {textColorSwatch_, QT_TR_NOOP("文字色")},
+        {fontBox_, QT_TR_NOOP("フォント")},
+        {sizeBox_, QT_TR_NOOP("フォント サイズ")},
+        {boldButton_, QT_TR_NOOP("太字")},
+        {italicButton_, QT_TR_NOOP("斜体")},
+        {underlineButton_, QT_TR_NOOP("下線")},
+        {alignLeftButton_, QT_TR_NOOP("左揃え")},
+        {alignCenterButton_, QT_TR_NOOP("中央揃え")},
+        {alignRightButton_, QT_TR_NOOP("右揃え")},
+        {addColumnButton_, QT_TR_NOOP("列の追加")},
+        {deleteColumnButton_, QT_TR_NOOP("列の削除")},
+        {addRowButton_, QT_TR_NOOP("行の追加")},
+        {deleteRowButton_, QT_TR_NOOP("行の削除")},
     };
-    for (const auto& [widget, name] : named) SetAccessibleName(widget, QString::fromUtf8(name));
+    for (const auto& [widget, name] : named) SetAccessibleName(widget, tr(name));
     // The button a tool bar shows for what does not fit in it.
     for (QToolBar* bar : {formatBar_, linesBar_})
         for (QToolButton* more : bar->findChildren<QToolButton*>(
                  QStringLiteral("qt_toolbar_ext_button"), Qt::FindDirectChildrenOnly))
-            more->setAccessibleName(QStringLiteral("その他のボタン"));
+            more->setAccessibleName(tr("その他のボタン"));
     for (QToolButton* more : menuBar()->findChildren<QToolButton*>(
              QStringLiteral("qt_menubar_ext_button"), Qt::FindDirectChildrenOnly))
-        more->setAccessibleName(QStringLiteral("その他のメニュー"));
+        more->setAccessibleName(tr("その他のメニュー"));
     backColorSwatch_->setAccessibleDescription(backColorSwatch_->toolTip());
     textColorSwatch_->setAccessibleDescription(textColorSwatch_->toolTip());
     // The texts the grid draws: the headers' numbers and the table's cells.
@@ -376,61 +376,61 @@ void TMainForm::NameForAccessibility() {
 
 void TMainForm::BuildMenus() {
     QMenuBar* bar = menuBar();
-    QMenu* file = bar->addMenu(QStringLiteral("ファイル(&F)"));
-    newTableAction_ = file->addAction(QStringLiteral("新規表作成(&N)"));
+    QMenu* file = bar->addMenu(tr("ファイル(&F)"));
+    newTableAction_ = file->addAction(tr("新規表作成(&N)"));
     newTableAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    openAction_ = file->addAction(QStringLiteral("表を開く(&L)..."));
+    openAction_ = file->addAction(tr("表を開く(&L)..."));
     openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    saveInPlaceAction_ = file->addAction(QStringLiteral("上書き保存(&O)"));
+    saveInPlaceAction_ = file->addAction(tr("上書き保存(&O)"));
     saveInPlaceAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    saveAction_ = file->addAction(QStringLiteral("表の保存(&S)..."));
+    saveAction_ = file->addAction(tr("表の保存(&S)..."));
     saveAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     file->addSeparator();
-    QMenu* import = file->addMenu(QStringLiteral("インポート(&I)"));
-    importCommaTextAction_ = import->addAction(QStringLiteral("CSV形式..."));
-    importCsvAction_ = import->addAction(QStringLiteral("CSV形式 (表計算ソフト)..."));
-    QMenu* exportMenu = file->addMenu(QStringLiteral("エクスポート(&E)"));
-    exportCsvAction_ = exportMenu->addAction(QStringLiteral("CSV形式..."));
+    QMenu* import = file->addMenu(tr("インポート(&I)"));
+    importCommaTextAction_ = import->addAction(tr("CSV形式..."));
+    importCsvAction_ = import->addAction(tr("CSV形式 (表計算ソフト)..."));
+    QMenu* exportMenu = file->addMenu(tr("エクスポート(&E)"));
+    exportCsvAction_ = exportMenu->addAction(tr("CSV形式..."));
     file->addSeparator();
-    recentMenu_ = file->addMenu(QStringLiteral("最近使ったファイル(&R)"));
+    recentMenu_ = file->addMenu(tr("最近使ったファイル(&R)"));
     connect(file, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
     file->addSeparator();
-    exitAction_ = file->addAction(QStringLiteral("終了(&X)"));
+    exitAction_ = file->addAction(tr("終了(&X)"));
 
-    QMenu* edit = bar->addMenu(QStringLiteral("編集(&E)"));
-    undoAction_ = edit->addAction(QStringLiteral("元に戻す(&U)"));
+    QMenu* edit = bar->addMenu(tr("編集(&E)"));
+    undoAction_ = edit->addAction(tr("元に戻す(&U)"));
     undoAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    redoAction_ = edit->addAction(QStringLiteral("やり直し(&R)"));
+    redoAction_ = edit->addAction(tr("やり直し(&R)"));
     redoAction_->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     edit->addSeparator();
-    cutAction_ = edit->addAction(QStringLiteral("切り取り(&T)"));
+    cutAction_ = edit->addAction(tr("切り取り(&T)"));
     cutAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    copyAction_ = edit->addAction(QStringLiteral("コピー(&C)"));
+    copyAction_ = edit->addAction(tr("コピー(&C)"));
     copyAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    pasteAction_ = edit->addAction(QStringLiteral("貼り付け(&P)"));
+    pasteAction_ = edit->addAction(tr("貼り付け(&P)"));
     pasteAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    pasteTextAction_ = edit->addAction(QStringLiteral("テキストのみ貼り付け(&V)"));
+    pasteTextAction_ = edit->addAction(tr("テキストのみ貼り付け(&V)"));
     pasteTextAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
     // Delete works on the grid only (the text fields keep their own Delete key), so it is
     // named here rather than made a shortcut of the window.
-    clearAction_ = edit->addAction(QStringLiteral("クリア(&A)\tDel"));
-    selectAllAction_ = edit->addAction(QStringLiteral("すべて選択(&L)"));
+    clearAction_ = edit->addAction(tr("クリア(&A)\tDel"));
+    selectAllAction_ = edit->addAction(tr("すべて選択(&L)"));
     selectAllAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     edit->addSeparator();
-    QMenu* column = edit->addMenu(QStringLiteral("列"));
-    addColumnAction_ = column->addAction(QStringLiteral("追加"));
-    insertColumnAction_ = column->addAction(QStringLiteral("挿入"));
-    deleteColumnAction_ = column->addAction(QStringLiteral("削除"));
+    QMenu* column = edit->addMenu(tr("列"));
+    addColumnAction_ = column->addAction(tr("追加"));
+    insertColumnAction_ = column->addAction(tr("挿入"));
+    deleteColumnAction_ = column->addAction(tr("削除"));
     column->addSeparator();
-    QMenu* widths = column->addMenu(QStringLiteral("幅の一括変更"));
+    QMenu* widths = column->addMenu(tr("幅の一括変更", "column widths"));
     columnMenu_ = column;
-    QMenu* row = edit->addMenu(QStringLiteral("行"));
-    addRowAction_ = row->addAction(QStringLiteral("追加"));
-    insertRowAction_ = row->addAction(QStringLiteral("挿入"));
-    deleteRowAction_ = row->addAction(QStringLiteral("削除"));
+    QMenu* row = edit->addMenu(tr("行"));
+    addRowAction_ = row->addAction(tr("追加"));
+    insertRowAction_ = row->addAction(tr("挿入"));
+    deleteRowAction_ = row->addAction(tr("削除"));
     row->addSeparator();
-    QMenu* heights = row->addMenu(QStringLiteral("高さの一括変更"));
+    QMenu* heights = row->addMenu(tr("高さの一括変更"));
     rowMenu_ = row;
     for (int tag : {10, 30, 50, 70, 100}) {
         QAction* w = widths->addAction(QString::number(tag));
@@ -548,11 +548,11 @@ void TMainForm::BuildToolBars() {
         return b;
     };
 
-    backColorLabel_ = label(QStringLiteral("背景色"));
-    backColorSwatch_ = panel(QStringLiteral("セルの色"));
+    backColorLabel_ = label(tr("背景色"));
+    backColorSwatch_ = panel(tr("セルの色"));
     separator(formatBar_);
-    textColorLabel_ = label(QStringLiteral("文字色"));
-    textColorSwatch_ = panel(QStringLiteral("フォントの色"));
+    textColorLabel_ = label(tr("文字色"));
+    textColorSwatch_ = panel(tr("フォントの色"));
     separator(formatBar_);
     fontBox_ = new QComboBox(formatBar_);
     fontBox_->setFixedSize(131, 20);
@@ -560,7 +560,7 @@ void TMainForm::BuildToolBars() {
     fontBox_->setMaxVisibleItems(20);
     // A scrolling list of 20 rows, not the style's menu of every face around the current one.
     fontBox_->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
-    fontBox_->setToolTip(QStringLiteral("フォント"));
+    fontBox_->setToolTip(tr("フォント"));
     formatBar_->addWidget(fontBox_);
     sizeBox_ = new QComboBox(formatBar_);
     sizeBox_->setFixedSize(57, 20);
@@ -568,7 +568,7 @@ void TMainForm::BuildToolBars() {
     sizeBox_->setInsertPolicy(QComboBox::NoInsert);
     sizeBox_->setMaxVisibleItems(20);
     sizeBox_->setCompleter(nullptr);  // the text is what was typed, never completed
-    sizeBox_->setToolTip(QStringLiteral("フォント サイズ"));
+    sizeBox_->setToolTip(tr("フォント サイズ"));
     for (int size : {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 20, 25})
         sizeBox_->addItem(QString::number(size));
     sizeBox_->setCurrentIndex(-1);
@@ -576,18 +576,18 @@ void TMainForm::BuildToolBars() {
     formatBar_->addWidget(sizeBox_);
     separator(formatBar_);
     boldButton_ =
-        button(formatBar_, ToolIcons::Bold(), QStringLiteral("太"), QStringLiteral("太字"), true);
+        button(formatBar_, ToolIcons::Bold(), tr("太"), tr("太字"), true);
     italicButton_ =
-        button(formatBar_, ToolIcons::Italic(), QStringLiteral("斜"), QStringLiteral("斜体"), true);
-    underlineButton_ = button(formatBar_, ToolIcons::Underline(), QStringLiteral("下"),
-                              QStringLiteral("下線"), true);
+        button(formatBar_, ToolIcons::Italic(), tr("斜"), tr("斜体"), true);
+    underlineButton_ = button(formatBar_, ToolIcons::Underline(), tr("下"),
+                              tr("下線"), true);
     separator(formatBar_);
     alignLeftButton_ = button(formatBar_, ToolIcons::AlignLeft(), QStringLiteral("←"),
-                              QStringLiteral("左揃え"), true);
-    alignCenterButton_ = button(formatBar_, ToolIcons::AlignCenter(), QStringLiteral("中"),
-                                QStringLiteral("中央揃え"), true);
-    alignRightButton_ = button(formatBar_, ToolIcons::AlignRight(), QStringLiteral("右"),
-                               QStringLiteral("右揃え"), true);
+                              tr("左揃え"), true);
+    alignCenterButton_ = button(formatBar_, ToolIcons::AlignCenter(), tr("中"),
+                                tr("中央揃え"), true);
+    alignRightButton_ = button(formatBar_, ToolIcons::AlignRight(), tr("右"),
+                               tr("右揃え"), true);
     alignGroup_ = new QButtonGroup(this);
     alignGroup_->setExclusive(true);
     alignGroup_->addButton(alignLeftButton_, 1);
@@ -595,14 +595,14 @@ void TMainForm::BuildToolBars() {
     alignGroup_->addButton(alignRightButton_, 3);
 
     addColumnButton_ =
-        button(linesBar_, ToolIcons::AddColumn(), QString(), QStringLiteral("列の追加"), false);
+        button(linesBar_, ToolIcons::AddColumn(), QString(), tr("列の追加"), false);
     deleteColumnButton_ =
-        button(linesBar_, ToolIcons::DeleteColumn(), QString(), QStringLiteral("列の削除"), false);
+        button(linesBar_, ToolIcons::DeleteColumn(), QString(), tr("列の削除"), false);
     separator(linesBar_);
     addRowButton_ =
-        button(linesBar_, ToolIcons::AddRow(), QString(), QStringLiteral("行の追加"), false);
+        button(linesBar_, ToolIcons::AddRow(), QString(), tr("行の追加"), false);
     deleteRowButton_ =
-        button(linesBar_, ToolIcons::DeleteRow(), QString(), QStringLiteral("行の削除"), false);
+        button(linesBar_, ToolIcons::DeleteRow(), QString(), tr("行の削除"), false);
 
     connect(textColorSwatch_, &TColorSwatch::clicked, this,
             [this] { Run([this] { ChooseTextColor(); }); });
@@ -678,7 +678,7 @@ void TMainForm::ShowReplacedTable() {
     // The title field shows the new title; from here on its text is the title.
     titleField_->setText(CurrentTable().Title);
     if (CurrentTable().Title != titleField_->text()) {
-        document_.Change(QStringLiteral("タイトルの変更"), [this](TEditStep& step, TTable& table) {
+        document_.Change(tr("タイトルの変更"), [this](TEditStep& step, TTable& table) {
             step.SetTitle(table, titleField_->text());
         });
     }
@@ -692,5 +692,5 @@ void TMainForm::Quit() { close(); }
 
 void TMainForm::ShowExported(std::int64_t pages, const QString& directory) {
     statusLine_->showMessage(
-        QStringLiteral("%1 ページを %2 に出力しました").arg(pages).arg(directory));
+        tr("%n ページを %1 に出力しました", nullptr, static_cast<int>(pages)).arg(directory));
 }

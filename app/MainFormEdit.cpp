@@ -26,18 +26,15 @@ bool IsRedoKey(const QKeyEvent* key) {
 
 void TMainForm::UpdateEditActions() {
     const TEditHistory& history = document_.History();
-    const auto caption = [](const QString& command, const QString& step, const QString& key) {
-        return step.isEmpty() ? QStringLiteral("%1(&%2)").arg(command, key)
-                              : QStringLiteral("%1「%2」(&%3)").arg(command, step, key);
+    const auto caption = [](const QString& plain, const QString& withStep, const QString& step) {
+        return step.isEmpty() ? plain : withStep.arg(step);
     };
     undoAction_->setEnabled(history.CanUndo());
-    undoAction_->setText(caption(QStringLiteral("元に戻す"),
-                                 history.CanUndo() ? history.NextUndo().Label() : QString(),
-                                 QStringLiteral("U")));
+    undoAction_->setText(caption(tr("元に戻す(&U)"), tr("元に戻す「%1」(&U)"),
+                                 history.CanUndo() ? history.NextUndo().Label() : QString()));
     redoAction_->setEnabled(history.CanRedo());
-    redoAction_->setText(caption(QStringLiteral("やり直し"),
-                                 history.CanRedo() ? history.NextRedo().Label() : QString(),
-                                 QStringLiteral("R")));
+    redoAction_->setText(caption(tr("やり直し(&R)"), tr("やり直し「%1」(&R)"),
+                                 history.CanRedo() ? history.NextRedo().Label() : QString()));
 }
 
 void TMainForm::ShowStep(const std::vector<TCellRange>& ranges) {

@@ -87,7 +87,7 @@ void TMainForm::Align(int tag) {
 }
 
 void TMainForm::BuildFormatMenu() {
-    formatMenu_ = menuBar()->addMenu(QStringLiteral("書式(&O)"));
+    formatMenu_ = menuBar()->addMenu(tr("書式(&O)"));
     // A style or an alignment is the press of its button, so that the item, the key and the
     // button are one command and the item shows the current cell's look as the button does.
     const auto pressing = [this](QToolButton* button, const QString& caption, QKeyCombination key) {
@@ -105,30 +105,30 @@ void TMainForm::BuildFormatMenu() {
             button->toolTip(), action->shortcut().toString(QKeySequence::PortableText)));
         return action;
     };
-    boldAction_ = pressing(boldButton_, QStringLiteral("太字(&B)"), Qt::CTRL | Qt::Key_B);
-    italicAction_ = pressing(italicButton_, QStringLiteral("斜体(&I)"), Qt::CTRL | Qt::Key_I);
-    underlineAction_ = pressing(underlineButton_, QStringLiteral("下線(&U)"), Qt::CTRL | Qt::Key_U);
+    boldAction_ = pressing(boldButton_, tr("太字(&B)"), Qt::CTRL | Qt::Key_B);
+    italicAction_ = pressing(italicButton_, tr("斜体(&I)"), Qt::CTRL | Qt::Key_I);
+    underlineAction_ = pressing(underlineButton_, tr("下線(&U)"), Qt::CTRL | Qt::Key_U);
     formatMenu_->addSeparator();
     alignLeftAction_ =
-        pressing(alignLeftButton_, QStringLiteral("左揃え(&L)"), Qt::CTRL | Qt::Key_L);
+        pressing(alignLeftButton_, tr("左揃え(&L)"), Qt::CTRL | Qt::Key_L);
     alignCenterAction_ =
-        pressing(alignCenterButton_, QStringLiteral("中央揃え(&E)"), Qt::CTRL | Qt::Key_E);
+        pressing(alignCenterButton_, tr("中央揃え(&E)"), Qt::CTRL | Qt::Key_E);
     alignRightAction_ =
-        pressing(alignRightButton_, QStringLiteral("右揃え(&R)"), Qt::CTRL | Qt::Key_R);
+        pressing(alignRightButton_, tr("右揃え(&R)"), Qt::CTRL | Qt::Key_R);
     // One alignment is checked, as one of the three buttons is down.
     auto* alignments = new QActionGroup(this);
     alignments->setExclusive(true);
     for (QAction* a : {alignLeftAction_, alignCenterAction_, alignRightAction_})
         alignments->addAction(a);
     formatMenu_->addSeparator();
-    textColorAction_ = formatMenu_->addAction(QStringLiteral("文字色(&C)..."));
-    backColorAction_ = formatMenu_->addAction(QStringLiteral("背景色(&K)..."));
+    textColorAction_ = formatMenu_->addAction(tr("文字色(&C)..."));
+    backColorAction_ = formatMenu_->addAction(tr("背景色(&K)..."));
     Connect(textColorAction_, &TMainForm::ChooseTextColor);
     Connect(backColorAction_, &TMainForm::ChooseBackColor);
     formatMenu_->addSeparator();
     // The boxes take the focus, where the arrow keys pick a face and a size is typed.
-    fontAction_ = formatMenu_->addAction(QStringLiteral("フォント(&F)..."));
-    sizeAction_ = formatMenu_->addAction(QStringLiteral("サイズ(&S)..."));
+    fontAction_ = formatMenu_->addAction(tr("フォント(&F)..."));
+    sizeAction_ = formatMenu_->addAction(tr("サイズ(&S)..."));
     connect(fontAction_, &QAction::triggered, this,
             [this] { fontBox_->setFocus(Qt::ShortcutFocusReason); });
     connect(sizeAction_, &QAction::triggered, this, [this] {
@@ -219,7 +219,7 @@ std::optional<QString> DrawingFamily(const QString& face) {
 }
 
 QString SubstituteNote(const QString& drawn) {
-    return QStringLiteral("代替フォント %1 で表示").arg(drawn);
+    return TMainForm::tr("代替フォント %1 で表示").arg(drawn);
 }
 
 }  // namespace
@@ -243,6 +243,6 @@ void TMainForm::ShowFontInBox(const QString& face) {
     fontBox_->setCurrentIndex(index);
     const QString note =
         index >= 0 ? fontBox_->itemData(index, Qt::ToolTipRole).toString() : QString();
-    fontBox_->setToolTip(note.isEmpty() ? QStringLiteral("フォント")
-                                        : QStringLiteral("フォント (%1)").arg(note));
+    fontBox_->setToolTip(note.isEmpty() ? tr("フォント")
+                                        : tr("フォント (%1)").arg(note));
 }

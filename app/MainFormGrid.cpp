@@ -229,7 +229,7 @@ void TMainForm::EditorExited() {
         // stored at the next chance.
         const TCellRange cell{editorCol_, editorRow_, editorCol_, editorRow_};
         const QString text = cellEditor_->Text();
-        document_.Change(QStringLiteral("入力"), [&](TEditStep& step, TTable& table) {
+        document_.Change(tr("入力"), [&](TEditStep& step, TTable& table) {
             step.WriteField(table, cell, &TCellInfo::Text, text);
         });
         cellEditor_->MarkStored();

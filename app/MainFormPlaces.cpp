@@ -15,7 +15,7 @@
 
 void TMainForm::UpdateWindowTitle() {
     const QString& path = document_.FilePath();
-    QString name = path.isEmpty() ? QStringLiteral("無題") : QFileInfo(path).fileName();
+    QString name = path.isEmpty() ? tr("無題") : QFileInfo(path).fileName();
     // "[*]" in a file name is shown as it is, not taken for the change mark.
     name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(name + QStringLiteral("[*] - Tabulon Ver" TABULON_VERSION));

@@ -5,11 +5,13 @@
 #include <QLocale>
 #include <QTranslator>
 
-QTranslator* InstallQtTranslation(QCoreApplication& app) {
+QTranslator* InstallQtTranslation(QCoreApplication& app, TUiLanguage language) {
     auto* translator = new QTranslator(&app);
-    // Japanese whatever the desktop's language: the program's own texts are Japanese too.
-    if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
-                          QStringLiteral("_"),
+    // The program's language, not the desktop's: C and POSIX mean Japanese here.
+    const QLocale locale = language == TUiLanguage::Japanese
+                               ? QLocale(QLocale::Japanese, QLocale::Japan)
+                               : QLocale(QLocale::English, QLocale::UnitedStates);
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
         !QCoreApplication::installTranslator(translator)) {
         delete translator;

@@ -42,7 +42,7 @@ void TRecoveryCopy::Start() {
 }
 
 void TRecoveryCopy::Offer(std::unique_ptr<TRecoverySlot> orphan) {
-    if (!dialogs_().Confirm(QStringLiteral("前回終了しなかった表を復元しますか？"))) {
+    if (!dialogs_().Confirm(tr("前回終了しなかった表を復元しますか？"))) {
         orphan->RemoveCopy();
         return;
     }

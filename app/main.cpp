@@ -1,5 +1,6 @@
-// Program entry: Qt's texts in Japanese, the windows, the file named on the command line,
-// the recovery copy and the event loop.
+// Program entry: the program's and Qt's texts in the desktop's language (Japanese or
+// English), the windows, the file named on the command line, the recovery copy and the
+// event loop.
 #include <QApplication>
 #include <QSettings>
 #include <QTimer>
@@ -12,7 +13,9 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    InstallQtTranslation(app);
+    const TUiLanguage language = SystemUiLanguage();
+    InstallProgramTranslation(app, language);
+    InstallQtTranslation(app, language);
     const std::unique_ptr<TMainForm> mainForm = CreateForms(OpenProgramSettings());
     TMainForm& window = *mainForm;
     TRecoveryCopy recovery(

@@ -12,11 +12,11 @@
 
 TCsvExportForm::TCsvExportForm(TCsvOutputEncoding encoding, QWidget* parent) : QDialog(parent) {
     ApplyWindowStyle(this);
-    setWindowTitle(QStringLiteral("CSV形式のエクスポート"));
+    setWindowTitle(tr("CSV形式のエクスポート"));
 
-    auto* box = new QGroupBox(QStringLiteral("文字コード"), this);
+    auto* box = new QGroupBox(tr("文字コード"), this);
     box->setObjectName(QStringLiteral("encodingGroup"));
-    utf8Button_ = new QRadioButton(QStringLiteral("UTF-8 (BOM付き)(&U)"), box);
+    utf8Button_ = new QRadioButton(tr("UTF-8 (BOM付き)(&U)"), box);
     utf8Button_->setObjectName(QStringLiteral("utf8Button"));
     shiftJisButton_ = new QRadioButton(QStringLiteral("Shift_JIS(&J)"), box);
     shiftJisButton_->setObjectName(QStringLiteral("shiftJisButton"));

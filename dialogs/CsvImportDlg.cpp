@@ -19,11 +19,11 @@ namespace {
 QString SeparatorName(char separator) {
     switch (separator) {
         case ';':
-            return QStringLiteral("セミコロン");
+            return QCoreApplication::translate("TCsvImportForm", "セミコロン");
         case '\t':
-            return QStringLiteral("タブ");
+            return QCoreApplication::translate("TCsvImportForm", "タブ");
         default:
-            return QStringLiteral("カンマ");
+            return QCoreApplication::translate("TCsvImportForm", "カンマ");
     }
 }
 
@@ -32,18 +32,18 @@ QString SeparatorName(char separator) {
 TCsvImportForm::TCsvImportForm(QByteArray bytes, QString shownName, QWidget* parent)
     : QDialog(parent), bytes_(std::move(bytes)), shownName_(std::move(shownName)) {
     ApplyWindowStyle(this);
-    setWindowTitle(QStringLiteral("CSV形式 (表計算ソフト) のインポート"));
+    setWindowTitle(tr("CSV形式 (表計算ソフト) のインポート"));
     resize(560, 420);
 
     encodingBox_ = new QComboBox(this);
     encodingBox_->setObjectName(QStringLiteral("encodingBox"));
     // Item data: the TTextEncoding each entry stands for.
-    encodingBox_->addItem(QStringLiteral("自動"), static_cast<int>(TTextEncoding::Auto));
+    encodingBox_->addItem(tr("自動"), static_cast<int>(TTextEncoding::Auto));
     for (TTextEncoding e : {TTextEncoding::Utf8, TTextEncoding::ShiftJis, TTextEncoding::Utf16})
         encodingBox_->addItem(EncodingName(e), static_cast<int>(e));
     separatorBox_ = new QComboBox(this);
     separatorBox_->setObjectName(QStringLiteral("separatorBox"));
-    separatorBox_->addItem(QStringLiteral("自動"), static_cast<int>(TCsvSeparator::Auto));
+    separatorBox_->addItem(tr("自動"), static_cast<int>(TCsvSeparator::Auto));
     for (TCsvSeparator s : {TCsvSeparator::Comma, TCsvSeparator::Semicolon, TCsvSeparator::Tab})
         separatorBox_->addItem(SeparatorName(CsvSeparatorByte(s, {})), static_cast<int>(s));
 
@@ -52,7 +52,7 @@ TCsvImportForm::TCsvImportForm(QByteArray bytes, QString shownName, QWidget* par
     previewTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     previewTable_->setSelectionMode(QAbstractItemView::NoSelection);
     previewTable_->setWordWrap(false);
-    previewTable_->setAccessibleName(QStringLiteral("プレビュー"));
+    previewTable_->setAccessibleName(tr("プレビュー"));
     messageLabel_ = new QLabel(this);
     messageLabel_->setObjectName(QStringLiteral("messageLabel"));
     messageLabel_->setWordWrap(true);
@@ -63,9 +63,9 @@ TCsvImportForm::TCsvImportForm(QByteArray bytes, QString shownName, QWidget* par
     cancelButton_ = okCancel.cancel;
 
     auto* choices = new QHBoxLayout;
-    auto* encodingLabel = new QLabel(QStringLiteral("文字コード(&C):"), this);
+    auto* encodingLabel = new QLabel(tr("文字コード(&C):"), this);
     encodingLabel->setBuddy(encodingBox_);
-    auto* separatorLabel = new QLabel(QStringLiteral("区切り文字(&S):"), this);
+    auto* separatorLabel = new QLabel(tr("区切り文字(&S):"), this);
     separatorLabel->setBuddy(separatorBox_);
     choices->addWidget(encodingLabel);
     choices->addWidget(encodingBox_);
@@ -141,14 +141,14 @@ void TCsvImportForm::UpdatePreview() {
 
     QStringList found;
     if (options.encoding == TTextEncoding::Auto)
-        found << QStringLiteral("文字コード: %1").arg(EncodingName(DetectEncoding(bytes_)));
+        found << tr("文字コード: %1").arg(EncodingName(DetectEncoding(bytes_)));
     if (options.separator == TCsvSeparator::Auto)
-        found << QStringLiteral("区切り文字: %1").arg(SeparatorName(separator));
+        found << tr("区切り文字: %1").arg(SeparatorName(separator));
     QStringList notes;
     if (!found.isEmpty())
-        notes << QStringLiteral("自動で判定: ") + found.join(QStringLiteral("、"));
-    if (moreFields) notes << QStringLiteral("プレビューは先頭の %1 列までです").arg(kPreviewFields);
-    messageLabel_->setText(notes.join(QStringLiteral("　")));
+        notes << tr("自動で判定: %1").arg(found.join(tr("、")));
+    if (moreFields) notes << tr("プレビューは先頭の %1 列までです").arg(kPreviewFields);
+    messageLabel_->setText(notes.join(tr("　")));
     messageLabel_->setStyleSheet(QString());
     okButton_->setEnabled(true);
 }

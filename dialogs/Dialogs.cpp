@@ -1,5 +1,6 @@
 #include "dialogs/Dialogs.h"
 
+#include <QCoreApplication>
 #include <exception>
 #include <new>
 
@@ -11,7 +12,7 @@ void RunReportingFailures(TDialogs& dialogs, const std::function<void()>& comman
     } catch (const TabulonError& e) {
         dialogs.Error(ErrorBoxText(e.Message()));
     } catch (const std::bad_alloc&) {
-        dialogs.Error(ErrorBoxText(QStringLiteral("メモリが不足しています")));
+        dialogs.Error(ErrorBoxText(QCoreApplication::translate("TDialogs", "メモリが不足しています")));
     } catch (const std::exception& e) {
         // A failure of the libraries beneath (the standard library, Qt): its own text.
         dialogs.Error(ErrorBoxText(QString::fromLocal8Bit(e.what())));

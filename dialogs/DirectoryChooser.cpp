@@ -16,12 +16,12 @@ TDirectoryChooser::TDirectoryChooser(QWidget* parent, const QString& startDirect
       folderModel_(new QFileSystemModel(this)),
       folderTree_(new QTreeView(this)),
       pathEdit_(new QLineEdit(startDirectory, this)) {
-    setWindowTitle(QStringLiteral("フォルダの参照"));
+    setWindowTitle(tr("フォルダの参照"));
     folderModel_->setObjectName(QStringLiteral("folderModel"));
     folderTree_->setObjectName(QStringLiteral("folderTree"));
     pathEdit_->setObjectName(QStringLiteral("pathEdit"));
-    folderTree_->setAccessibleName(QStringLiteral("フォルダ"));
-    pathEdit_->setAccessibleName(QStringLiteral("パス"));
+    folderTree_->setAccessibleName(tr("フォルダ"));
+    pathEdit_->setAccessibleName(tr("パス"));
     resize(400, 360);
     folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     folderModel_->setRootPath(QStringLiteral("/"));
@@ -58,7 +58,7 @@ TDirectoryChooser::TDirectoryChooser(QWidget* parent, const QString& startDirect
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("okButton"));
-    buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole)
+    buttons->addButton(tr("キャンセル"), QDialogButtonBox::RejectRole)
         ->setObjectName(QStringLiteral("cancelButton"));
     ok->setDefault(true);  // Enter in the edit box takes the typed path
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -42,13 +42,13 @@ void TSpinEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 TIntInputForm::TIntInputForm(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("値を入力して下さい"));
+    setWindowTitle(tr("値を入力して下さい"));
     setFixedSize(241, 86);
     ApplyWindowStyle(this);
     valueBox_ = new TSpinEdit(1, 1000, this);
     valueBox_->setObjectName(QStringLiteral("valueBox"));
     valueBox_->setGeometry(16, 16, 121, 21);
-    SetAccessibleName(valueBox_, QStringLiteral("値"));
+    SetAccessibleName(valueBox_, tr("値"));
     okButton_ = new QPushButton(QStringLiteral("O K"), this);
     okButton_->setObjectName(QStringLiteral("okButton"));
     okButton_->setGeometry(152, 16, 75, 25);

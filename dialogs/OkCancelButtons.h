@@ -2,6 +2,7 @@
 // and accepts, キャンセル rejects. The caller lays them out.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QPushButton>
 
@@ -14,7 +15,7 @@ inline TOkCancelButtons MakeOkCancelButtons(QDialog& dialog) {
     auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
     ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), &dialog);
+    auto* cancel = new QPushButton(QCoreApplication::translate("TOkCancelButtons", "キャンセル"), &dialog);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);

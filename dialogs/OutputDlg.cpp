@@ -79,20 +79,20 @@ QLabel* Label(QWidget* parent, const QString& text, const QRect& geometry) {
 }  // namespace
 
 TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("出力ダイアログ"));
+    setWindowTitle(tr("出力ダイアログ"));
     // The page group and the file group below the original controls.
     setFixedSize(391, 292 + 54);
     ApplyWindowStyle(this);
 
     // The buttons' ids are the TOutputMode and TPageOrder values.
-    modeGroup_ = RadioGroup(this, QStringLiteral("出力形式"), QStringLiteral("mode"),
+    modeGroup_ = RadioGroup(this, tr("出力形式"), QStringLiteral("mode"),
                             QRect(24, 13, 193, 108),
-                            {{QStringLiteral("分割（枠優先）"), "frameFirstButton"},
-                             {QStringLiteral("分割（サイズ優先）"), "sizeFirstButton"},
-                             {QStringLiteral("縮小"), "shrinkButton"},
-                             {QStringLiteral("そのまま"), "asIsButton"}},
+                            {{tr("分割（枠優先）"), "frameFirstButton"},
+                             {tr("分割（サイズ優先）"), "sizeFirstButton"},
+                             {tr("縮小"), "shrinkButton"},
+                             {tr("そのまま"), "asIsButton"}},
                             modeButtons_, 18, 21);
-    orderGroup_ = RadioGroup(this, QStringLiteral("分割時の出力ページ順"), QStringLiteral("order"),
+    orderGroup_ = RadioGroup(this, tr("分割時の出力ページ順"), QStringLiteral("order"),
                              QRect(24, 133, 193, 60),
                              {{QStringLiteral("a -> b -> c -> d -> e -> f …"), "acrossFirstButton"},
                               {QStringLiteral("a -> d -> g -> b -> e -> h …"), "downFirstButton"}},
@@ -106,9 +106,9 @@ TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
         b->setDefault(false);
         return b;
     };
-    startButton_ = button(QStringLiteral("開 始..."), "startButton", QRect(224, 16, 75, 33));
-    previewButton_ = button(QStringLiteral("ﾌﾟﾚﾋﾞｭｰ..."), "previewButton", QRect(304, 16, 75, 33));
-    cancelButton_ = button(QStringLiteral("中 止"), "cancelButton", QRect(224, 56, 75, 33));
+    startButton_ = button(tr("開 始..."), "startButton", QRect(224, 16, 75, 33));
+    previewButton_ = button(tr("ﾌﾟﾚﾋﾞｭｰ..."), "previewButton", QRect(304, 16, 75, 33));
+    cancelButton_ = button(tr("中 止"), "cancelButton", QRect(224, 56, 75, 33));
     startButton_->setProperty("Tag", 0);
     previewButton_->setProperty("Tag", 1);
 
@@ -124,16 +124,16 @@ TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
         page->setFrameStyle(QFrame::Box | QFrame::Plain);
     }
 
-    pageGroup_ = new QGroupBox(QStringLiteral("ページ"), this);
+    pageGroup_ = new QGroupBox(tr("ページ"), this);
     pageGroup_->setObjectName(QStringLiteral("pageGroup"));
     pageGroup_->setGeometry(24, 201, 355, 78);
-    Label(pageGroup_, QStringLiteral("画面サイズ"), QRect(8, 21, 60, 16));
+    Label(pageGroup_, tr("画面サイズ"), QRect(8, 21, 60, 16));
     pageSizeBox_ = new QComboBox(pageGroup_);
     pageSizeBox_->setObjectName(QStringLiteral("pageSizeBox"));
     pageSizeBox_->setGeometry(70, 18, 108, 22);
     for (const QSize& size : kListedPageSizes)
         pageSizeBox_->addItem(QStringLiteral("%1 × %2").arg(size.width()).arg(size.height()));
-    pageSizeBox_->addItem(QStringLiteral("指定サイズ"));
+    pageSizeBox_->addItem(tr("指定サイズ"));
     pageWidthBox_ = SpinBox(pageGroup_, "pageWidthBox", QRect(184, 18, 66, 22), kMinPageSide,
                             kMaxPageSide, kPageWidth);
     Label(pageGroup_, QStringLiteral("×"), QRect(253, 21, 12, 16));
@@ -141,35 +141,35 @@ TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
                              kMaxPageSide, kPageHeight);
     pageWidthBox_->setEnabled(false);
     pageHeightBox_->setEnabled(false);
-    Label(pageGroup_, QStringLiteral("見出し行"), QRect(8, 50, 50, 16));
+    Label(pageGroup_, tr("見出し行"), QRect(8, 50, 50, 16));
     repeatRowsBox_ = SpinBox(pageGroup_, "repeatRowsBox", QRect(60, 47, 58, 22), 0, 1048576, 0);
-    Label(pageGroup_, QStringLiteral("見出し列"), QRect(126, 50, 50, 16));
+    Label(pageGroup_, tr("見出し列"), QRect(126, 50, 50, 16));
     repeatColsBox_ = SpinBox(pageGroup_, "repeatColsBox", QRect(178, 47, 58, 22), 0, 65536, 0);
-    keepAspectBox_ = new QCheckBox(QStringLiteral("縦横比を保つ"), pageGroup_);
+    keepAspectBox_ = new QCheckBox(tr("縦横比を保つ"), pageGroup_);
     keepAspectBox_->setObjectName(QStringLiteral("keepAspectBox"));
     keepAspectBox_->setGeometry(246, 48, 104, 20);
     keepAspectBox_->setEnabled(false);
 
-    fileGroup_ = new QGroupBox(QStringLiteral("ファイル"), this);
+    fileGroup_ = new QGroupBox(tr("ファイル"), this);
     fileGroup_->setObjectName(QStringLiteral("fileGroup"));
     fileGroup_->setGeometry(24, 285, 355, 48);
-    Label(fileGroup_, QStringLiteral("形式"), QRect(8, 20, 28, 18));
+    Label(fileGroup_, tr("形式"), QRect(8, 20, 28, 18));
     formatBox_ = new QComboBox(fileGroup_);
     formatBox_->setObjectName(QStringLiteral("formatBox"));
     for (const TPageFormatInfo& format : PageFormats())
         formatBox_->addItem(QStringView(format.shownName).toString());
     formatBox_->setGeometry(38, 18, 80, 22);
-    padNumbersBox_ = new QCheckBox(QStringLiteral("番号を桁揃え"), fileGroup_);
+    padNumbersBox_ = new QCheckBox(tr("番号を桁揃え"), fileGroup_);
     padNumbersBox_->setObjectName(QStringLiteral("padNumbersBox"));
     padNumbersBox_->setGeometry(136, 20, 150, 18);
 
     // What a screen reader says for the lists and boxes: the labels beside them.
-    SetAccessibleName(pageSizeBox_, QStringLiteral("画面サイズ"));
-    SetAccessibleName(pageWidthBox_, QStringLiteral("画面の幅"));
-    SetAccessibleName(pageHeightBox_, QStringLiteral("画面の高さ"));
-    SetAccessibleName(repeatRowsBox_, QStringLiteral("見出し行"));
-    SetAccessibleName(repeatColsBox_, QStringLiteral("見出し列"));
-    SetAccessibleName(formatBox_, QStringLiteral("形式"));
+    SetAccessibleName(pageSizeBox_, tr("画面サイズ"));
+    SetAccessibleName(pageWidthBox_, tr("画面の幅"));
+    SetAccessibleName(pageHeightBox_, tr("画面の高さ"));
+    SetAccessibleName(repeatRowsBox_, tr("見出し行"));
+    SetAccessibleName(repeatColsBox_, tr("見出し列"));
+    SetAccessibleName(formatBox_, tr("形式"));
     progressWindow_ = new TProgressForm(this);
     progressWindow_->setObjectName(QStringLiteral("progressWindow"));
 
@@ -248,11 +248,11 @@ void TOutputForm::ExportDone(const QString& directory, std::int64_t pages,
     // undone, so the box's default keeps them.
     constexpr qsizetype kNamed = 10;
     QString question =
-        QStringLiteral("以前の出力ページが %1 個残っています。削除しますか？\n").arg(stale.size());
+        tr("以前の出力ページが %n 個残っています。削除しますか？\n", nullptr, static_cast<int>(stale.size()));
     for (qsizetype i = 0; i < std::min(stale.size(), kNamed); ++i)
         question += u'\n' + QFileInfo(stale[i]).fileName();
     if (stale.size() > kNamed)
-        question += QStringLiteral("\nほか %1 個").arg(stale.size() - kNamed);
+        question += tr("\nほか %n 個", nullptr, static_cast<int>(stale.size() - kNamed));
     if (DialogsSource().ConfirmDefaultNo(question)) RemovePageFiles(stale);
 }
 

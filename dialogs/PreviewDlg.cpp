@@ -52,7 +52,7 @@ class TPageImage : public QLabel {
 
 TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("ﾌﾟﾚﾋﾞｭｰ画面"));
+    setWindowTitle(tr("ﾌﾟﾚﾋﾞｭｰ画面"));
     setFixedSize(525, 317);
     ApplyWindowStyle(this);
 
@@ -97,13 +97,13 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
     pageSlider_->setSingleStep(1);
     // The window's own keys turn the pages, the same way whatever has the focus.
     pageSlider_->setFocusPolicy(Qt::NoFocus);
-    pageScroll_->setAccessibleName(QStringLiteral("プレビュー"));
-    pageSlider_->setAccessibleName(QStringLiteral("ページ"));
+    pageScroll_->setAccessibleName(tr("プレビュー"));
+    pageSlider_->setAccessibleName(tr("ページ"));
 
     buttonBar_ = new QFrame(this);
     buttonBar_->setObjectName(QStringLiteral("buttonBar"));
     buttonBar_->setGeometry(0, 276, 525, 41);
-    closeButton_ = new QPushButton(QStringLiteral("閉じる"), buttonBar_);
+    closeButton_ = new QPushButton(tr("閉じる"), buttonBar_);
     closeButton_->setObjectName(QStringLiteral("closeButton"));
     closeButton_->setGeometry(184, 8, 153, 25);
     closeButton_->setAutoDefault(false);

@@ -9,7 +9,7 @@
 
 TProgressForm::TProgressForm(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("出力中"));
+    setWindowTitle(tr("出力中"));
     setFixedSize(300, 106);
     ApplyWindowStyle(this);
     // The run goes on below this window: while it is up, only its stop button is live.
@@ -22,8 +22,8 @@ TProgressForm::TProgressForm(QWidget* parent) : QDialog(parent) {
     progressBar_->setObjectName(QStringLiteral("progressBar"));
     progressBar_->setGeometry(16, 34, 268, 20);
     progressBar_->setTextVisible(false);
-    progressBar_->setAccessibleName(QStringLiteral("進行状況"));
-    stopButton_ = new QPushButton(QStringLiteral("中 止"), this);
+    progressBar_->setAccessibleName(tr("進行状況"));
+    stopButton_ = new QPushButton(tr("中 止"), this);
     stopButton_->setObjectName(QStringLiteral("stopButton"));
     stopButton_->setGeometry(113, 64, 75, 33);
     stopButton_->setAutoDefault(false);
@@ -42,7 +42,7 @@ bool TProgressForm::PageDone(std::int64_t done, std::int64_t total) {
         if (parentWidget()) move(parentWidget()->geometry().center() - rect().center());
         show();
     }
-    countLabel_->setText(QStringLiteral("%1/%2 ページ").arg(done).arg(total));
+    countLabel_->setText(tr("%1/%2 ページ").arg(done).arg(total));
     // A run has at most Limits::kMaxPages pages, well inside the bar's int range.
     progressBar_->setMaximum(static_cast<int>(total));
     progressBar_->setValue(static_cast<int>(done));

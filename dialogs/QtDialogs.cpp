@@ -1,6 +1,7 @@
 #include "dialogs/QtDialogs.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -10,7 +11,7 @@
 #include "dialogs/DirectoryChooser.h"
 
 void TQtDialogs::Warning(const QString& text) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("警告"), text, QMessageBox::NoButton,
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("TQtDialogs", "警告"), text, QMessageBox::NoButton,
                     parent_);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.exec();
@@ -19,10 +20,10 @@ void TQtDialogs::Warning(const QString& text) {
 namespace {
 
 bool AskYesNo(QWidget* parent, const QString& text, bool yesIsDefault) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("確認"), text, QMessageBox::NoButton,
+    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("TQtDialogs", "確認"), text, QMessageBox::NoButton,
                     parent);
-    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    QPushButton* yes = box.addButton(QCoreApplication::translate("TQtDialogs", "はい(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QCoreApplication::translate("TQtDialogs", "いいえ(&N)"), QMessageBox::NoRole);
     box.setDefaultButton(yesIsDefault ? yes : no);
     box.setEscapeButton(no);
     box.exec();
@@ -36,11 +37,11 @@ bool TQtDialogs::Confirm(const QString& text) { return AskYesNo(parent_, text, t
 bool TQtDialogs::ConfirmDefaultNo(const QString& text) { return AskYesNo(parent_, text, false); }
 
 TAnswer TQtDialogs::ConfirmOrCancel(const QString& text) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("確認"), text, QMessageBox::NoButton,
+    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("TQtDialogs", "確認"), text, QMessageBox::NoButton,
                     parent_);
-    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    QPushButton* yes = box.addButton(QCoreApplication::translate("TQtDialogs", "はい(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QCoreApplication::translate("TQtDialogs", "いいえ(&N)"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(QCoreApplication::translate("TQtDialogs", "キャンセル"), QMessageBox::RejectRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(cancel);
     box.exec();

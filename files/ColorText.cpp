@@ -1,5 +1,6 @@
 #include "files/ColorText.h"
 
+#include <QCoreApplication>
 #include <array>
 #include <cstdint>
 
@@ -102,7 +103,7 @@ std::optional<TColor> ParseColor(View text, ParseInteger parseInteger) {
 }  // namespace
 
 QString NotAnIntegerMessage(const QString& text) {
-    return QStringLiteral("'%1' は整数ではありません").arg(text);
+    return QCoreApplication::translate("ColorText", "'%1' は整数ではありません").arg(text);
 }
 
 QString ColorToString(TColor color) {

@@ -1,5 +1,6 @@
 #include "files/CsvWriter.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -31,7 +32,7 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
                 }
                 if (!Cp932::CanEncode(cp))
                     throw TabulonError(
-                        QStringLiteral(
+                        QCoreApplication::translate("CsvWriter",
                             "列 %1 行 %2 のセルの文字「%3」(U+%4) は Shift_JIS で書けません")
                             .arg(c)
                             .arg(r)
@@ -40,7 +41,7 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
                 i += length - 1;
             }
         }
-    throw TabulonError(QStringLiteral("Shift_JIS で書けない文字があります"));
+    throw TabulonError(QCoreApplication::translate("CsvWriter", "Shift_JIS で書けない文字があります"));
 }
 
 // UTF-8 straight from the cells' texts: the size of every stretch of rows is counted first,

@@ -1,5 +1,6 @@
 #include "files/HtmlTableReader.h"
 
+#include <QCoreApplication>
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
@@ -397,7 +398,7 @@ constexpr qsizetype kMaxStyleRules = qsizetype{1} << 16;
 constexpr std::int64_t kMaxStyleWork = std::int64_t{1} << 24;
 
 QString StyleRefusal() {
-    return QStringLiteral("貼り付け出来ません: スタイルシートが複雑すぎます");
+    return QCoreApplication::translate("HtmlTableReader", "貼り付け出来ません: スタイルシートが複雑すぎます");
 }
 
 // The rules of <style> blocks that a cell's look can come from: those whose selector is a
@@ -899,7 +900,7 @@ std::optional<TCellRows> ReadHtmlTable(const QString& html) {
 
     // The block is checked against the limits as each row and cell is met, so that rows,
     // spans and cells past them cost no more work than it takes to find them.
-    const QString refusal = QStringLiteral("貼り付け出来ません");
+    const QString refusal = QCoreApplication::translate("HtmlTableReader", "貼り付け出来ません");
     std::vector<TPlaced> placed;
     int height = 0, width = 0;
     ForEachElement(root, [&](const xmlNode* element) {

@@ -1,5 +1,6 @@
 #include "files/InputFile.h"
 
+#include <QCoreApplication>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -18,7 +19,7 @@
 namespace {
 
 QString CannotOpenMessage(const QString& shownName) {
-    return QStringLiteral("ファイル %1 は開けません").arg(shownName);
+    return QCoreApplication::translate("InputFile", "ファイル %1 は開けません").arg(shownName);
 }
 
 }  // namespace

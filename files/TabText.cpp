@@ -1,6 +1,7 @@
 #include "files/TabText.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QStringView>
 #include <algorithm>
 #include <cstdint>
@@ -171,7 +172,7 @@ TTextRows ParseTabText(const QString& source) {
     std::vector<QString> row;
     // The block is checked against the table limits as it is cut (its rows made as wide as
     // the widest), so a huge text is refused before it fills memory with fields.
-    const QString refusal = QStringLiteral("貼り付け出来ません");
+    const QString refusal = QCoreApplication::translate("TabText", "貼り付け出来ません");
     std::int64_t width = 0;
     qsizetype i = 0;
     for (;;) {

@@ -1,5 +1,6 @@
 #include "files/TextEncoding.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cstring>
@@ -35,7 +36,7 @@ qsizetype LineAt(const Unit* units, qsizetype offset) {
 }
 
 [[noreturn]] void ThrowInvalid(const QString& shownName, qsizetype line, TTextEncoding encoding) {
-    throw TabulonError(QStringLiteral("ファイル %1 の %2 行目に %3 として読めないバイトがあります")
+    throw TabulonError(QCoreApplication::translate("TextEncoding", "ファイル %1 の %2 行目に %3 として読めないバイトがあります")
                            .arg(shownName)
                            .arg(line)
                            .arg(EncodingName(encoding)));

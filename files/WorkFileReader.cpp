@@ -1,5 +1,6 @@
 #include "files/WorkFileReader.h"
 
+#include <QCoreApplication>
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -73,7 +74,7 @@ class FileSource : public ByteSource {
 };
 
 QString NotSimpleTextMessage() {
-    return QStringLiteral("要素は単純テキストノードを含んでいません");
+    return QCoreApplication::translate("WorkFileReader", "要素は単純テキストノードを含んでいません");
 }
 
 bool IsBlank(const char* s, int n) {
@@ -464,7 +465,7 @@ void TableBuilder::EndCell() {
     const int height = SizeValue(c.height, TGridShape::kDefaultRowHeight);
     if (!storing_) return;
     if (!readingFirstCol_ && row >= rows_)
-        return Fail(QStringLiteral("グリッドインデックス が範囲を超えています"));
+        return Fail(QCoreApplication::translate("WorkFileReader", "グリッドインデックス が範囲を超えています"));
     if (c.notSimple) return Fail(NotSimpleTextMessage());
     TCellInfo cell;
     if (!IsBlank(c.text.data(), static_cast<int>(c.text.size())))
@@ -541,7 +542,7 @@ QString TableBuilder::FontName(const std::string& value) {
 }
 
 void TableBuilder::Finish(TTable& table) {
-    if (!rootSeen) throw TabulonError(QStringLiteral("作業ファイルに要素がありません"));
+    if (!rootSeen) throw TabulonError(QCoreApplication::translate("WorkFileReader", "作業ファイルに要素がありません"));
     if (titleError_) throw TabulonError(*titleError_);
     Limits::CheckShape(columns_, 1);
     const std::int64_t rows = rowCount_.value_or(0);
@@ -811,13 +812,13 @@ PassOutcome Parse(ByteSource& source, TableBuilder& builder, WorkFileCallbackPro
     if (builder.restartNeeded) return PassOutcome::Restart;
     const bool parsed = status == 0 && ctxt->wellFormed;
     if ((!parsed || !builder.rootSeen) && in.onlyWhiteSpace && in.ended)
-        throw TabulonError(QStringLiteral("ファイルに XML 文書がありません"));
+        throw TabulonError(QCoreApplication::translate("WorkFileReader", "ファイルに XML 文書がありません"));
     if (parsed) return PassOutcome::Done;
 
     const std::optional<ParseError>& error = state.firstFatal ? state.firstFatal : state.firstError;
     const ParseError shown =
         error ? *error : ParseError{QStringLiteral("XML document is not well-formed"), 0};
-    throw TabulonError(shown.reason + u'\n' + QStringLiteral("行: ") + QString::number(shown.line) +
+    throw TabulonError(shown.reason + u'\n' + QCoreApplication::translate("WorkFileReader", "行: %1").arg(shown.line) +
                        u'\n' + LineStart(source, encoding, shown.line));
 }
 

@@ -1,5 +1,6 @@
 #include "model/Table.h"
 
+#include <QCoreApplication>
 #include <atomic>
 #include <utility>
 
@@ -63,11 +64,11 @@ void TTable::ShrinkTo(int cols, int rows) {
 }
 
 void TTable::AddRow() {
-    GrowTo(Grid.ColCount(), Grid.RowCount() + 1, QStringLiteral("行を追加出来ません"));
+    GrowTo(Grid.ColCount(), Grid.RowCount() + 1, QCoreApplication::translate("TTable", "行を追加出来ません"));
 }
 
 void TTable::AddColumn() {
-    GrowTo(Grid.ColCount() + 1, Grid.RowCount(), QStringLiteral("列を追加出来ません"));
+    GrowTo(Grid.ColCount() + 1, Grid.RowCount(), QCoreApplication::translate("TTable", "列を追加出来ません"));
 }
 
 void TTable::SetColWidth(int col, int width) {

@@ -1,5 +1,6 @@
 // Inserting and deleting whole rows and columns of a table, and putting them back. Cells
 // live column by column, so a row moves within every column and a column moves whole.
+#include <QCoreApplication>
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -38,9 +39,9 @@ void CheckSpan(int first, int count, int total) {
 
 TTable::TRemovedLines TTable::DeleteRows(int first, int count) {
     const int rows = Grid.RowCount();
-    if (!CanDeleteRow()) throw TabulonError(QStringLiteral("行を削除出来ません"));
+    if (!CanDeleteRow()) throw TabulonError(QCoreApplication::translate("TTable", "行を削除出来ません"));
     CheckSpan(first, count, rows);
-    if (rows - count < 2) throw TabulonError(QStringLiteral("すべての行の削除は出来ません"));
+    if (rows - count < 2) throw TabulonError(QCoreApplication::translate("TTable", "すべての行の削除は出来ません"));
     // Everything kept is set aside before anything moves: the table stays whole when
     // memory runs out.
     TRemovedLines removed;
@@ -67,9 +68,9 @@ TTable::TRemovedLines TTable::DeleteRows(int first, int count) {
 
 TTable::TRemovedLines TTable::DeleteColumns(int first, int count) {
     const int cols = Grid.ColCount();
-    if (!CanDeleteColumn()) throw TabulonError(QStringLiteral("列を削除出来ません"));
+    if (!CanDeleteColumn()) throw TabulonError(QCoreApplication::translate("TTable", "列を削除出来ません"));
     CheckSpan(first, count, cols);
-    if (cols - count < 2) throw TabulonError(QStringLiteral("すべての列の削除は出来ません"));
+    if (cols - count < 2) throw TabulonError(QCoreApplication::translate("TTable", "すべての列の削除は出来ません"));
     TRemovedLines removed;
     removed.Index = first;
     removed.Count = count;

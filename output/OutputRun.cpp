@@ -1,5 +1,6 @@
 #include "output/OutputRun.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <algorithm>
 #include <condition_variable>
@@ -17,7 +18,7 @@
 #include "platform/Errors.h"
 #include "platform/Parallel.h"
 
-QString ThreadStartFailedMessage() { return QStringLiteral("出力処理を開始できません"); }
+QString ThreadStartFailedMessage() { return QCoreApplication::translate("OutputRun", "出力処理を開始できません"); }
 
 namespace {
 

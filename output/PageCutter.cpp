@@ -1,5 +1,6 @@
 #include "output/PageCutter.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
@@ -12,7 +13,7 @@
 void CheckPageLayout(const TPageLayout& layout) {
     auto fits = [](int side) { return side >= kMinPageSide && side <= kMaxPageSide; };
     if (!fits(layout.width) || !fits(layout.height))
-        throw TabulonError(QStringLiteral("ページの大きさは幅、高さとも %1 から %2 までです")
+        throw TabulonError(QCoreApplication::translate("PageCutter", "ページの大きさは幅、高さとも %1 から %2 までです")
                                .arg(kMinPageSide)
                                .arg(kMaxPageSide));
 }
@@ -62,11 +63,11 @@ HeadingExtent SplitHeadings(const TableGeometry& g, const TPageLayout& layout) {
     if (layout.repeatCols <= 0 && layout.repeatRows <= 0) return {};
     HeadingExtent h;
     h.width = HeadingPixels(g.colOrigins, layout.repeatCols, layout.width,
-                            QStringLiteral("見出し列のほかに分割する列がありません"),
-                            QStringLiteral("見出し列がページの幅に収まりません"));
+                            QCoreApplication::translate("PageCutter", "見出し列のほかに分割する列がありません"),
+                            QCoreApplication::translate("PageCutter", "見出し列がページの幅に収まりません"));
     h.height = HeadingPixels(g.rowOrigins, layout.repeatRows, layout.height,
-                             QStringLiteral("見出し行のほかに分割する行がありません"),
-                             QStringLiteral("見出し行がページの高さに収まりません"));
+                             QCoreApplication::translate("PageCutter", "見出し行のほかに分割する行がありません"),
+                             QCoreApplication::translate("PageCutter", "見出し行がページの高さに収まりません"));
     return h;
 }
 

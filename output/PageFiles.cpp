@@ -1,5 +1,6 @@
 #include "output/PageFiles.h"
 
+#include <QCoreApplication>
 #include <unistd.h>
 
 #include <QDir>
@@ -22,6 +23,7 @@ QString OutputTitle(const QString& titleField) {
     while (start < end && titleField[start].unicode() <= 32) ++start;
     while (end > start && titleField[end - 1].unicode() <= 32) --end;
     const QString title = titleField.mid(start, end - start);
+    // A name on disk, not a text shown: the same in every language, so not translated.
     return title.isEmpty() ? QStringLiteral("無題") : title;
 }
 
@@ -117,7 +119,7 @@ QString DocumentFileName(const QString& title, const QString& extension) {
 void WritePageFile(const QString& path, const QByteArray& bytes) {
     // Pages can always be exported again: waiting for the disk after each of them would
     // make the disk, not the drawing and encoding, the measure of an export.
-    const QString message = QStringLiteral("ファイル %1 を作成できません").arg(path);
+    const QString message = QCoreApplication::translate("PageFiles", "ファイル %1 を作成できません").arg(path);
     if (bytes.isEmpty()) throw TabulonError(message);
     const TAtomicWrite outcome = WriteFileAtomically(path, bytes, AtomicDurability::Unsynced);
     if (outcome.result != AtomicWriteResult::Ok)
@@ -165,7 +167,7 @@ void RemovePageFiles(const QStringList& paths) {
     for (const QString& path : paths) {
         // A page already gone is what was asked for.
         if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) continue;
-        throw TabulonError(WithReason(QStringLiteral("ファイル %1 を削除できません").arg(path),
+        throw TabulonError(WithReason(QCoreApplication::translate("PageFiles", "ファイル %1 を削除できません").arg(path),
                                       FileErrorReason(errno, FileAction::Create, path)));
     }
 }

@@ -1,5 +1,6 @@
 #include "output/PdfDocument.h"
 
+#include <QCoreApplication>
 #include <cairo-pdf.h>
 #include <cairo.h>
 
@@ -48,7 +49,7 @@ cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned in
 }
 
 QString CannotCreateMessage(const QString& path) {
-    return QStringLiteral("ファイル %1 を作成できません").arg(path);
+    return QCoreApplication::translate("PdfDocument", "ファイル %1 を作成できません").arg(path);
 }
 
 }  // namespace

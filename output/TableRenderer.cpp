@@ -1,5 +1,6 @@
 #include "output/TableRenderer.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <algorithm>
 
@@ -41,7 +42,7 @@ TableGeometry::TableGeometry(const TGridShape& grid)
 
 void ThrowImageTooLarge(std::int64_t width, std::int64_t height) {
     throw TabulonError(
-        QStringLiteral("表のイメージ (%1 × %2 ピクセル) を作成できません").arg(width).arg(height));
+        QCoreApplication::translate("TableRenderer", "表のイメージ (%1 × %2 ピクセル) を作成できません").arg(width).arg(height));
 }
 
 void CheckTableImageSize(std::int64_t width, std::int64_t height) {

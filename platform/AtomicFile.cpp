@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include <QCoreApplication>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,7 +111,7 @@ void WriteDocumentFile(const QString& path, const QByteArray& bytes) {
     if (outcome.result == AtomicWriteResult::Ok) return;
     const QString reason = FileErrorReason(outcome.systemError, FileAction::Create, path);
     throw TabulonError(WithReason(outcome.result == AtomicWriteResult::CannotCreate
-                                      ? QStringLiteral("ファイル %1 を作成できません").arg(path)
-                                      : QStringLiteral("ストリームへの書き込みエラー"),
+                                      ? QCoreApplication::translate("AtomicFile", "ファイル %1 を作成できません").arg(path)
+                                      : QCoreApplication::translate("AtomicFile", "ストリームへの書き込みエラー"),
                                   reason));
 }

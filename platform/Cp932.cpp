@@ -1,5 +1,6 @@
 #include "platform/Cp932.h"
 
+#include <QCoreApplication>
 #include <iconv.h>
 
 #include <array>
@@ -27,7 +28,7 @@ bool IsByteStandIn(char16_t c) { return c >= kByteStandIn + 0x80 && c <= kByteSt
 iconv_t OpenConverter(const char* to, const char* from) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
-        throw TabulonError(QStringLiteral("コードページ 932 の変換表がありません"));
+        throw TabulonError(QCoreApplication::translate("Cp932", "コードページ 932 の変換表がありません"));
     return cd;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/FileErrors.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
@@ -7,40 +8,40 @@
 QString FileErrorReason(int error, FileAction action, const QString& path) {
     switch (error) {
         case kNotARegularFile:
-            return QStringLiteral("通常のファイルではありません");
+            return QCoreApplication::translate("FileErrors", "通常のファイルではありません");
         case ENOENT:
             // A file to create is missing only when its folder is; a file to read may be
             // missing itself or with its folder.
             if (action == FileAction::Create || !QFileInfo(path).absoluteDir().exists())
-                return QStringLiteral("フォルダがありません");
-            return QStringLiteral("ファイルがありません");
+                return QCoreApplication::translate("FileErrors", "フォルダがありません");
+            return QCoreApplication::translate("FileErrors", "ファイルがありません");
         case ENOTDIR:
-            return QStringLiteral("パスの途中にフォルダでないものがあります");
+            return QCoreApplication::translate("FileErrors", "パスの途中にフォルダでないものがあります");
         case EISDIR:
-            return QStringLiteral("フォルダです");
+            return QCoreApplication::translate("FileErrors", "フォルダです");
         case EACCES:
         case EPERM:
-            return QStringLiteral("アクセス権がありません");
+            return QCoreApplication::translate("FileErrors", "アクセス権がありません");
         case ENOSPC:
         case EDQUOT:
-            return QStringLiteral("ディスクがいっぱいです");
+            return QCoreApplication::translate("FileErrors", "ディスクがいっぱいです");
         case EFBIG:
-            return QStringLiteral("ファイルが大きすぎます");
+            return QCoreApplication::translate("FileErrors", "ファイルが大きすぎます");
         case EROFS:
-            return QStringLiteral("読み取り専用の場所です");
+            return QCoreApplication::translate("FileErrors", "読み取り専用の場所です");
         case ENAMETOOLONG:
-            return QStringLiteral("名前が長すぎます");
+            return QCoreApplication::translate("FileErrors", "名前が長すぎます");
         case EMFILE:
         case ENFILE:
-            return QStringLiteral("開いているファイルが多すぎます");
+            return QCoreApplication::translate("FileErrors", "開いているファイルが多すぎます");
         case ELOOP:
-            return QStringLiteral("シンボリックリンクが循環しています");
+            return QCoreApplication::translate("FileErrors", "シンボリックリンクが循環しています");
         case EIO:
-            return QStringLiteral("入出力エラーです");
+            return QCoreApplication::translate("FileErrors", "入出力エラーです");
         case ETIMEDOUT:
-            return QStringLiteral("応答がありません");
+            return QCoreApplication::translate("FileErrors", "応答がありません");
         default:
-            return QStringLiteral("システムエラー %1 (%2)").arg(error).arg(qt_error_string(error));
+            return QCoreApplication::translate("FileErrors", "システムエラー %1 (%2)").arg(error).arg(qt_error_string(error));
     }
 }
 

@@ -1,11 +1,12 @@
 #include "platform/GridShape.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "platform/Errors.h"
 
 void ThrowGridIndexOutOfRange() {
-    throw TabulonError(QStringLiteral("グリッドインデックス が範囲を超えています"));
+    throw TabulonError(QCoreApplication::translate("GridShape", "グリッドインデックス が範囲を超えています"));
 }
 
 TGridShape::TGridShape()

@@ -9,6 +9,7 @@ packages=(
     # The tool bar's B, I and U are drawn in DejaVu Serif (the italic is in -extra).
     fonts-dejavu-core fonts-dejavu-extra
     libpng-dev libcairo2-dev
+    qt6-l10n-tools qt6-tools-dev
 )
 case "${1:-}" in
     --tests) packages+=(libxml2-utils libjpeg-turbo-progs xvfb openbox xdotool xclip x11-utils

@@ -23,6 +23,7 @@
 #include "output/PageFormats.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
+#include "platform/UiLanguage.h"
 #include "platform/Version.h"
 
 namespace {
@@ -465,6 +466,9 @@ int main(int argc, char** argv) {
         QCoreApplication::setApplicationName(QStringLiteral("tabulon-cli"));
         QCoreApplication::setApplicationVersion(QStringLiteral(TABULON_VERSION));
         RegisterFontSubstitutes();
+        // The program's messages (a file that cannot be read, a table too large) in English
+        // outside a Japanese or unset locale.
+        InstallProgramTranslation(app, SystemUiLanguage());
         return RunGuarded(QCoreApplication::arguments());
     } catch (const std::bad_alloc&) {
         std::fputs("tabulon-cli: out of memory\n", stderr);

@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    // The program's texts as written, Japanese, whatever the desktop's language; the
+    // language tests set their own for the programs they start.
+    qunsetenv("LANGUAGE");
+    qputenv("LC_ALL", "C.UTF-8");
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 struct CliResult {
     int exitCode = -1;
@@ -23,6 +25,26 @@ inline CliResult RunCli(const QStringList& args, const QString& workingDir = QSt
     QProcess p;
     if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
     if (inChild) p.setChildProcessModifier(inChild);
+    p.start(QStringLiteral(TABULON_CLI), args);
+    const bool finished = p.waitForFinished(120000);
+    CliResult r;
+    r.exitCode = finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+// Runs tabulon-cli with `args` in `workingDir` under the language settings `locale` (such as
+// {"LANG", "en_US.UTF-8"}); the others of LANG, LANGUAGE, LC_ALL and LC_MESSAGES are unset.
+inline CliResult RunCliInLocale(const QList<std::pair<QString, QString>>& locale,
+                                const QStringList& args, const QString& workingDir = QString()) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        env.remove(QString::fromLatin1(name));
+    for (const auto& [name, value] : locale) env.insert(name, value);
+    p.setProcessEnvironment(env);
+    if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
     p.start(QStringLiteral(TABULON_CLI), args);
     const bool finished = p.waitForFinished(120000);
     CliResult r;
