@@ -44,8 +44,9 @@ TEST_F(EnglishOnScreen, MenusAndTheFileChooserSpeakEnglish) {
     const auto* fileMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     EXPECT_EQ(ItemTexts(*fileMenu),
               (QStringList{QStringLiteral("&New Table"), QStringLiteral("&Open Table..."),
-                           QStringLiteral("&Save Table As..."), QStringLiteral("&Import"),
-                           QStringLiteral("&Export"), QStringLiteral("E&xit")}));
+                           QStringLiteral("&Save"), QStringLiteral("Save Table &As..."),
+                           QStringLiteral("&Import"), QStringLiteral("&Export"),
+                           QStringLiteral("&Recent Files"), QStringLiteral("E&xit")}));
     Screenshot(QStringLiteral("english-file-menu"));
     Key(QStringLiteral("Escape"));
     ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() == nullptr; }));

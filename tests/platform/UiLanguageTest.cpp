@@ -198,7 +198,9 @@ TEST(Translations, BuiltInEnglishIsInstalledOnlyForEnglish) {
               QStringLiteral("1 page written to %1"));
     EXPECT_EQ(QCoreApplication::translate("TMainForm", "%n ページを %1 に出力しました", nullptr, 3),
               QStringLiteral("3 pages written to %1"));
-    EXPECT_EQ(QCoreApplication::translate("TMainForm", "幅の一括変更", "row heights"),
+    EXPECT_EQ(QCoreApplication::translate("TMainForm", "幅の一括変更", "column widths"),
+              QStringLiteral("Set All Widths"));
+    EXPECT_EQ(QCoreApplication::translate("TMainForm", "高さの一括変更"),
               QStringLiteral("Set All Heights"));
     delete english;
     EXPECT_EQ(QCoreApplication::translate("TMainForm", "ファイル(&F)"),
