@@ -1,5 +1,5 @@
-// Program entry: Qt's texts in Japanese, the windows, the file named on the command line,
-// the recovery copy and the event loop.
+// Program entry: Qt's texts in Japanese, the lists as a screen reader reads them, the windows,
+// the file named on the command line, the recovery copy and the event loop.
 #include <QApplication>
 #include <QSettings>
 #include <QTimer>
@@ -9,10 +9,12 @@
 #include "app/QtTranslation.h"
 #include "app/RecoveryCopy.h"
 #include "output/OutputSettings.h"
+#include "platform/ComboAccessible.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     InstallQtTranslation(app);
+    InstallComboAccessibility();
     const std::unique_ptr<TMainForm> mainForm = CreateForms(OpenProgramSettings());
     TMainForm& window = *mainForm;
     TRecoveryCopy recovery(
