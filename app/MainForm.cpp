@@ -26,6 +26,7 @@
 #include "app/ToolIcons.h"
 #include "dialogs/QtDialogs.h"
 #include "platform/AccessibleNames.h"
+#include "platform/ComboAccessible.h"
 #include "platform/SystemColors.h"
 #include "platform/Version.h"
 #include "platform/WindowStyle.h"
@@ -42,6 +43,8 @@ QFont PixelFont(const QString& face, int pixels) {
 
 TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent), dialogs_(std::make_unique<TQtDialogs>(this)) {
+    // Before the font and size lists exist, so that a reader hears their names.
+    InstallComboAccessibility();
     files_.UsePlaces(&places_);
     ApplyWindowStyle(this);
     resize(kStartSize);

@@ -26,6 +26,7 @@
 #include "output/PagePlan.h"
 #include "platform/WindowStyle.h"
 #include "platform/AccessibleNames.h"
+#include "platform/ComboAccessible.h"
 
 namespace {
 
@@ -79,6 +80,8 @@ QLabel* Label(QWidget* parent, const QString& text, const QRect& geometry) {
 }  // namespace
 
 TOutputForm::TOutputForm(QWidget* parent) : QDialog(parent) {
+    // Before the screen size and format lists exist, so that a reader hears their names.
+    InstallComboAccessibility();
     setWindowTitle(tr("出力ダイアログ"));
     // The page group and the file group below the original controls.
     setFixedSize(391, 292 + 54);

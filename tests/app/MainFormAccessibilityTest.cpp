@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <ostream>
 
+#include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace {
@@ -65,6 +66,28 @@ TEST_F(MainWindowAccessibility, NoControlIsLeftWithoutAName) {
     // 10 tool buttons, the tool bars' and the menu bar's extensions, 2 lists and the size list's field, the title,
     // the output button.
     EXPECT_GE(controls, 18);
+}
+
+// The font and size lists say their names; the face and size of the current cell they show
+// are their values, and follow the current cell.
+TEST_F(MainWindowAccessibility, TheFontListsShowTheCurrentCellsLookAsTheirValues) {
+    auto* fontBox = form->findChild<QComboBox*>(QStringLiteral("fontBox"));
+    auto* sizeBox = form->findChild<QComboBox*>(QStringLiteral("sizeBox"));
+    ASSERT_NE(fontBox, nullptr);
+    ASSERT_NE(sizeBox, nullptr);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(fontBox);
+    QAccessibleInterface* size = QAccessible::queryAccessibleInterface(sizeBox);
+    EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(size->text(QAccessible::Value), QStringLiteral("9"));
+    ASSERT_NE(face->textInterface(), nullptr);
+    EXPECT_EQ(face->textInterface()->text(0, -1), QStringLiteral("ＭＳ Ｐゴシック"));
+    ASSERT_EQ(size->childCount(), 2);
+    EXPECT_EQ(size->child(1)->text(QAccessible::Name), QStringLiteral("フォント サイズ"));
+    EXPECT_EQ(size->child(1)->text(QAccessible::Value), QStringLiteral("9"));
+    HandOverTable(*form, [](TTable& table) { table.CellInfo[2][2].FontSize = 14; });
+    ClickCell(2, 2);
+    EXPECT_EQ(size->text(QAccessible::Value), QStringLiteral("14"));
+    EXPECT_EQ(size->text(QAccessible::Name), QStringLiteral("フォント サイズ"));
 }
 
 TEST_F(MainWindowAccessibility, TheGridReadsTheDocumentsCells) {

@@ -108,4 +108,42 @@ INSTANTIATE_TEST_SUITE_P(
                    4}),
     [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
 
+struct ListCase {
+    const char* label;
+    std::function<std::unique_ptr<QDialog>()> make;
+    const char* objectName;
+    const char* name;  // what the reader says the list is; its value is the entry shown
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.label; }
+
+class DialogLists : public ::testing::TestWithParam<ListCase> {};
+
+// A named list says its name, not the entry it shows, which is its value.
+TEST_P(DialogLists, ANamedListSaysItsNameAndShowsItsEntry) {
+    const std::unique_ptr<QDialog> dialog = GetParam().make();
+    auto* box = dialog->findChild<QComboBox*>(QLatin1StringView(GetParam().objectName));
+    ASSERT_NE(box, nullptr);
+    ASSERT_FALSE(box->currentText().isEmpty());
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::ComboBox);
+    EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8(GetParam().name));
+    EXPECT_EQ(iface->text(QAccessible::Value), box->currentText());
+    box->setCurrentIndex(box->count() - 1);
+    EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8(GetParam().name));
+    EXPECT_EQ(iface->text(QAccessible::Value), box->itemText(box->count() - 1));
+}
+
+// The CSV reading dialog's lists have no names of their own: their captions name them, as
+// their labels' relations (QLabel::setBuddy).
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, DialogLists,
+    ::testing::Values(
+        ListCase{"outputPageSize", [] { return std::make_unique<TOutputForm>(); }, "pageSizeBox",
+                 "画面サイズ"},
+        ListCase{"outputFormat", [] { return std::make_unique<TOutputForm>(); }, "formatBox",
+                 "形式"}),
+    [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.label); });
+
 }  // namespace

@@ -4,7 +4,8 @@
 Runs the program on the X display of scripts/with-display.sh, in a D-Bus session of its own
 with the AT-SPI bus, and reads it as Orca would: the grid is a table of the table's rows and
 columns with its headers, a cell typed through real keys reads its text, the current cell
-is the focused cell and follows the arrow keys, and every button, list and field has a name.
+is the focused cell and follows the arrow keys, every button, list and field has a name, and
+the font and size lists say their names and, as their text, the face and size they show.
 
     grid_accessibility.py PROGRAM
 
@@ -82,6 +83,62 @@ def find(node, wanted, into_tables=False, depth=0):
     return found
 
 
+def shown_text(node):
+    text = node.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def check_font_lists(app, changes):
+    """The font and size lists are named by what they are for, not by the face and size they
+    show, which they give as their text; choosing another face keeps the name."""
+    import pyatspi
+
+    def combo(name):
+        found = find(app, lambda n: n.getRoleName() == "combo box" and n.name == name)
+        return found[0] if len(found) == 1 else None
+
+    face_box = combo("フォント")
+    check(face_box is not None, "one combo box is named フォント")
+    size_box = combo("フォント サイズ")
+    check(size_box is not None, "one combo box is named フォント サイズ")
+    check(shown_text(face_box) == "ＭＳ Ｐゴシック",
+          f"the font list's text is the face shown (reads {shown_text(face_box)!r})")
+    check(face_box.getChildAtIndex(0).getRoleName() == "list", "its list is its first child")
+    actions = face_box.queryAction()
+    check("ShowMenu" in [actions.getName(i) for i in range(actions.nActions)],
+          "it offers the action that opens its list")
+    fields = [size_box.getChildAtIndex(i) for i in range(size_box.childCount)]
+    fields = [f for f in fields if f.getRoleName() == "text"]
+    check(len(fields) == 1 and fields[0].name == "フォント サイズ",
+          "the size list's edit field is named フォント サイズ")
+    check(shown_text(fields[0]) == "9",
+          f"its text is the size shown (reads {shown_text(fields[0])!r})")
+
+    # Another face chosen through real keys: the text follows it, the name stays.
+    face_box.queryComponent().grabFocus()
+    wait_for("the focus on the font list",
+             lambda: face_box.getState().contains(pyatspi.STATE_FOCUSED))
+    listed = face_box.getChildAtIndex(0)
+    faces = [listed.getChildAtIndex(i).name for i in range(listed.childCount)]
+    check("ＭＳ Ｐゴシック" in faces[1:], f"the face shown is listed after another ({len(faces)} faces)")
+    changes.clear()
+    xdotool("key", "Up")
+    chosen = wait_for("another face in the font list",
+                      lambda: (text := shown_text(face_box)) != "ＭＳ Ｐゴシック" and text)
+    check(chosen == faces[faces.index("ＭＳ Ｐゴシック") - 1],
+          f"Up shows the face listed before it ({chosen!r})")
+    def heard():
+        return [(e.type, e.any_data) for e in changes if e.source == face_box]
+
+    wait_for("the change told to the reader",
+             lambda: any(t.startswith("object:selection-changed") for t, _ in heard()))
+    names = [data for t, data in heard() if t.startswith("object:property-change:accessible-name")]
+    check(names and all(n == "フォント" for n in names),
+          f"the change is told under the name フォント (told {names!r})")
+    check(face_box.name == "フォント", f"the list is still named フォント (reads {face_box.name!r})")
+    check(shown_text(face_box) == chosen, "and its text is the face chosen")
+
+
 def run(program):
     import pyatspi
 
@@ -95,6 +152,13 @@ def run(program):
             focus_events.append(event.source)
 
     pyatspi.Registry.registerEventListener(on_focus, "focus:", "object:state-changed:focused")
+    # As a reader listens: Qt tells a list box's changes only to one that asks for value
+    # changes, and tells them as a new name and a new selection. Asked for from the start,
+    # as the program learns of listeners only in its own time.
+    changes = []
+    pyatspi.Registry.registerEventListener(
+        changes.append, "object:value-changed", "object:property-change:accessible-name",
+        "object:selection-changed")
     process = subprocess.Popen([program], env=env)
     try:
         def application():
@@ -169,6 +233,8 @@ def run(program):
                    for n in controls if not n.name]
         check(len(controls) >= 18, f"the window's {len(controls)} controls are all found")
         check(not unnamed, f"every control has a name (unnamed: {unnamed})")
+
+        check_font_lists(app, changes)
     finally:
         process.terminate()
         process.wait(timeout=30)
