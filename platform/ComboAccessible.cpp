@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QStyle>
@@ -100,8 +101,11 @@ QStringList TComboBoxAccessible::actionNames() const {
 }
 
 QString TComboBoxAccessible::localizedActionDescription(const QString& action) const {
+    // Qt's own words, translated by Qt's catalogue rather than ours: passed as a name, so
+    // that they are not taken into the program's translation file.
+    static const char* const openPopup = "Open the combo box selection popup";
     if (action == showMenuAction() || action == pressAction())
-        return QComboBox::tr("Open the combo box selection popup");
+        return QCoreApplication::translate("QComboBox", openPopup);
     return QAccessibleWidget::localizedActionDescription(action);
 }
 
