@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <memory>
+#include <vector>
 
 #include "model/CellInfo.h"
 #include "output/PagePlan.h"
@@ -146,6 +148,26 @@ TEST_F(ShapedText, KeptLinesAreFoundAgainAndBounded) {
     EXPECT_EQ(lines.Shaped(), 102);
     lines.Of(QStringLiteral("0"), font);
     EXPECT_EQ(lines.Shaped(), 103);
+}
+
+// A cache that meets more fonts than it keeps layouts for still draws each as shaped where
+// drawn, the first fonts again after the last.
+TEST_F(ShapedText, ManyFontsInOneCacheDrawAsShapedWhereDrawn) {
+    std::vector<std::unique_ptr<CellTextFont>> fonts;
+    for (int points = 5; points < 85; ++points)
+        fonts.push_back(std::make_unique<CellTextFont>(
+            FontOf(FontCase{u"", points, points % 2 == 0, points % 3 == 0, false})));
+    TShapedLines lines(16);
+    const QString text = QStringLiteral("表 Total &12");
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& font : fonts) {
+            SCOPED_TRACE(testing::Message()
+                         << "pass " << pass << ", " << font->font.pixelSize() << " px");
+            const QSize size(160, font->lineHeight + 4);
+            ASSERT_EQ(DrawOne(text, kFormatRight, *font, size, &lines),
+                      DrawOne(text, kFormatRight, *font, size, nullptr));
+        }
+    EXPECT_EQ(lines.Shaped(), 160);
 }
 
 // Two fonts made alike are told apart by what is kept per font.
