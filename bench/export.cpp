@@ -272,6 +272,7 @@ void DrawingFigures() {
     const TPagePlan plan(rich, omFrameFirst, pgAcrossFirst);
     double best[2][2] = {{1e9, 1e9}, {1e9, 1e9}};  // [kept][wall, cpu]
     std::int64_t shaped = 0;
+    std::int64_t asked = 0;
     qsizetype kept = 0;
     for (int round = 0; round < 3; ++round)
         for (int keep = 0; keep < 2; ++keep) {
@@ -291,16 +292,18 @@ void DrawingFigures() {
             best[keep][1] = std::min(best[keep][1], ThreadCpuSeconds() - cpu);
             if (keep) {
                 shaped = cache.lines.Shaped();
+                asked = cache.lines.Asked();
                 kept = cache.lines.Size();
             }
         }
     std::printf(
         "\ndrawing the rich table's %lld pages on one thread, no encoding (best of 3):\n"
         "  texts shaped where drawn: %.2f s (CPU %.2f s)\n"
-        "  texts from kept lines: %.2f s (CPU %.2f s), %lld lines shaped, %lld kept at the "
-        "end\n",
+        "  texts from kept lines: %.2f s (CPU %.2f s), %lld lines drawn, %lld of them shaped, "
+        "%lld kept at the end\n",
         static_cast<long long>(plan.Count()), best[0][0], best[0][1], best[1][0], best[1][1],
-        static_cast<long long>(shaped), static_cast<long long>(kept));
+        static_cast<long long>(asked), static_cast<long long>(shaped),
+        static_cast<long long>(kept));
 }
 
 }  // namespace

@@ -76,6 +76,7 @@ QTextLayout& TShapedLines::LayoutFor(const CellTextFont& font) {
 
 TShapedLine TShapedLines::Of(const QString& text, const CellTextFont& font) {
     assert(std::this_thread::get_id() == owner_);
+    ++asked_;
     return lines_.Of(Key{font.serial, text}, [&] {
         ++shaped_;
         QTextLayout& layout = LayoutFor(font);

@@ -65,7 +65,9 @@ class TRecentValues {
 // engines of the thread that made them, so a cache serves the thread that made it.
 class TShapedLines {
   public:
-    explicit TShapedLines(qsizetype capacity = 384);
+    // The default keeps a page's lines and the repeated headings of the next one; a line
+    // kept is about a kilobyte, and an export keeps one cache per thread.
+    explicit TShapedLines(qsizetype capacity = 64);
     ~TShapedLines();
     TShapedLines(const TShapedLines&) = delete;
     TShapedLines& operator=(const TShapedLines&) = delete;
@@ -77,7 +79,8 @@ class TShapedLines {
     int Advance(const QString& text, const CellTextFont& font);
 
     qsizetype Size() const { return lines_.Size(); }
-    // How many lines were shaped, for the ones found again.
+    // How many lines were asked for, and how many of them were shaped.
+    std::int64_t Asked() const { return asked_; }
     std::int64_t Shaped() const { return shaped_; }
 
   private:
@@ -97,6 +100,7 @@ class TShapedLines {
     TRecentValues<Key, TShapedLine> lines_;
     TRecentValues<Key, int> advances_;
     QHash<std::uint64_t, std::shared_ptr<QTextLayout>> layouts_;
+    std::int64_t asked_ = 0;
     std::int64_t shaped_ = 0;
     std::thread::id owner_;
 };

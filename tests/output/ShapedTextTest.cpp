@@ -253,6 +253,11 @@ TEST_P(ShapedPages, PagesDrawnWithAKeptCacheAreThePagesShapedWhereDrawn) {
             ASSERT_EQ(drawn, expected) << "pass " << pass << ", page " << n;
         }
     EXPECT_GT(cache.lines.Size(), 0);
+    if (c.layout.repeatRows > 0 || c.layout.repeatCols > 0) {
+        // The headings every page repeats are drawn from the lines the pages before shaped.
+        EXPECT_LT(cache.lines.Shaped() * 4, cache.lines.Asked() * 3)
+            << cache.lines.Shaped() << " of " << cache.lines.Asked();
+    }
 }
 
 TPageLayout Layout(int width, int height, int repeatRows, int repeatCols) {
