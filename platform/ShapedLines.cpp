@@ -82,7 +82,7 @@ TShapedLine TShapedLines::Of(const QString& text, const CellTextFont& font) {
         QTextLayout& layout = LayoutFor(font);
         layout.setText(text);
         TShapedLine line = Shape(layout);
-        layout.clearLayout();
+        layout.setText(QString());  // the glyphs live on in the runs, not in the layout
         return line;
     });
 }

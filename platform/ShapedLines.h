@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QTextLayout>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <thread>
