@@ -9,11 +9,16 @@
 // format: JPEG beside cjpeg, PNG beside pnmtopng on the same pages, and the PDF document,
 // with the peak memory of each.
 //
+// Then the drawing alone of the rich table's pages on one thread, without encoding: each
+// text shaped where it is drawn, and from the lines one thread keeps over the run, as an
+// export's threads draw them.
+//
 // Each export runs in a child process (this program with --child), which builds the
 // table, times the export alone and leaves the figures in a file; its peak resident
 // memory comes from wait4.
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -242,13 +247,63 @@ void RichFigures(const char* self) {
         const double anchor = format == pfPng ? pnmtopng : cjpeg;
         const double anchorCpu = format == pfPng ? pngCpu : cjpegCpu;
         const char* name = format == pfPng ? "pnmtopng" : "cjpeg";
+        const char* goals = format == pfJpeg  ? " (goals <= 0.75, <= 1.1)"
+                            : format == pfPdf ? " (goals <= 1.0, <= 1.5)"
+                                              : " (goal <= 1.0 on all cores)";
         if (anchor > 0)
             std::printf(
-                "    ratio to %s: %.2f on all cores (goal <= 1.0), %.2f on one core%s; "
-                "CPU ratio one-core/%s %.2f\n",
-                name, all.seconds / anchor, one.seconds / anchor,
-                format == pfPng ? "" : " (goal <= 1.5)", name, one.cpuSeconds / anchorCpu);
+                "    ratio to %s: %.2f on all cores, %.2f on one core%s; CPU ratio "
+                "one-core/%s %.2f\n",
+                name, all.seconds / anchor, one.seconds / anchor, goals, name,
+                one.cpuSeconds / anchorCpu);
     }
+}
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The rich table's pages drawn on this thread alone, both ways, three times each in turn;
+// prints the fastest of each.
+void DrawingFigures() {
+    const TTable rich = RichTable(kRows);
+    const TPagePlan plan(rich, omFrameFirst, pgAcrossFirst);
+    double best[2][2] = {{1e9, 1e9}, {1e9, 1e9}};  // [kept][wall, cpu]
+    std::int64_t shaped = 0;
+    std::int64_t asked = 0;
+    qsizetype kept = 0;
+    for (int round = 0; round < 3; ++round)
+        for (int keep = 0; keep < 2; ++keep) {
+            QImage page;
+            TTableTextCache cache;
+            const double cpu = ThreadCpuSeconds();
+            QElapsedTimer timer;
+            timer.start();
+            for (std::int64_t n = 0; n < plan.Count(); ++n) {
+                if (keep)
+                    plan.DrawPageInto(rich, n, page, cache);
+                else
+                    plan.DrawPageInto(rich, n, page);
+            }
+            best[keep][0] =
+                std::min(best[keep][0], static_cast<double>(timer.nsecsElapsed()) / 1e9);
+            best[keep][1] = std::min(best[keep][1], ThreadCpuSeconds() - cpu);
+            if (keep) {
+                shaped = cache.lines.Shaped();
+                asked = cache.lines.Asked();
+                kept = cache.lines.Size();
+            }
+        }
+    std::printf(
+        "\ndrawing the rich table's %lld pages on one thread, no encoding (best of 3):\n"
+        "  texts shaped where drawn: %.2f s (CPU %.2f s)\n"
+        "  texts from kept lines: %.2f s (CPU %.2f s), %lld lines drawn, %lld of them shaped, "
+        "%lld kept at the end\n",
+        static_cast<long long>(plan.Count()), best[0][0], best[0][1], best[1][0], best[1][1],
+        static_cast<long long>(asked), static_cast<long long>(shaped),
+        static_cast<long long>(kept));
 }
 
 }  // namespace
@@ -266,6 +321,12 @@ int main(int argc, char** argv) {
             if (std::string(argv[5]) == kFormatNames[f]) format = f;
         return Child(std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]),
                      std::string(argv[4]) == "rich", format);
+    }
+
+    // --drawing: the drawing figures alone.
+    if (argc == 2 && std::string(argv[1]) == "--drawing") {
+        DrawingFigures();
+        return 0;
     }
 
     const ChildRun all = ExportInChild(argv[0], kRows, false);
@@ -309,5 +370,6 @@ int main(int argc, char** argv) {
         std::printf("peak memory, %d rows (%d pages): %.0f MiB\n", kRows * 3, tall.pages,
                     tall.peakMiB);
     RichFigures(argv[0]);
+    DrawingFigures();
     return 0;
 }

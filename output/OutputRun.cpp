@@ -103,6 +103,7 @@ class TPageFactory {
 
     void Work(TPageEncoder& encoder) {
         QImage page;
+        TTableTextCache cache;  // this thread's, for all the pages it draws
         const auto ring = static_cast<std::int64_t>(slots_.size());
         for (;;) {
             std::int64_t n = 0;
@@ -116,7 +117,7 @@ class TPageFactory {
             }
             Slot made;
             try {
-                plan_.DrawPageInto(table_, n, page);
+                plan_.DrawPageInto(table_, n, page, cache);
                 made.bytes = encoder.Encode(page);
             } catch (...) {
                 made.error = std::current_exception();

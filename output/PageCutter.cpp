@@ -183,12 +183,13 @@ QImage ShrinkTable(const TTable& table, const TPageLayout& layout) {
     QImage tile(static_cast<int>(std::min<std::int64_t>(W, kTile)),
                 static_cast<int>(std::min<std::int64_t>(H, kTile)), QImage::Format_RGB32);
     if (tile.isNull()) ThrowImageTooLarge(W, H);
+    TTableTextCache cache;  // the tiles meet at cells cut by their edges
     for (std::int64_t ty = 0; ty < H; ty += kTile) {
         const std::int64_t tyEnd = std::min(H, ty + kTile);
         for (std::int64_t tx = 0; tx < W; tx += kTile) {
             const std::int64_t txEnd = std::min(W, tx + kTile);
             tile.fill(Qt::white);
-            DrawTableRegion(table, g, tile, tx, ty);
+            DrawTableRegion(table, g, tile, tx, ty, cache);
             for (int dy = 0; dy < pageHeight; ++dy) {
                 const std::int64_t sy0 = std::max(ys[static_cast<size_t>(dy)], ty);
                 const std::int64_t sy1 = std::min(spanEnd(ys, dy), tyEnd);

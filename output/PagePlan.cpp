@@ -65,6 +65,16 @@ QImage TPagePlan::DrawPage(const TTable& table, std::int64_t index) const {
 }
 
 void TPagePlan::DrawPageInto(const TTable& table, std::int64_t index, QImage& page) const {
+    DrawPage(table, index, page, nullptr);
+}
+
+void TPagePlan::DrawPageInto(const TTable& table, std::int64_t index, QImage& page,
+                             TTableTextCache& cache) const {
+    DrawPage(table, index, page, &cache);
+}
+
+void TPagePlan::DrawPage(const TTable& table, std::int64_t index, QImage& page,
+                         TTableTextCache* cache) const {
     if (index < 0 || index >= count_) {
         page = QImage();
         return;
@@ -94,7 +104,10 @@ void TPagePlan::DrawPageInto(const TTable& table, std::int64_t index, QImage& pa
                 QImage view(page.bits() + static_cast<qsizetype>(y) * page.bytesPerLine() +
                                 static_cast<qsizetype>(x) * 4,
                             rw, rh, page.bytesPerLine(), QImage::Format_RGB32);
-                DrawTableRegion(table, geometry_, view, ox, oy);
+                if (cache != nullptr)
+                    DrawTableRegion(table, geometry_, view, ox, oy, *cache);
+                else
+                    DrawTableRegion(table, geometry_, view, ox, oy);
             };
             region(0, 0, hw, hh, 0, 0);           // the corner both headings share
             region(hw, 0, width, hh, w.left, 0);  // heading rows over the window

@@ -43,12 +43,23 @@ class TPagePlan {
     // format (Format_RGB32), so a run can draw all its pages into one buffer.
     void DrawPageInto(const TTable& table, std::int64_t index, QImage& page) const;
 
+    // The same, keeping the fonts and shaped texts in `cache` for the next pages the
+    // calling thread draws; the pixels are the same as above, where each text is shaped
+    // where it is drawn.
+    void DrawPageInto(const TTable& table, std::int64_t index, QImage& page,
+                      TTableTextCache& cache) const;
+
     // The window of split-mode page `index` in table-image coordinates: the cut part of
     // the table the page shows beside its headings, from the page pixel
     // (Headings().width, Headings().height) on.
     PageWindow WindowOf(std::int64_t index) const;
 
   private:
+    // Draws page `index` into `page`, shaping each text where it is drawn when `cache` is
+    // null.
+    void DrawPage(const TTable& table, std::int64_t index, QImage& page,
+                  TTableTextCache* cache) const;
+
     TOutputMode mode_;
     TPageOrder order_;
     TPageLayout layout_;

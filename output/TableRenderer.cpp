@@ -51,8 +51,11 @@ void CheckTableImageSize(std::int64_t width, std::int64_t height) {
         ThrowImageTooLarge(width, height);
 }
 
-void DrawTableRegion(const TTable& table, const TableGeometry& g, QImage& target,
-                     std::int64_t originX, std::int64_t originY) {
+namespace {
+
+// Draws the region with the fonts of `fonts`, and the lines of `lines` when given.
+void DrawRegion(const TTable& table, const TableGeometry& g, QImage& target, std::int64_t originX,
+                std::int64_t originY, TCellFonts& fonts, TShapedLines* lines) {
     const std::int64_t W = g.Width();
     const std::int64_t H = g.Height();
     const std::int64_t right = std::min<std::int64_t>(W, originX + target.width());
@@ -97,7 +100,6 @@ void DrawTableRegion(const TTable& table, const TableGeometry& g, QImage& target
     // and keeps the cell's full size, so it reaches past the cell's right and bottom lines.
     const auto [tc0, tc1] = Visible(g.colOrigins, originX, right, 3, 2);
     const auto [tr0, tr1] = Visible(g.rowOrigins, originY, bottom, 2, 1);
-    TCellFonts fonts;  // of this drawing
     for (int r = tr0; r <= tr1; ++r) {
         const std::int64_t y = g.rowOrigins[static_cast<size_t>(r - 1)] + 2;
         for (int c = tc0; c <= tc1; ++c) {
@@ -106,10 +108,27 @@ void DrawTableRegion(const TTable& table, const TableGeometry& g, QImage& target
             const std::int64_t x = g.colOrigins[static_cast<size_t>(c - 1)] + 3;
             const QRect rect(lx(x), ly(y), std::max(widths[static_cast<size_t>(c)], 0),
                              std::max(heights[static_cast<size_t>(r)], 0));
-            DrawCellText(p, rect, cell.Text, cell.WFormat, fonts.Of(cell),
-                         ResolveColor(cell.FontColor));
+            if (lines != nullptr)
+                DrawCellText(p, rect, cell.Text, cell.WFormat, fonts.Of(cell),
+                             ResolveColor(cell.FontColor), *lines);
+            else
+                DrawCellText(p, rect, cell.Text, cell.WFormat, fonts.Of(cell),
+                             ResolveColor(cell.FontColor));
         }
     }
+}
+
+}  // namespace
+
+void DrawTableRegion(const TTable& table, const TableGeometry& g, QImage& target,
+                     std::int64_t originX, std::int64_t originY) {
+    TCellFonts fonts;  // of this drawing
+    DrawRegion(table, g, target, originX, originY, fonts, nullptr);
+}
+
+void DrawTableRegion(const TTable& table, const TableGeometry& g, QImage& target,
+                     std::int64_t originX, std::int64_t originY, TTableTextCache& cache) {
+    DrawRegion(table, g, target, originX, originY, cache.fonts, &cache.lines);
 }
 
 QImage DrawTableImage(const TTable& table) {
@@ -120,6 +139,7 @@ QImage DrawTableImage(const TTable& table) {
     QImage image(static_cast<int>(W), static_cast<int>(H), QImage::Format_RGB32);
     if (image.isNull()) ThrowImageTooLarge(W, H);
     image.fill(Qt::white);
-    DrawTableRegion(table, g, image, 0, 0);
+    TTableTextCache cache;
+    DrawTableRegion(table, g, image, 0, 0, cache);
     return image;
 }

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/CellFonts.h"
 #include "model/Table.h"
+#include "platform/ShapedLines.h"
 
 // Tile origins of the data columns and rows: X(1) = 0, X(c + 1) = X(c) + w(c) + 1. Sizes
 // below 0 count as 0. Index 0 of each list is column (row) 1; the last entry is the sum
@@ -40,9 +42,25 @@ void CheckTableImageSize(std::int64_t width, std::int64_t height);
 
 // Draws the part of the table image whose top-left corner is `origin` into `target` at
 // (0, 0), as far as the target and the table image reach. Pixels of the target outside
-// the table image are left as they are.
+// the table image are left as they are. Each text is shaped where it is drawn (the
+// drawing the overload below must match pixel for pixel).
 void DrawTableRegion(const TTable& table, const TableGeometry& geometry, QImage& target,
                      std::int64_t originX, std::int64_t originY);
+
+// What one thread's drawings of tables keep from one to the next: the cells' fonts and the
+// lines of text shaped in them, so that a page draws again without shaping again what an
+// earlier page drew (a cell cut by a page edge, repeated headings). Both are keyed by what
+// they were made from, never by a table, so a cache serves any table; the lines are
+// bounded (TShapedLines), the fonts are as many as the tables' distinct fonts. It belongs
+// to the thread that made it.
+struct TTableTextCache {
+    TCellFonts fonts;
+    TShapedLines lines;
+};
+
+// The same, keeping fonts and shaped lines in `cache`; the pixels are the same.
+void DrawTableRegion(const TTable& table, const TableGeometry& geometry, QImage& target,
+                     std::int64_t originX, std::int64_t originY, TTableTextCache& cache);
 
 // The whole table image, W × H. Throws TabulonError when it cannot be made.
 QImage DrawTableImage(const TTable& table);

@@ -3,8 +3,10 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStringList>
+#include <atomic>
 
 #include "platform/LineBreaks.h"
+#include "platform/ShapedLines.h"
 
 QString UnexpandedTabs(QString line) { return line.replace(u'\t', u' '); }
 
@@ -55,33 +57,110 @@ std::vector<QString> DrawnLines(const QString& text, int format) {
     return lines;
 }
 
+namespace {
+
+std::uint64_t NextFontSerial() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
 CellTextFont::CellTextFont(const QFont& f)
-    : font(f), metrics(f), ascent(metrics.ascent()), lineHeight(metrics.height()) {}
+    : font(f),
+      metrics(f),
+      ascent(metrics.ascent()),
+      lineHeight(metrics.height()),
+      serial(NextFontSerial()) {}
 
 namespace {
+
+// Where the line of `width` pixels starts in the rectangle by the format's alignment.
+int LineLeft(const QRect& rect, int format, int width) {
+    if (format & kFormatCenter) return rect.left() + (rect.width() - width) / 2;
+    if (format & kFormatRight) return rect.left() + rect.width() - width;
+    return rect.left();
+}
+
+// Underlines the characters a prefix marks in the line drawn from `x`, measuring with
+// `lines` when given.
+void DrawUnderlines(QPainter& painter, const PrefixedLine& line, const CellTextFont& font,
+                    const QColor& color, int x, int baseline, TShapedLines* lines = nullptr) {
+    const QFontMetrics& fm = font.metrics;
+    auto advance = [&](const QString& part) {
+        return lines != nullptr ? lines->Advance(part, font) : fm.horizontalAdvance(part);
+    };
+    for (int index : line.underlined) {
+        const int from = x + advance(line.text.left(index));
+        const int w = advance(line.text.mid(index, 1));
+        painter.fillRect(QRect(from, baseline + fm.underlinePos(), w, std::max(1, fm.lineWidth())),
+                         color);
+    }
+}
 
 // Draws one line with its baseline at `baseline`; the painter has the font and the pen.
 void DrawLine(QPainter& painter, const QRect& rect, const PrefixedLine& line, int format,
               const CellTextFont& font, const QColor& color, int baseline) {
-    const QFontMetrics& fm = font.metrics;
-    int x = rect.left();
-    // A left-aligned line without underlined characters needs no measuring: laying out a
-    // text is the dearest part of drawing it.
+    // A left-aligned line needs no measuring: laying out a text is the dearest part of
+    // drawing it.
     const bool aligned = (format & (kFormatCenter | kFormatRight)) != 0;
-    if (aligned) {
-        const int width = fm.horizontalAdvance(line.text);
-        if (format & kFormatCenter)
-            x = rect.left() + (rect.width() - width) / 2;
-        else
-            x = rect.left() + rect.width() - width;
-    }
+    const int x =
+        aligned ? LineLeft(rect, format, font.metrics.horizontalAdvance(line.text)) : rect.left();
     painter.drawText(QPoint(x, baseline), line.text);
-    for (int index : line.underlined) {
-        const int from = x + fm.horizontalAdvance(line.text.left(index));
-        const int w = fm.horizontalAdvance(line.text.mid(index, 1));
-        painter.fillRect(QRect(from, baseline + fm.underlinePos(), w, std::max(1, fm.lineWidth())),
-                         color);
+    DrawUnderlines(painter, line, font, color, x, baseline);
+}
+
+// The same from the line's glyphs as `lines` keeps them, when they draw what drawText
+// draws; otherwise as above.
+void DrawLine(QPainter& painter, const QRect& rect, const PrefixedLine& line, int format,
+              const CellTextFont& font, const QColor& color, int baseline, TShapedLines* lines) {
+    if (lines == nullptr || !ShapesAsDrawn(line.text)) {
+        DrawLine(painter, rect, line, format, font, color, baseline);
+        return;
     }
+    if (line.text.isEmpty()) return;  // nothing drawn, nothing underlined
+    const TShapedLine shaped = lines->Of(line.text, font);
+    const int x = LineLeft(rect, format, shaped.width);
+    const QPointF at(x, baseline - shaped.baseline);
+    for (const QGlyphRun& run : shaped.runs) painter.drawGlyphRun(at, run);
+    DrawUnderlines(painter, line, font, color, x, baseline, lines);
+}
+
+// True when glyph runs shaped from `font` alone draw on the painter what drawText draws
+// after setFont(font): the painter takes the font as it is (nothing resolved from the
+// device's font), sized in pixels (so the device's resolution does not change it), with
+// no decoration (a glyph run draws those its own way), in the direction the lines are
+// shaped in (the text's own) and without a transformation.
+bool GlyphRunsDrawAsText(const QPainter& painter, const CellTextFont& font) {
+    const QFont& f = font.font;
+    return f.pixelSize() > 0 && !f.underline() && !f.overline() && !f.strikeOut() &&
+           painter.font() == f && painter.layoutDirection() == Qt::LayoutDirectionAuto &&
+           painter.deviceTransform().isIdentity();
+}
+
+void DrawText(QPainter& painter, const QRect& rect, const QString& text, int format,
+              const CellTextFont& font, const QColor& color, TShapedLines* lines) {
+    if (text.isEmpty() || rect.isEmpty()) return;
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.setFont(font.font);
+    painter.setPen(color);
+    if (lines != nullptr && !GlyphRunsDrawAsText(painter, font)) lines = nullptr;
+    const bool prefixes = (format & kFormatNoPrefix) == 0;
+    if (IsPlainLine(text, prefixes)) {
+        DrawLine(painter, rect, PrefixedLine{text, {}}, format, font, color,
+                 rect.top() + font.ascent, lines);
+        painter.restore();
+        return;
+    }
+    int top = rect.top();
+    for (QStringView raw : SplitLines(QStringView(text))) {
+        if (top > rect.bottom()) break;
+        DrawLine(painter, rect, LineAsDrawn(raw, prefixes), format, font, color, top + font.ascent,
+                 lines);
+        top += font.lineHeight;
+    }
+    painter.restore();
 }
 
 }  // namespace
@@ -94,23 +173,10 @@ void DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int
 
 void DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int format,
                   const CellTextFont& font, const QColor& color) {
-    if (text.isEmpty() || rect.isEmpty()) return;
-    painter.save();
-    painter.setClipRect(rect, Qt::IntersectClip);
-    painter.setFont(font.font);
-    painter.setPen(color);
-    const bool prefixes = (format & kFormatNoPrefix) == 0;
-    if (IsPlainLine(text, prefixes)) {
-        DrawLine(painter, rect, PrefixedLine{text, {}}, format, font, color,
-                 rect.top() + font.ascent);
-        painter.restore();
-        return;
-    }
-    int top = rect.top();
-    for (QStringView raw : SplitLines(QStringView(text))) {
-        if (top > rect.bottom()) break;
-        DrawLine(painter, rect, LineAsDrawn(raw, prefixes), format, font, color, top + font.ascent);
-        top += font.lineHeight;
-    }
-    painter.restore();
+    DrawText(painter, rect, text, format, font, color, nullptr);
+}
+
+void DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int format,
+                  const CellTextFont& font, const QColor& color, TShapedLines& lines) {
+    DrawText(painter, rect, text, format, font, color, &lines);
 }

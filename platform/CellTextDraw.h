@@ -10,9 +10,11 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <vector>
 
 class QPainter;
+class TShapedLines;
 
 // Format flags as the cells carry them: 0 left, 1 centred, 2 right. Of the other flags
 // only "no prefix" (0x800) is honoured.
@@ -32,11 +34,21 @@ struct CellTextFont {
     QFontMetrics metrics;
     int ascent;
     int lineHeight;
+    // Tells this font from every other made in the program's run, copies aside, so that
+    // what is kept per font (TShapedLines) never meets a later font at the same address.
+    std::uint64_t serial;
 };
 
 // The same as above with a prepared font; the pixels are the same.
 void DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int format,
                   const CellTextFont& font, const QColor& color);
+
+// The same again, drawing each line from its glyphs as `lines` keeps them (shaped once,
+// with the advance an aligned line needs) wherever that draws the very pixels
+// QPainter::drawText draws; the other lines are drawn as above. `lines` belongs to the
+// calling thread.
+void DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int format,
+                  const CellTextFont& font, const QColor& color, TShapedLines& lines);
 
 // The lines of a cell text as DrawCellText lays them out: each line as it is drawn (prefix
 // marks resolved unless `format` says none, tabs as blanks). Their widths in a font are the

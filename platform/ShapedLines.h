@@ -1,0 +1,107 @@
+// Lines of cell texts shaped once and drawn again from their glyphs: shaping a text costs
+// more than drawing it, and the pages of one run draw many texts more than once.
+#pragma once
+
+#include <QGlyphRun>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QTextLayout>
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+struct CellTextFont;
+
+// One line laid out in one font, as QPainter::drawText lays it out from the left: its
+// glyph runs, whose baseline lies `baseline` below their position, and its advance
+// rounded as QFontMetrics::horizontalAdvance rounds it.
+struct TShapedLine {
+    QList<QGlyphRun> runs;
+    qreal baseline = 0;
+    int width = 0;
+};
+
+// True when `line` (prefix marks resolved, tabs as blanks) is laid out by a single line of
+// QTextLayout exactly as QPainter::drawText and QFontMetrics lay it out: no character
+// that either of them treats on its own (controls, separators, soft hyphens, objects).
+bool ShapesAsDrawn(const QString& line);
+
+// Lays `line` out in `font`.
+TShapedLine ShapeLine(const QString& line, const QFont& font);
+
+// At most about twice `capacity` values by key: when the recent ones fill up they become
+// the older ones and the older ones are dropped, so values used again soon stay and
+// memory stays bounded.
+template <class Key, class Value>
+class TRecentValues {
+  public:
+    explicit TRecentValues(qsizetype capacity) : capacity_(std::max<qsizetype>(1, capacity)) {}
+
+    // The value of `key`, made by `make()` when it is not kept.
+    template <class Make>
+    Value Of(Key key, Make make) {
+        if (const auto it = recent_.constFind(key); it != recent_.cend()) return it.value();
+        const auto old = older_.constFind(key);
+        Value value = old != older_.cend() ? old.value() : make();
+        if (recent_.size() >= capacity_) {
+            older_ = std::move(recent_);
+            recent_ = {};
+        }
+        recent_.insert(std::move(key), value);
+        return value;
+    }
+
+    qsizetype Size() const { return recent_.size() + older_.size(); }
+
+  private:
+    qsizetype capacity_;
+    QHash<Key, Value> recent_;
+    QHash<Key, Value> older_;
+};
+
+// The shaped lines of one thread, by font and text, and the advances of the parts of lines
+// a prefix underlines, each kept as TRecentValues keeps them. Glyph runs hold the font
+// engines of the thread that made them, so a cache serves the thread that made it.
+class TShapedLines {
+  public:
+    // The default keeps a page's lines and the repeated headings of the next one; a line
+    // kept is about a kilobyte, and an export keeps one cache per thread.
+    explicit TShapedLines(qsizetype capacity = 64);
+    ~TShapedLines();
+    TShapedLines(const TShapedLines&) = delete;
+    TShapedLines& operator=(const TShapedLines&) = delete;
+
+    // The line `text` in `font`, shaped now or earlier.
+    TShapedLine Of(const QString& text, const CellTextFont& font);
+
+    // font.metrics.horizontalAdvance(text), measured now or earlier.
+    int Advance(const QString& text, const CellTextFont& font);
+
+    qsizetype Size() const { return lines_.Size(); }
+    // How many lines were asked for, and how many of them were shaped.
+    std::int64_t Asked() const { return asked_; }
+    std::int64_t Shaped() const { return shaped_; }
+
+  private:
+    struct Key {
+        std::uint64_t font;
+        QString text;
+        bool operator==(const Key& other) const = default;
+    };
+    friend size_t qHash(const Key& key, size_t seed) {
+        return qHashMulti(seed, key.font, key.text);
+    }
+
+    // The layout lines in `font` are shaped in, made once per font: making one resolves
+    // the font again.
+    QTextLayout& LayoutFor(const CellTextFont& font);
+
+    TRecentValues<Key, TShapedLine> lines_;
+    TRecentValues<Key, int> advances_;
+    QHash<std::uint64_t, std::shared_ptr<QTextLayout>> layouts_;
+    std::int64_t asked_ = 0;
+    std::int64_t shaped_ = 0;
+    std::thread::id owner_;
+};

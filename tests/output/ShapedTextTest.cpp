@@ -1,0 +1,279 @@
+// Texts drawn from shaped lines kept between drawings (TShapedLines, TTableTextCache) are
+// the very pixels of texts shaped where they are drawn: cell by cell, table image by table
+// image and page by page.
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <memory>
+#include <vector>
+
+#include "model/CellInfo.h"
+#include "output/PagePlan.h"
+#include "output/TableRenderer.h"
+#include "platform/CellTextDraw.h"
+#include "platform/Fonts.h"
+#include "platform/ShapedLines.h"
+#include "platform/SystemColors.h"
+#include "tests/support/TableBuilder.h"
+
+namespace {
+
+class ShapedText : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { RegisterFontSubstitutes(); }
+};
+
+// Texts that test the line rules and the shaping: scripts, prefixes, tabs, blanks at the
+// ends, breaks, clipped lines, and characters the shaped lines leave to drawText.
+const char16_t* const kTexts[] = {
+    u"Item 123 & Co.",
+    u"東京都千代田区 4567",
+    u"ｶﾅ 半角 89",
+    u"R&D &&x &",
+    u"&表&x",
+    u"A\tB\t\tC",
+    u"  leading and trailing  ",
+    u" ",
+    u"line one\r\nline two\rthree\nfour",
+    u"\n\nafter two empty lines\n",
+    u"a line far wider than any cell it is drawn in, so that it is clipped at both ends",
+    u"gÁÇ ñ é\u0301 ﬁ ligature",
+    u"😀 emoji 👍🏽 and 𠮷",
+    u"שלום עולם 12 مرحبا",
+    u"soft\u00ADhyphen",
+    u"sep\u2028arated\u2029para",
+    u"c1\u009Cstop",
+    u"obj\uFFFCect",
+    u"\u0007bell\u001Fcontrol",
+    u"WAVAVAW To Ty",
+};
+
+struct FontCase {
+    const char16_t* face;
+    int points;
+    bool bold;
+    bool italic;
+    bool underline;
+};
+
+const FontCase kFonts[] = {
+    {u"", 9, false, false, false},           {u"ＭＳ Ｐゴシック", 12, true, false, false},
+    {u"ＭＳ 明朝", 10, false, true, false},  {u"DejaVu Sans", 11, false, false, true},
+    {u"no such face", 8, true, true, false}, {u"", 16, false, false, false},
+};
+
+QFont FontOf(const FontCase& c) {
+    TCellInfo cell = DefaultCell();
+    cell.FontName = QString::fromUtf16(c.face);
+    cell.FontSize = c.points;
+    cell.Bold = c.bold;
+    cell.Italic = c.italic;
+    cell.Underline = c.underline;
+    return CellFont(cell);
+}
+
+// The cell drawn on a striped background in a rectangle of `size` at (3, 2) of a larger
+// image, so that clipping and what lies beside the rectangle show.
+QImage DrawOne(const QString& text, int format, const CellTextFont& font, QSize size,
+               TShapedLines* lines) {
+    QImage image(size + QSize(8, 8), QImage::Format_RGB32);
+    image.fill(qRgb(248, 236, 224));
+    QPainter painter(&image);
+    painter.fillRect(QRect(0, 0, image.width(), 3), qRgb(255, 255, 255));
+    const QRect rect(QPoint(3, 2), size);
+    const QColor color(20, 40, 160);
+    if (lines != nullptr)
+        DrawCellText(painter, rect, text, format, font, color, *lines);
+    else
+        DrawCellText(painter, rect, text, format, font, color);
+    return image;
+}
+
+// Every text in every font, format and rectangle, shaped anew and then found again in
+// the kept lines, draws the pixels of the text shaped where it is drawn.
+TEST_F(ShapedText, CellTextsDrawTheirPixelsFromKeptLines) {
+    const int formats[] = {0,
+                           kFormatCenter,
+                           kFormatRight,
+                           kFormatCenter | kFormatRight,
+                           kFormatNoPrefix,
+                           kFormatRight | kFormatNoPrefix};
+    const QSize sizes[] = {QSize(90, 20), QSize(31, 9), QSize(200, 70)};
+    TShapedLines lines;
+    int compared = 0;
+    for (const FontCase& fc : kFonts) {
+        const CellTextFont font(FontOf(fc));
+        for (const char16_t* raw : kTexts) {
+            const QString text = QString::fromUtf16(raw);
+            for (const int format : formats)
+                for (const QSize size : sizes) {
+                    SCOPED_TRACE(testing::Message()
+                                 << text.toStdString() << " in " << font.font.family().toStdString()
+                                 << ' ' << fc.points << ", format " << format << ", "
+                                 << size.width() << 'x' << size.height());
+                    const QImage expected = DrawOne(text, format, font, size, nullptr);
+                    for (int pass = 0; pass < 2; ++pass)
+                        ASSERT_EQ(DrawOne(text, format, font, size, &lines), expected)
+                            << "pass " << pass;
+                    ++compared;
+                }
+        }
+    }
+    // The second pass and the other rectangles found the lines the first one shaped.
+    EXPECT_GT(lines.Shaped(), 0);
+    EXPECT_LT(lines.Shaped(), compared);
+}
+
+// A line found again is not shaped again; the kept lines stay within twice the capacity
+// however many are drawn, and the ones drawn lately stay.
+TEST_F(ShapedText, KeptLinesAreFoundAgainAndBounded) {
+    const CellTextFont font(FontOf(kFonts[0]));
+    TShapedLines lines(8);
+    const TShapedLine first = lines.Of(QStringLiteral("売上高 100 円"), font);
+    EXPECT_GT(first.width, 0);
+    EXPECT_FALSE(first.runs.isEmpty());
+    EXPECT_EQ(lines.Of(QStringLiteral("売上高 100 円"), font).width, first.width);
+    EXPECT_EQ(lines.Shaped(), 1);
+    // The same text in another font is another line.
+    const CellTextFont bold(FontOf(kFonts[1]));
+    lines.Of(QStringLiteral("売上高 100 円"), bold);
+    EXPECT_EQ(lines.Shaped(), 2);
+    for (int i = 0; i < 100; ++i) {
+        lines.Of(QString::number(i), font);
+        ASSERT_LE(lines.Size(), 16);
+    }
+    EXPECT_EQ(lines.Shaped(), 102);
+    lines.Of(QStringLiteral("99"), font);
+    lines.Of(QStringLiteral("95"), font);
+    EXPECT_EQ(lines.Shaped(), 102);
+    lines.Of(QStringLiteral("0"), font);
+    EXPECT_EQ(lines.Shaped(), 103);
+}
+
+// A cache that meets more fonts than it keeps layouts for still draws each as shaped where
+// drawn, the first fonts again after the last.
+TEST_F(ShapedText, ManyFontsInOneCacheDrawAsShapedWhereDrawn) {
+    std::vector<std::unique_ptr<CellTextFont>> fonts;
+    for (int points = 5; points < 85; ++points)
+        fonts.push_back(std::make_unique<CellTextFont>(
+            FontOf(FontCase{u"", points, points % 2 == 0, points % 3 == 0, false})));
+    TShapedLines lines(16);
+    const QString text = QStringLiteral("表 Total &12");
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& font : fonts) {
+            SCOPED_TRACE(testing::Message()
+                         << "pass " << pass << ", " << font->font.pixelSize() << " px");
+            const QSize size(160, font->lineHeight + 4);
+            ASSERT_EQ(DrawOne(text, kFormatRight, *font, size, &lines),
+                      DrawOne(text, kFormatRight, *font, size, nullptr));
+        }
+    EXPECT_EQ(lines.Shaped(), 160);
+}
+
+// Two fonts made alike are told apart by what is kept per font.
+TEST_F(ShapedText, EveryFontMadeIsItsOwn) {
+    const CellTextFont a(FontOf(kFonts[0]));
+    const CellTextFont b(FontOf(kFonts[0]));
+    const CellTextFont copy(a);
+    EXPECT_NE(a.serial, b.serial);
+    EXPECT_EQ(copy.serial, a.serial);
+}
+
+// A table that varies everything a cell text's drawing depends on: faces, sizes, styles,
+// colours, alignments, prefixes, breaks and tabs, with texts repeated in other cells.
+TTable VariedTable() {
+    const int widths[] = {50, 85, 23, 120, 64, 77, 40, 96};
+    TTable t = TableWithSizes(std::vector<int>(std::begin(widths), std::end(widths)),
+                              std::vector<int>(36, 20));
+    for (int row = 5; row <= 36; row += 7) t.Grid.SetRowHeight(row, 45);
+    const int count = static_cast<int>(std::size(kTexts));
+    for (int c = 1; c <= 8; ++c)
+        for (int r = 1; r <= 36; ++r) {
+            TCellInfo& cell = t.CellInfo[c][r];
+            const int n = c * 37 + r;
+            cell.Text = QString::fromUtf16(kTexts[n % count]);
+            if (n % 3 == 0) cell.Text = QStringLiteral("%1 &%2").arg(r).arg(c);
+            const FontCase& fc = kFonts[n % std::size(kFonts)];
+            cell.FontName = QString::fromUtf16(fc.face);
+            cell.FontSize = fc.points + (r % 3);
+            cell.Bold = fc.bold != (r % 4 == 0);
+            cell.Italic = fc.italic;
+            cell.Underline = fc.underline || n % 11 == 0;
+            cell.WFormat = (n % 3) | (n % 7 == 0 ? kFormatNoPrefix : 0);
+            cell.FontColor = static_cast<TColor>(0x203040 * (n % 5));
+            cell.BackColor = (r % 2) ? 0xFFFFFF : 0xE0ECF8;
+        }
+    return t;
+}
+
+TEST_F(ShapedText, TableImageIsTheImageOfTextsShapedWhereDrawn) {
+    const TTable t = VariedTable();
+    const TableGeometry g(t.Grid);
+    QImage expected(static_cast<int>(g.Width()), static_cast<int>(g.Height()),
+                    QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    DrawTableRegion(t, g, expected, 0, 0);
+    EXPECT_EQ(DrawTableImage(t), expected);
+    // Regions of one kept cache, cutting cells at their edges, in an order that draws
+    // cells again.
+    TTableTextCache cache;
+    for (const QRect part : {QRect(0, 0, 173, 97), QRect(40, 30, 211, 301), QRect(0, 0, 173, 97),
+                             QRect(301, 415, 260, 400), QRect(17, 3, 590, 90)}) {
+        QImage drawn(part.size(), QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        DrawTableRegion(t, g, drawn, part.x(), part.y(), cache);
+        const QImage want = expected.copy(part.intersected(expected.rect()));
+        EXPECT_EQ(drawn.copy(QRect(QPoint(0, 0), want.size())), want)
+            << part.x() << ',' << part.y() << ' ' << part.width() << 'x' << part.height();
+    }
+}
+
+struct PageCase {
+    TOutputMode mode;
+    TPageOrder order;
+    TPageLayout layout;
+};
+
+class ShapedPages : public ShapedText, public ::testing::WithParamInterface<PageCase> {};
+
+// Every page drawn with one cache kept over the run, as an export's thread draws them, is
+// the page drawn with its texts shaped where they are drawn.
+TEST_P(ShapedPages, PagesDrawnWithAKeptCacheAreThePagesShapedWhereDrawn) {
+    const TTable t = VariedTable();
+    const PageCase& c = GetParam();
+    const TPagePlan plan(t, c.mode, c.order, c.layout);
+    ASSERT_GT(plan.Count(), 1);
+    TTableTextCache cache;
+    QImage drawn;
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::int64_t n = 0; n < plan.Count(); ++n) {
+            QImage expected;
+            plan.DrawPageInto(t, n, expected);
+            plan.DrawPageInto(t, n, drawn, cache);
+            ASSERT_EQ(drawn, expected) << "pass " << pass << ", page " << n;
+        }
+    EXPECT_GT(cache.lines.Size(), 0);
+    if (c.layout.repeatRows > 0 || c.layout.repeatCols > 0) {
+        // The headings every page repeats are drawn from the lines the pages before shaped.
+        EXPECT_LT(cache.lines.Shaped() * 4, cache.lines.Asked() * 3)
+            << cache.lines.Shaped() << " of " << cache.lines.Asked();
+    }
+}
+
+TPageLayout Layout(int width, int height, int repeatRows, int repeatCols) {
+    TPageLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.repeatRows = repeatRows;
+    layout.repeatCols = repeatCols;
+    return layout;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ShapedPages,
+    ::testing::Values(PageCase{omFrameFirst, pgAcrossFirst, TPageLayout{}},
+                      PageCase{omSizeFirst, pgDownFirst, TPageLayout{}},
+                      PageCase{omSizeFirst, pgAcrossFirst, Layout(300, 200, 2, 1)},
+                      PageCase{omFrameFirst, pgDownFirst, Layout(260, 180, 1, 2)}));
+
+}  // namespace
