@@ -84,7 +84,7 @@ void AppendLine(QByteArray& out, QStringView line) {
 
 }  // namespace
 
-QByteArray WorkFileBytes(const TTable& table) {
+QByteArray WorkFileBytes(const TTable& table, const TProgress& progress) {
     const TGridShape& grid = table.Grid;
     QByteArray out;
     out.reserve(SizeBound(table));
@@ -98,7 +98,9 @@ QByteArray WorkFileBytes(const TTable& table) {
     for (int c = 0; c < grid.ColCount(); ++c) {
         AppendLine(out, QStringLiteral("      <Col width=\"") + QString::number(grid.ColWidth(c)) +
                             QStringLiteral("\">"));
+        const std::int64_t cells = std::int64_t{grid.ColCount()} * grid.RowCount();
         for (int r = 0; r < grid.RowCount(); ++r) {
+            if (progress && r % 4096 == 0) progress(std::int64_t{c} * grid.RowCount() + r, cells);
             const TCellInfo& cell = table.CellInfo[c][r];
             line.clear();
             line += u"         <Row height=\"";
@@ -131,6 +133,11 @@ QByteArray WorkFileBytes(const TTable& table) {
     return out;
 }
 
-void WriteWorkFile(const TTable& table, const QString& path) {
-    WriteDocumentFile(path, WorkFileBytes(table));
+void WriteWorkFile(const TTable& table, const QString& path, const TProgress& progress) {
+    const QByteArray bytes = WorkFileBytes(table, progress);
+    // Every cell is made; while the bytes go to the disk the caller may still stop.
+    const std::int64_t cells = std::int64_t{table.Grid.ColCount()} * table.Grid.RowCount();
+    WriteDocumentFile(path, bytes, [&](std::int64_t, std::int64_t) {
+        ReportProgress(progress, cells, cells);
+    });
 }
