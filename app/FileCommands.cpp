@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "app/BackgroundJob.h"
 #include "app/Document.h"
 #include "app/TableView.h"
 #include "dialogs/CsvExportDlg.h"
@@ -11,13 +12,19 @@
 #include "files/CsvWriter.h"
 #include "files/InputFile.h"
 #include "files/WorkFileReader.h"
+#include "files/WorkFileWriter.h"
 #include "dialogs/Dialogs.h"
 
 bool TFileCommands::IsCsvName(const QString& path) {
     return path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
 }
 
+void TFileCommands::RefuseWhileBusy() const {
+    if (jobs_.Busy() || document_.Held()) throw TBusyError();
+}
+
 void TFileCommands::NewTable() {
+    RefuseWhileBusy();
     view_.StopEditing();
     if (!MayDiscardTable()) return;
     if (!view_.Dialogs().Confirm(QStringLiteral("新規表を作成しますか？"))) return;
@@ -38,41 +45,72 @@ bool TFileCommands::MayDiscardTable() {
     return false;
 }
 
-void TFileCommands::Save() { SaveTable(); }
+void TFileCommands::Save() {
+    RefuseWhileBusy();
+    SaveTable();
+}
 
 bool TFileCommands::SaveTable() {
     view_.StoreEditorText();
     const std::optional<QString> name = view_.Dialogs().SaveFileName(
         QStringLiteral("作業ファイル(*.tbn)"), QStringLiteral("tbn"), document_.LastNames().save);
     if (!name) return false;
-    document_.Save(*name);
-    return true;
+    return SaveTableTo(*name);
+}
+
+bool TFileCommands::InBackground(const QString& title, const QString& unit,
+                                 const std::function<void(const TProgress& progress)>& work) {
+    // Refused before the table is held, so that a refusal changes nothing.
+    RefuseWhileBusy();
+    TDocument::THold hold(document_);
+    return jobs_.Run({title, unit}, work);
+}
+
+bool TFileCommands::SaveTableTo(const QString& path) {
+    return document_.Save(path, [this](const TTable& table, const QString& target) {
+        return InBackground(QStringLiteral("保存中"), QStringLiteral("セル"),
+                            [&](const TProgress& progress) {
+                                WriteWorkFile(table, target, progress);
+                            });
+    });
 }
 
 void TFileCommands::Open() {
     LoadFromChosenFile(QStringLiteral("作業ファイル(*.tbn)"), document_.LastNames().open,
-                       [this](const QString& path) { return WorkFileTable(path); });
+                       [this](const QString& path) { return LoadWorkFile(path); });
 }
 
 void TFileCommands::ImportCommaText() {
     LoadFromChosenFile(QStringLiteral("CSVファイル(*.csv)"), document_.LastNames().csv,
-                       [this](const QString& path) { return CommaTextTable(path); });
+                       [this](const QString& path) { return LoadCommaText(path); });
 }
 
-TTable TFileCommands::WorkFileTable(const QString& path) const {
-    // Cells a work file does not reach keep what they held, so the reader starts from a
-    // copy of the open table.
-    TTable table = document_.Table();
-    ReadWorkFile(path, table, workFileProbe_);
+std::optional<TTable> TFileCommands::LoadWorkFile(const QString& path) {
+    std::optional<TTable> table;
+    const bool done = InBackground(
+        QStringLiteral("読み込み中"), QStringLiteral("バイト"), [&](const TProgress& progress) {
+            // Cells a work file does not reach keep what they held, so the reader starts
+            // from a copy of the open table, made on the worker too.
+            TTable read = document_.Table();
+            ReadWorkFile(path, read, workFileProbe_, progress);
+            table = std::move(read);
+        });
+    if (!done) return std::nullopt;
     return table;
 }
 
-TTable TFileCommands::CommaTextTable(const QString& path) const {
-    // An import sets title, counts and every cell, and keeps the sizes by position: it
-    // starts from the open table's shape alone.
-    TTable table;
-    table.Grid = document_.Table().Grid;
-    ImportCsvFile(path, table);
+std::optional<TTable> TFileCommands::LoadCommaText(const QString& path) {
+    std::optional<TTable> table;
+    const bool done = InBackground(
+        QStringLiteral("読み込み中"), QStringLiteral("バイト"), [&](const TProgress& progress) {
+            // An import sets title, counts and every cell, and keeps the sizes by position:
+            // it starts from the open table's shape alone.
+            TTable read;
+            read.Grid = document_.Table().Grid;
+            ImportCsvFile(path, read, progress);
+            table = std::move(read);
+        });
+    if (!done) return std::nullopt;
     return table;
 }
 
@@ -93,11 +131,20 @@ void TFileCommands::ImportCsv() {
                            }
                            // The dialog read the file by the same choices; the table is what it
                            // showed.
-                           return ReadCsvBytes(std::move(bytes), CsvTitle(path), options, shown);
+                           std::optional<TTable> table;
+                           const bool done = InBackground(
+                               QStringLiteral("読み込み中"), QStringLiteral("バイト"),
+                               [&](const TProgress& progress) {
+                                   table = ReadCsvBytes(std::move(bytes), CsvTitle(path), options,
+                                                        shown, progress);
+                               });
+                           if (!done) return std::nullopt;
+                           return table;
                        });
 }
 
 void TFileCommands::ExportCsv() {
+    RefuseWhileBusy();
     view_.StoreEditorText();
     QString& lastName = document_.LastNames().csvExport;
     const std::optional<QString> name = view_.Dialogs().SaveFileName(
@@ -108,12 +155,16 @@ void TFileCommands::ExportCsv() {
     if (view_.Dialogs().Exec(form) != QDialog::Accepted) return;
     csvExportEncoding_ = form.Encoding();
     // A copy of the table in another format: its own file name and changes stay as they are.
-    WriteCsvFile(document_.Table(), *name, csvExportEncoding_);
+    InBackground(QStringLiteral("書き出し中"), QStringLiteral("行"),
+                 [this, &name](const TProgress& progress) {
+                     WriteCsvFile(document_.Table(), *name, csvExportEncoding_, progress);
+                 });
 }
 
 void TFileCommands::LoadFromChosenFile(
     const QString& filter, QString& lastName,
     const std::function<std::optional<TTable>(const QString& path)>& load) {
+    RefuseWhileBusy();
     if (!MayDiscardTable()) return;
     const std::optional<QString> name = view_.Dialogs().OpenFileName(filter, lastName);
     if (!name) return;
@@ -123,13 +174,16 @@ void TFileCommands::LoadFromChosenFile(
 }
 
 void TFileCommands::OpenDropped(const QString& path) {
+    RefuseWhileBusy();
     if (!MayDiscardTable()) return;
     // The file counts as the one last chosen, as if picked in the open dialog.
+    std::optional<TTable> table;
     if (IsCsvName(path)) {
         document_.LastNames().csv = path;
-        document_.Replace(CommaTextTable(path));
+        table = LoadCommaText(path);
     } else {
         document_.LastNames().open = path;
-        document_.Replace(WorkFileTable(path));
+        table = LoadWorkFile(path);
     }
+    if (table) document_.Replace(std::move(*table));
 }

@@ -21,6 +21,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "app/ToolIcons.h"
 #include "dialogs/QtDialogs.h"
@@ -29,6 +30,8 @@
 #include "platform/WindowStyle.h"
 
 namespace {
+
+const QString kStopToCloseQuestion = QStringLiteral("処理を中止して終了しますか？");
 
 QFont PixelFont(const QString& face, int pixels) {
     QFont f(face);
@@ -129,6 +132,14 @@ TMainForm::TMainForm(QWidget* parent)
     connect(&document_, &TDocument::stepAbandoned, this, [this] { ShowStep({}); });
     connect(&document_, &TDocument::replaced, this, [this] { ShowReplacedTable(); });
     connect(&document_, &TDocument::madeNew, this, [this] { ShowNewTable(); });
+    connect(&jobs_, &TBackgroundJob::inputRefused, this,
+            [this] { statusLine_->showMessage(TBusyError::Text(), 3000); });
+    // The close asked for while a job ran comes once the job is over, asking about unsaved
+    // changes as any close does.
+    connect(&jobs_, &TBackgroundJob::ended, this, [this] {
+        if (!std::exchange(closeAfterJob_, false)) return;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
 
     FormCreate();
     UpdateEditActions();
@@ -177,6 +188,16 @@ void TMainForm::LayOutControls() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    if (jobs_.Busy()) {
+        event->ignore();
+        bool stop = false;
+        Run([this, &stop] { stop = Dialogs().Confirm(kStopToCloseQuestion); });
+        if (stop && jobs_.Busy()) {
+            closeAfterJob_ = true;
+            jobs_.Stop();
+        }
+        return;
+    }
     bool mayClose = false;
     Run([this, &mayClose] { mayClose = files_.MayDiscardTable(); });
     event->setAccepted(mayClose);
@@ -196,7 +217,14 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::Run(const std::function<void()>& command) {
-    RunReportingFailures(Dialogs(), command);
+    RunReportingFailures(Dialogs(), [this, &command] {
+        try {
+            command();
+        } catch (const TBusyError& refusal) {
+            // Not a failure: the command waits for nothing and changed nothing.
+            Dialogs().Warning(refusal.Message());
+        }
+    });
 }
 
 template <typename Handler>
