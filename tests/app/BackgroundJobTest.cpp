@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTimer>
@@ -107,7 +108,9 @@ class BackgroundCommands : public MainWindowTest {
         s.canUndo = form->Document().History().CanUndo();
         s.undoLabel = Action(*form, "undoAction")->text();
         for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
-            s.files << name + u'=' + QString::fromLatin1(ReadBytes(dir.filePath(name)).toHex());
+            s.files << name + u'=' +
+                           QString::fromLatin1(QCryptographicHash::hash(
+                               ReadBytes(dir.filePath(name)), QCryptographicHash::Sha1).toHex());
         return s;
     }
     static void ExpectSame(const TState& before, const TState& after) {
@@ -266,6 +269,11 @@ TEST_F(BackgroundCommands, AShortJobNeverShowsTheProgressWindow) {
 TEST_F(BackgroundCommands, CommandsAreRefusedWhileOneRuns) {
     const TState start = State();
     int tried = 0;
+    // The save waits at its first report, before it writes a byte, until the checks are done.
+    std::atomic<bool> checked{false};
+    form->Jobs().WorkerProbe = [&](std::int64_t, std::int64_t) {
+        while (!checked) std::this_thread::yield();
+    };
     QObject::connect(&form->Jobs(), &TBackgroundJob::started, form.get(), [&] {
         // Whatever would change the table or start another long command.
         for (const char* action : {"addRowAction", "insertColumnAction", "undoAction",
@@ -283,6 +291,7 @@ TEST_F(BackgroundCommands, CommandsAreRefusedWhileOneRuns) {
         EXPECT_FALSE(form->Editing());
         EXPECT_EQ(StatusLine(*form)->currentMessage(), S("処理中です。終わるまでお待ちください"));
         ExpectSame(start, State());
+        checked = true;
     });
     Trigger(Command::Save);
     EXPECT_EQ(tried, 8);
