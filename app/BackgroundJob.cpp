@@ -9,6 +9,7 @@
 #include <exception>
 #include <thread>
 
+#include "app/Document.h"
 #include "dialogs/ProgressDlg.h"
 
 namespace {
@@ -134,4 +135,11 @@ bool TBackgroundJob::eventFilter(QObject* watched, QEvent* event) {
         emit inputRefused();
     event->ignore();
     return true;
+}
+
+bool RunHeld(TBackgroundJob& jobs, TDocument& document, const TBackgroundJob::TCaption& caption,
+             const TBackgroundJob::TWork& work) {
+    if (jobs.Busy() || document.Held()) throw TBusyError();
+    TDocument::THold hold(document);
+    return jobs.Run(caption, work);
 }

@@ -14,6 +14,7 @@
 #include "platform/Progress.h"
 
 class QWidget;
+class TDocument;
 class TProgressForm;
 
 // The refusal of a command that would change the table, or start another long one, while a
@@ -80,3 +81,8 @@ class TBackgroundJob : public QObject {
     std::atomic<std::int64_t> done_{0};
     std::atomic<std::int64_t> total_{0};
 };
+
+// Runs `work` as a job of `jobs` while `document` is held still (TDocument::THold): refused
+// with TBusyError, before anything is held, while a job runs.
+bool RunHeld(TBackgroundJob& jobs, TDocument& document, const TBackgroundJob::TCaption& caption,
+             const TBackgroundJob::TWork& work);

@@ -10,6 +10,7 @@
 
 #include "platform/CellRange.h"
 
+class TBackgroundJob;
 class TDocument;
 class TEditStep;
 class TTableView;
@@ -17,7 +18,10 @@ struct TTable;
 
 class TEditCommands {
   public:
-    TEditCommands(TDocument& document, TTableView& view) : document_(document), view_(view) {}
+    // The clipboard's cells are cut into a block on a worker (see TBackgroundJob); the block
+    // is then written as one step.
+    TEditCommands(TDocument& document, TTableView& view, TBackgroundJob& jobs)
+        : document_(document), view_(view), jobs_(jobs) {}
 
     void Undo();
     void Redo();
@@ -47,4 +51,5 @@ class TEditCommands {
 
     TDocument& document_;
     TTableView& view_;
+    TBackgroundJob& jobs_;
 };

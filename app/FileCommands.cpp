@@ -60,10 +60,7 @@ bool TFileCommands::SaveTable() {
 
 bool TFileCommands::InBackground(const QString& title, const QString& unit,
                                  const std::function<void(const TProgress& progress)>& work) {
-    // Refused before the table is held, so that a refusal changes nothing.
-    RefuseWhileBusy();
-    TDocument::THold hold(document_);
-    return jobs_.Run({title, unit}, work);
+    return RunHeld(jobs_, document_, {title, unit}, work);
 }
 
 bool TFileCommands::SaveTableTo(const QString& path) {

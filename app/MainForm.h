@@ -268,7 +268,7 @@ class TMainForm : public QMainWindow, public TTableView {
     TFileCommands files_{document_, *this, jobs_};
     TLineCommands lines_{document_, *this};
     TFormatCommands formats_{document_, *this};
-    TEditCommands edits_{document_, *this};
+    TEditCommands edits_{document_, *this, jobs_};
     TOutputCommand output_{*this};
     // The fonts the grid draws cells in, made once each.
     TCellFonts cellFonts_;

@@ -4,6 +4,8 @@
 // blocking call the command made before it ran on a worker, on the same input in the same
 // run. Goals: longest gap at most 100 ms, whole time at most 1.1 x the blocking time.
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,12 +18,15 @@
 #include <memory>
 
 #include "app/MainForm.h"
+#include "model/EditStep.h"
 #include "bench/BenchDialogs.h"
 #include "dialogs/CsvImportDlg.h"
 #include "files/CsvImport.h"
 #include "files/CsvReader.h"
 #include "files/CsvWriter.h"
+#include "files/HtmlTableReader.h"
 #include "files/InputFile.h"
+#include "files/TabText.h"
 #include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
 #include "tests/support/WindowParts.h"
@@ -196,6 +201,54 @@ int main(int argc, char** argv) {
     const TFigures exportBlocking = Best(
         meter, [] {}, [&] { WriteCsvFile(document.Table(), exported, TCsvOutputEncoding::Utf8); });
     Report("export 100,000 x 10 CSV", exportCsv, exportBlocking);
+
+    // 50,000 x 6 cells pasted at the top left cell of a new table, as an HTML table with
+    // the tab-separated text beside it, and as the text alone.
+    QString html = QStringLiteral("<table>");
+    QString text;
+    for (int r = 0; r < 50000; ++r) {
+        html += QStringLiteral("<tr>");
+        for (int c = 0; c < 6; ++c) {
+            const QString cell = QStringLiteral("値%1-%2").arg(r).arg(c);
+            html += (c == 1 ? QStringLiteral("<td><b>") : QStringLiteral("<td>")) + cell +
+                    (c == 1 ? QStringLiteral("</b></td>") : QStringLiteral("</td>"));
+            text += (c ? QStringLiteral("\t") : QString()) + cell;
+        }
+        html += QStringLiteral("</tr>");
+        text += QStringLiteral("\r\n");
+    }
+    html += QStringLiteral("</table>");
+    const auto pasteBlocking = [&](bool fromHtml) {
+        // As the command did before: the block cut here, then written as one step.
+        std::vector<std::vector<TCellInfo>> cells;
+        TTextRows rows;
+        if (fromHtml)
+            cells = *ReadHtmlTable(QApplication::clipboard()->mimeData()->html());
+        else
+            rows = ParseTabText(QApplication::clipboard()->text());
+        document.GrowAndChange(QStringLiteral("貼り付け"), 7, 50001, QStringLiteral("貼り付け出来ません"),
+                               [&](TEditStep& step, TTable& table) {
+                                   if (fromHtml)
+                                       step.WriteCells(table, 1, 1, std::move(cells));
+                                   else
+                                       step.WriteTexts(table, 1, 1, std::move(rows));
+                               });
+    };
+    {
+        auto* mime = new QMimeData;
+        mime->setHtml(html);
+        mime->setText(text);
+        QApplication::clipboard()->setMimeData(mime);
+    }
+    const TFigures pasteHtml =
+        Best(meter, fresh, [&] { Action(*form, "pasteAction")->trigger(); });
+    const TFigures pasteHtmlBlocking = Best(meter, fresh, [&] { pasteBlocking(true); });
+    Report("paste 50,000 x 6 HTML table", pasteHtml, pasteHtmlBlocking);
+    QApplication::clipboard()->setText(text);
+    const TFigures pasteText =
+        Best(meter, fresh, [&] { Action(*form, "pasteAction")->trigger(); });
+    const TFigures pasteTextBlocking = Best(meter, fresh, [&] { pasteBlocking(false); });
+    Report("paste 50,000 x 6 tab text", pasteText, pasteTextBlocking);
     form.reset();
     return 0;
 }

@@ -4,9 +4,11 @@
 // messages; and what they make is what the direct calls make.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QLabel>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QTimer>
 #include <QDir>
@@ -23,6 +25,8 @@
 #include "files/CsvImport.h"
 #include "files/CsvReader.h"
 #include "files/CsvWriter.h"
+#include "files/HtmlTableReader.h"
+#include "files/TabText.h"
 #include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
 #include "tests/support/DialogParts.h"
@@ -34,7 +38,7 @@ namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 
-enum class Command { Open, ImportCommaText, ImportCsv, Save, ExportCsv };
+enum class Command { Open, ImportCommaText, ImportCsv, Save, ExportCsv, PasteHtml, PasteText };
 
 const char* Name(Command c) {
     switch (c) {
@@ -43,6 +47,8 @@ const char* Name(Command c) {
         case Command::ImportCsv: return "CSV import";
         case Command::Save: return "save";
         case Command::ExportCsv: return "CSV export";
+        case Command::PasteHtml: return "paste of an HTML table";
+        case Command::PasteText: return "paste of tab text";
     }
     return "";
 }
@@ -157,6 +163,22 @@ class BackgroundCommands : public MainWindowTest {
                 expectError();
                 Action(*form, "saveAction")->trigger();
                 break;
+            case Command::PasteHtml:
+            case Command::PasteText: {
+                // kRows x 3 cells, pasted at the current cell.
+                QString html = QStringLiteral("<table>"), text;
+                for (int r = 0; r < kRows; ++r) {
+                    html += QStringLiteral("<tr><td><b>貼%1</b></td><td>a</td><td>b</td></tr>").arg(r);
+                    text += QStringLiteral("貼%1\ta\tb\r\n").arg(r);
+                }
+                auto* mime = new QMimeData;
+                if (command == Command::PasteHtml) mime->setHtml(html + QStringLiteral("</table>"));
+                mime->setText(text);
+                QApplication::clipboard()->setMimeData(mime);
+                expectError();
+                Action(*form, "pasteAction")->trigger();
+                break;
+            }
             case Command::ExportCsv:
                 dialogs->ExpectSaveFile(csvTarget);
                 dialogs->ExpectExec([](QDialog& dialog) {
@@ -214,7 +236,8 @@ TEST_P(StoppedCommand, LeavesEverythingAsItWasWhereverItStops) {
 INSTANTIATE_TEST_SUITE_P(Commands, StoppedCommand,
                          ::testing::Values(Command::Open, Command::ImportCommaText,
                                            Command::ImportCsv, Command::Save,
-                                           Command::ExportCsv),
+                                           Command::ExportCsv, Command::PasteHtml,
+                                           Command::PasteText),
                          [](const auto& info) {
                              std::string name = Name(info.param);
                              std::erase(name, ' ');
@@ -276,7 +299,7 @@ TEST_F(BackgroundCommands, CommandsAreRefusedWhileOneRuns) {
     };
     QObject::connect(&form->Jobs(), &TBackgroundJob::started, form.get(), [&] {
         // Whatever would change the table or start another long command.
-        for (const char* action : {"addRowAction", "insertColumnAction", "undoAction",
+        for (const char* action : {"addRowAction", "insertColumnAction", "undoAction", "pasteAction",
                                    "saveAction", "exportCsvAction", "openAction",
                                    "importCsvAction", "newTableAction"}) {
             SCOPED_TRACE(action);
@@ -294,7 +317,7 @@ TEST_F(BackgroundCommands, CommandsAreRefusedWhileOneRuns) {
         checked = true;
     });
     Trigger(Command::Save);
-    EXPECT_EQ(tried, 8);
+    EXPECT_EQ(tried, 9);
     EXPECT_FALSE(form->Modified()) << "the save itself went to its end";
     EXPECT_EQ(ReadBytes(target), WorkFileBytes(form->CurrentTable()));
     // Once it ended, commands work again.
@@ -360,7 +383,11 @@ INSTANTIATE_TEST_SUITE_P(
                        [] { throw TabulonError(S("ストリームへの書き込みエラー: ディスクがいっぱいです")); },
                        "ストリームへの書き込みエラー: ディスクがいっぱいです."},
         TWorkerFailure{"ExportOutOfMemory", Command::ExportCsv, [] { throw std::bad_alloc(); },
-                       "メモリが不足しています."}),
+                       "メモリが不足しています."},
+        TWorkerFailure{"PasteOutOfMemory", Command::PasteHtml, [] { throw std::bad_alloc(); },
+                       "メモリが不足しています."},
+        TWorkerFailure{"PasteTextFails", Command::PasteText,
+                       [] { throw TabulonError(S("貼り付け出来ません")); }, "貼り付け出来ません."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BackgroundCommands, AFileThatCannotBeReadIsNamedAsBefore) {
@@ -422,6 +449,34 @@ TEST_F(BackgroundCommands, TheSameResultsAsTheDirectCalls) {
         });
         Action(*form, "importCsvAction")->trigger();
         EXPECT_TRUE(form->CurrentTable() == standard);
+    }
+    // The spreadsheet's clipboard, as HTML and as text, pasted at the first data cell.
+    const QString html = QString::fromUtf8(ReadBytes(TestDataPath("clipboard/libreoffice-calc.html")));
+    const QString text = QString::fromUtf8(ReadBytes(TestDataPath("clipboard/libreoffice-calc.txt")));
+    const std::optional<TCellRows> block = ReadHtmlTable(html);
+    ASSERT_TRUE(block);
+    const TTextRows texts = ParseTabText(text);
+    for (const bool fromHtml : {true, false}) {
+        SCOPED_TRACE(fromHtml);
+        form->Document().MakeNew();
+        auto* mime = new QMimeData;
+        if (fromHtml) mime->setHtml(html);
+        mime->setText(text);
+        QApplication::clipboard()->setMimeData(mime);
+        ClickCell(1, 1);
+        Action(*form, "pasteAction")->trigger();
+        const TCellInfoArray& cells = form->CurrentTable().CellInfo;
+        const size_t rows = fromHtml ? block->size() : texts.size();
+        for (size_t r = 0; r < rows; ++r) {
+            const size_t width = fromHtml ? (*block)[r].size() : texts[r].size();
+            for (size_t c = 0; c < width; ++c) {
+                const TCellInfo& cell = cells[static_cast<int>(c) + 1][r + 1];
+                if (fromHtml)
+                    EXPECT_TRUE(cell == (*block)[r][c]) << r << ',' << c;
+                else
+                    EXPECT_EQ(cell.Text, texts[r][c]) << r << ',' << c;
+            }
+        }
     }
 }
 
