@@ -266,7 +266,7 @@ class TMainForm : public QMainWindow, public TTableView {
     TBackgroundJob jobs_{this};
     bool closeAfterJob_ = false;  // the user chose to close while a job ran: it was stopped
     TFileCommands files_{document_, *this, jobs_};
-    TLineCommands lines_{document_, *this};
+    TLineCommands lines_{document_, *this, jobs_};
     TFormatCommands formats_{document_, *this};
     TEditCommands edits_{document_, *this, jobs_};
     TOutputCommand output_{*this};

@@ -38,7 +38,7 @@ namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 
-enum class Command { Open, ImportCommaText, ImportCsv, Save, ExportCsv, PasteHtml, PasteText };
+enum class Command { Open, ImportCommaText, ImportCsv, Save, ExportCsv, PasteHtml, PasteText, FitRows, FitColumns };
 
 const char* Name(Command c) {
     switch (c) {
@@ -49,6 +49,8 @@ const char* Name(Command c) {
         case Command::ExportCsv: return "CSV export";
         case Command::PasteHtml: return "paste of an HTML table";
         case Command::PasteText: return "paste of tab text";
+        case Command::FitRows: return "fit of every row";
+        case Command::FitColumns: return "fit of every column";
     }
     return "";
 }
@@ -179,6 +181,19 @@ class BackgroundCommands : public MainWindowTest {
                 Action(*form, "pasteAction")->trigger();
                 break;
             }
+            case Command::FitRows:
+            case Command::FitColumns:
+                // A double click on a header line of the selection: all of it, run under
+                // the guard the grid runs its handlers in.
+                Action(*form, "selectAllAction")->trigger();
+                expectError();
+                Grid(*form)->CommandGuard([&] {
+                    if (command == Command::FitRows)
+                        Grid(*form)->OnFitRow(1);
+                    else
+                        Grid(*form)->OnFitColumn(1);
+                });
+                break;
             case Command::ExportCsv:
                 dialogs->ExpectSaveFile(csvTarget);
                 dialogs->ExpectExec([](QDialog& dialog) {
@@ -237,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, StoppedCommand,
                          ::testing::Values(Command::Open, Command::ImportCommaText,
                                            Command::ImportCsv, Command::Save,
                                            Command::ExportCsv, Command::PasteHtml,
-                                           Command::PasteText),
+                                           Command::PasteText, Command::FitRows,
+                                           Command::FitColumns),
                          [](const auto& info) {
                              std::string name = Name(info.param);
                              std::erase(name, ' ');
@@ -385,6 +401,8 @@ INSTANTIATE_TEST_SUITE_P(
         TWorkerFailure{"ExportOutOfMemory", Command::ExportCsv, [] { throw std::bad_alloc(); },
                        "メモリが不足しています."},
         TWorkerFailure{"PasteOutOfMemory", Command::PasteHtml, [] { throw std::bad_alloc(); },
+                       "メモリが不足しています."},
+        TWorkerFailure{"FitOutOfMemory", Command::FitRows, [] { throw std::bad_alloc(); },
                        "メモリが不足しています."},
         TWorkerFailure{"PasteTextFails", Command::PasteText,
                        [] { throw TabulonError(S("貼り付け出来ません")); }, "貼り付け出来ません."}),
