@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <exception>
-#include <thread>
 
 #include "app/Document.h"
 #include "dialogs/ProgressDlg.h"
@@ -46,7 +45,47 @@ QString TBusyError::Text() { return QStringLiteral("処理中です。終わる�
 
 TBackgroundJob::TBackgroundJob(QWidget* window) : window_(window) {}
 
-TBackgroundJob::~TBackgroundJob() = default;
+TBackgroundJob::~TBackgroundJob() {
+    if (!worker_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();
+}
+
+void TBackgroundJob::WorkerLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return quit_ || task_; });
+        if (quit_) return;
+        std::function<void()> task = std::move(task_);
+        task_ = nullptr;
+        busyWorker_ = true;
+        lock.unlock();
+        task();  // catches whatever its work throws
+        task = nullptr;
+        lock.lock();
+        busyWorker_ = false;
+        changed_.notify_all();
+    }
+}
+
+void TBackgroundJob::Hand(std::function<void()> task) {
+    if (!worker_.joinable()) worker_ = std::thread([this] { WorkerLoop(); });
+    {
+        std::lock_guard lock(mutex_);
+        task_ = std::move(task);
+        busyWorker_ = true;
+    }
+    changed_.notify_all();
+}
+
+void TBackgroundJob::Wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !task_ && !busyWorker_; });
+}
 
 TProgressForm* TBackgroundJob::ProgressWindow() const { return progressWindow_; }
 
@@ -81,7 +120,7 @@ bool TBackgroundJob::Run(const TCaption& caption, const TWork& work) {
     std::atomic<bool> workerDone{false};
     // Whatever the work throws is caught on the worker and thrown again below, on this
     // thread, once the worker is joined.
-    std::thread worker([&] {
+    Hand([&] {
         try {
             work(progress);
         } catch (const TJobCancelled&) {
@@ -105,7 +144,7 @@ bool TBackgroundJob::Run(const TCaption& caption, const TWork& work) {
     }
     // The loop also ends when the application quits: the work is stopped, not waited out.
     if (!workerDone) stopAsked_ = true;
-    worker.join();
+    Wait();
     ticks.stop();
     qApp->removeEventFilter(this);
     progressWindow_->Finish();

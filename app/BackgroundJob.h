@@ -7,8 +7,11 @@
 #include <QPointer>
 #include <QString>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "platform/Errors.h"
 #include "platform/Progress.h"
@@ -73,6 +76,10 @@ class TBackgroundJob : public QObject {
 
   private:
     void Tick();
+    // Runs `task` on the worker thread and waits until it ended.
+    void Hand(std::function<void()> task);
+    void Wait();
+    void WorkerLoop();
 
     QWidget* window_;
     QPointer<TProgressForm> progressWindow_;
@@ -80,6 +87,15 @@ class TBackgroundJob : public QObject {
     std::atomic<bool> stopAsked_{false};
     std::atomic<std::int64_t> done_{0};
     std::atomic<std::int64_t> total_{0};
+
+    // One worker for the window's life, started at the first job: the memory its tables
+    // took is at hand again for the next one.
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::function<void()> task_;  // handed over, not yet taken
+    bool busyWorker_ = false;     // a task runs
+    bool quit_ = false;
 };
 
 // Runs `work` as a job of `jobs` while `document` is held still (TDocument::THold): refused

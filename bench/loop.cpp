@@ -19,6 +19,7 @@
 
 #include "app/MainForm.h"
 #include "model/EditStep.h"
+#include "model/FitToContents.h"
 #include "bench/BenchDialogs.h"
 #include "dialogs/CsvImportDlg.h"
 #include "files/CsvImport.h"
@@ -106,6 +107,7 @@ TFigures Best(TGapMeter& meter, const std::function<void()>& reset,
 void Report(const char* what, const TFigures& now, const TFigures& blocking) {
     std::printf("  %-34s gap %7.1f ms  whole %7.1f ms | blocking %7.1f ms (gap %7.1f)  %4.2f x\n",
                 what, now.gap, now.whole, blocking.whole, blocking.gap, now.whole / blocking.whole);
+    std::fflush(stdout);
 }
 
 TTable BigTable(int cols, int rows) {
@@ -249,6 +251,29 @@ int main(int argc, char** argv) {
         Best(meter, fresh, [&] { Action(*form, "pasteAction")->trigger(); });
     const TFigures pasteTextBlocking = Best(meter, fresh, [&] { pasteBlocking(false); });
     Report("paste 50,000 x 6 tab text", pasteText, pasteTextBlocking);
+
+    // Every row of a 4 x 1,048,576 table fitted to its texts, as a double click on a row's
+    // header line asks when every row is selected.
+    {
+        TTable tall = BigTable(4, 1048576);
+        tall.MarkSaved();
+        form->RestoreTable(std::move(tall));
+        QApplication::processEvents();
+    }
+    const auto selectAll = [&] { Action(*form, "selectAllAction")->trigger(); };
+    const TFigures fit = Best(meter, selectAll, [&] {
+        TStringGrid* grid = Grid(*form);
+        grid->CommandGuard([&] { grid->OnFitRow(1); });
+    });
+    const TFigures fitBlocking = Best(meter, selectAll, [&] {
+        TFitMeasure measure;
+        const int rows = document.Table().Grid.RowCount();
+        document.Change(QStringLiteral("行の高さの自動調整"), [&](TEditStep& step, TTable& table) {
+            for (int r = 1; r < rows; ++r) step.SetRowHeight(table, r, measure.RowHeight(table, r));
+        });
+        Grid(*form)->ShapeChanged();
+    });
+    Report("fit 1,048,576 rows", fit, fitBlocking);
     form.reset();
     return 0;
 }
