@@ -95,4 +95,46 @@ TEST_F(JobDisplay, ALargeOpenIsStoppedWhileTheWindowMovesAndRepaints) {
     Screenshot(QStringLiteral("job-open-stopped"));
 }
 
+TEST_F(JobDisplay, KeysAndClicksWhileAnOpenRunsAreDroppedWithTheReasonShown) {
+    TTable small = FreshTable();
+    small.Title = QStringLiteral("開いた表");
+    small.InitCellInfo();
+    small.CellInfo[2][2].Text = QStringLiteral("ファイルから");
+    const QString path = workDir.filePath(QStringLiteral("small.tbn"));
+    WriteWorkFile(small, path);
+    // No progress window in the way: what the window is given goes to it.
+    form->Jobs().ShowAfterMs = 600000;
+    std::atomic<bool> release{false};
+    form->Jobs().WorkerProbe = [&](std::int64_t, std::int64_t) {
+        while (!release) std::this_thread::yield();
+    };
+    bool checked = false;
+    QObject::connect(&form->Jobs(), &TBackgroundJob::started, form.get(), [&] {
+        QTimer::singleShot(0, form.get(), [&] {
+            const QPoint current(Grid(*form)->Col(), Grid(*form)->Row());
+            Click(Grid(*form)->viewport(), Grid(*form)->CellRect(3, 3).center());
+            Key(QStringLiteral("x Delete ctrl+n"));
+            QTest::qWait(500);
+            EXPECT_EQ(StatusLine(*form)->currentMessage(),
+                      QStringLiteral("処理中です。終わるまでお待ちください"));
+            EXPECT_FALSE(form->Editing()) << "no key reached the grid";
+            EXPECT_EQ(QPoint(Grid(*form)->Col(), Grid(*form)->Row()), current)
+                << "no click reached it";
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no question was asked";
+            Screenshot(QStringLiteral("job-input-dropped"));
+            checked = true;
+            release = true;
+        });
+    });
+    Key(QStringLiteral("ctrl+o"));
+    RunScript(QStringLiteral("wait_other_active\nxdotool type --delay 20 '%1'\n"
+                             "xdotool key Return\n")
+                  .arg(path));
+    ASSERT_TRUE(WaitFor([&] { return release.load() && !form->Jobs().Busy(); }));
+    release = true;
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(form->CurrentTable() == small) << "the open went to its end, and only it";
+    EXPECT_EQ(TitleField(*form)->text(), QStringLiteral("開いた表"));
+}
+
 }  // namespace
