@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include "app/BackgroundJob.h"
 #include "files/WorkFileWriter.h"
 
 TDocument::TDocument() {
     table_.InitCellInfo();
     table_.MarkSaved();  // every run starts with an unchanged table
+}
+
+void TDocument::RefuseWhileHeld() const {
+    if (Held()) throw TBusyError();
 }
 
 void TDocument::InCounts(int cols, int rows, const std::function<void()>& change) {
@@ -39,12 +44,14 @@ void TDocument::ClearHistory() {
 }
 
 void TDocument::Change(const QString& label, const TWrite& write, const QString& mergeKey) {
+    RefuseWhileHeld();
     TEditStep step(label, table_);
     write(step, table_);
     Record(std::move(step), mergeKey);
 }
 
 void TDocument::ChangeCounts(const QString& label, int cols, int rows, const TWrite& write) {
+    RefuseWhileHeld();
     TEditStep step(label, table_);
     InCounts(cols, rows, [&] { write(step, table_); });
     Record(std::move(step));
@@ -52,6 +59,7 @@ void TDocument::ChangeCounts(const QString& label, int cols, int rows, const TWr
 
 void TDocument::GrowAndChange(const QString& label, int cols, int rows, const QString& refusal,
                               const TWrite& write) {
+    RefuseWhileHeld();
     TEditStep step(label, table_);
     if (cols > table_.Grid.ColCount() || rows > table_.Grid.RowCount()) {
         const int newCols = std::max(cols, table_.Grid.ColCount());
@@ -68,6 +76,7 @@ void TDocument::GrowAndChange(const QString& label, int cols, int rows, const QS
 }
 
 std::optional<std::vector<TCellRange>> TDocument::Undo() {
+    RefuseWhileHeld();
     if (!history_.CanUndo()) return std::nullopt;
     const TEditStep& step = history_.NextUndo();
     std::vector<TCellRange> ranges = step.Ranges();
@@ -77,6 +86,7 @@ std::optional<std::vector<TCellRange>> TDocument::Undo() {
 }
 
 std::optional<std::vector<TCellRange>> TDocument::Redo() {
+    RefuseWhileHeld();
     if (!history_.CanRedo()) return std::nullopt;
     const TEditStep& step = history_.NextRedo();
     std::vector<TCellRange> ranges = step.Ranges();
@@ -86,6 +96,7 @@ std::optional<std::vector<TCellRange>> TDocument::Redo() {
 }
 
 void TDocument::Replace(TTable&& table) {
+    RefuseWhileHeld();
     InCounts(table.Grid.ColCount(), table.Grid.RowCount(),
              [this, &table] { table_ = std::move(table); });
     filePath_.clear();
@@ -102,6 +113,7 @@ void TDocument::Restore(TTable&& table) {
 }
 
 void TDocument::MakeNew() {
+    RefuseWhileHeld();
     // Rows first, then columns: each move of the current cell reads the old table.
     const int count = TGridShape::kInitialCount;
     InCounts(table_.Grid.ColCount(), count, [] {});
@@ -113,13 +125,22 @@ void TDocument::MakeNew() {
 }
 
 void TDocument::Save(const QString& path) {
+    Save(path, [](const TTable& table, const QString& target) {
+        WriteWorkFile(table, target);
+        return true;
+    });
+}
+
+bool TDocument::Save(const QString& path, const TTableWrite& write) {
+    RefuseWhileHeld();
     lastNames_.save = path;
-    WriteWorkFile(table_, path);
+    if (!write(table_, path)) return false;
     table_.MarkSaved();
     filePath_ = path;
     // What is typed after saving is a step of its own, so that undo can stop at the save.
     history_.EndMerge();
     emit fileStateChanged();
+    return true;
 }
 
 void TDocument::SetFilePath(const QString& path) {

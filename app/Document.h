@@ -81,6 +81,24 @@ class TDocument : public QObject {
     // table's file; a failed write throws and the table stays changed, with its file as it
     // was.
     void Save(const QString& path);
+    // The same through `write`, which writes the table to the path and tells false when the
+    // user stopped it: the table then stays changed, the file as it was.
+    using TTableWrite = std::function<bool(const TTable& table, const QString& path)>;
+    bool Save(const QString& path, const TTableWrite& write);
+
+    // While one is held, the table is read on another thread: every command that would
+    // change it (or its steps) is refused with TBusyError, and Table() stays as it is.
+    class THold {
+      public:
+        explicit THold(TDocument& document) : document_(document) { ++document_.holds_; }
+        ~THold() { --document_.holds_; }
+        THold(const THold&) = delete;
+        THold& operator=(const THold&) = delete;
+
+      private:
+        TDocument& document_;
+    };
+    bool Held() const { return holds_ > 0; }
 
   signals:
     // The table was replaced by another one: everything shown of it is old.
@@ -103,10 +121,13 @@ class TDocument : public QObject {
     void Abandon(const TEditStep& step);
     void ClearHistory();
     void InCounts(int cols, int rows, const std::function<void()>& change);
+    // Throws TBusyError while the table is held.
+    void RefuseWhileHeld() const;
 
     TTable table_;
     TEditHistory history_;
     TLastNames lastNames_;
     QString filePath_;
     TCountsChange countsChange_;
+    int holds_ = 0;
 };

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/BackgroundJob.h"
 #include "app/Document.h"
 #include "app/TableView.h"
 #include "files/HtmlTableReader.h"
@@ -96,10 +97,19 @@ void TEditCommands::Clear() {
 void TEditCommands::PasteFromClipboard(bool withLook) {
     // A text field takes plain text only.
     if (view_.ActOnFocusedTextField(TTextFieldAction::Paste)) return;
+    if (jobs_.Busy() || document_.Held()) throw TBusyError();
     view_.StoreEditorText();
+    // The clipboard is read here; its text is cut into cells on a worker, and a stop there
+    // pastes nothing.
+    const TBackgroundJob::TCaption caption{tr("貼り付け中"), tr("行")};
     std::optional<TCellRows> cells;
     const QMimeData* data = QApplication::clipboard()->mimeData();
-    if (data && data->hasHtml()) cells = ReadHtmlTable(data->html());
+    if (data && data->hasHtml()) {
+        const QString html = data->html();
+        if (!RunHeld(jobs_, document_, caption,
+                     [&](const TProgress& progress) { cells = ReadHtmlTable(html, progress); }))
+            return;
+    }
     if (cells && withLook) {
         PasteBlock(
             cells->size(), (*cells)[0].size(),
@@ -124,7 +134,10 @@ void TEditCommands::PasteFromClipboard(bool withLook) {
             for (TCellInfo& cell : row) texts.push_back(std::move(cell.Text));
         }
     } else {
-        rows = ParseTabText(QApplication::clipboard()->text());
+        const QString text = QApplication::clipboard()->text();
+        if (!RunHeld(jobs_, document_, caption,
+                     [&](const TProgress& progress) { rows = ParseTabText(text, progress); }))
+            return;
     }
     if (rows.empty()) return;
     // A ragged block is made square with empty texts, as spreadsheets paste it.

@@ -11,6 +11,7 @@
 
 #include "platform/CellRange.h"
 
+class TBackgroundJob;
 class TDocument;
 class TEditStep;
 class TTableView;
@@ -20,7 +21,10 @@ class TEditCommands {
     Q_DECLARE_TR_FUNCTIONS(TEditCommands)
 
   public:
-    TEditCommands(TDocument& document, TTableView& view) : document_(document), view_(view) {}
+    // The clipboard's cells are cut into a block on a worker (see TBackgroundJob); the block
+    // is then written as one step.
+    TEditCommands(TDocument& document, TTableView& view, TBackgroundJob& jobs)
+        : document_(document), view_(view), jobs_(jobs) {}
 
     void Undo();
     void Redo();
@@ -50,4 +54,5 @@ class TEditCommands {
 
     TDocument& document_;
     TTableView& view_;
+    TBackgroundJob& jobs_;
 };

@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 
+#include "app/BackgroundJob.h"
 #include "app/Document.h"
+#include "app/RememberedPlaces.h"
 #include "app/TableView.h"
 #include "dialogs/CsvExportDlg.h"
 #include "dialogs/CsvImportDlg.h"
@@ -12,12 +14,18 @@
 #include "files/CsvWriter.h"
 #include "files/InputFile.h"
 #include "files/WorkFileReader.h"
+#include "files/WorkFileWriter.h"
 
 bool TFileCommands::IsCsvName(const QString& path) {
     return path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
 }
 
+void TFileCommands::RefuseWhileBusy() const {
+    if (jobs_.Busy() || document_.Held()) throw TBusyError();
+}
+
 void TFileCommands::NewTable() {
+    RefuseWhileBusy();
     view_.StopEditing();
     // A changed table is asked about once: its answer decides the new table too.
     if (document_.Modified()) {
@@ -42,15 +50,22 @@ bool TFileCommands::MayDiscardTable() {
     return false;
 }
 
-void TFileCommands::Save() { SaveTable(); }
+void TFileCommands::Save() {
+    RefuseWhileBusy();
+    SaveTable();
+}
 
-void TFileCommands::SaveInPlace() { SaveInPlaceOrAsk(); }
+void TFileCommands::SaveInPlace() {
+    RefuseWhileBusy();
+    SaveInPlaceOrAsk();
+}
 
 bool TFileCommands::SaveInPlaceOrAsk() {
     view_.StoreEditorText();
     if (document_.FilePath().isEmpty()) return SaveTable();
-    document_.Save(document_.FilePath());
-    Belongs(document_.FilePath());
+    const QString path = document_.FilePath();
+    if (!SaveTableTo(path)) return false;
+    Belongs(path);
     return true;
 }
 
@@ -64,9 +79,22 @@ bool TFileCommands::SaveTable() {
                                                           : StartName(last, TFileKind::Save));
     if (!name) return false;
     Chosen(TFileKind::Save, *name);
-    document_.Save(*name);
+    if (!SaveTableTo(*name)) return false;
     Belongs(*name);
     return true;
+}
+
+bool TFileCommands::InBackground(const QString& title, const QString& unit,
+                                 const std::function<void(const TProgress& progress)>& work) {
+    return RunHeld(jobs_, document_, {title, unit}, work);
+}
+
+bool TFileCommands::SaveTableTo(const QString& path) {
+    return document_.Save(path, [this](const TTable& table, const QString& target) {
+        return InBackground(tr("保存中"), tr("セル"), [&](const TProgress& progress) {
+            WriteWorkFile(table, target, progress);
+        });
+    });
 }
 
 void TFileCommands::Belongs(const QString& path) {
@@ -86,30 +114,42 @@ void TFileCommands::Chosen(TFileKind kind, const QString& path) {
 void TFileCommands::Open() {
     if (const std::optional<QString> path = LoadFromChosenFile(
             tr("作業ファイル(*.tbn)"), document_.LastNames().open, TFileKind::Open,
-            [this](const QString& path) { return WorkFileTable(path); }))
+            [this](const QString& path) { return LoadWorkFile(path); }))
         Belongs(*path);
 }
 
 void TFileCommands::ImportCommaText() {
     LoadFromChosenFile(tr("CSVファイル(*.csv)"), document_.LastNames().csv,
                        TFileKind::Import,
-                       [this](const QString& path) { return CommaTextTable(path); });
+                       [this](const QString& path) { return LoadCommaText(path); });
 }
 
-TTable TFileCommands::WorkFileTable(const QString& path) const {
-    // Cells a work file does not reach keep what they held, so the reader starts from a
-    // copy of the open table.
-    TTable table = document_.Table();
-    ReadWorkFile(path, table, workFileProbe_);
+std::optional<TTable> TFileCommands::LoadWorkFile(const QString& path) {
+    std::optional<TTable> table;
+    const bool done =
+        InBackground(tr("読み込み中"), tr("バイト"), [&](const TProgress& progress) {
+            // Cells a work file does not reach keep what they held, so the reader starts
+            // from a copy of the open table, made on the worker too.
+            TTable read = document_.Table();
+            ReadWorkFile(path, read, workFileProbe_, progress);
+            table = std::move(read);
+        });
+    if (!done) return std::nullopt;
     return table;
 }
 
-TTable TFileCommands::CommaTextTable(const QString& path) const {
-    // An import sets title, counts and every cell, and keeps the sizes by position: it
-    // starts from the open table's shape alone.
-    TTable table;
-    table.Grid = document_.Table().Grid;
-    ImportCsvFile(path, table);
+std::optional<TTable> TFileCommands::LoadCommaText(const QString& path) {
+    std::optional<TTable> table;
+    const bool done =
+        InBackground(tr("読み込み中"), tr("バイト"), [&](const TProgress& progress) {
+            // An import sets title, counts and every cell, and keeps the sizes by position:
+            // it starts from the open table's shape alone.
+            TTable read;
+            read.Grid = document_.Table().Grid;
+            ImportCsvFile(path, read, progress);
+            table = std::move(read);
+        });
+    if (!done) return std::nullopt;
     return table;
 }
 
@@ -130,11 +170,19 @@ void TFileCommands::ImportCsv() {
                            }
                            // The dialog read the file by the same choices; the table is what it
                            // showed.
-                           return ReadCsvBytes(std::move(bytes), CsvTitle(path), options, shown);
+                           std::optional<TTable> table;
+                           const bool done = InBackground(
+                               tr("読み込み中"), tr("バイト"), [&](const TProgress& progress) {
+                                   table = ReadCsvBytes(std::move(bytes), CsvTitle(path), options,
+                                                        shown, progress);
+                               });
+                           if (!done) return std::nullopt;
+                           return table;
                        });
 }
 
 void TFileCommands::ExportCsv() {
+    RefuseWhileBusy();
     view_.StoreEditorText();
     QString& lastName = document_.LastNames().csvExport;
     const std::optional<QString> name =
@@ -147,12 +195,15 @@ void TFileCommands::ExportCsv() {
     if (view_.Dialogs().Exec(form) != QDialog::Accepted) return;
     csvExportEncoding_ = form.Encoding();
     // A copy of the table in another format: its own file name and changes stay as they are.
-    WriteCsvFile(document_.Table(), *name, csvExportEncoding_);
+    InBackground(tr("書き出し中"), tr("行"), [this, &name](const TProgress& progress) {
+        WriteCsvFile(document_.Table(), *name, csvExportEncoding_, progress);
+    });
 }
 
 std::optional<QString> TFileCommands::LoadFromChosenFile(
     const QString& filter, QString& lastName, TFileKind kind,
     const std::function<std::optional<TTable>(const QString& path)>& load) {
+    RefuseWhileBusy();
     if (!MayDiscardTable()) return std::nullopt;
     const std::optional<QString> name =
         view_.Dialogs().OpenFileName(filter, StartName(lastName, kind));
@@ -167,19 +218,24 @@ std::optional<QString> TFileCommands::LoadFromChosenFile(
 }
 
 void TFileCommands::OpenDropped(const QString& path) {
+    RefuseWhileBusy();
     if (!MayDiscardTable()) return;
     // The file counts as the one last chosen, as if picked in the open dialog.
     if (IsCsvName(path)) {
         document_.LastNames().csv = path;
-        document_.Replace(CommaTextTable(path));
+        if (std::optional<TTable> table = LoadCommaText(path))
+            document_.Replace(std::move(*table));
     } else {
         document_.LastNames().open = path;
-        document_.Replace(WorkFileTable(path));
-        Belongs(path);
+        if (std::optional<TTable> table = LoadWorkFile(path)) {
+            document_.Replace(std::move(*table));
+            Belongs(path);
+        }
     }
 }
 
 void TFileCommands::OpenRecent(const QString& path) {
+    RefuseWhileBusy();
     if (!QFileInfo::exists(path)) {
         if (places_) places_->RemoveRecentFile(path);
         ReadInputFile(path, path);  // throws the reader's message for the missing file

@@ -13,15 +13,19 @@
 #include "files/WorkFileReader.h"
 #include "model/Table.h"
 
+class TBackgroundJob;
 class TDocument;
 class TRememberedPlaces;
 class TTableView;
 
+// Reading and writing run as background jobs (see TBackgroundJob): the open table is only
+// read meanwhile, and changes, or is marked saved, once the job has run to its end.
 class TFileCommands {
     Q_DECLARE_TR_FUNCTIONS(TFileCommands)
 
   public:
-    TFileCommands(TDocument& document, TTableView& view) : document_(document), view_(view) {}
+    TFileCommands(TDocument& document, TTableView& view, TBackgroundJob& jobs)
+        : document_(document), view_(view), jobs_(jobs) {}
 
     void NewTable();
     void Open();
@@ -51,6 +55,17 @@ class TFileCommands {
     // Whether a dropped file is taken as a CSV file rather than a work file.
     static bool IsCsvName(const QString& path);
 
+    // Where a table is read from a path and where the table is written to one, each on a
+    // worker: nothing (false) when the user stopped it, and then nothing changed. Failures
+    // throw as the readers and writers do.
+    // The table the work file `path` gives over the open one (cells it does not reach keep
+    // what they held).
+    std::optional<TTable> LoadWorkFile(const QString& path);
+    // The table the CSV file `path` gives by the comma-text rule, over the open one's shape.
+    std::optional<TTable> LoadCommaText(const QString& path);
+    // Saves the table as the work file `path`, which becomes the name saved under.
+    bool SaveTableTo(const QString& path);
+
     // The probe the work files opened are read with; tests set one to fail the reader's
     // callbacks, the program never does.
     void SetWorkFileProbe(WorkFileCallbackProbe probe) { workFileProbe_ = probe; }
@@ -70,16 +85,19 @@ class TFileCommands {
     void Chosen(TFileKind kind, const QString& path);
     // Asks for a file with the open dialog's filter and last name, has `load` build a new
     // table from it and replaces the table only when loading succeeded (`load` gives no
-    // table when the user cancelled on the way); gives the file read.
+    // table when the user cancelled or stopped on the way); gives the file read.
     std::optional<QString> LoadFromChosenFile(
         const QString& filter, QString& lastName, TFileKind kind,
         const std::function<std::optional<TTable>(const QString& path)>& load);
-    // The tables the open command and the comma-text import read from a file.
-    TTable WorkFileTable(const QString& path) const;
-    TTable CommaTextTable(const QString& path) const;
+    // Throws TBusyError while a job runs: before anything is asked.
+    void RefuseWhileBusy() const;
+    // Runs `work` as a background job while the table is held still.
+    bool InBackground(const QString& title, const QString& unit,
+                      const std::function<void(const TProgress& progress)>& work);
 
     TDocument& document_;
     TTableView& view_;
+    TBackgroundJob& jobs_;
     TCsvOutputEncoding csvExportEncoding_ = TCsvOutputEncoding::Utf8;
     WorkFileCallbackProbe workFileProbe_ = nullptr;
     TRememberedPlaces* places_ = nullptr;

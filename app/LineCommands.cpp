@@ -2,7 +2,10 @@
 
 #include <QPoint>
 #include <algorithm>
+#include <optional>
+#include <vector>
 
+#include "app/BackgroundJob.h"
 #include "app/Document.h"
 #include "app/TableView.h"
 #include "model/FitToContents.h"
@@ -161,30 +164,55 @@ std::pair<int, int> LinesToFit(int index, int fixed, int first, int last) {
 
 }  // namespace
 
+// The sizes that fit lines `first` … `last` to their texts, measured on a worker while the
+// table is held; nothing when the user stopped it. `measureLine` gives one line's size.
+std::optional<std::vector<int>> TLineCommands::FittedSizes(
+    int first, int last, const QString& unit,
+    int (TFitMeasure::*measureLine)(const TTable& table, int line)) {
+    std::vector<int> sizes(static_cast<size_t>(last - first + 1));
+    const bool done = RunHeld(
+        jobs_, document_, {tr("自動調整中"), unit}, [&](const TProgress& progress) {
+            TFitMeasure measure;
+            const TTable& table = document_.Table();
+            for (int line = first; line <= last; ++line) {
+                ReportProgress(progress, line - first, std::ssize(sizes));
+                sizes[static_cast<size_t>(line - first)] = (measure.*measureLine)(table, line);
+            }
+        });
+    if (!done) return std::nullopt;
+    return sizes;
+}
+
 void TLineCommands::FitColumns(int col) {
+    if (jobs_.Busy() || document_.Held()) throw TBusyError();
     view_.StoreEditorText();  // typed text counts as the cell's
     const TCellRange sel = view_.Selection();
     const auto [first, last] =
         LinesToFit(col, document_.Table().Grid.FixedCols(), sel.Left, sel.Right);
     if (first > last) return;
-    TFitMeasure measure;
+    const std::optional<std::vector<int>> widths =
+        FittedSizes(first, last, tr("列"), &TFitMeasure::ColumnWidth);
+    if (!widths) return;
     document_.Change(tr("列幅の自動調整"), [&](TEditStep& step, TTable& table) {
         for (int c = first; c <= last; ++c)
-            step.SetColWidth(table, c, measure.ColumnWidth(table, c));
+            step.SetColWidth(table, c, (*widths)[static_cast<size_t>(c - first)]);
     });
     view_.ShapeChanged();
 }
 
 void TLineCommands::FitRows(int row) {
+    if (jobs_.Busy() || document_.Held()) throw TBusyError();
     view_.StoreEditorText();
     const TCellRange sel = view_.Selection();
     const auto [first, last] =
         LinesToFit(row, document_.Table().Grid.FixedRows(), sel.Top, sel.Bottom);
     if (first > last) return;
-    TFitMeasure measure;
+    const std::optional<std::vector<int>> heights =
+        FittedSizes(first, last, tr("行"), &TFitMeasure::RowHeight);
+    if (!heights) return;
     document_.Change(tr("行の高さの自動調整"), [&](TEditStep& step, TTable& table) {
         for (int r = first; r <= last; ++r)
-            step.SetRowHeight(table, r, measure.RowHeight(table, r));
+            step.SetRowHeight(table, r, (*heights)[static_cast<size_t>(r - first)]);
     });
     view_.ShapeChanged();
 }

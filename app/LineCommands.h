@@ -4,15 +4,24 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QString>
+#include <optional>
+#include <vector>
 
+class TBackgroundJob;
 class TDocument;
+class TFitMeasure;
 class TTableView;
+struct TTable;
 
 class TLineCommands {
     Q_DECLARE_TR_FUNCTIONS(TLineCommands)
 
   public:
-    TLineCommands(TDocument& document, TTableView& view) : document_(document), view_(view) {}
+    // Texts are measured for a fit on a worker (see TBackgroundJob); the sizes are then set
+    // as one step.
+    TLineCommands(TDocument& document, TTableView& view, TBackgroundJob& jobs)
+        : document_(document), view_(view), jobs_(jobs) {}
 
     void AddRow();
     void AddColumn();
@@ -36,6 +45,11 @@ class TLineCommands {
     void FitRows(int row);
 
   private:
+    std::optional<std::vector<int>> FittedSizes(int first, int last, const QString& unit,
+                                                int (TFitMeasure::*measureLine)(const TTable&,
+                                                                                int));
+
     TDocument& document_;
     TTableView& view_;
+    TBackgroundJob& jobs_;
 };

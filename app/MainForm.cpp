@@ -22,6 +22,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "app/ToolIcons.h"
 #include "dialogs/QtDialogs.h"
@@ -147,6 +148,14 @@ TMainForm::TMainForm(QWidget* parent)
             statusLine_->clearMessage();
         });
     }
+    connect(&jobs_, &TBackgroundJob::inputRefused, this,
+            [this] { statusLine_->showMessage(TBusyError::Text(), 3000); });
+    // The close asked for while a job ran comes once the job is over, asking about unsaved
+    // changes as any close does.
+    connect(&jobs_, &TBackgroundJob::ended, this, [this] {
+        if (!std::exchange(closeAfterJob_, false)) return;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
 
     FormCreate();
     UpdateEditActions();
@@ -230,6 +239,16 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    if (jobs_.Busy()) {
+        event->ignore();
+        bool stop = false;
+        Run([this, &stop] { stop = Dialogs().Confirm(tr("処理を中止して終了しますか？")); });
+        if (stop && jobs_.Busy()) {
+            closeAfterJob_ = true;
+            jobs_.Stop();
+        }
+        return;
+    }
     bool mayClose = false;
     Run([this, &mayClose] { mayClose = files_.MayDiscardTable(); });
     if (mayClose) KeepPlace();
@@ -250,7 +269,14 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::Run(const std::function<void()>& command) {
-    RunReportingFailures(Dialogs(), command);
+    RunReportingFailures(Dialogs(), [this, &command] {
+        try {
+            command();
+        } catch (const TBusyError& refusal) {
+            // Not a failure: the command waits for nothing and changed nothing.
+            Dialogs().Warning(refusal.Message());
+        }
+    });
 }
 
 template <typename Handler>

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/BackgroundJob.h"
 #include "app/CellEditor.h"
 #include "app/ColorSwatch.h"
 #include "app/Document.h"
@@ -63,6 +64,9 @@ class TMainForm : public QMainWindow, public TTableView {
     // reader's callbacks, the program never does.
     void SetWorkFileProbe(WorkFileCallbackProbe probe) { files_.SetWorkFileProbe(probe); }
 
+    // The long commands' jobs: tests set the progress window's delay and hold the worker.
+    TBackgroundJob& Jobs() { return jobs_; }
+
     // The document the window shows; its commands change the table.
     TDocument& Document() { return document_; }
     // The table as the file code and the output read it: title, shape and cells.
@@ -107,6 +111,7 @@ class TMainForm : public QMainWindow, public TTableView {
     // Opens on the screen it is shown on, inside its available area (PlaceOnItsScreen).
     void showEvent(QShowEvent* event) override;
     // Closing a changed table asks first whether to save it; the answer may keep it open.
+    // While a long command runs it asks whether to stop it, and closes once it stopped.
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // One work file or CSV file dragged onto the window is taken; anything else is not.
@@ -314,10 +319,13 @@ class TMainForm : public QMainWindow, public TTableView {
     std::unique_ptr<TDialogs> dialogs_;
     QMenu* gridMenu_ = nullptr;
     QButtonGroup* alignGroup_ = nullptr;
-    TFileCommands files_{document_, *this};
-    TLineCommands lines_{document_, *this};
+    // The long commands' worker and progress window; before the commands that use it.
+    TBackgroundJob jobs_{this};
+    bool closeAfterJob_ = false;  // the user chose to close while a job ran: it was stopped
+    TFileCommands files_{document_, *this, jobs_};
+    TLineCommands lines_{document_, *this, jobs_};
     TFormatCommands formats_{document_, *this};
-    TEditCommands edits_{document_, *this};
+    TEditCommands edits_{document_, *this, jobs_};
     TOutputCommand output_{*this};
     TRememberedPlaces places_;
     // The fonts the grid draws cells in, made once each.

@@ -72,6 +72,9 @@ void TRecoveryCopy::Finish() {
 
 void TRecoveryCopy::Check() {
     if (finished_) return;
+    // A long command reads the table on a worker: whatever it comes to (another table, a
+    // save, nothing) is seen once it ended.
+    if (document_.Held()) return;
     const TTable& table = document_.Table();
     if (!table.Modified()) {
         // Saved (or back to what was saved): nothing is left to recover. A copy being
@@ -130,6 +133,12 @@ void TRecoveryCopy::BeginWrite() {
 
 void TRecoveryCopy::CopySlice() {
     if (!copying_ || finished_) return;
+    // The copy waits while a long command runs, so that one which shows another table ends
+    // it, as ever, rather than seeing the old one copied to its end.
+    if (document_.Held()) {
+        QTimer::singleShot(timing_.slice, this, &TRecoveryCopy::CopySlice);
+        return;
+    }
     const TTable& table = document_.Table();
     // Changed under the copy, or another table shown in its place (opened, imported, made
     // new, restored): this copy ends, and the next check starts one of the table as it is

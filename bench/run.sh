@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (optimised) and runs them; each prints its own figures.
-# Usage: bash bench/run.sh [grid|workfile|export|preview|csv|utf8|rows|hostile|all]
+# Usage: bash bench/run.sh [grid|workfile|export|preview|csv|utf8|rows|hostile|loop|all]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --tests
@@ -14,6 +14,7 @@ export QT_QPA_PLATFORM=offscreen
 [[ "$which" == csv || "$which" == all ]] && build-bench/bin/bench_csv
 [[ "$which" == utf8 || "$which" == all ]] && build-bench/bin/bench_utf8
 [[ "$which" == rows || "$which" == all ]] && build-bench/bin/bench_rows
+[[ "$which" == loop || "$which" == all ]] && build-bench/bin/bench_loop
 if [[ "$which" == hostile || "$which" == all ]]; then
     for case in $(build-bench/bin/bench_hostile); do
         /usr/bin/time -f "  peak %M KB, %e s elapsed" build-bench/bin/bench_hostile "$case"

@@ -30,27 +30,41 @@ TProgressForm::TProgressForm(QWidget* parent) : QDialog(parent) {
     connect(stopButton_, &QPushButton::clicked, this, &TProgressForm::reject);
 }
 
-void TProgressForm::Start() {
+void TProgressForm::Start() { Start(tr("出力中"), tr("ページ")); }
+
+void TProgressForm::Start(const QString& title, const QString& unit) {
+    setWindowTitle(title);
+    unit_ = unit;
     cancelled_ = false;
     clock_.start();
 }
 
-bool TProgressForm::PageDone(std::int64_t done, std::int64_t total) {
+bool TProgressForm::Report(std::int64_t done, std::int64_t total) {
     if (!isVisible()) {
-        // Nothing is left to stop once the last page is written.
+        // Nothing is left to stop once the last part is done.
         if (done >= total || clock_.elapsed() < ShowAfterMs) return !cancelled_;
         if (parentWidget()) move(parentWidget()->geometry().center() - rect().center());
         show();
     }
-    countLabel_->setText(tr("%1/%2 ページ").arg(done).arg(total));
-    // A run has at most Limits::kMaxPages pages, well inside the bar's int range.
-    progressBar_->setMaximum(static_cast<int>(total));
-    progressBar_->setValue(static_cast<int>(done));
+    countLabel_->setText(QStringLiteral("%1/%2 ").arg(done).arg(total) + unit_);
+    // Counts past the bar's int range (bytes of a large file) are shown to scale.
+    const std::int64_t scale = total > (std::int64_t{1} << 30) ? (total >> 30) + 1 : 1;
+    progressBar_->setMaximum(static_cast<int>(total / scale));
+    progressBar_->setValue(static_cast<int>(done / scale));
+    return !cancelled_;
+}
+
+bool TProgressForm::PageDone(std::int64_t done, std::int64_t total) {
+    const bool visible = isVisible();
+    Report(done, total);
     // The window is modal: the events handled here reach only it and its stop button.
-    QApplication::processEvents();
+    if (visible || isVisible()) QApplication::processEvents();
     return !cancelled_;
 }
 
 void TProgressForm::Finish() { hide(); }
 
-void TProgressForm::reject() { cancelled_ = true; }
+void TProgressForm::reject() {
+    cancelled_ = true;
+    emit stopRequested();
+}

@@ -91,7 +91,8 @@ QString CsvTitle(const QString& path) {
     return dot >= 0 ? name.left(dot) : name;
 }
 
-void ImportCsvBytes(const QByteArray& bytes, const QString& title, TTable& table) {
+void ImportCsvBytes(const QByteArray& bytes, const QString& title, TTable& table,
+                    const TProgress& progress) {
     // UTF-8 and UTF-16 files are cut as UTF-8, whose bytes of other characters never look
     // like a blank, a comma or a quote; code page 932 files byte for byte as always.
     const TTextBytes text = LenientTextBytes(bytes);
@@ -118,7 +119,10 @@ void ImportCsvBytes(const QByteArray& bytes, const QString& title, TTable& table
     table.Grid.SetRowCount(static_cast<int>(std::max<std::int64_t>(lines, 1)) + 1);
     table.InitCellInfo();
     size_t row = 1;
+    const std::int64_t size = text.bytes.size();
     ForEachCsvLine(text.bytes, [&](QByteArrayView line) {
+        // Told the bytes of the lines filled in, every few thousand lines.
+        if (progress && row % 4096 == 0) progress(line.data() - text.bytes.data(), size);
         int col = 1;
         CutCommaText(line, [&](QByteArrayView field) {
             table.CellInfo[col++][row].Text = text.Decode(field);
@@ -127,7 +131,7 @@ void ImportCsvBytes(const QByteArray& bytes, const QString& title, TTable& table
     });
 }
 
-void ImportCsvFile(const QString& path, TTable& table) {
+void ImportCsvFile(const QString& path, TTable& table, const TProgress& progress) {
     const QByteArray bytes = ReadInputFile(path, QFileInfo(path).absoluteFilePath());
-    ImportCsvBytes(bytes, CsvTitle(path), table);
+    ImportCsvBytes(bytes, CsvTitle(path), table, progress);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/Table.h"
+#include "platform/Progress.h"
 
 // The fields of one line by the comma-text rule: blanks (bytes 1 to 32) and commas
 // separate, double quotes quote.
@@ -21,9 +22,11 @@ QString CsvTitle(const QString& path);
 
 // Replaces the table by the text: title, counts (sizes kept by position), default cells
 // and the field texts. A text without lines or fields still keeps one empty data row or
-// column, so the header row and column survive.
-void ImportCsvBytes(const QByteArray& bytes, const QString& title, TTable& table);
+// column, so the header row and column survive. `progress` is told the bytes of the lines
+// filled in; what it throws leaves `table` unfinished, to be dropped by the caller.
+void ImportCsvBytes(const QByteArray& bytes, const QString& title, TTable& table,
+                    const TProgress& progress = {});
 
 // Reads the file and imports it. Throws TabulonError "ファイル %s は開けません" (with the
 // full path) before anything changes when the file cannot be read.
-void ImportCsvFile(const QString& path, TTable& table);
+void ImportCsvFile(const QString& path, TTable& table, const TProgress& progress = {});

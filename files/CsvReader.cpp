@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <cstdint>
 
@@ -161,7 +162,7 @@ std::vector<std::vector<QString>> CsvRecords(const TTextBytes& text, char separa
 }
 
 TTable ReadCsvBytes(QByteArray bytes, const QString& title, const TCsvReadOptions& options,
-                    const QString& shownName) {
+                    const QString& shownName, const TProgress& progress) {
     const TTextBytes text = StrictTextBytes(std::move(bytes), options.encoding, shownName);
     const char separator = CsvSeparatorByte(options.separator, text.bytes);
 
@@ -186,6 +187,8 @@ TTable ReadCsvBytes(QByteArray bytes, const QString& title, const TCsvReadOption
             inRecord = 0;
             ++records;
             Limits::CheckShape(static_cast<std::int64_t>(maxFields) + 1, records + 1);
+            // Only the filling below tells how far it is; here the caller may stop.
+            if (progress && records % 4096 == 0) progress(0, size);
             const auto piece = static_cast<qsizetype>(pieces.size());
             if (piece < pieceCount && next < size && next >= size / pieceCount * piece)
                 pieces.push_back(TPiece{next, static_cast<int>(records) + 1});
@@ -199,16 +202,23 @@ TTable ReadCsvBytes(QByteArray bytes, const QString& title, const TCsvReadOption
     table.Grid.SetColCount(cols);
     table.Grid.SetRowCount(rows);
     table.InitCellInfo();
+    std::atomic<std::int64_t> filled{0};  // bytes of the records filled in, all pieces
     RunInParallel(pieces.size(), [&](std::size_t k) {
         const qsizetype end = k + 1 < pieces.size() ? pieces[k + 1].start : size;
         size_t row = static_cast<size_t>(pieces[k].row);
         int col = 1;
+        qsizetype told = 0;
         CutRecords(
             QByteArrayView(text.bytes).sliced(pieces[k].start, end - pieces[k].start), separator,
             [&](QByteArrayView field) { table.CellInfo[col++][row].Text = text.Decode(field); },
-            [&](qsizetype) {
+            [&](qsizetype next) {
                 ++row;
                 col = 1;
+                if (progress && row % 4096 == 0) {
+                    const std::int64_t done = filled += next - told;
+                    told = next;
+                    progress(done, size);
+                }
                 return true;
             });
     });

@@ -8,6 +8,7 @@
 
 #include "files/TextEncoding.h"
 #include "model/Table.h"
+#include "platform/Progress.h"
 
 enum class TCsvSeparator { Auto, Comma, Semicolon, Tab };
 
@@ -38,8 +39,10 @@ std::vector<std::vector<QString>> CsvRecords(const TTextBytes& text, char separa
 // default cells and sizes, one empty data row or column where the text has none. Throws
 // TabulonError for a byte invalid in the encoding (naming `shownName` and the line) or a
 // table past the limits.
+// `progress` is told the bytes of the records filled in (from several threads at once) of
+// the text's size; what it throws ends the reading with nothing made.
 TTable ReadCsvBytes(QByteArray bytes, const QString& title, const TCsvReadOptions& options,
-                    const QString& shownName);
+                    const QString& shownName, const TProgress& progress = {});
 
 // Reads the file as above, titled by its name without the last extension. Throws
 // TabulonError "ファイル %s は開けません" (with the full path) when it cannot be read.

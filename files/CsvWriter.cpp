@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -84,7 +85,7 @@ struct FieldBytes {
     }
 };
 
-QByteArray Utf8CsvBytes(const TTable& table) {
+QByteArray Utf8CsvBytes(const TTable& table, const TProgress& progress) {
     const int cols = table.Grid.ColCount();
     const int rows = table.Grid.RowCount();
     const auto stretches =
@@ -99,8 +100,18 @@ QByteArray Utf8CsvBytes(const TTable& table) {
         }
     };
     // Each record: its fields, a comma between two, CR LF after the last.
+    // Told the records filled in; while they are sized the caller may only stop.
+    const std::int64_t records = rows - 1;
+    std::atomic<std::int64_t> made{0};
+    auto stretchDone = [&](std::size_t k, bool filled) {
+        if (!progress) return;
+        const int first = 1 + static_cast<int>(k) * kRowsPerStretch;
+        const int count = std::min(rows, first + kRowsPerStretch) - first;
+        progress(filled ? made += count : std::int64_t{0}, records);
+    };
     std::vector<std::size_t> sizes(stretches);
     RunInParallel(stretches, [&](std::size_t k) {
+        stretchDone(k, false);
         std::size_t size = 0;
         forEachRow(
             k, [&](int c, const FieldBytes& field) { size += field.size + (c > 1 ? 1 : 0); },
@@ -126,14 +137,15 @@ QByteArray Utf8CsvBytes(const TTable& table) {
                 *at++ = '\n';
             });
         Q_ASSERT(at == base + offsets[k + 1]);
+        stretchDone(k, true);
     });
     return out;
 }
 
 }  // namespace
 
-QByteArray CsvBytes(const TTable& table, TCsvOutputEncoding encoding) {
-    if (encoding == TCsvOutputEncoding::Utf8) return Utf8CsvBytes(table);
+QByteArray CsvBytes(const TTable& table, TCsvOutputEncoding encoding, const TProgress& progress) {
+    if (encoding == TCsvOutputEncoding::Utf8) return Utf8CsvBytes(table, progress);
     // Records are gathered as text and encoded a block at a time: few conversions, and
     // never a second copy of the whole file as text.
     QByteArray out;
@@ -151,12 +163,20 @@ QByteArray CsvBytes(const TTable& table, TCsvOutputEncoding encoding) {
             kCsvQuoting.Append(table.CellInfo[c][static_cast<size_t>(r)].Text, block);
         }
         block += u"\r\n";
-        if (block.size() >= 1 << 16) flush();
+        if (block.size() >= 1 << 16) {
+            flush();
+            ReportProgress(progress, r, table.Grid.RowCount() - 1);
+        }
     }
     flush();
     return out;
 }
 
-void WriteCsvFile(const TTable& table, const QString& path, TCsvOutputEncoding encoding) {
-    WriteDocumentFile(path, CsvBytes(table, encoding));
+void WriteCsvFile(const TTable& table, const QString& path, TCsvOutputEncoding encoding,
+                  const TProgress& progress) {
+    const QByteArray bytes = CsvBytes(table, encoding, progress);
+    // Every record is made; while the bytes go to the disk the caller may still stop.
+    WriteDocumentFile(path, bytes, [&](std::int64_t, std::int64_t) {
+        ReportProgress(progress, table.Grid.RowCount() - 1, table.Grid.RowCount() - 1);
+    });
 }

@@ -868,7 +868,7 @@ std::int64_t CountParts(QStringView html) {
 
 }  // namespace
 
-std::optional<TCellRows> ReadHtmlTable(const QString& html) {
+std::optional<TCellRows> ReadHtmlTable(const QString& html, const TProgress& progress) {
     if (html.size() > kMaxClipboardHtml) return std::nullopt;
     if (CountParts(html) > kMaxClipboardHtmlParts) return std::nullopt;
     const QByteArray utf8 = html.toUtf8();
@@ -911,6 +911,7 @@ std::optional<TCellRows> ReadHtmlTable(const QString& html) {
         // Per column, how many rows below the current one a span from above still covers.
         std::vector<int> covered;
         for (const auto& [group, tr] : rows) {
+            if (progress && height % 1024 == 0) progress(height, std::ssize(rows));
             if (!placed.empty())
                 Limits::CheckAppend(refusal, std::max<std::int64_t>(width, std::ssize(covered)),
                                     std::int64_t{height} + 1);

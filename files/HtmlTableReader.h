@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/CellInfo.h"
+#include "platform/Progress.h"
 
 // A block of cells, row by row: Rows[r][c], every row as long as the first.
 using TCellRows = std::vector<std::vector<TCellInfo>>;
@@ -42,4 +43,6 @@ constexpr std::int64_t kMaxClipboardHtmlParts = std::int64_t{1} << 20;
 // not read as what they should be are ignored.
 //
 // Throws TabulonError "貼り付け出来ません: ..." for a block past the table limits.
-std::optional<TCellRows> ReadHtmlTable(const QString& html);
+// `progress` is told the table's rows read of its rows every thousand rows; what it throws
+// ends the reading.
+std::optional<TCellRows> ReadHtmlTable(const QString& html, const TProgress& progress = {});

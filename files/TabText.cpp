@@ -164,7 +164,7 @@ QString ToTabText(const TTextRows& rows) {
     return out;
 }
 
-TTextRows ParseTabText(const QString& source) {
+TTextRows ParseTabText(const QString& source, const TProgress& progress) {
     const QStringView text(source);
     const qsizetype n = text.size();
     TTextRows rows;
@@ -195,6 +195,7 @@ TTextRows ParseTabText(const QString& source) {
             continue;
         }
         rows.push_back(std::move(row));
+        if (progress && rows.size() % 4096 == 0) progress(i, n);
         row.clear();
         if (i >= n) break;
         i = SkipLineBreak(text, i);

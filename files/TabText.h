@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/CellInfo.h"
+#include "platform/Progress.h"
 
 // A block of cell texts, row by row: Rows[r][c]. Rows may differ in length (ragged) when parsed.
 using TTextRows = std::vector<std::vector<QString>>;
@@ -28,7 +29,9 @@ QString ToTabText(const TTextRows& rows);
 // Rows keep their own lengths (the caller decides how to fill a ragged block).
 // Throws TabulonError "貼り付け出来ません: ..." as soon as the block, its rows made as wide as
 // the widest, passes the table limits.
-TTextRows ParseTabText(const QString& text);
+// `progress` is told the characters cut of the text's length every few thousand rows; what
+// it throws ends the cutting.
+TTextRows ParseTabText(const QString& text, const TProgress& progress = {});
 
 // An HTML document a word processor or spreadsheet takes from the clipboard: one <table> with
 // a <tr> per row and a <td> per cell, each cell's text escaped (&, <, >, ") with its line

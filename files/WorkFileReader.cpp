@@ -6,6 +6,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
+#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <cstring>
@@ -747,6 +748,10 @@ struct PullState {
     bool ended = false;
     bool onlyWhiteSpace = true;
     PassState* pass = nullptr;  // where a read error is kept, as any callback's failure
+    // Told the bytes taken from the file so far, of its size (0 when not known).
+    const TProgress* progress = nullptr;
+    std::int64_t pulled = 0;
+    std::int64_t total = 0;
 };
 
 int OnRead(void* context, char* buffer, int size) {
@@ -761,6 +766,8 @@ int OnRead(void* context, char* buffer, int size) {
             QByteArrayView piece = in.first;
             if (!in.firstPending) piece = in.source->Next();
             in.firstPending = false;
+            in.pulled += piece.size();
+            ReportProgress(*in.progress, in.pulled, in.total);
             in.ended = piece.isEmpty();
             if (in.onlyWhiteSpace)
                 in.onlyWhiteSpace = IsBlank(piece.data(), static_cast<int>(piece.size()));
@@ -780,10 +787,13 @@ int OnClose(void*) { return 0; }
 
 // One pass over the file. Throws the parse error as the user sees it: the parser's reason,
 // the line number and the start of that line.
-PassOutcome Parse(ByteSource& source, TableBuilder& builder, WorkFileCallbackProbe probe) {
+PassOutcome Parse(ByteSource& source, TableBuilder& builder, WorkFileCallbackProbe probe,
+                  const TProgress& progress, std::int64_t total) {
     source.Rewind();
     PullState in;
     in.source = &source;
+    in.progress = &progress;
+    in.total = total;
     in.first = source.Next().toByteArray();
     const WorkFileEncoding encoding = DetectWorkFileEncoding(in.first);
     WorkFileInput input(encoding);
@@ -822,31 +832,34 @@ PassOutcome Parse(ByteSource& source, TableBuilder& builder, WorkFileCallbackPro
                        u'\n' + LineStart(source, encoding, shown.line));
 }
 
-void Read(ByteSource& source, TTable& table, WorkFileCallbackProbe probe) {
+void Read(ByteSource& source, TTable& table, WorkFileCallbackProbe probe,
+          const TProgress& progress, std::int64_t total) {
     // A non-storing pass finds nothing the main pass would not; a pass is repeated only
     // when a column before the first Col holds cells.
     {
         TableBuilder builder(false, std::nullopt);
-        if (Parse(source, builder, probe) == PassOutcome::Done) {
+        if (Parse(source, builder, probe, progress, total) == PassOutcome::Done) {
             builder.Finish(table);
             return;
         }
     }
     TableBuilder counter(true, std::nullopt);
-    Parse(source, counter, probe);
+    Parse(source, counter, probe, progress, total);
     TableBuilder builder(false, counter.FirstColumnRowCount().value_or(0));
-    Parse(source, builder, probe);
+    Parse(source, builder, probe, progress, total);
     builder.Finish(table);
 }
 
 }  // namespace
 
-void ReadWorkFileBytes(const QByteArray& bytes, TTable& table, WorkFileCallbackProbe probe) {
+void ReadWorkFileBytes(const QByteArray& bytes, TTable& table, WorkFileCallbackProbe probe,
+                       const TProgress& progress) {
     MemorySource source(bytes);
-    Read(source, table, probe);
+    Read(source, table, probe, progress, bytes.size());
 }
 
-void ReadWorkFile(const QString& path, TTable& table, WorkFileCallbackProbe probe) {
+void ReadWorkFile(const QString& path, TTable& table, WorkFileCallbackProbe probe,
+                  const TProgress& progress) {
     FileSource source(path);
-    Read(source, table, probe);
+    Read(source, table, probe, progress, QFileInfo(path).size());
 }

@@ -114,7 +114,7 @@ const QByteArray& FontBytes(FontNameBytes& last, const QString& name) {
 
 }  // namespace
 
-QByteArray WorkFileBytes(const TTable& table) {
+QByteArray WorkFileBytes(const TTable& table, const TProgress& progress) {
     const TGridShape& grid = table.Grid;
     QByteArray out;
     out.reserve(SizeBound(table));
@@ -129,7 +129,9 @@ QByteArray WorkFileBytes(const TTable& table) {
         AppendAscii(out, "      <Col width=\"");
         AppendNumber(out, grid.ColWidth(c));
         AppendAscii(out, "\">\r\n");
+        const std::int64_t cells = std::int64_t{grid.ColCount()} * grid.RowCount();
         for (int r = 0; r < grid.RowCount(); ++r) {
+            if (progress && r % 4096 == 0) progress(std::int64_t{c} * grid.RowCount() + r, cells);
             const TCellInfo& cell = table.CellInfo[c][r];
             AppendAscii(out, "         <Row height=\"");
             AppendNumber(out, grid.RowHeight(r));
@@ -157,6 +159,11 @@ QByteArray WorkFileBytes(const TTable& table) {
     return out;
 }
 
-void WriteWorkFile(const TTable& table, const QString& path) {
-    WriteDocumentFile(path, WorkFileBytes(table));
+void WriteWorkFile(const TTable& table, const QString& path, const TProgress& progress) {
+    const QByteArray bytes = WorkFileBytes(table, progress);
+    // Every cell is made; while the bytes go to the disk the caller may still stop.
+    const std::int64_t cells = std::int64_t{table.Grid.ColCount()} * table.Grid.RowCount();
+    WriteDocumentFile(path, bytes, [&](std::int64_t, std::int64_t) {
+        ReportProgress(progress, cells, cells);
+    });
 }

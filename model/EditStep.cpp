@@ -1,5 +1,6 @@
 #include "model/EditStep.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 
@@ -239,8 +240,13 @@ TEditStep& TEditStep::operator=(TEditStep&&) noexcept = default;
 TEditStep::~TEditStep() = default;
 
 void TEditStep::Reserve() {
-    changes_.reserve(changes_.size() + 1);
-    ranges_.reserve(ranges_.size() + 1);
+    // Room for one more, grown by doubling: a step of a million size changes (a fit of
+    // every row) would otherwise copy its lists once per change.
+    const auto roomForOne = [](auto& list) {
+        if (list.size() == list.capacity()) list.reserve(std::max<size_t>(4, 2 * list.capacity()));
+    };
+    roomForOne(changes_);
+    roomForOne(ranges_);
 }
 
 // Reserved before the table changed, so keeping the change cannot fail.

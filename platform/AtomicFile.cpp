@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -106,8 +107,33 @@ TAtomicWrite WriteFileAtomically(const QString& path, const QByteArray& bytes,
     return writer.Outcome();
 }
 
-void WriteDocumentFile(const QString& path, const QByteArray& bytes) {
-    const TAtomicWrite outcome = WriteFileAtomically(path, bytes);
+namespace {
+
+// A piece small enough that a stop is seen within a few milliseconds of a slow disk.
+constexpr qint64 kDocumentPiece = qint64{1} << 20;
+
+TAtomicWrite WriteInPieces(const QString& path, const QByteArray& bytes,
+                           const TProgress& progress) {
+    if (!progress) return WriteFileAtomically(path, bytes);
+    TAtomicFileWriter writer(path, AtomicDurability::Synced);
+    if (writer.Open()) {
+        qint64 done = 0;
+        bool written = true;
+        while (written && done < bytes.size()) {
+            const qint64 piece = std::min(kDocumentPiece, bytes.size() - done);
+            written = writer.Write(bytes.constData() + done, piece);
+            done += piece;
+            if (written) progress(done, bytes.size());  // a throw here discards the file
+        }
+        if (written) writer.Commit();
+    }
+    return writer.Outcome();
+}
+
+}  // namespace
+
+void WriteDocumentFile(const QString& path, const QByteArray& bytes, const TProgress& progress) {
+    const TAtomicWrite outcome = WriteInPieces(path, bytes, progress);
     if (outcome.result == AtomicWriteResult::Ok) return;
     const QString reason = FileErrorReason(outcome.systemError, FileAction::Create, path);
     throw TabulonError(WithReason(outcome.result == AtomicWriteResult::CannotCreate

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <functional>
 
+#include "platform/Progress.h"
+
 enum class AtomicWriteResult { Ok, CannotCreate, WriteFailed };
 
 // How far a written file is taken: Synced waits until the bytes are on the disk before
@@ -72,5 +74,8 @@ TAtomicWrite WriteFileAtomically(const QString& path, const QByteArray& bytes,
                                  AtomicAccess access = AtomicAccess::Shared);
 
 // Writes a document the user saves: synced, and a failure throws the program's own message
-// for a file that cannot be created or written, followed by the reason.
-void WriteDocumentFile(const QString& path, const QByteArray& bytes);
+// for a file that cannot be created or written, followed by the reason. The bytes go out in
+// pieces, `progress` told the bytes written after each; what it throws (TJobCancelled)
+// removes the temporary file and leaves the target as it was.
+void WriteDocumentFile(const QString& path, const QByteArray& bytes,
+                       const TProgress& progress = {});

@@ -213,6 +213,13 @@
     </message>
 </context>
 <context>
+    <name>TBackgroundJob</name>
+    <message>
+        <source>処理中です。終わるまでお待ちください</source>
+        <translation>Busy; please wait until the current task ends</translation>
+    </message>
+</context>
+<context>
     <name>TCsvExportForm</name>
     <message>
         <source>CSV形式のエクスポート</source>
@@ -330,6 +337,14 @@
         <source>貼り付け出来ません</source>
         <translation>Cannot paste</translation>
     </message>
+    <message>
+        <source>貼り付け中</source>
+        <translation>Pasting</translation>
+    </message>
+    <message>
+        <source>行</source>
+        <translation>rows</translation>
+    </message>
 </context>
 <context>
     <name>TFileCommands</name>
@@ -352,6 +367,30 @@
     <message>
         <source>CSVファイル(*.csv);;すべてのファイル(*)</source>
         <translation>CSV files (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>保存中</source>
+        <translation>Saving</translation>
+    </message>
+    <message>
+        <source>セル</source>
+        <translation>cells</translation>
+    </message>
+    <message>
+        <source>読み込み中</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>バイト</source>
+        <translation>bytes</translation>
+    </message>
+    <message>
+        <source>書き出し中</source>
+        <translation>Writing</translation>
+    </message>
+    <message>
+        <source>行</source>
+        <translation>rows</translation>
     </message>
 </context>
 <context>
@@ -505,6 +544,18 @@
     <message>
         <source>行の高さの自動調整</source>
         <translation>Fit Row Heights</translation>
+    </message>
+    <message>
+        <source>自動調整中</source>
+        <translation>Fitting</translation>
+    </message>
+    <message>
+        <source>列</source>
+        <translation>columns</translation>
+    </message>
+    <message>
+        <source>行</source>
+        <translation>rows</translation>
     </message>
 </context>
 <context>
@@ -809,6 +860,10 @@
         <source>無題</source>
         <translation>Untitled</translation>
     </message>
+    <message>
+        <source>処理を中止して終了しますか？</source>
+        <translation>Stop the current task and quit?</translation>
+    </message>
 </context>
 <context>
     <name>TOkCancelButtons</name>
@@ -954,12 +1009,12 @@ and %n more</numerusform>
         <translation>Stop</translation>
     </message>
     <message>
-        <source>%1/%2 ページ</source>
-        <translation>%1/%2 pages</translation>
-    </message>
-    <message>
         <source>進行状況</source>
         <translation>Progress</translation>
+    </message>
+    <message>
+        <source>ページ</source>
+        <translation>pages</translation>
     </message>
 </context>
 <context>

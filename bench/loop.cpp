@@ -1,0 +1,279 @@
+// The event loop during the long file commands: each command on its largest honest input,
+// run through the window as the user runs it, with a timer every 5 ms recording the longest
+// gap between two turns of the loop, beside the command's whole time; and beside both the
+// blocking call the command made before it ran on a worker, on the same input in the same
+// run. Goals: longest gap at most 100 ms, whole time at most 1.1 x the blocking time.
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "app/MainForm.h"
+#include "model/EditStep.h"
+#include "model/FitToContents.h"
+#include "bench/BenchDialogs.h"
+#include "dialogs/CsvImportDlg.h"
+#include "files/CsvImport.h"
+#include "files/CsvReader.h"
+#include "files/CsvWriter.h"
+#include "files/HtmlTableReader.h"
+#include "files/InputFile.h"
+#include "files/TabText.h"
+#include "files/WorkFileReader.h"
+#include "files/WorkFileWriter.h"
+#include "tests/support/WindowParts.h"
+
+namespace {
+
+// Names for the choosers and OK for the program's own dialogs, as the user gives them.
+class TLoopDialogs : public TBenchDialogs {
+  public:
+    TLoopDialogs() : TBenchDialogs(true) {}
+    QString openName, saveName;
+    std::optional<QString> SaveFileName(const QString&, const QString&, const QString&) override {
+        return saveName;
+    }
+    std::optional<QString> OpenFileName(const QString&, const QString&) override {
+        return openName;
+    }
+    int Exec(QDialog& dialog) override {
+        dialog.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        return dialog.result();
+    }
+};
+
+// The longest time between two turns of the event loop while it runs.
+class TGapMeter {
+  public:
+    TGapMeter() {
+        timer_.setInterval(5);
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Turn(); });
+    }
+    // The whole time of `work` in ms, and the longest gap in ms.
+    std::pair<double, double> Measure(const std::function<void()>& work) {
+        QApplication::processEvents();
+        maxGap_ = 0;
+        clock_.start();
+        last_ = 0;
+        timer_.start();
+        work();
+        // The new table painted counts for both ways of running the command.
+        QApplication::processEvents();
+        const double whole = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
+        Turn();  // the gap up to the end counts too
+        timer_.stop();
+        return {whole, static_cast<double>(maxGap_) / 1e6};
+    }
+
+  private:
+    void Turn() {
+        const qint64 now = clock_.nsecsElapsed();
+        maxGap_ = std::max(maxGap_, now - last_);
+        last_ = now;
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 maxGap_ = 0;
+};
+
+struct TFigures {
+    double whole = 1e300, gap = 0;
+};
+
+// The best whole time of three runs, each after `reset`, and the longest gap of any.
+TFigures Best(TGapMeter& meter, const std::function<void()>& reset,
+              const std::function<void()>& work) {
+    TFigures best;
+    for (int i = 0; i < 3; ++i) {
+        reset();
+        const auto [whole, gap] = meter.Measure(work);
+        best.whole = std::min(best.whole, whole);
+        best.gap = std::max(best.gap, gap);
+    }
+    return best;
+}
+
+void Report(const char* what, const TFigures& now, const TFigures& blocking) {
+    std::printf("  %-34s gap %7.1f ms  whole %7.1f ms | blocking %7.1f ms (gap %7.1f)  %4.2f x\n",
+                what, now.gap, now.whole, blocking.whole, blocking.gap, now.whole / blocking.whole);
+    std::fflush(stdout);
+}
+
+TTable BigTable(int cols, int rows) {
+    TTable t = FreshTable();
+    t.Title = QStringLiteral("大きな表");
+    t.Grid.SetColCount(cols);
+    t.Grid.SetRowCount(rows);
+    t.InitCellInfo();
+    for (int c = 1; c < cols; ++c)
+        for (int r = 1; r < rows; ++r)
+            t.CellInfo[c][r].Text = QStringLiteral("セル%1-%2").arg(c).arg(r);
+    return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString workFile = dir.filePath(QStringLiteral("big.tbn"));
+    const QString csvFile = dir.filePath(QStringLiteral("big.csv"));
+    const QString saved = dir.filePath(QStringLiteral("saved.tbn"));
+    const QString exported = dir.filePath(QStringLiteral("exported.csv"));
+    {
+        WriteWorkFile(BigTable(16, 65536), workFile);  // 1,048,576 cells
+        QByteArray csv;
+        for (int r = 0; r < 100000; ++r) {
+            for (int c = 0; c < 10; ++c)
+                csv += (c ? "," : "") + QStringLiteral("値%1-%2").arg(r).arg(c).toUtf8();
+            csv += "\r\n";
+        }
+        QFile out(csvFile);
+        if (!out.open(QIODevice::WriteOnly) || out.write(csv) != csv.size()) return 1;
+    }
+    auto form = std::make_unique<TMainForm>();
+    auto dialogs = std::make_unique<TLoopDialogs>();
+    TLoopDialogs& answers = *dialogs;
+    form->SetDialogs(std::move(dialogs));
+    form->show();
+    QApplication::processEvents();
+    TDocument& document = form->Document();
+    TGapMeter meter;
+    const auto fresh = [&] { document.MakeNew(); };
+
+    std::printf("event loop during the long commands (3 runs each: the longest gap of any, the "
+                "best whole time)\n");
+    answers.openName = workFile;
+    const TFigures open = Best(meter, fresh, [&] { Action(*form, "openAction")->trigger(); });
+    const TFigures openBlocking = Best(meter, fresh, [&] {
+        TTable table = document.Table();
+        ReadWorkFile(workFile, table);
+        document.Replace(std::move(table));
+    });
+    Report("open 16 x 65,536 work file", open, openBlocking);
+
+    // Saved from the table just opened.
+    answers.saveName = saved;
+    const TFigures save = Best(meter, [] {}, [&] { Action(*form, "saveAction")->trigger(); });
+    const TFigures saveBlocking =
+        Best(meter, [] {}, [&] { WriteWorkFile(document.Table(), saved); });
+    Report("save 1,048,576 cells", save, saveBlocking);
+
+    answers.openName = csvFile;
+    const TFigures comma =
+        Best(meter, fresh, [&] { Action(*form, "importCommaTextAction")->trigger(); });
+    const TFigures commaBlocking = Best(meter, fresh, [&] {
+        TTable table;
+        table.Grid = document.Table().Grid;
+        ImportCsvFile(csvFile, table);
+        document.Replace(std::move(table));
+    });
+    Report("import 100,000 x 10 comma text", comma, commaBlocking);
+
+    const TFigures standard =
+        Best(meter, fresh, [&] { Action(*form, "importCsvAction")->trigger(); });
+    const TFigures standardBlocking = Best(meter, fresh, [&] {
+        // As the command did before: the file read, its dialog, then the table made.
+        QByteArray bytes = ReadInputFile(csvFile, csvFile);
+        TCsvReadOptions options;
+        {
+            TCsvImportForm dialog(bytes, csvFile, form.get());
+            answers.Exec(dialog);
+            options = dialog.Options();
+        }
+        document.Replace(ReadCsvBytes(std::move(bytes), CsvTitle(csvFile), options, csvFile));
+    });
+    Report("import 100,000 x 10 CSV (dialog)", standard, standardBlocking);
+
+    // Exported from the table just imported.
+    answers.saveName = exported;
+    const TFigures exportCsv =
+        Best(meter, [] {}, [&] { Action(*form, "exportCsvAction")->trigger(); });
+    const TFigures exportBlocking = Best(
+        meter, [] {}, [&] { WriteCsvFile(document.Table(), exported, TCsvOutputEncoding::Utf8); });
+    Report("export 100,000 x 10 CSV", exportCsv, exportBlocking);
+
+    // 50,000 x 6 cells pasted at the top left cell of a new table, as an HTML table with
+    // the tab-separated text beside it, and as the text alone.
+    QString html = QStringLiteral("<table>");
+    QString text;
+    for (int r = 0; r < 50000; ++r) {
+        html += QStringLiteral("<tr>");
+        for (int c = 0; c < 6; ++c) {
+            const QString cell = QStringLiteral("値%1-%2").arg(r).arg(c);
+            html += (c == 1 ? QStringLiteral("<td><b>") : QStringLiteral("<td>")) + cell +
+                    (c == 1 ? QStringLiteral("</b></td>") : QStringLiteral("</td>"));
+            text += (c ? QStringLiteral("\t") : QString()) + cell;
+        }
+        html += QStringLiteral("</tr>");
+        text += QStringLiteral("\r\n");
+    }
+    html += QStringLiteral("</table>");
+    const auto pasteBlocking = [&](bool fromHtml) {
+        // As the command did before: the block cut here, then written as one step.
+        std::vector<std::vector<TCellInfo>> cells;
+        TTextRows rows;
+        if (fromHtml)
+            cells = *ReadHtmlTable(QApplication::clipboard()->mimeData()->html());
+        else
+            rows = ParseTabText(QApplication::clipboard()->text());
+        document.GrowAndChange(QStringLiteral("貼り付け"), 7, 50001, QStringLiteral("貼り付け出来ません"),
+                               [&](TEditStep& step, TTable& table) {
+                                   if (fromHtml)
+                                       step.WriteCells(table, 1, 1, std::move(cells));
+                                   else
+                                       step.WriteTexts(table, 1, 1, std::move(rows));
+                               });
+    };
+    {
+        auto* mime = new QMimeData;
+        mime->setHtml(html);
+        mime->setText(text);
+        QApplication::clipboard()->setMimeData(mime);
+    }
+    const TFigures pasteHtml =
+        Best(meter, fresh, [&] { Action(*form, "pasteAction")->trigger(); });
+    const TFigures pasteHtmlBlocking = Best(meter, fresh, [&] { pasteBlocking(true); });
+    Report("paste 50,000 x 6 HTML table", pasteHtml, pasteHtmlBlocking);
+    QApplication::clipboard()->setText(text);
+    const TFigures pasteText =
+        Best(meter, fresh, [&] { Action(*form, "pasteAction")->trigger(); });
+    const TFigures pasteTextBlocking = Best(meter, fresh, [&] { pasteBlocking(false); });
+    Report("paste 50,000 x 6 tab text", pasteText, pasteTextBlocking);
+
+    // Every row of a 4 x 1,048,576 table fitted to its texts, as a double click on a row's
+    // header line asks when every row is selected.
+    {
+        TTable tall = BigTable(4, 1048576);
+        tall.MarkSaved();
+        form->RestoreTable(std::move(tall));
+        QApplication::processEvents();
+    }
+    const auto selectAll = [&] { Action(*form, "selectAllAction")->trigger(); };
+    const TFigures fit = Best(meter, selectAll, [&] {
+        TStringGrid* grid = Grid(*form);
+        grid->CommandGuard([&] { grid->OnFitRow(1); });
+    });
+    const TFigures fitBlocking = Best(meter, selectAll, [&] {
+        TFitMeasure measure;
+        const int rows = document.Table().Grid.RowCount();
+        document.Change(QStringLiteral("行の高さの自動調整"), [&](TEditStep& step, TTable& table) {
+            for (int r = 1; r < rows; ++r) step.SetRowHeight(table, r, measure.RowHeight(table, r));
+        });
+        Grid(*form)->ShapeChanged();
+    });
+    Report("fit 1,048,576 rows", fit, fitBlocking);
+    form.reset();
+    return 0;
+}
