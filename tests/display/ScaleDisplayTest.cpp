@@ -4,10 +4,10 @@
 #include <QPalette>
 #include <QProcess>
 #include <QPushButton>
-#include <QStyle>
 
 #include "output/PagePlan.h"
 #include "tests/display/RunningProgram.h"
+#include "tests/support/DarkPalette.h"
 #include "tests/support/DialogParts.h"
 #include "tests/support/DocumentCells.h"
 
@@ -131,17 +131,8 @@ TEST_F(ScaleDisplay, AtScaleTwoTheProgramOpensInsideTheScreenAndThePreviewIsShar
 
 TEST_F(ScaleDisplay, UnderADarkPaletteTheWindowIsDarkAndCellsKeepTheirColours) {
     const QPalette before = QApplication::palette();
-    QPalette dark = QApplication::style()->standardPalette();
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        dark.setColor(g, QPalette::Window, QColor(53, 53, 53));
-        dark.setColor(g, QPalette::WindowText, QColor(230, 230, 230));
-        dark.setColor(g, QPalette::Base, QColor(35, 35, 35));
-        dark.setColor(g, QPalette::Text, QColor(230, 230, 230));
-        dark.setColor(g, QPalette::Button, QColor(53, 53, 53));
-        dark.setColor(g, QPalette::ButtonText, QColor(230, 230, 230));
-        dark.setColor(g, QPalette::Highlight, QColor(42, 130, 218));
-    }
-    QApplication::setPalette(dark);
+    QApplication::setPalette(
+        DarkPalette(QColor(35, 35, 35), QColor(53, 53, 53), QColor(230, 230, 230)));
     StartProgram();
     EditCells(*form, [](TCellInfoArray& cells) {
         cells[2][2].Text = QStringLiteral("自分の色");
