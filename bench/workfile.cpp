@@ -28,12 +28,18 @@ extern char** environ;
 
 namespace {
 
-TTable MakeTable(int cols, int rows) {
+// A new table of `cols` × `rows` default cells under `title`.
+TTable EmptyTable(const QString& title, int cols, int rows) {
     TTable table = FreshTable();
-    table.Title = QStringLiteral("大きな表");
+    table.Title = title;
     table.Grid.SetColCount(cols);
     table.Grid.SetRowCount(rows);
     table.InitCellInfo();
+    return table;
+}
+
+TTable MakeTable(int cols, int rows) {
+    TTable table = EmptyTable(QStringLiteral("大きな表"), cols, rows);
     for (int c = 1; c < cols; ++c)
         for (int r = 1; r < rows; ++r) {
             TCellInfo& cell = table.CellInfo[c][r];
@@ -48,11 +54,7 @@ TTable MakeTable(int cols, int rows) {
 // Every cell different, with characters the escape codes take and numbered lines, under a
 // title that needs escaping too.
 TTable MakeRichTable(int cols, int rows) {
-    TTable table = FreshTable();
-    table.Title = QStringLiteral("売上一覧 [2026年] & 集計");
-    table.Grid.SetColCount(cols);
-    table.Grid.SetRowCount(rows);
-    table.InitCellInfo();
+    TTable table = EmptyTable(QStringLiteral("売上一覧 [2026年] & 集計"), cols, rows);
     FillRichCells(table, QStringLiteral("a*b & c<d>"), true);
     return table;
 }
