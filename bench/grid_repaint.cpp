@@ -20,6 +20,7 @@
 #include "platform/Fonts.h"
 #include "platform/GridWidget.h"
 #include "platform/SystemColors.h"
+#include "tests/support/RichTable.h"
 #include "tests/support/WindowParts.h"
 
 namespace {
@@ -52,38 +53,14 @@ Result Measure(int rows, int scrollTo) {
             grid.CellsDrawnLastPaint()};
 }
 
-// Every cell different, as a formatted sheet looks: four faces, sizes 8 to 14, bold, italic
-// and underlined cells, named and direct colours, three alignments, one to three lines.
+// Every cell different, as a formatted sheet looks, in columns and rows of many sizes.
 TTable RichTable() {
-    static const QString fonts[] = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("ＭＳ 明朝"),
-                                    QStringLiteral("ＭＳ ゴシック"), QStringLiteral("Arial")};
-    static const QString words[] = {QStringLiteral("売上"),        QStringLiteral("東京都千代田区"),
-                                    QStringLiteral("合計 [税込]"), QStringLiteral("Total 10%"),
-                                    QStringLiteral("ｶﾀｶﾅ"),        QStringLiteral("a*b c<d>")};
-    static const TColor named[] = {0x000000FF, 0x00008000, 0x00800000, 0x00C0C0C0, 0x00FFFFFF};
     TTable t;
     t.Grid.SetColCount(40);
     t.Grid.SetRowCount(200);
     t.InitCellInfo();
-    for (int c = 1; c < t.Grid.ColCount(); ++c) t.Grid.SetColWidth(c, 70 + (c * 37) % 60);
-    for (int r = 1; r < t.Grid.RowCount(); ++r) t.Grid.SetRowHeight(r, 18 + (r * 13) % 30);
-    for (int c = 1; c < t.Grid.ColCount(); ++c)
-        for (int r = 1; r < t.Grid.RowCount(); ++r) {
-            const unsigned k = static_cast<unsigned>(c) * 7919u + static_cast<unsigned>(r) * 31u;
-            TCellInfo& cell = t.CellInfo[c][r];
-            cell.Text = words[k % 6];
-            for (unsigned line = 1; line <= k % 3; ++line)
-                cell.Text += QStringLiteral("\r\n") + words[(k + line) % 6];
-            cell.FontName = fonts[(k / 3) % 4];
-            cell.FontSize = 8 + static_cast<int>(k % 7);
-            cell.Bold = k % 2 == 0;
-            cell.Italic = k % 5 == 0;
-            cell.Underline = k % 11 == 0;
-            cell.WFormat = static_cast<int>(k % 3);
-            cell.FontColor = k % 4 == 0 ? named[k % 5] : static_cast<TColor>(k & 0x7F7F7F);
-            cell.BackColor =
-                k % 3 == 0 ? named[(k / 5) % 5] : static_cast<TColor>((k * 2654435761u) & 0xFFFFFF);
-        }
+    SizeRichLines(t, 70, 18, 30);
+    FillRichCells(t, QStringLiteral("a*b c<d>"));
     t.MarkSaved();
     return t;
 }

@@ -22,17 +22,24 @@
 #include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
 #include "platform/Errors.h"
+#include "tests/support/RichTable.h"
 
 extern char** environ;
 
 namespace {
 
-TTable MakeTable(int cols, int rows) {
+// A new table of `cols` × `rows` default cells under `title`.
+TTable EmptyTable(const QString& title, int cols, int rows) {
     TTable table = FreshTable();
-    table.Title = QStringLiteral("大きな表");
+    table.Title = title;
     table.Grid.SetColCount(cols);
     table.Grid.SetRowCount(rows);
     table.InitCellInfo();
+    return table;
+}
+
+TTable MakeTable(int cols, int rows) {
+    TTable table = EmptyTable(QStringLiteral("大きな表"), cols, rows);
     for (int c = 1; c < cols; ++c)
         for (int r = 1; r < rows; ++r) {
             TCellInfo& cell = table.CellInfo[c][r];
@@ -44,38 +51,11 @@ TTable MakeTable(int cols, int rows) {
     return table;
 }
 
-// Every cell different: fonts, sizes, named and direct colours, styles, alignments, and
-// texts of one to three lines in Japanese and ASCII with characters the escape codes take.
+// Every cell different, with characters the escape codes take and numbered lines, under a
+// title that needs escaping too.
 TTable MakeRichTable(int cols, int rows) {
-    static const QString fonts[] = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("ＭＳ 明朝"),
-                                    QStringLiteral("ＭＳ ゴシック"), QStringLiteral("Arial")};
-    static const QString words[] = {QStringLiteral("売上"),        QStringLiteral("東京都千代田区"),
-                                    QStringLiteral("合計 [税込]"), QStringLiteral("Total 10%"),
-                                    QStringLiteral("ｶﾀｶﾅ"),        QStringLiteral("a*b & c<d>")};
-    static const TColor named[] = {0x000000FF, 0x00008000, 0x00800000, 0x00C0C0C0, 0x00FFFFFF};
-    TTable table = FreshTable();
-    table.Title = QStringLiteral("売上一覧 [2026年] & 集計");
-    table.Grid.SetColCount(cols);
-    table.Grid.SetRowCount(rows);
-    table.InitCellInfo();
-    for (int c = 1; c < cols; ++c)
-        for (int r = 1; r < rows; ++r) {
-            const unsigned k = static_cast<unsigned>(c) * 7919u + static_cast<unsigned>(r) * 31u;
-            TCellInfo& cell = table.CellInfo[c][r];
-            cell.Text = words[k % 6];
-            for (unsigned line = 1; line <= k % 3; ++line)
-                cell.Text +=
-                    QStringLiteral("\r\n") + words[(k + line) % 6] + QString::number(r * line);
-            cell.FontName = fonts[(k / 3) % 4];
-            cell.FontSize = 8 + static_cast<int>(k % 7);
-            cell.Bold = k % 2 == 0;
-            cell.Italic = k % 5 == 0;
-            cell.Underline = k % 11 == 0;
-            cell.WFormat = static_cast<int>(k % 3);
-            cell.FontColor = k % 4 == 0 ? named[k % 5] : static_cast<TColor>(k & 0x7F7F7F);
-            cell.BackColor =
-                k % 3 == 0 ? named[(k / 5) % 5] : static_cast<TColor>((k * 2654435761u) & 0xFFFFFF);
-        }
+    TTable table = EmptyTable(QStringLiteral("売上一覧 [2026年] & 集計"), cols, rows);
+    FillRichCells(table, QStringLiteral("a*b & c<d>"), true);
     return table;
 }
 

@@ -3,30 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QStyle>
 
 #include "app/ToolIcons.h"
 #include "output/JpegWriter.h"
 #include "output/PagePlan.h"
 #include "platform/ScreenColors.h"
+#include "tests/support/DarkPalette.h"
 #include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace {
 
+// Buttons unlike the window face, so that the tests tell which of the two a part takes.
 QPalette ADarkPalette() {
-    QPalette p = QApplication::style()->standardPalette();
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        p.setColor(g, QPalette::Window, QColor(53, 53, 53));
-        p.setColor(g, QPalette::WindowText, QColor(230, 230, 230));
-        p.setColor(g, QPalette::Base, QColor(30, 30, 30));
-        p.setColor(g, QPalette::Text, QColor(230, 230, 230));
-        p.setColor(g, QPalette::Button, QColor(60, 60, 64));
-        p.setColor(g, QPalette::ButtonText, QColor(235, 235, 235));
-        p.setColor(g, QPalette::Dark, QColor(20, 20, 20));
-        p.setColor(g, QPalette::Highlight, QColor(42, 130, 218));
-    }
-    return p;
+    return DarkPalette(QColor(30, 30, 30), QColor(60, 60, 64), QColor(235, 235, 235),
+                       QColor(20, 20, 20));
 }
 
 // A table whose cells use system colour codes as well as direct colours, as old work

@@ -30,16 +30,9 @@ class Places : public MainWindowTest {
     }
     // The program started again over the settings file of this test.
     void Restart() {
-        form->SetDialogs(nullptr);
+        form->SetDialogs(nullptr);  // checks that every expected dialog appeared
         form.reset();
-        form = CreateForms(std::make_unique<QSettings>(SettingsPath(), QSettings::IniFormat));
-        auto scripted = std::make_unique<TScriptedDialogs>();
-        dialogs = scripted.get();
-        form->SetDialogs(std::move(scripted));
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        Settle();
+        OpenForms(std::make_unique<QSettings>(SettingsPath(), QSettings::IniFormat));
     }
     QString SettingsPath() const { return dir.filePath(QStringLiteral("settings.ini")); }
     // A work file in the test's folder holding a table with `text` in cell (1, 1).

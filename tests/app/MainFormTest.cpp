@@ -16,6 +16,7 @@
 #include "files/WorkFileWriter.h"
 #include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/RichTable.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -420,39 +421,17 @@ TEST_F(MainWindowTest, ToolBarsCarryTheirHintsAndShowIconsOnly) {
 
 namespace {
 
-// A formatted sheet smaller than the view, as the grid shows it: four faces, sizes 8 to 14, bold, italic and
-// underlined cells, named and direct colours, three alignments, one to three lines, and
-// column widths and row heights of their own.
+// A formatted sheet smaller than the view, as the grid shows it: rich cells, and column
+// widths and row heights of their own.
 void MakeRichView(TMainForm& form) {
-    static const char16_t* fonts[] = {u"ＭＳ Ｐゴシック", u"ＭＳ 明朝", u"ＭＳ ゴシック", u"Arial"};
-    static const char16_t* words[] = {u"売上",      u"東京都千代田区", u"合計 [税込]",
-                                      u"Total 10%", u"ｶﾀｶﾅ",           u"a&b c<d>"};
-    static const TColor named[] = {0x000000FF, 0x00008000, 0x00800000, 0x00C0C0C0, 0x00FFFFFF};
     TTable t;
     t.Grid.SetColCount(7);  // the view reaches past the last column and row
     t.Grid.SetRowCount(10);
     t.InitCellInfo();
-    for (int c = 1; c < t.Grid.ColCount(); ++c) t.Grid.SetColWidth(c, 40 + (c * 37) % 60);
-    for (int r = 1; r < t.Grid.RowCount(); ++r) t.Grid.SetRowHeight(r, 14 + (r * 13) % 20);
+    SizeRichLines(t, 40, 14, 20);
     t.Grid.SetColWidth(4, 0);  // a hidden column and row too
     t.Grid.SetRowHeight(5, 0);
-    for (int c = 1; c < t.Grid.ColCount(); ++c)
-        for (int r = 1; r < t.Grid.RowCount(); ++r) {
-            const unsigned k = static_cast<unsigned>(c) * 7919u + static_cast<unsigned>(r) * 31u;
-            TCellInfo& cell = t.CellInfo[c][r];
-            cell.Text = QString::fromUtf16(words[k % 6]);
-            for (unsigned line = 1; line <= k % 3; ++line)
-                cell.Text += QStringLiteral("\r\n") + QString::fromUtf16(words[(k + line) % 6]);
-            cell.FontName = QString::fromUtf16(fonts[(k / 3) % 4]);
-            cell.FontSize = 8 + static_cast<int>(k % 7);
-            cell.Bold = k % 2 == 0;
-            cell.Italic = k % 5 == 0;
-            cell.Underline = k % 11 == 0;
-            cell.WFormat = static_cast<int>(k % 3);
-            cell.FontColor = k % 4 == 0 ? named[k % 5] : static_cast<TColor>(k & 0x7F7F7F);
-            cell.BackColor =
-                k % 3 == 0 ? named[(k / 5) % 5] : static_cast<TColor>((k * 2654435761u) & 0xFFFFFF);
-        }
+    FillRichCells(t, QStringLiteral("a&b c<d>"));
     t.MarkSaved();
     form.RestoreTable(std::move(t));
 }

@@ -14,7 +14,7 @@
 
 #include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
-#include "tests/display/RealDisplay.h"
+#include "tests/display/RunningProgram.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -23,44 +23,16 @@ namespace {
 class DesktopDisplay : public RealDisplayTest {
   protected:
     void SetUp() override { ASSERT_TRUE(workDir.isValid() && home.isValid()); }
-    void TearDown() override {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(kWaitMs);
-        }
-    }
+    void TearDown() override { program.Stop(); }
 
-    static QString XdoOutput(const QStringList& args) {
-        QProcess p;
-        p.start(QStringLiteral("xdotool"), args);
-        if (!p.waitForFinished(kWaitMs) || p.exitCode() != 0) return {};
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    }
     // The visible window of the program whose caption matches `title`, once there is one.
-    QString WaitForWindow(const QString& title) {
-        QString id;
-        WaitFor([&] {
-            id = XdoOutput({QStringLiteral("search"), QStringLiteral("--all"),
-                            QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                            QString::number(program.processId()), QStringLiteral("--name"), title})
-                     .split(u'\n')
-                     .value(0);
-            return !id.isEmpty();
-        });
-        return id;
-    }
+    QString WaitForWindow(const QString& title) { return program.WaitForWindow(title); }
     QString Caption(const QString& id) { return XdoOutput({QStringLiteral("getwindowname"), id}); }
 
     // Starts `tabulon file` with data and settings folders of the test's own.
     void Start(const QString& file) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QStringLiteral(TABULON_BUILD_DIR "/bin/tabulon"), {file});
-        ASSERT_TRUE(program.waitForStarted(kWaitMs));
+        ASSERT_TRUE(program.Start(home.filePath(QStringLiteral("data")),
+                                  home.filePath(QStringLiteral("config")), {file}));
     }
     QString SettingsPath() const {
         return home.filePath(QStringLiteral("config/tabulon/settings.ini"));
@@ -72,7 +44,7 @@ class DesktopDisplay : public RealDisplayTest {
     }
 
     QTemporaryDir home;
-    QProcess program;
+    TRunningProgram program;
 };
 
 TEST_F(DesktopDisplay, TheFileArgumentOpensAndCtrlSWritesItInPlace) {

@@ -8,7 +8,7 @@
 #include <csignal>
 
 #include "files/WorkFileReader.h"
-#include "tests/display/RealDisplay.h"
+#include "tests/display/RunningProgram.h"
 
 namespace {
 
@@ -18,12 +18,7 @@ const QString kTyped = QStringLiteral("survives-a-crash");
 class RecoveryDisplay : public RealDisplayTest {
   protected:
     void SetUp() override { ASSERT_TRUE(workDir.isValid() && dataHome.isValid()); }
-    void TearDown() override {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(kWaitMs);
-        }
-    }
+    void TearDown() override { program.Stop(); }
 
     // The program's data folder lies in a data home of the test's own.
     QString RecoveryFolder() const { return dataHome.filePath(QStringLiteral("tabulon/recovery")); }
@@ -34,25 +29,8 @@ class RecoveryDisplay : public RealDisplayTest {
         return QDir(RecoveryFolder()).entryList({QStringLiteral("*.tbn")}, QDir::Files);
     }
 
-    static QString XdoOutput(const QStringList& args) {
-        QProcess p;
-        p.start(QStringLiteral("xdotool"), args);
-        if (!p.waitForFinished(kWaitMs) || p.exitCode() != 0) return {};
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    }
     // The visible window of the program whose title matches `title`, once there is one.
-    QString WaitForWindow(const QString& title) {
-        QString id;
-        WaitFor([&] {
-            const QString found =
-                XdoOutput({QStringLiteral("search"), QStringLiteral("--all"),
-                           QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                           QString::number(program.processId()), QStringLiteral("--name"), title});
-            id = found.split(u'\n').value(0);
-            return !id.isEmpty();
-        });
-        return id;
-    }
+    QString WaitForWindow(const QString& title) { return program.WaitForWindow(title); }
     QString ActiveWindow() { return XdoOutput({QStringLiteral("getactivewindow")}); }
     bool WaitActive(const QString& id) {
         return WaitFor([&] { return ActiveWindow() == id; });
@@ -69,13 +47,7 @@ class RecoveryDisplay : public RealDisplayTest {
 
     // Starts the program and returns its main window.
     QString Start() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QStringLiteral(TABULON_BUILD_DIR "/bin/tabulon"), {});
-        EXPECT_TRUE(program.waitForStarted(kWaitMs));
+        EXPECT_TRUE(program.Start(dataHome.path(), QString()));
         return WaitForWindow(QStringLiteral("Tabulon Ver"));
     }
     // Types into the current cell and leaves it; returns once the recovery copy is there.
@@ -118,7 +90,7 @@ class RecoveryDisplay : public RealDisplayTest {
     }
 
     QTemporaryDir dataHome;
-    QProcess program;
+    TRunningProgram program;
 };
 
 TEST_F(RecoveryDisplay, YesBringsBackWhatAKilledProgramHadAndItCountsAsChanged) {

@@ -4,21 +4,14 @@
 #include <QPalette>
 #include <QProcess>
 #include <QPushButton>
-#include <QStyle>
 
 #include "output/PagePlan.h"
-#include "tests/display/RealDisplay.h"
+#include "tests/display/RunningProgram.h"
+#include "tests/support/DarkPalette.h"
 #include "tests/support/DialogParts.h"
 #include "tests/support/DocumentCells.h"
 
 namespace {
-
-QString XdoOutput(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    if (!p.waitForFinished(kWaitMs) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 // A window's client area in device pixels and the frame the window manager put around it.
 struct Framed {
@@ -59,25 +52,11 @@ Framed FramedWindow(const QString& id) {
 class ScaleDisplay : public RealDisplayTest {
   protected:
     void TearDown() override {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(kWaitMs);
-        }
+        program.Stop();
         RealDisplayTest::TearDown();
     }
     // The visible window of the started program whose title matches `title`.
-    QString WaitForWindow(const QString& title) {
-        QString id;
-        WaitFor([&] {
-            id = XdoOutput({QStringLiteral("search"), QStringLiteral("--all"),
-                            QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                            QString::number(program.processId()), QStringLiteral("--name"), title})
-                     .split(u'\n')
-                     .value(0);
-            return !id.isEmpty();
-        });
-        return id;
-    }
+    QString WaitForWindow(const QString& title) { return program.WaitForWindow(title); }
     // The framed window's client area, once the window manager has framed it.
     Framed WaitFramed(const QString& id) {
         Framed f;
@@ -95,21 +74,14 @@ class ScaleDisplay : public RealDisplayTest {
     }
 
     QTemporaryDir dataHome, configHome;
-    QProcess program;
+    TRunningProgram program;
 };
 
 TEST_F(ScaleDisplay, AtScaleTwoTheProgramOpensInsideTheScreenAndThePreviewIsSharp) {
     ASSERT_TRUE(dataHome.isValid() && configHome.isValid());
     const QRect screen = QGuiApplication::primaryScreen()->geometry();  // device pixels here
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(TABULON_BUILD_DIR "/bin/tabulon"), {});
-    ASSERT_TRUE(program.waitForStarted(kWaitMs));
+    ASSERT_TRUE(program.Start(dataHome.path(), configHome.path(), {},
+                              {{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}}));
     const QString main = WaitForWindow(QStringLiteral("Tabulon Ver"));
     ASSERT_FALSE(main.isEmpty());
     const Framed window = WaitFramed(main);
@@ -159,17 +131,8 @@ TEST_F(ScaleDisplay, AtScaleTwoTheProgramOpensInsideTheScreenAndThePreviewIsShar
 
 TEST_F(ScaleDisplay, UnderADarkPaletteTheWindowIsDarkAndCellsKeepTheirColours) {
     const QPalette before = QApplication::palette();
-    QPalette dark = QApplication::style()->standardPalette();
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        dark.setColor(g, QPalette::Window, QColor(53, 53, 53));
-        dark.setColor(g, QPalette::WindowText, QColor(230, 230, 230));
-        dark.setColor(g, QPalette::Base, QColor(35, 35, 35));
-        dark.setColor(g, QPalette::Text, QColor(230, 230, 230));
-        dark.setColor(g, QPalette::Button, QColor(53, 53, 53));
-        dark.setColor(g, QPalette::ButtonText, QColor(230, 230, 230));
-        dark.setColor(g, QPalette::Highlight, QColor(42, 130, 218));
-    }
-    QApplication::setPalette(dark);
+    QApplication::setPalette(
+        DarkPalette(QColor(35, 35, 35), QColor(53, 53, 53), QColor(230, 230, 230)));
     StartProgram();
     EditCells(*form, [](TCellInfoArray& cells) {
         cells[2][2].Text = QStringLiteral("自分の色");

@@ -17,14 +17,11 @@ struct CliResult {
     QString ErrText() const { return QString::fromUtf8(err); }
 };
 
-// Runs tabulon-cli with `args` in `workingDir` (the test's own when empty); `inChild`
-// runs in the child before the tool starts (to set a resource limit, say). A run that
-// does not end in time or crashes gives exit code -1.
-inline CliResult RunCli(const QStringList& args, const QString& workingDir = QString(),
-                        const std::function<void()>& inChild = {}) {
-    QProcess p;
+// Runs tabulon-cli in the process `p` as its caller set it up, with `args` in `workingDir`
+// (the test's own when empty). A run that does not end in time or crashes gives exit
+// code -1.
+inline CliResult RunCliIn(QProcess& p, const QStringList& args, const QString& workingDir) {
     if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
-    if (inChild) p.setChildProcessModifier(inChild);
     p.start(QStringLiteral(TABULON_CLI), args);
     const bool finished = p.waitForFinished(120000);
     CliResult r;
@@ -32,6 +29,15 @@ inline CliResult RunCli(const QStringList& args, const QString& workingDir = QSt
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
     return r;
+}
+
+// Runs tabulon-cli with `args` in `workingDir` (the test's own when empty); `inChild`
+// runs in the child before the tool starts (to set a resource limit, say).
+inline CliResult RunCli(const QStringList& args, const QString& workingDir = QString(),
+                        const std::function<void()>& inChild = {}) {
+    QProcess p;
+    if (inChild) p.setChildProcessModifier(inChild);
+    return RunCliIn(p, args, workingDir);
 }
 
 // Runs tabulon-cli with `args` in `workingDir` under the language settings `locale` (such as
@@ -44,12 +50,5 @@ inline CliResult RunCliInLocale(const QList<std::pair<QString, QString>>& locale
         env.remove(QString::fromLatin1(name));
     for (const auto& [name, value] : locale) env.insert(name, value);
     p.setProcessEnvironment(env);
-    if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
-    p.start(QStringLiteral(TABULON_CLI), args);
-    const bool finished = p.waitForFinished(120000);
-    CliResult r;
-    r.exitCode = finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return RunCliIn(p, args, workingDir);
 }

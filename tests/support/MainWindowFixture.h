@@ -17,8 +17,11 @@
 
 class MainWindowTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        form = CreateForms();
+    void SetUp() override { OpenForms(); }
+    // The main window and its dialogs made over `settings` (none: the defaults), with
+    // scripted dialog answers, shown and active.
+    void OpenForms(std::unique_ptr<QSettings> settings = nullptr) {
+        form = CreateForms(std::move(settings));
         outputForm = form->OutputForm;
         intInputForm = form->IntInputForm;
         previewForm = form->PreviewForm;
