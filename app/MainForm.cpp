@@ -279,12 +279,6 @@ void TMainForm::Run(const std::function<void()>& command) {
     });
 }
 
-template <typename Handler>
-void TMainForm::Connect(QAction* action, Handler handler) {
-    connect(action, &QAction::triggered, this,
-            [this, handler] { Run([this, handler] { (this->*handler)(); }); });
-}
-
 // Every control and menu item is known by its name, to the accessibility tree and to tests.
 void TMainForm::NameControls() {
     const std::pair<QObject*, const char*> named[] = {

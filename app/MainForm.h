@@ -3,6 +3,7 @@
 // and controls to the commands, which act on the document and on the window as their view.
 #pragma once
 
+#include <QAction>
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
@@ -27,7 +28,6 @@
 #include "model/Table.h"
 #include "platform/GridWidget.h"
 
-class QAction;
 class QButtonGroup;
 class QDragEnterEvent;
 class QDragMoveEvent;
@@ -261,8 +261,13 @@ class TMainForm : public QMainWindow, public TTableView {
     bool ToolButtonEvent(QObject* watched, QEvent* event);
     // Runs a user command; a failure shows the error box and ends the command there.
     void Run(const std::function<void()>& command);
+    // Runs `handler` as a command when `action` is triggered. Defined here, as every
+    // MainForm*.cpp that wires an action needs its own copy.
     template <typename Handler>
-    void Connect(QAction* action, Handler handler);
+    void Connect(QAction* action, Handler handler) {
+        connect(action, &QAction::triggered, this,
+                [this, handler] { Run([this, handler] { (this->*handler)(); }); });
+    }
     // Drags over the text fields that carry files are the window's: a dropped file opens
     // rather than its name being typed.
     bool TakeFileDrag(QEvent* event);
