@@ -2,7 +2,7 @@
 # cmake --install of the build tree BUILD into a temporary prefix: the programs, a desktop
 # entry that desktop-file-validate accepts, the MIME package (well-formed, compiled by
 # update-mime-database into a glob, an XML root and a magic rule, and recognising a work
-# file by name and by content) and the icons.
+# file by name and by content), the icons, and the English the programs carry.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
@@ -15,6 +15,11 @@ for program in tabulon tabulon-cli; do
     [ -x "$prefix/bin/$program" ] || fail "bin/$program not installed"
 done
 "$prefix/bin/tabulon-cli" --help >/dev/null || fail "the installed tabulon-cli does not run"
+# The English is built into the installed program: no file beside it is needed.
+said=$(cd "$prefix" && env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=en_US.UTF-8 \
+    "$prefix/bin/tabulon-cli" convert missing.tbn out.csv 2>&1 || true)
+[[ "$said" == "Cannot open file missing.tbn: No such file" ]] ||
+    fail "the installed tabulon-cli does not speak English under en_US: $said"
 
 entry=$prefix/share/applications/tabulon.desktop
 [ -f "$entry" ] || fail "no desktop entry"
