@@ -1,8 +1,9 @@
-// The event loop during the long file commands: each command on its largest honest input,
-// run through the window as the user runs it, with a timer every 5 ms recording the longest
-// gap between two turns of the loop, beside the command's whole time; and beside both the
-// blocking call the command made before it ran on a worker, on the same input in the same
-// run. Goals: longest gap at most 100 ms, whole time at most 1.1 x the blocking time.
+// The event loop during the long commands (files, paste, fit, rows and columns inserted and
+// deleted): each on its largest honest input, run through the window as the user runs it,
+// with a timer every 5 ms recording the longest gap between two turns of the loop, beside
+// the command's whole time; and beside both the blocking call the command made before it
+// ran on a worker, on the same input in the same run. Goals: longest gap at most 100 ms,
+// whole time at most 1.1 x the blocking time.
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
