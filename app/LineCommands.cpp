@@ -8,6 +8,7 @@
 #include "app/BackgroundJob.h"
 #include "app/Document.h"
 #include "app/TableView.h"
+#include "model/BuiltLines.h"
 #include "model/FitToContents.h"
 #include "model/Limits.h"
 #include "dialogs/Dialogs.h"
@@ -35,6 +36,7 @@ void TLineCommands::AddColumn() {
 // Deleting takes every row the selection spans; one row is asked about as ever, several by
 // their number. A table keeps at least one data row.
 void TLineCommands::DeleteRows() {
+    if (jobs_.Busy() || document_.Held()) throw TBusyError();
     view_.StopEditing();
     const TTable& table = document_.Table();
     if (!table.CanDeleteRow()) {
@@ -51,9 +53,9 @@ void TLineCommands::DeleteRows() {
                                      ? tr("選択された行を削除してもよろしいですか?")
                                      : tr("選択した %1 行を削除しますか？").arg(count)))
         return;
-    document_.ChangeCounts(
-        tr("行の削除"), table.Grid.ColCount(), table.Grid.RowCount() - count,
-        [&](TEditStep& step, TTable& changed) { step.DeleteRows(changed, sel.Top, count); });
+    if (!ChangeLines(tr("行の削除"), {tr("削除中"), tr("セル")}, TBuiltLines::TKind::DeleteRows,
+                     sel.Top, count, {}))
+        return;
     // One row deleted keeps the current cell's row; several put it on their first row.
     if (count > 1) {
         const QPoint current = view_.CurrentCell();
@@ -92,29 +94,51 @@ void TLineCommands::DeleteColumns() {
 // Inserting puts as many rows as the selection spans before it; the selection then lies on
 // the new rows, as it lay before.
 void TLineCommands::InsertRows() {
+    if (jobs_.Busy() || document_.Held()) throw TBusyError();
     view_.StopEditing();
     const TCellRange sel = view_.Selection();
     const bool wholeCols = view_.WholeColumnsSelected(), wholeRows = view_.WholeRowsSelected();
     const int count = sel.Bottom - sel.Top + 1;
-    document_.ChangeCounts(
-        tr("行の挿入"), document_.Table().Grid.ColCount(),
-        document_.Table().Grid.RowCount() + count, [&](TEditStep& step, TTable& table) {
-            step.InsertRows(table, sel.Top, count, tr("行を挿入出来ません"));
-        });
+    if (!ChangeLines(tr("行の挿入"), {tr("挿入中"), tr("セル")}, TBuiltLines::TKind::InsertRows,
+                     sel.Top, count, tr("行を挿入出来ません")))
+        return;
     view_.SelectAgain(sel, wholeCols, wholeRows);
 }
 
 void TLineCommands::InsertColumns() {
+    if (jobs_.Busy() || document_.Held()) throw TBusyError();
     view_.StopEditing();
     const TCellRange sel = view_.Selection();
     const bool wholeCols = view_.WholeColumnsSelected(), wholeRows = view_.WholeRowsSelected();
     const int count = sel.Right - sel.Left + 1;
-    document_.ChangeCounts(tr("列の挿入"), document_.Table().Grid.ColCount() + count,
-                           document_.Table().Grid.RowCount(), [&](TEditStep& step, TTable& table) {
-                               step.InsertColumns(table, sel.Left, count,
-                                                  tr("列を挿入出来ません"));
-                           });
+    if (!ChangeLines(tr("列の挿入"), {tr("挿入中"), tr("セル")}, TBuiltLines::TKind::InsertColumns,
+                     sel.Left, count, tr("列を挿入出来ません")))
+        return;
     view_.SelectAgain(sel, wholeCols, wholeRows);
+}
+
+// The new cells are built on a worker from the table, held still meanwhile, and moved in as
+// one step; what the table had in their place is dropped on the worker too, as it may be a
+// million cells. False when the user stopped it: nothing changed.
+bool TLineCommands::ChangeLines(const QString& label, const TBackgroundJob::TCaption& caption,
+                                TBuiltLines::TKind kind, int at, int count,
+                                const QString& refusal) {
+    std::optional<TBuiltLines> built;
+    if (!RunHeld(jobs_, document_, caption, [&](const TProgress& progress) {
+            built = BuildLines(document_.Table(), kind, at, count, refusal, progress);
+        }))
+        return false;
+    const TTable& table = document_.Table();
+    const int cols = table.Grid.ColCount() +
+                     (kind == TBuiltLines::TKind::InsertColumns ? count : 0);
+    const int rows = table.Grid.RowCount() +
+                     (kind == TBuiltLines::TKind::InsertRows   ? count
+                      : kind == TBuiltLines::TKind::DeleteRows ? -count
+                                                               : 0);
+    document_.ChangeCounts(label, cols, rows,
+                           [&](TEditStep& step, TTable& changed) { step.PutLines(changed, *built); });
+    jobs_.Run(caption, [&](const TProgress&) { built.reset(); });
+    return true;
 }
 
 void TLineCommands::SetAllColumnWidths(int width) {

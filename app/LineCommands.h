@@ -8,7 +8,9 @@
 #include <optional>
 #include <vector>
 
-class TBackgroundJob;
+#include "app/BackgroundJob.h"
+#include "model/BuiltLines.h"
+
 class TDocument;
 class TFitMeasure;
 class TTableView;
@@ -18,8 +20,8 @@ class TLineCommands {
     Q_DECLARE_TR_FUNCTIONS(TLineCommands)
 
   public:
-    // Texts are measured for a fit on a worker (see TBackgroundJob); the sizes are then set
-    // as one step.
+    // Texts are measured for a fit, and the cells of inserted rows and columns and of
+    // deleted rows built, on a worker (see TBackgroundJob); each is then one step.
     TLineCommands(TDocument& document, TTableView& view, TBackgroundJob& jobs)
         : document_(document), view_(view), jobs_(jobs) {}
 
@@ -45,6 +47,8 @@ class TLineCommands {
     void FitRows(int row);
 
   private:
+    bool ChangeLines(const QString& label, const TBackgroundJob::TCaption& caption,
+                     TBuiltLines::TKind kind, int at, int count, const QString& refusal);
     std::optional<std::vector<int>> FittedSizes(int first, int last, const QString& unit,
                                                 int (TFitMeasure::*measureLine)(const TTable&,
                                                                                 int));

@@ -1,8 +1,9 @@
-// The event loop during the long file commands: each command on its largest honest input,
-// run through the window as the user runs it, with a timer every 5 ms recording the longest
-// gap between two turns of the loop, beside the command's whole time; and beside both the
-// blocking call the command made before it ran on a worker, on the same input in the same
-// run. Goals: longest gap at most 100 ms, whole time at most 1.1 x the blocking time.
+// The event loop during the long commands (files, paste, fit, rows and columns inserted and
+// deleted): each on its largest honest input, run through the window as the user runs it,
+// with a timer every 5 ms recording the longest gap between two turns of the loop, beside
+// the command's whole time; and beside both the blocking call the command made before it
+// ran on a worker, on the same input in the same run. Goals: longest gap at most 100 ms,
+// whole time at most 1.1 x the blocking time.
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -274,6 +276,70 @@ int main(int argc, char** argv) {
         Grid(*form)->ShapeChanged();
     });
     Report("fit 1,048,576 rows", fit, fitBlocking);
+
+    // Rows and columns inserted and deleted, as many as the selection spans, through the
+    // window's command beside the step made directly: on a 16 x 65,536 table, and on the
+    // tallest and the widest tables of 4,194,304 cells (the most a table holds).
+    struct TLinesCase {
+        const char* what;
+        const char* action;
+        int cols, rows;
+        int first, last;  // the selected rows (columns)
+        bool rows_, insert;
+    };
+    const TLinesCase linesCases[] = {
+        {"delete 30,000 of 65,536 rows", "deleteRowAction", 16, 65536, 20000, 49999, true, false},
+        {"insert 10,000 rows (16 cols)", "insertRowAction", 16, 65536, 20000, 29999, true, true},
+        {"delete 8 of 16 columns", "deleteColumnAction", 16, 65536, 4, 11, false, false},
+        {"insert 8 columns (65,536 rows)", "insertColumnAction", 16, 65536, 4, 11, false, true},
+        {"delete 500,000 of 1,048,576 rows", "deleteRowAction", 4, 1048576, 1, 500000, true, false},
+        {"insert 500,000 rows (4 cols)", "insertRowAction", 4, 524288, 1, 500000, true, true},
+        {"delete 32,000 of 65,536 columns", "deleteColumnAction", 65536, 64, 1, 32000, false, false},
+        {"insert 32,000 columns (64 rows)", "insertColumnAction", 32768, 64, 1, 32000, false, true},
+    };
+    for (const TLinesCase& c : linesCases) {
+        const TTable lineTable = BigTable(c.cols, c.rows);
+        const int count = c.last - c.first + 1;
+        const int colsAfter = c.cols + (c.rows_ ? 0 : c.insert ? count : -count);
+        const int rowsAfter = c.rows + (!c.rows_ ? 0 : c.insert ? count : -count);
+        const auto reset = [&] {
+            TTable table = lineTable;
+            table.MarkSaved();
+            form->RestoreTable(std::move(table));
+            if (c.rows_)
+                Grid(*form)->SelectRows(c.first, c.last);
+            else
+                Grid(*form)->SelectColumns(c.first, c.last);
+            QApplication::processEvents();
+        };
+        const auto check = [&] {
+            const TGridShape& shape = document.Table().Grid;
+            if (shape.ColCount() == colsAfter && shape.RowCount() == rowsAfter) return;
+            std::printf("%s: %d x %d left, not %d x %d\n", c.what, shape.ColCount(),
+                        shape.RowCount(), colsAfter, rowsAfter);
+            std::exit(1);
+        };
+        const TFigures command = Best(meter, reset, [&] {
+            TStringGrid* grid = Grid(*form);
+            grid->CommandGuard([&] { Action(*form, c.action)->trigger(); });
+            check();
+        });
+        const TFigures blocking = Best(meter, reset, [&] {
+            document.ChangeCounts(QStringLiteral("行の挿入"), colsAfter, rowsAfter,
+                                  [&](TEditStep& step, TTable& changed) {
+                                      if (c.rows_ && c.insert)
+                                          step.InsertRows(changed, c.first, count, QString());
+                                      else if (c.insert)
+                                          step.InsertColumns(changed, c.first, count, QString());
+                                      else if (c.rows_)
+                                          step.DeleteRows(changed, c.first, count);
+                                      else
+                                          step.DeleteColumns(changed, c.first, count);
+                                  });
+            check();
+        });
+        Report(c.what, command, blocking);
+    }
     form.reset();
     return 0;
 }

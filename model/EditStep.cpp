@@ -327,6 +327,11 @@ void TEditStep::DeleteRows(TTable& table, int first, int count) {
     Add(LineChanges::Delete(table, true, first, count), table);
 }
 
+void TEditStep::PutLines(TTable& table, TBuiltLines& built) {
+    Reserve();
+    Add(LineChanges::Put(table, built), table);
+}
+
 void TEditStep::DeleteColumns(TTable& table, int first, int count) {
     Reserve();
     Add(LineChanges::Delete(table, false, first, count), table);

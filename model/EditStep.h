@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "model/Table.h"
+
+struct TBuiltLines;
 #include "platform/CellRange.h"
 
 // One change of a step, with what it needs to go both ways.
@@ -67,6 +69,10 @@ class TEditStep {
     void InsertColumns(TTable& table, int at, int count, const QString& refusal);
     void DeleteRows(TTable& table, int first, int count);
     void DeleteColumns(TTable& table, int first, int count);
+    // Rows inserted or deleted, or columns inserted, as built apart from the table (see
+    // BuildLines): the same change as the commands above. What the table had in their place
+    // is left in `built`.
+    void PutLines(TTable& table, TBuiltLines& built);
     void DeleteRow(TTable& table, int row) { DeleteRows(table, row, 1); }
     void DeleteColumn(TTable& table, int col) { DeleteColumns(table, col, 1); }
     void SetColWidth(TTable& table, int col, int width);

@@ -107,4 +107,17 @@ std::unique_ptr<TTableChange> Delete(TTable& table, bool rows, int first, int co
     return change;
 }
 
+std::unique_ptr<TTableChange> Put(TTable& table, TBuiltLines& built) {
+    if (built.Kind != TBuiltLines::TKind::DeleteRows) {
+        auto change = std::make_unique<InsertedChange>(
+            built.Kind == TBuiltLines::TKind::InsertRows, built.At, built.Count, built.Refusal);
+        PutBuiltLines(table, built);
+        return change;
+    }
+    auto change = std::make_unique<RemovedChange>(true);
+    PutBuiltLines(table, built);
+    change->Take(std::move(built.Removed));
+    return change;
+}
+
 }  // namespace LineChanges

@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+#include "model/BuiltLines.h"
 #include "model/EditStep.h"
 
 namespace LineChanges {
@@ -16,5 +17,8 @@ std::unique_ptr<TTableChange> Grow(TTable& table, int cols, int rows, const QStr
 std::unique_ptr<TTableChange> Insert(TTable& table, bool rows, int at, int count,
                                      const QString& refusal);
 std::unique_ptr<TTableChange> Delete(TTable& table, bool rows, int first, int count);
+// The change Insert or Delete makes, made by moving in lines built apart (see BuildLines):
+// the same change, taken back and made again the same way.
+std::unique_ptr<TTableChange> Put(TTable& table, TBuiltLines& built);
 
 }  // namespace LineChanges

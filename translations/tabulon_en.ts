@@ -557,6 +557,18 @@
         <source>行</source>
         <translation>rows</translation>
     </message>
+    <message>
+        <source>削除中</source>
+        <translation>Deleting</translation>
+    </message>
+    <message>
+        <source>セル</source>
+        <translation>cells</translation>
+    </message>
+    <message>
+        <source>挿入中</source>
+        <translation>Inserting</translation>
+    </message>
 </context>
 <context>
     <name>TMainForm</name>

@@ -23,6 +23,7 @@
 #include "dialogs/CsvImportDlg.h"
 #include "dialogs/ProgressDlg.h"
 #include "files/CsvImport.h"
+#include "model/EditStep.h"
 #include "files/CsvReader.h"
 #include "files/CsvWriter.h"
 #include "files/HtmlTableReader.h"
@@ -38,7 +39,10 @@ namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 
-enum class Command { Open, ImportCommaText, ImportCsv, Save, ExportCsv, PasteHtml, PasteText, FitRows, FitColumns };
+enum class Command {
+    Open, ImportCommaText, ImportCsv, Save, ExportCsv, PasteHtml, PasteText, FitRows, FitColumns,
+    InsertRows, DeleteRows, InsertColumns
+};
 
 const char* Name(Command c) {
     switch (c) {
@@ -51,9 +55,15 @@ const char* Name(Command c) {
         case Command::PasteText: return "paste of tab text";
         case Command::FitRows: return "fit of every row";
         case Command::FitColumns: return "fit of every column";
+        case Command::InsertRows: return "insert of rows";
+        case Command::DeleteRows: return "delete of rows";
+        case Command::InsertColumns: return "insert of columns";
     }
     return "";
 }
+
+// The data rows of the fixture's table.
+constexpr int kFixtureRows = 20000;
 
 // Everything a stopped command must leave as it was.
 struct TState {
@@ -194,6 +204,23 @@ class BackgroundCommands : public MainWindowTest {
                         Grid(*form)->OnFitColumn(1);
                 });
                 break;
+            case Command::InsertRows:
+                // 15,000 rows in the middle; columns 1 to 3.
+                Grid(*form)->SelectRows(100, 15099);
+                expectError();
+                Action(*form, "insertRowAction")->trigger();
+                break;
+            case Command::DeleteRows:
+                Grid(*form)->SelectRows(100, 15099);
+                dialogs->ExpectConfirm(S("選択した 15000 行を削除しますか？"), true);
+                expectError();
+                Action(*form, "deleteRowAction")->trigger();
+                break;
+            case Command::InsertColumns:
+                Grid(*form)->SelectColumns(1, 3);
+                expectError();
+                Action(*form, "insertColumnAction")->trigger();
+                break;
             case Command::ExportCsv:
                 dialogs->ExpectSaveFile(csvTarget);
                 dialogs->ExpectExec([](QDialog& dialog) {
@@ -207,7 +234,7 @@ class BackgroundCommands : public MainWindowTest {
         Settle();
     }
 
-    static constexpr int kRows = 20000;
+    static constexpr int kRows = kFixtureRows;
     QTemporaryDir dir;
     QString workFile, csvFile, target, csvTarget;
 };
@@ -253,7 +280,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, StoppedCommand,
                                            Command::ImportCsv, Command::Save,
                                            Command::ExportCsv, Command::PasteHtml,
                                            Command::PasteText, Command::FitRows,
-                                           Command::FitColumns),
+                                           Command::FitColumns, Command::InsertRows,
+                                           Command::DeleteRows, Command::InsertColumns),
                          [](const auto& info) {
                              std::string name = Name(info.param);
                              std::erase(name, ' ');
@@ -315,7 +343,8 @@ TEST_F(BackgroundCommands, CommandsAreRefusedWhileOneRuns) {
     };
     QObject::connect(&form->Jobs(), &TBackgroundJob::started, form.get(), [&] {
         // Whatever would change the table or start another long command.
-        for (const char* action : {"addRowAction", "insertColumnAction", "undoAction", "pasteAction",
+        for (const char* action : {"addRowAction", "insertColumnAction", "insertRowAction",
+                                   "deleteRowAction", "undoAction", "pasteAction",
                                    "saveAction", "exportCsvAction", "openAction",
                                    "importCsvAction", "newTableAction"}) {
             SCOPED_TRACE(action);
@@ -333,7 +362,7 @@ TEST_F(BackgroundCommands, CommandsAreRefusedWhileOneRuns) {
         checked = true;
     });
     Trigger(Command::Save);
-    EXPECT_EQ(tried, 9);
+    EXPECT_EQ(tried, 11);
     EXPECT_FALSE(form->Modified()) << "the save itself went to its end";
     EXPECT_EQ(ReadBytes(target), WorkFileBytes(form->CurrentTable()));
     // Once it ended, commands work again.
@@ -404,6 +433,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "メモリが不足しています."},
         TWorkerFailure{"FitOutOfMemory", Command::FitRows, [] { throw std::bad_alloc(); },
                        "メモリが不足しています."},
+        TWorkerFailure{"InsertRowsOutOfMemory", Command::InsertRows,
+                       [] { throw std::bad_alloc(); }, "メモリが不足しています."},
+        TWorkerFailure{"DeleteRowsOutOfMemory", Command::DeleteRows,
+                       [] { throw std::bad_alloc(); }, "メモリが不足しています."},
+        TWorkerFailure{"InsertColumnsOutOfMemory", Command::InsertColumns,
+                       [] { throw std::bad_alloc(); }, "メモリが不足しています."},
         TWorkerFailure{"PasteTextFails", Command::PasteText,
                        [] { throw TabulonError(S("貼り付け出来ません")); }, "貼り付け出来ません."}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -497,5 +532,92 @@ TEST_F(BackgroundCommands, TheSameResultsAsTheDirectCalls) {
         }
     }
 }
+
+// Rows and columns inserted and deleted through the window, at the start, in the middle and at
+// the end, by whole lines or by cells: the table the model's own step gives, and the same
+// table again after an undo and a redo. A short one never shows the progress window.
+struct TWindowLinesCase {
+    const char* name;
+    bool rows, insert, wholeLines;
+    int first, last;
+};
+
+class LinesThroughTheWindow : public BackgroundCommands,
+                              public ::testing::WithParamInterface<TWindowLinesCase> {};
+
+TEST_P(LinesThroughTheWindow, GiveWhatTheModelGivesThroughUndoAndRedo) {
+    const TWindowLinesCase& c = GetParam();
+    form->Jobs().ShowAfterMs = 500;
+    form->Jobs().WorkerProbe = nullptr;
+    const TTable start = form->CurrentTable();
+    const int count = c.last - c.first + 1;
+    TTable direct = start;
+    {
+        TEditStep step(S("step"), direct);
+        if (c.rows && c.insert)
+            step.InsertRows(direct, c.first, count, QString());
+        else if (c.rows)
+            step.DeleteRows(direct, c.first, count);
+        else if (c.insert)
+            step.InsertColumns(direct, c.first, count, QString());
+        else
+            step.DeleteColumns(direct, c.first, count);
+    }
+    if (c.wholeLines) {
+        if (c.rows)
+            Grid(*form)->SelectRows(c.first, c.last);
+        else
+            Grid(*form)->SelectColumns(c.first, c.last);
+    } else {
+        ClickCell(c.rows ? 2 : c.first, c.rows ? c.first : 2);
+        ClickCell(c.rows ? 3 : c.last, c.rows ? c.last : 3, Qt::ShiftModifier);
+    }
+    if (!c.insert)
+        dialogs->ExpectConfirm(count == 1 ? (c.rows ? S("選択された行を削除してもよろしいですか?")
+                                                    : S("選択された列を削除してもよろしいですか?"))
+                                          : (c.rows ? S("選択した %1 行を削除しますか？")
+                                                    : S("選択した %1 列を削除しますか？"))
+                                                .arg(count),
+                               true);
+    bool shown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, form.get(), [&] {
+        if (form->Jobs().ProgressWindow() && form->Jobs().ProgressWindow()->isVisible())
+            shown = true;
+    });
+    watch.start(1);
+    const char* action = c.rows ? (c.insert ? "insertRowAction" : "deleteRowAction")
+                                : (c.insert ? "insertColumnAction" : "deleteColumnAction");
+    Action(*form, action)->trigger();
+    Settle();
+    EXPECT_TRUE(dialogs->AllAnswered());
+    EXPECT_FALSE(shown) << "a short command shows no progress window";
+    EXPECT_TRUE(form->CurrentTable() == direct);
+    EXPECT_TRUE(form->Modified());
+    Action(*form, "undoAction")->trigger();
+    EXPECT_TRUE(form->CurrentTable() == start);
+    Action(*form, "redoAction")->trigger();
+    EXPECT_TRUE(form->CurrentTable() == direct);
+    EXPECT_EQ(WorkFileBytes(form->CurrentTable()), WorkFileBytes(direct));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , LinesThroughTheWindow,
+    ::testing::Values(
+        TWindowLinesCase{"InsertRowsAtTheStart", true, true, true, 1, 300},
+        TWindowLinesCase{"InsertRowsInTheMiddle", true, true, true, 5000, 5999},
+        TWindowLinesCase{"InsertRowsNearTheTopByCells", true, true, false, 4, 8},
+        TWindowLinesCase{"InsertOneRowAtTheEnd", true, true, true, kFixtureRows, kFixtureRows},
+        TWindowLinesCase{"DeleteRowsAtTheStart", true, false, true, 1, 300},
+        TWindowLinesCase{"DeleteRowsInTheMiddle", true, false, true, 5000, 5999},
+        TWindowLinesCase{"DeleteRowsNearTheTopByCells", true, false, false, 4, 8},
+        TWindowLinesCase{"DeleteOneRowAtTheEnd", true, false, true, kFixtureRows, kFixtureRows},
+        TWindowLinesCase{"DeleteAllButOneRow", true, false, true, 2, kFixtureRows},
+        TWindowLinesCase{"InsertColumnsAtTheStart", false, true, true, 1, 2},
+        TWindowLinesCase{"InsertOneColumnInTheMiddleByCells", false, true, false, 2, 2},
+        TWindowLinesCase{"InsertOneColumnAtTheEnd", false, true, true, 3, 3},
+        TWindowLinesCase{"DeleteColumnsAtTheStart", false, false, true, 1, 2},
+        TWindowLinesCase{"DeleteOneColumnAtTheEnd", false, false, false, 3, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,15 +1,21 @@
 // On a real display: a large work file opened through the real open chooser runs on its
 // worker while the window is moved, resized and repainted; the progress window shows after
-// half a second, its 中 止 is pressed with the real pointer, and the table is as before.
+// half a second, its 中 止 is pressed with the real pointer, and the table is as before. A
+// large deletion of rows from the tool bar is stopped the same way, then done to the file.
 #include <QLabel>
+#include <QMessageBox>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTimer>
 #include <atomic>
 #include <thread>
+#include <utility>
 
 #include "app/BackgroundJob.h"
 #include "dialogs/ProgressDlg.h"
+#include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
+#include "model/EditStep.h"
 #include "tests/display/RealDisplay.h"
 #include "tests/support/DocumentCells.h"
 
@@ -135,6 +141,84 @@ TEST_F(JobDisplay, KeysAndClicksWhileAnOpenRunsAreDroppedWithTheReasonShown) {
     EXPECT_TRUE(checked);
     EXPECT_TRUE(form->CurrentTable() == small) << "the open went to its end, and only it";
     EXPECT_EQ(TitleField(*form)->text(), QStringLiteral("開いた表"));
+}
+
+TEST_F(JobDisplay, ALargeRowDeletionIsStoppedByThePointerThenDoneDownToTheFile) {
+    HandOverTable(*form, [](TTable& table) {
+        table.Grid.SetColCount(4);
+        table.Grid.SetRowCount(20001);
+        table.InitCellInfo();
+        for (int c = 1; c < 4; ++c)
+            for (int r = 1; r <= 20000; ++r)
+                table.CellInfo[c][r].Text = QStringLiteral("元%1-%2").arg(c).arg(r);
+    });
+    const TTable before = form->CurrentTable();
+    const bool couldUndo = form->Document().History().CanUndo();
+    TTable direct = before;
+    {
+        TEditStep step(QStringLiteral("step"), direct);
+        step.DeleteRows(direct, 100, 15000);
+    }
+    Grid(*form)->SelectRows(100, 15099);
+    const QPoint button = Button(*form, "deleteRowButton")
+                              ->mapToGlobal(Button(*form, "deleteRowButton")->rect().center());
+    QString asked;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&asked] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            asked = box->text();
+    });
+    watch.start(50);
+    const QString clickAndYes = QStringLiteral(
+        "xdotool mousemove %1 %2 click 1\nwait_other_active\nsleep 0.3\nxdotool key Return\n")
+                                    .arg(button.x()).arg(button.y());
+
+    // The first time the worker waits at its first report until the window showed and its
+    // 中 止 was pressed.
+    std::atomic<bool> release{false};
+    std::atomic<int> reports{0};
+    form->Jobs().WorkerProbe = [&](std::int64_t, std::int64_t) {
+        if (++reports == 1)
+            while (!release) std::this_thread::yield();
+    };
+    bool stopNext = true, stopped = false;
+    QString titleShown;
+    QObject::connect(&form->Jobs(), &TBackgroundJob::started, form.get(), [&] {
+        if (!std::exchange(stopNext, false)) return;
+        QTimer::singleShot(0, form.get(), [&] {
+            TProgressForm* progress = form->Jobs().ProgressWindow();
+            ASSERT_TRUE(WaitFor([&] { return progress->isVisible(); }));
+            titleShown = progress->windowTitle();
+            Screenshot(QStringLiteral("job-delete-rows-progress"));
+            Click(progress->findChild<QPushButton*>(QStringLiteral("stopButton")));
+            ASSERT_TRUE(WaitFor([&] { return progress->Cancelled(); }));
+            stopped = true;
+            release = true;
+        });
+    });
+    RunScript(clickAndYes);
+    ASSERT_TRUE(WaitFor([&] { return release.load(); }));
+    ASSERT_TRUE(WaitFor([&] { return !form->Jobs().Busy(); }));
+    release = true;
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(asked, QStringLiteral("選択した 15000 行を削除しますか？"));
+    EXPECT_EQ(titleShown, QStringLiteral("削除中"));
+    EXPECT_TRUE(form->CurrentTable() == before) << "the table as before";
+    EXPECT_EQ(form->Document().History().CanUndo(), couldUndo);
+
+    // Again, to its end, and saved.
+    form->Jobs().WorkerProbe = nullptr;
+    asked.clear();
+    RunScript(clickAndYes);
+    ASSERT_TRUE(WaitFor([&] { return Grid(*form)->RowCount() == 5001; }));
+    watch.stop();
+    EXPECT_EQ(asked, QStringLiteral("選択した 15000 行を削除しますか？"));
+    EXPECT_TRUE(form->CurrentTable() == direct);
+    Screenshot(QStringLiteral("job-delete-rows-done"));
+    const QString file = SaveThroughTheDialog(QStringLiteral("deleted.tbn"));
+    TTable saved = FreshTable();
+    ASSERT_NO_THROW(ReadWorkFile(file, saved));
+    EXPECT_TRUE(saved == direct);
 }
 
 }  // namespace
