@@ -162,13 +162,7 @@ TEST_F(JobDisplay, ALargeRowDeletionIsStoppedByThePointerThenDoneDownToTheFile) 
     Grid(*form)->SelectRows(100, 15099);
     const QPoint button = Button(*form, "deleteRowButton")
                               ->mapToGlobal(Button(*form, "deleteRowButton")->rect().center());
-    QString asked;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&asked] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            asked = box->text();
-    });
-    watch.start(50);
+    TQuestionWatch watch;
     const QString clickAndYes = QStringLiteral(
         "xdotool mousemove %1 %2 click 1\nwait_other_active\nsleep 0.3\nxdotool key Return\n")
                                     .arg(button.x()).arg(button.y());
@@ -201,18 +195,18 @@ TEST_F(JobDisplay, ALargeRowDeletionIsStoppedByThePointerThenDoneDownToTheFile) 
     ASSERT_TRUE(WaitFor([&] { return !form->Jobs().Busy(); }));
     release = true;
     EXPECT_TRUE(stopped);
-    EXPECT_EQ(asked, QStringLiteral("選択した 15000 行を削除しますか？"));
+    EXPECT_EQ(watch.asked, QStringLiteral("選択した 15000 行を削除しますか？"));
     EXPECT_EQ(titleShown, QStringLiteral("削除中"));
     EXPECT_TRUE(form->CurrentTable() == before) << "the table as before";
     EXPECT_EQ(form->Document().History().CanUndo(), couldUndo);
 
     // Again, to its end, and saved.
     form->Jobs().WorkerProbe = nullptr;
-    asked.clear();
+    watch.asked.clear();
     RunScript(clickAndYes);
     ASSERT_TRUE(WaitFor([&] { return Grid(*form)->RowCount() == 5001; }));
-    watch.stop();
-    EXPECT_EQ(asked, QStringLiteral("選択した 15000 行を削除しますか？"));
+    watch.Stop();
+    EXPECT_EQ(watch.asked, QStringLiteral("選択した 15000 行を削除しますか？"));
     EXPECT_TRUE(form->CurrentTable() == direct);
     Screenshot(QStringLiteral("job-delete-rows-done"));
     const QString file = SaveThroughTheDialog(QStringLiteral("deleted.tbn"));

@@ -9,11 +9,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "app/FormFactory.h"
@@ -26,6 +28,23 @@
 // Generous, for the sanitizer build on a busy machine; every wait ends as soon as its
 // condition holds.
 constexpr int kWaitMs = 30000;
+
+// Keeps the text of the question box last shown, looking every 50 ms while it lives.
+class TQuestionWatch {
+  public:
+    TQuestionWatch() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                asked = box->text();
+        });
+        timer_.start(50);
+    }
+    void Stop() { timer_.stop(); }
+    QString asked;
+
+  private:
+    QTimer timer_;
+};
 
 class RealDisplayTest : public ::testing::Test {
   protected:

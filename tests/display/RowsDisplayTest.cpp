@@ -61,20 +61,14 @@ TEST_F(RowsOnScreen, InsertDeleteUndoAndFitDownToTheFile) {
     Screenshot(QStringLiteral("rows-inserted"));
 
     // The tool bar's 行の削除 asks about the two selected rows; Return answers Yes.
-    QString asked;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&asked] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            asked = box->text();
-    });
-    watch.start(50);
+    TQuestionWatch watch;
     const QPoint button = Button(*form, "deleteRowButton")
                               ->mapToGlobal(Button(*form, "deleteRowButton")->rect().center());
     RunScript(QStringLiteral("xdotool mousemove %1 click 1\nwait_other_active\nsleep 0.3\n"
                              "xdotool key Return\nwait_main_active\n")
                   .arg(XY(button)));
-    watch.stop();
-    EXPECT_EQ(asked, QStringLiteral("選択した 2 行を削除しますか？"));
+    watch.Stop();
+    EXPECT_EQ(watch.asked, QStringLiteral("選択した 2 行を削除しますか？"));
     ASSERT_TRUE(WaitFor([this] { return Grid(*form)->RowCount() == 5; }));
     EXPECT_EQ(form->CurrentTable().CellInfo[1][2].Text, QStringLiteral("r2"));
 
