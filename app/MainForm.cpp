@@ -29,7 +29,6 @@
 #include "platform/AccessibleNames.h"
 #include "platform/ComboAccessible.h"
 #include "platform/SystemColors.h"
-#include "platform/Version.h"
 #include "platform/WindowStyle.h"
 
 namespace {
@@ -675,7 +674,11 @@ void TMainForm::FormCreate() {
     });
     fontBox_->clear();
     fontBox_->addItems(families);
-    for (int i = 0; i < fontBox_->count(); ++i) MarkSubstitutedFace(i);
+    // The listed families draw themselves; only the names added above may be drawn by another.
+    for (const QString& added :
+         {QStringLiteral("Default"), DefaultFontName(), QStringLiteral("ＭＳ ゴシック")})
+        if (const int i = fontBox_->findText(added, Qt::MatchExactly); i >= 0)
+            MarkSubstitutedFace(i);
     fontBox_->setCurrentIndex(-1);
     // The dropped list shows every name whole, though the box itself stays narrow.
     const QFontMetrics metrics(fontBox_->view()->font());

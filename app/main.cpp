@@ -1,6 +1,6 @@
 // Program entry: the program's and Qt's texts in the desktop's language (Japanese or
-// English), the lists as a screen reader reads them, the windows, the file named on the
-// command line, the recovery copy and the event loop.
+// English), the windows, the file named on the command line, the recovery copy and the
+// event loop.
 #include <QApplication>
 #include <QSettings>
 #include <QTimer>
@@ -10,14 +10,12 @@
 #include "app/QtTranslation.h"
 #include "app/RecoveryCopy.h"
 #include "output/OutputSettings.h"
-#include "platform/ComboAccessible.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const TUiLanguage language = SystemUiLanguage();
     InstallProgramTranslation(app, language);
     InstallQtTranslation(app, language);
-    InstallComboAccessibility();
     const std::unique_ptr<TMainForm> mainForm = CreateForms(OpenProgramSettings());
     TMainForm& window = *mainForm;
     TRecoveryCopy recovery(

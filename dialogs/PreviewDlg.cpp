@@ -21,6 +21,11 @@ int PixelBlock(qreal devicePixelRatio) {
     return std::max(1, static_cast<int>(std::floor(devicePixelRatio + 1e-6)));
 }
 
+// The size a page of `pixels` takes, in device-independent pixels, at `devicePixelRatio`.
+QSizeF ShownSize(QSize pixels, qreal devicePixelRatio) {
+    return QSizeF(pixels) * PixelBlock(devicePixelRatio) / devicePixelRatio;
+}
+
 // The page picture: its pixels drawn as blocks of whole device pixels, never smoothed,
 // whatever the screen's scale. The label's pixmap stays the page's own pixels.
 class TPageImage : public QLabel {
@@ -29,8 +34,7 @@ class TPageImage : public QLabel {
 
     // The label's size for a page of `pixels` at the label's own device pixel ratio.
     QSize ShownSize(QSize pixels) const {
-        const qreal ratio = devicePixelRatioF();
-        return (QSizeF(pixels) * PixelBlock(ratio) / ratio).toSize();
+        return ::ShownSize(pixels, devicePixelRatioF()).toSize();
     }
 
   protected:
@@ -42,8 +46,7 @@ class TPageImage : public QLabel {
         }
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        const qreal ratio = p.device()->devicePixelRatioF();
-        const QSizeF shown = QSizeF(page.size()) * PixelBlock(ratio) / ratio;
+        const QSizeF shown = ::ShownSize(page.size(), p.device()->devicePixelRatioF());
         p.drawPixmap(QRectF(QPointF(0, 0), shown), page, QRectF(page.rect()));
     }
 };

@@ -1,6 +1,5 @@
 #include "files/Common.h"
 
-#include <algorithm>
 #include <array>
 
 namespace {

@@ -125,11 +125,11 @@ QByteArray WorkFileBytes(const TTable& table, const TProgress& progress) {
                QStringLiteral("   <Title>") + XmlText(table.Title) + QStringLiteral("</Title>"));
     AppendLine(out, u"   <Grid>");
     FontNameBytes font;
+    const std::int64_t cells = std::int64_t{grid.ColCount()} * grid.RowCount();
     for (int c = 0; c < grid.ColCount(); ++c) {
         AppendAscii(out, "      <Col width=\"");
         AppendNumber(out, grid.ColWidth(c));
         AppendAscii(out, "\">\r\n");
-        const std::int64_t cells = std::int64_t{grid.ColCount()} * grid.RowCount();
         for (int r = 0; r < grid.RowCount(); ++r) {
             if (progress && r % 4096 == 0) progress(std::int64_t{c} * grid.RowCount() + r, cells);
             const TCellInfo& cell = table.CellInfo[c][r];

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -119,7 +120,6 @@ void EncodeInto(QStringView text, QByteArray& out, bool standInsAsBytes, Sink on
     const qsizetype n = text.size();
     // Room for two bytes a unit is made once and written straight into; only a character
     // without a code leaves it, to be written by `onUnmappable`.
-    out.reserve(out.size() + n * 2);
     qsizetype at = out.size();
     out.resize(at + n * 2);
     char* o = out.data() + at;
@@ -159,45 +159,58 @@ void EncodeInto(QStringView text, QByteArray& out, bool standInsAsBytes, Sink on
     out.truncate(o - out.constData());
 }
 
-// Decodes `bytes` into `o` (room for a unit a byte, and one more for a lead byte held over)
-// and returns the units written. A lead byte held over from earlier pieces (`pendingLead`
-// from 0) is joined with the first byte. A lead byte that ends the bytes is held over in
-// `pendingLead` when that is given, and otherwise becomes its stand-in.
-qsizetype DecodeInto(QByteArrayView bytes, char16_t* o, int* pendingLead) {
+// Decodes `bytes` character by character: each UTF-16 unit goes to `put`, and runs of
+// ASCII (markup and numbers) to `putAscii(from, count)`, eight bytes at a time. A lead byte
+// held over from earlier pieces (`pendingLead` from 0) is joined with the first byte. A lead
+// byte that ends the bytes is held over in `pendingLead` when that is given, and otherwise
+// becomes its stand-in.
+template <typename Put, typename PutAscii>
+void DecodeEach(QByteArrayView bytes, int* pendingLead, Put put, PutAscii putAscii) {
     const Tables& t = GetTables();
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
-    qsizetype k = 0;
     qsizetype i = 0;
     if (pendingLead && *pendingLead >= 0 && n > 0) {
         const int lead = *pendingLead;
         *pendingLead = -1;
         const char16_t pair = t.pairs[static_cast<size_t>((lead << 8) | p[0])];
         if (pair != kInvalid) {
-            o[k++] = pair;
+            put(pair);
             i = 1;
         } else {
-            o[k++] = static_cast<char16_t>(kByteStandIn + lead);
+            put(static_cast<char16_t>(kByteStandIn + lead));
         }
     }
-    for (; i < n; ++i) {
+    while (i < n) {
+        qsizetype ascii = i;
+        while (ascii + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + ascii, 8);
+            if (word & 0x8080808080808080ULL) break;
+            ascii += 8;
+        }
+        if (ascii > i) {
+            putAscii(p + i, ascii - i);
+            i = ascii;
+            if (i == n) break;
+        }
         const unsigned char b = p[i];
         if (b < 0x80) {
-            o[k++] = b;
+            put(b);
         } else if (!IsLeadByte(b)) {
-            o[k++] = t.single[b];
+            put(t.single[b]);
         } else if (i + 1 < n && t.pairs[(b << 8) | p[i + 1]] != kInvalid) {
-            o[k++] = t.pairs[(b << 8) | p[i + 1]];
+            put(t.pairs[(b << 8) | p[i + 1]]);
             ++i;
         } else if (i + 1 == n && pendingLead) {
             *pendingLead = b;
         } else {
             // A lead byte that starts no character keeps its byte as a stand-in, so the
             // bytes come back unchanged when the text is saved.
-            o[k++] = static_cast<char16_t>(kByteStandIn + b);
+            put(static_cast<char16_t>(kByteStandIn + b));
         }
+        ++i;
     }
-    return k;
 }
 
 }  // namespace
@@ -205,8 +218,6 @@ qsizetype DecodeInto(QByteArrayView bytes, char16_t* o, int* pendingLead) {
 namespace Cp932 {
 
 void Utf8StreamDecoder::Decode(QByteArrayView bytes, bool last, QByteArray& out) {
-    const Tables& t = GetTables();
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
     // No character takes more than three bytes in UTF-8: the code page's characters all
     // lie in the Basic Multilingual Plane, none a surrogate, and one byte makes at most one.
@@ -225,45 +236,10 @@ void Utf8StreamDecoder::Decode(QByteArrayView bytes, bool last, QByteArray& out)
             *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
         }
     };
-    qsizetype i = 0;
-    // The same decoding as DecodeInto, written as UTF-8 as it goes.
-    if (pendingLead_ >= 0 && n > 0) {
-        const int lead = pendingLead_;
-        pendingLead_ = -1;
-        const char16_t pair = t.pairs[static_cast<size_t>((lead << 8) | p[0])];
-        if (pair != kInvalid) {
-            put(pair);
-            i = 1;
-        } else {
-            put(static_cast<char16_t>(kByteStandIn + lead));
-        }
-    }
-    while (i < n) {
-        // Markup and numbers are ASCII: eight bytes at a time.
-        while (i + 8 <= n) {
-            std::uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            if (word & 0x8080808080808080ULL) break;
-            std::memcpy(o, &word, 8);
-            o += 8;
-            i += 8;
-        }
-        if (i == n) break;
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            *o++ = b;
-        } else if (!IsLeadByte(b)) {
-            put(t.single[b]);
-        } else if (i + 1 < n && t.pairs[(b << 8) | p[i + 1]] != kInvalid) {
-            put(t.pairs[(b << 8) | p[i + 1]]);
-            ++i;
-        } else if (i + 1 == n) {
-            pendingLead_ = b;
-        } else {
-            put(static_cast<char16_t>(kByteStandIn + b));
-        }
-        ++i;
-    }
+    DecodeEach(bytes, &pendingLead_, put, [&o](const unsigned char* from, qsizetype count) {
+        std::memcpy(o, from, static_cast<size_t>(count));
+        o += count;
+    });
     if (last && pendingLead_ >= 0) {
         put(static_cast<char16_t>(kByteStandIn + pendingLead_));
         pendingLead_ = -1;
@@ -274,7 +250,12 @@ void Utf8StreamDecoder::Decode(QByteArrayView bytes, bool last, QByteArray& out)
 QString Decode(QByteArrayView bytes) {
     // Never more characters than bytes: write straight into the buffer, then trim.
     QString out(bytes.size(), Qt::Uninitialized);
-    out.truncate(DecodeInto(bytes, reinterpret_cast<char16_t*>(out.data()), nullptr));
+    char16_t* const start = reinterpret_cast<char16_t*>(out.data());
+    char16_t* o = start;
+    DecodeEach(
+        bytes, nullptr, [&o](char16_t c) { *o++ = c; },
+        [&o](const unsigned char* from, qsizetype count) { o = std::copy(from, from + count, o); });
+    out.truncate(o - start);
     return out;
 }
 

@@ -71,9 +71,9 @@ bool ScreenFollowsPalette() {
 }
 
 QColor ScreenColor(TColor color) {
-    const auto bits = static_cast<std::uint32_t>(color);
-    if ((bits & 0xFF000000u) != 0x80000000u || !ScreenFollowsPalette()) return ResolveColor(color);
-    const auto role = RoleOf(static_cast<int>(bits & 0xFF));
+    const std::optional<int> index = SystemColorIndex(color);
+    if (!index || !ScreenFollowsPalette()) return ResolveColor(color);
+    const auto role = RoleOf(*index);
     if (!role) return ResolveColor(color);
     return QApplication::palette().color(role->first, role->second);
 }

@@ -49,12 +49,6 @@ QTextOption LineOption() {
 
 }  // namespace
 
-TShapedLine ShapeLine(const QString& line, const QFont& font) {
-    QTextLayout layout(line, font);
-    layout.setTextOption(LineOption());
-    return Shape(layout);
-}
-
 TShapedLines::TShapedLines(qsizetype capacity)
     : lines_(capacity), advances_(capacity), owner_(std::this_thread::get_id()) {}
 

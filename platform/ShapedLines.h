@@ -28,8 +28,6 @@ struct TShapedLine {
 // that either of them treats on its own (controls, separators, soft hyphens, objects).
 bool ShapesAsDrawn(const QString& line);
 
-// Lays `line` out in `font`.
-TShapedLine ShapeLine(const QString& line, const QFont& font);
 
 // At most about twice `capacity` values by key: when the recent ones fill up they become
 // the older ones and the older ones are dropped, so values used again soon stay and

@@ -31,10 +31,15 @@ QRgb SystemColor(int index) {
 
 }  // namespace
 
-QColor ResolveColor(TColor color) {
+std::optional<int> SystemColorIndex(TColor color) {
     const auto bits = static_cast<std::uint32_t>(color);
-    if ((bits & 0xFF000000u) == 0x80000000u)
-        return QColor(SystemColor(static_cast<int>(bits & 0xFF)));
+    if ((bits & 0xFF000000u) != 0x80000000u) return std::nullopt;
+    return static_cast<int>(bits & 0xFF);
+}
+
+QColor ResolveColor(TColor color) {
+    if (const std::optional<int> index = SystemColorIndex(color)) return QColor(SystemColor(*index));
+    const auto bits = static_cast<std::uint32_t>(color);
     return QColor(static_cast<int>(bits & 0xFF), static_cast<int>((bits >> 8) & 0xFF),
                   static_cast<int>((bits >> 16) & 0xFF));
 }

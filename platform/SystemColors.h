@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <cstdint>
+#include <optional>
 
 using TColor = std::int32_t;
 
@@ -19,6 +20,9 @@ constexpr TColor clBtnText = kSystemColorBase + 18;
 // other value (such as clNone, 0x1FFFFFFF) is read by its low three bytes alone, so a
 // colour from a file never fails to draw: clNone draws white.
 QColor ResolveColor(TColor color);
+
+// The index of a system colour code (kSystemColorBase + index); none for any other colour.
+std::optional<int> SystemColorIndex(TColor color);
 
 // The direct colour 0x00BBGGRR of an RGB colour.
 TColor ToTColor(const QColor& color);

@@ -179,6 +179,13 @@ struct TOptions {
         QStringLiteral("separator"),
         QStringLiteral("standard CSV input: auto, comma, semicolon or tab (default auto)."),
         QStringLiteral("SEP")};
+
+    // The options export alone takes, and those of how INPUT is read, in their help order.
+    QList<QCommandLineOption> ExportOnly() const {
+        return {out,        mode,       order,      title,  verbose,    pageSize,
+                repeatRows, repeatCols, keepAspect, format, padNumbers, removeStale};
+    }
+    QList<QCommandLineOption> Input() const { return {csv, encoding, separator}; }
 };
 
 // How INPUT is read, from --csv, --encoding and --separator.
@@ -243,13 +250,9 @@ class TCli {
             parser.addPositionalArgument(
                 QStringLiteral("OUTPUT"),
                 QStringLiteral("the work file written, or standard CSV when it ends in .csv."));
-            parser.addOptions({options_.csv, options_.encoding, options_.separator});
+            parser.addOptions(options_.Input());
         } else {
-            parser.addOptions({options_.out, options_.mode, options_.order, options_.title,
-                               options_.verbose, options_.pageSize, options_.repeatRows,
-                               options_.repeatCols, options_.keepAspect, options_.format,
-                               options_.padNumbers, options_.removeStale, options_.csv,
-                               options_.encoding, options_.separator});
+            parser.addOptions(options_.ExportOnly() + options_.Input());
         }
         return parser.helpText();
     }
@@ -316,13 +319,10 @@ class TCli {
     }
 
     int Convert(const QStringList& args) {
-        for (const QCommandLineOption* option :
-             {&options_.out, &options_.mode, &options_.order, &options_.title, &options_.verbose,
-              &options_.pageSize, &options_.repeatRows, &options_.repeatCols, &options_.keepAspect,
-              &options_.format, &options_.padNumbers, &options_.removeStale})
-            if (parser_.isSet(*option))
+        for (const QCommandLineOption& option : options_.ExportOnly())
+            if (parser_.isSet(option))
                 return UsageError(
-                    QStringLiteral("--%1 is an export option").arg(option->names().first()));
+                    QStringLiteral("--%1 is an export option").arg(option.names().first()));
         if (args.size() != 2) return UsageError(QStringLiteral("convert takes INPUT and OUTPUT"));
         const bool csvOutput = IsCsvName(args[1]);
         // --encoding is the standard CSV input's when there is one, else the CSV output's.
