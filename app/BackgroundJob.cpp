@@ -176,9 +176,13 @@ bool TBackgroundJob::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+void RefuseWhileBusy(const TBackgroundJob& jobs, const TDocument& document) {
+    if (jobs.Busy() || document.Held()) throw TBusyError();
+}
+
 bool RunHeld(TBackgroundJob& jobs, TDocument& document, const TBackgroundJob::TCaption& caption,
              const TBackgroundJob::TWork& work) {
-    if (jobs.Busy() || document.Held()) throw TBusyError();
+    RefuseWhileBusy(jobs, document);
     TDocument::THold hold(document);
     return jobs.Run(caption, work);
 }

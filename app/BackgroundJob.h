@@ -98,6 +98,10 @@ class TBackgroundJob : public QObject {
     bool quit_ = false;
 };
 
+// Refused with TBusyError while a job of `jobs` runs or `document` is held: what a command
+// that would change the table checks before it asks anything.
+void RefuseWhileBusy(const TBackgroundJob& jobs, const TDocument& document);
+
 // Runs `work` as a job of `jobs` while `document` is held still (TDocument::THold): refused
 // with TBusyError, before anything is held, while a job runs.
 bool RunHeld(TBackgroundJob& jobs, TDocument& document, const TBackgroundJob::TCaption& caption,

@@ -97,7 +97,7 @@ void TEditCommands::Clear() {
 void TEditCommands::PasteFromClipboard(bool withLook) {
     // A text field takes plain text only.
     if (view_.ActOnFocusedTextField(TTextFieldAction::Paste)) return;
-    if (jobs_.Busy() || document_.Held()) throw TBusyError();
+    RefuseWhileBusy(jobs_, document_);
     view_.StoreEditorText();
     // The clipboard is read here; its text is cut into cells on a worker, and a stop there
     // pastes nothing.

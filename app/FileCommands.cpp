@@ -20,12 +20,8 @@ bool TFileCommands::IsCsvName(const QString& path) {
     return path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
 }
 
-void TFileCommands::RefuseWhileBusy() const {
-    if (jobs_.Busy() || document_.Held()) throw TBusyError();
-}
-
 void TFileCommands::NewTable() {
-    RefuseWhileBusy();
+    RefuseWhileBusy(jobs_, document_);
     view_.StopEditing();
     // A changed table is asked about once: its answer decides the new table too.
     if (document_.Modified()) {
@@ -51,12 +47,12 @@ bool TFileCommands::MayDiscardTable() {
 }
 
 void TFileCommands::Save() {
-    RefuseWhileBusy();
+    RefuseWhileBusy(jobs_, document_);
     SaveTable();
 }
 
 void TFileCommands::SaveInPlace() {
-    RefuseWhileBusy();
+    RefuseWhileBusy(jobs_, document_);
     SaveInPlaceOrAsk();
 }
 
@@ -124,33 +120,34 @@ void TFileCommands::ImportCommaText() {
                        [this](const QString& path) { return LoadCommaText(path); });
 }
 
-std::optional<TTable> TFileCommands::LoadWorkFile(const QString& path) {
+std::optional<TTable> TFileCommands::ReadInBackground(
+    const std::function<TTable(const TProgress& progress)>& read) {
     std::optional<TTable> table;
-    const bool done =
-        InBackground(tr("読み込み中"), tr("バイト"), [&](const TProgress& progress) {
-            // Cells a work file does not reach keep what they held, so the reader starts
-            // from a copy of the open table, made on the worker too.
-            TTable read = document_.Table();
-            ReadWorkFile(path, read, workFileProbe_, progress);
-            table = std::move(read);
-        });
+    const bool done = InBackground(tr("読み込み中"), tr("バイト"),
+                                   [&](const TProgress& progress) { table = read(progress); });
     if (!done) return std::nullopt;
     return table;
 }
 
+std::optional<TTable> TFileCommands::LoadWorkFile(const QString& path) {
+    return ReadInBackground([&](const TProgress& progress) {
+        // Cells a work file does not reach keep what they held, so the reader starts from a
+        // copy of the open table, made on the worker too.
+        TTable read = document_.Table();
+        ReadWorkFile(path, read, workFileProbe_, progress);
+        return read;
+    });
+}
+
 std::optional<TTable> TFileCommands::LoadCommaText(const QString& path) {
-    std::optional<TTable> table;
-    const bool done =
-        InBackground(tr("読み込み中"), tr("バイト"), [&](const TProgress& progress) {
-            // An import sets title, counts and every cell, and keeps the sizes by position:
-            // it starts from the open table's shape alone.
-            TTable read;
-            read.Grid = document_.Table().Grid;
-            ImportCsvFile(path, read, progress);
-            table = std::move(read);
-        });
-    if (!done) return std::nullopt;
-    return table;
+    return ReadInBackground([&](const TProgress& progress) {
+        // An import sets title, counts and every cell, and keeps the sizes by position: it
+        // starts from the open table's shape alone.
+        TTable read;
+        read.Grid = document_.Table().Grid;
+        ImportCsvFile(path, read, progress);
+        return read;
+    });
 }
 
 void TFileCommands::ImportCsv() {
@@ -170,19 +167,15 @@ void TFileCommands::ImportCsv() {
                            }
                            // The dialog read the file by the same choices; the table is what it
                            // showed.
-                           std::optional<TTable> table;
-                           const bool done = InBackground(
-                               tr("読み込み中"), tr("バイト"), [&](const TProgress& progress) {
-                                   table = ReadCsvBytes(std::move(bytes), CsvTitle(path), options,
-                                                        shown, progress);
-                               });
-                           if (!done) return std::nullopt;
-                           return table;
+                           return ReadInBackground([&](const TProgress& progress) {
+                               return ReadCsvBytes(std::move(bytes), CsvTitle(path), options,
+                                                   shown, progress);
+                           });
                        });
 }
 
 void TFileCommands::ExportCsv() {
-    RefuseWhileBusy();
+    RefuseWhileBusy(jobs_, document_);
     view_.StoreEditorText();
     QString& lastName = document_.LastNames().csvExport;
     const std::optional<QString> name =
@@ -203,7 +196,7 @@ void TFileCommands::ExportCsv() {
 std::optional<QString> TFileCommands::LoadFromChosenFile(
     const QString& filter, QString& lastName, TFileKind kind,
     const std::function<std::optional<TTable>(const QString& path)>& load) {
-    RefuseWhileBusy();
+    RefuseWhileBusy(jobs_, document_);
     if (!MayDiscardTable()) return std::nullopt;
     const std::optional<QString> name =
         view_.Dialogs().OpenFileName(filter, StartName(lastName, kind));
@@ -218,7 +211,7 @@ std::optional<QString> TFileCommands::LoadFromChosenFile(
 }
 
 void TFileCommands::OpenDropped(const QString& path) {
-    RefuseWhileBusy();
+    RefuseWhileBusy(jobs_, document_);
     if (!MayDiscardTable()) return;
     // The file counts as the one last chosen, as if picked in the open dialog.
     if (IsCsvName(path)) {
@@ -235,7 +228,7 @@ void TFileCommands::OpenDropped(const QString& path) {
 }
 
 void TFileCommands::OpenRecent(const QString& path) {
-    RefuseWhileBusy();
+    RefuseWhileBusy(jobs_, document_);
     if (!QFileInfo::exists(path)) {
         if (places_) places_->RemoveRecentFile(path);
         ReadInputFile(path, path);  // throws the reader's message for the missing file

@@ -89,8 +89,9 @@ class TFileCommands {
     std::optional<QString> LoadFromChosenFile(
         const QString& filter, QString& lastName, TFileKind kind,
         const std::function<std::optional<TTable>(const QString& path)>& load);
-    // Throws TBusyError while a job runs: before anything is asked.
-    void RefuseWhileBusy() const;
+    // The table `read` gives, read as a background job; none when the user stopped it.
+    std::optional<TTable> ReadInBackground(
+        const std::function<TTable(const TProgress& progress)>& read);
     // Runs `work` as a background job while the table is held still.
     bool InBackground(const QString& title, const QString& unit,
                       const std::function<void(const TProgress& progress)>& work);

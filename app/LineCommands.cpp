@@ -36,7 +36,7 @@ void TLineCommands::AddColumn() {
 // Deleting takes every row the selection spans; one row is asked about as ever, several by
 // their number. A table keeps at least one data row.
 void TLineCommands::DeleteRows() {
-    if (jobs_.Busy() || document_.Held()) throw TBusyError();
+    RefuseWhileBusy(jobs_, document_);
     view_.StopEditing();
     const TTable& table = document_.Table();
     if (!table.CanDeleteRow()) {
@@ -94,7 +94,7 @@ void TLineCommands::DeleteColumns() {
 // Inserting puts as many rows as the selection spans before it; the selection then lies on
 // the new rows, as it lay before.
 void TLineCommands::InsertRows() {
-    if (jobs_.Busy() || document_.Held()) throw TBusyError();
+    RefuseWhileBusy(jobs_, document_);
     view_.StopEditing();
     const TCellRange sel = view_.Selection();
     const bool wholeCols = view_.WholeColumnsSelected(), wholeRows = view_.WholeRowsSelected();
@@ -106,7 +106,7 @@ void TLineCommands::InsertRows() {
 }
 
 void TLineCommands::InsertColumns() {
-    if (jobs_.Busy() || document_.Held()) throw TBusyError();
+    RefuseWhileBusy(jobs_, document_);
     view_.StopEditing();
     const TCellRange sel = view_.Selection();
     const bool wholeCols = view_.WholeColumnsSelected(), wholeRows = view_.WholeRowsSelected();
@@ -208,7 +208,7 @@ std::optional<std::vector<int>> TLineCommands::FittedSizes(
 }
 
 void TLineCommands::FitColumns(int col) {
-    if (jobs_.Busy() || document_.Held()) throw TBusyError();
+    RefuseWhileBusy(jobs_, document_);
     view_.StoreEditorText();  // typed text counts as the cell's
     const TCellRange sel = view_.Selection();
     const auto [first, last] =
@@ -225,7 +225,7 @@ void TLineCommands::FitColumns(int col) {
 }
 
 void TLineCommands::FitRows(int row) {
-    if (jobs_.Busy() || document_.Held()) throw TBusyError();
+    RefuseWhileBusy(jobs_, document_);
     view_.StoreEditorText();
     const TCellRange sel = view_.Selection();
     const auto [first, last] =
