@@ -58,33 +58,45 @@ TBackgroundJob::~TBackgroundJob() {
 void TBackgroundJob::WorkerLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return quit_ || task_; });
-        if (quit_) return;
-        std::function<void()> task = std::move(task_);
-        task_ = nullptr;
-        busyWorker_ = true;
+        changed_.wait(lock, [this] { return quit_ || !tasks_.empty(); });
+        // What was posted is done before the end: it owns memory nobody else frees.
+        if (tasks_.empty()) return;
+        std::function<void()> task = std::move(tasks_.front());
+        tasks_.pop_front();
         lock.unlock();
         task();  // catches whatever its work throws
         task = nullptr;
         lock.lock();
-        busyWorker_ = false;
+        ++finished_;
         changed_.notify_all();
     }
 }
 
-void TBackgroundJob::Hand(std::function<void()> task) {
+std::uint64_t TBackgroundJob::Hand(std::function<void()> task) {
     if (!worker_.joinable()) worker_ = std::thread([this] { WorkerLoop(); });
+    std::uint64_t number = 0;
     {
         std::lock_guard lock(mutex_);
-        task_ = std::move(task);
-        busyWorker_ = true;
+        tasks_.push_back(std::move(task));
+        number = ++handed_;
     }
     changed_.notify_all();
+    return number;
 }
 
-void TBackgroundJob::Wait() {
+void TBackgroundJob::Post(std::function<void()> task) {
+    Hand([task = std::move(task)] {
+        try {
+            task();
+        } catch (...) {
+            // Dropping frees memory and fails at nothing worth telling.
+        }
+    });
+}
+
+void TBackgroundJob::Wait(std::uint64_t task) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !task_ && !busyWorker_; });
+    changed_.wait(lock, [this, task] { return finished_ >= task; });
 }
 
 TProgressForm* TBackgroundJob::ProgressWindow() const { return progressWindow_; }
@@ -120,7 +132,7 @@ bool TBackgroundJob::Run(const TCaption& caption, const TWork& work) {
     std::atomic<bool> workerDone{false};
     // Whatever the work throws is caught on the worker and thrown again below, on this
     // thread, once the worker is joined.
-    Hand([&] {
+    const std::uint64_t task = Hand([&] {
         try {
             work(progress);
         } catch (const TJobCancelled&) {
@@ -144,7 +156,7 @@ bool TBackgroundJob::Run(const TCaption& caption, const TWork& work) {
     }
     // The loop also ends when the application quits: the work is stopped, not waited out.
     if (!workerDone) stopAsked_ = true;
-    Wait();
+    Wait(task);
     ticks.stop();
     qApp->removeEventFilter(this);
     progressWindow_->Finish();

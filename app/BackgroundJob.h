@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -51,11 +52,19 @@ class TBackgroundJob : public QObject {
     // is thrown again here, on the caller's thread. Throws TBusyError while a job runs.
     bool Run(const TCaption& caption, const TWork& work);
     bool Busy() const { return running_; }
+    // Runs `task` on the worker thread once what it was handed before is done, without
+    // waiting for it: for dropping what a job left behind, which nobody else holds and which
+    // may take a while to free. A job started meanwhile starts after it.
+    void Post(std::function<void()> task);
     // Asks the running job to stop at its next report.
     void Stop() { stopAsked_ = true; }
 
     // A job shorter than this never shows the progress window.
     int ShowAfterMs = 500;
+    // Work of at most this many cells, of the commands that measure it so (line steps), is
+    // done in place as one short step: a few ms even on a slow machine, less than a job
+    // takes to start and end. Tests set 0 to send all of it to the worker.
+    std::int64_t InPlaceCells = std::int64_t{1} << 18;
     // Called on the worker thread with every report, before the check for a stop; tests
     // stop or hold the work there at chosen points. The program sets none.
     std::function<void(std::int64_t done, std::int64_t total)> WorkerProbe;
@@ -76,9 +85,10 @@ class TBackgroundJob : public QObject {
 
   private:
     void Tick();
-    // Runs `task` on the worker thread and waits until it ended.
-    void Hand(std::function<void()> task);
-    void Wait();
+    // Hands `task` to the worker thread; Wait(number) waits until the task Hand numbered
+    // so has ended.
+    std::uint64_t Hand(std::function<void()> task);
+    void Wait(std::uint64_t task);
     void WorkerLoop();
 
     QWidget* window_;
@@ -93,8 +103,8 @@ class TBackgroundJob : public QObject {
     std::thread worker_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::function<void()> task_;  // handed over, not yet taken
-    bool busyWorker_ = false;     // a task runs
+    std::deque<std::function<void()>> tasks_;  // handed over, not yet taken, oldest first
+    std::uint64_t handed_ = 0, finished_ = 0;  // tasks handed over and ended, counted
     bool quit_ = false;
 };
 
