@@ -4,6 +4,7 @@
 
 #include "app/BackgroundJob.h"
 #include "files/WorkFileWriter.h"
+#include "platform/Errors.h"
 
 TDocument::TDocument() {
     table_.InitCellInfo();
@@ -91,6 +92,36 @@ std::optional<std::vector<TCellRange>> TDocument::Redo() {
     const TEditStep& step = history_.NextRedo();
     std::vector<TCellRange> ranges = step.Ranges();
     InCounts(step.ColsAfter(), step.RowsAfter(), [this] { history_.Redo(table_); });
+    emit historyChanged();
+    return ranges;
+}
+
+std::optional<TLinesPlan> TDocument::UndoPlan() const {
+    if (!history_.CanUndo()) return std::nullopt;
+    return history_.NextUndo().UndoPlan();
+}
+
+std::optional<TLinesPlan> TDocument::RedoPlan() const {
+    if (!history_.CanRedo()) return std::nullopt;
+    return history_.NextRedo().RedoPlan();
+}
+
+std::vector<TCellRange> TDocument::UndoBuilt(TBuiltLines& built) {
+    RefuseWhileHeld();
+    if (!history_.CanUndo()) ThrowGridIndexOutOfRange();
+    const TEditStep& step = history_.NextUndo();
+    std::vector<TCellRange> ranges = step.Ranges();
+    InCounts(step.ColsBefore(), step.RowsBefore(), [&] { history_.UndoBuilt(table_, built); });
+    emit historyChanged();
+    return ranges;
+}
+
+std::vector<TCellRange> TDocument::RedoBuilt(TBuiltLines& built) {
+    RefuseWhileHeld();
+    if (!history_.CanRedo()) ThrowGridIndexOutOfRange();
+    const TEditStep& step = history_.NextRedo();
+    std::vector<TCellRange> ranges = step.Ranges();
+    InCounts(step.ColsAfter(), step.RowsAfter(), [&] { history_.RedoBuilt(table_, built); });
     emit historyChanged();
     return ranges;
 }

@@ -68,6 +68,14 @@ class TDocument : public QObject {
     // no step to take.
     std::optional<std::vector<TCellRange>> Undo();
     std::optional<std::vector<TCellRange>> Redo();
+    // The lines to build apart from the table for the next undo (redo), when it is a step of
+    // whole lines (see TEditStep::UndoPlan); nothing otherwise.
+    std::optional<TLinesPlan> UndoPlan() const;
+    std::optional<TLinesPlan> RedoPlan() const;
+    // The next undo (redo) made by moving in lines built from its plan on the table as it is;
+    // what they replaced is left in `built`.
+    std::vector<TCellRange> UndoBuilt(TBuiltLines& built);
+    std::vector<TCellRange> RedoBuilt(TBuiltLines& built);
 
     // Replaces title, shape and cells by a table read in full; the new table is unchanged,
     // has no steps and no file yet (SetFilePath gives it the one it was read from).

@@ -11,6 +11,7 @@
 
 #include "app/BackgroundJob.h"
 #include "app/Document.h"
+#include "app/LineSteps.h"
 #include "app/TableView.h"
 #include "files/HtmlTableReader.h"
 #include "files/TabText.h"
@@ -24,16 +25,27 @@ constexpr std::int64_t kMaxHtmlCells = 100000;
 
 }  // namespace
 
-void TEditCommands::Undo() {
-    view_.StoreEditorText();
-    if (const std::optional<std::vector<TCellRange>> ranges = document_.Undo())
-        view_.ShowStep(*ranges);
-}
+void TEditCommands::Undo() { TakeStep(true); }
 
-void TEditCommands::Redo() {
+void TEditCommands::Redo() { TakeStep(false); }
+
+// A step of many whole lines is undone (redone) as the line commands make it: built on the
+// worker while the table is held, then moved in; stopped, it stays where it was in the history.
+void TEditCommands::TakeStep(bool undo) {
+    RefuseWhileBusy(jobs_, document_);
     view_.StoreEditorText();
-    if (const std::optional<std::vector<TCellRange>> ranges = document_.Redo())
-        view_.ShowStep(*ranges);
+    const std::optional<TLinesPlan> plan = undo ? document_.UndoPlan() : document_.RedoPlan();
+    std::optional<std::vector<TCellRange>> ranges;
+    if (plan && !MadeInPlace(jobs_, document_.Table(), *plan)) {
+        std::optional<TBuiltLines> built = BuildHeld(
+            jobs_, document_, {undo ? tr("元に戻し中") : tr("やり直し中"), tr("セル")}, *plan);
+        if (!built) return;
+        ranges = undo ? document_.UndoBuilt(*built) : document_.RedoBuilt(*built);
+        DropOnWorker(jobs_, std::move(*built));
+    } else {
+        ranges = undo ? document_.Undo() : document_.Redo();
+    }
+    if (ranges) view_.ShowStep(*ranges);
 }
 
 void TEditCommands::CopySelection() {

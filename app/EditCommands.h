@@ -39,6 +39,7 @@ class TEditCommands {
     void SelectAll();
 
   private:
+    void TakeStep(bool undo);
     // Puts the selection on the clipboard as tab-separated text and as an HTML table.
     void CopySelection();
     // Empties the selected cells' texts as one step named `label`.

@@ -7,10 +7,12 @@
 
 #include "app/BackgroundJob.h"
 #include "app/Document.h"
+#include "app/LineSteps.h"
 #include "app/TableView.h"
 #include "model/BuiltLines.h"
 #include "model/FitToContents.h"
 #include "model/Limits.h"
+#include "platform/Errors.h"
 #include "dialogs/Dialogs.h"
 
 void TLineCommands::AddRow() {
@@ -53,8 +55,8 @@ void TLineCommands::DeleteRows() {
                                      ? tr("選択された行を削除してもよろしいですか?")
                                      : tr("選択した %1 行を削除しますか？").arg(count)))
         return;
-    if (!ChangeLines(tr("行の削除"), {tr("削除中"), tr("セル")}, TBuiltLines::TKind::DeleteRows,
-                     sel.Top, count, {}))
+    if (!ChangeLines(tr("行の削除"), {tr("削除中"), tr("セル")},
+                     {TLinesPlan::TKind::DeleteRows, sel.Top, count, {}, nullptr}))
         return;
     // One row deleted keeps the current cell's row; several put it on their first row.
     if (count > 1) {
@@ -99,8 +101,9 @@ void TLineCommands::InsertRows() {
     const TCellRange sel = view_.Selection();
     const bool wholeCols = view_.WholeColumnsSelected(), wholeRows = view_.WholeRowsSelected();
     const int count = sel.Bottom - sel.Top + 1;
-    if (!ChangeLines(tr("行の挿入"), {tr("挿入中"), tr("セル")}, TBuiltLines::TKind::InsertRows,
-                     sel.Top, count, tr("行を挿入出来ません")))
+    if (!ChangeLines(tr("行の挿入"), {tr("挿入中"), tr("セル")},
+                     {TLinesPlan::TKind::InsertRows, sel.Top, count, tr("行を挿入出来ません"),
+                      nullptr}))
         return;
     view_.SelectAgain(sel, wholeCols, wholeRows);
 }
@@ -111,33 +114,49 @@ void TLineCommands::InsertColumns() {
     const TCellRange sel = view_.Selection();
     const bool wholeCols = view_.WholeColumnsSelected(), wholeRows = view_.WholeRowsSelected();
     const int count = sel.Right - sel.Left + 1;
-    if (!ChangeLines(tr("列の挿入"), {tr("挿入中"), tr("セル")}, TBuiltLines::TKind::InsertColumns,
-                     sel.Left, count, tr("列を挿入出来ません")))
+    if (!ChangeLines(tr("列の挿入"), {tr("挿入中"), tr("セル")},
+                     {TLinesPlan::TKind::InsertColumns, sel.Left, count, tr("列を挿入出来ません"),
+                      nullptr}))
         return;
     view_.SelectAgain(sel, wholeCols, wholeRows);
 }
 
-// The new cells are built on a worker from the table, held still meanwhile, and moved in as
-// one step; what the table had in their place is dropped on the worker too, as it may be a
-// million cells. False when the user stopped it: nothing changed.
+// A small change is made in place at once. A large one's new cells are built on a worker
+// from the table, held still meanwhile, and moved in as one step; what the table had in their
+// place is dropped on the worker afterwards, as it may be a million cells. False when the
+// user stopped it: nothing changed.
 bool TLineCommands::ChangeLines(const QString& label, const TBackgroundJob::TCaption& caption,
-                                TBuiltLines::TKind kind, int at, int count,
-                                const QString& refusal) {
+                                const TLinesPlan& plan) {
+    const bool inPlace = MadeInPlace(jobs_, document_.Table(), plan);
     std::optional<TBuiltLines> built;
-    if (!RunHeld(jobs_, document_, caption, [&](const TProgress& progress) {
-            built = BuildLines(document_.Table(), kind, at, count, refusal, progress);
-        }))
-        return false;
+    if (!inPlace && !(built = BuildHeld(jobs_, document_, caption, plan))) return false;
     const TTable& table = document_.Table();
     const int cols = table.Grid.ColCount() +
-                     (kind == TBuiltLines::TKind::InsertColumns ? count : 0);
+                     (plan.Kind == TLinesPlan::TKind::InsertColumns ? plan.Count : 0);
     const int rows = table.Grid.RowCount() +
-                     (kind == TBuiltLines::TKind::InsertRows   ? count
-                      : kind == TBuiltLines::TKind::DeleteRows ? -count
-                                                               : 0);
-    document_.ChangeCounts(label, cols, rows,
-                           [&](TEditStep& step, TTable& changed) { step.PutLines(changed, *built); });
-    jobs_.Run(caption, [&](const TProgress&) { built.reset(); });
+                     (plan.Kind == TLinesPlan::TKind::InsertRows   ? plan.Count
+                      : plan.Kind == TLinesPlan::TKind::DeleteRows ? -plan.Count
+                                                                   : 0);
+    document_.ChangeCounts(label, cols, rows, [&](TEditStep& step, TTable& changed) {
+        if (built) {
+            step.PutLines(changed, *built);
+            return;
+        }
+        switch (plan.Kind) {
+            case TLinesPlan::TKind::InsertRows:
+                step.InsertRows(changed, plan.At, plan.Count, plan.Refusal);
+                break;
+            case TLinesPlan::TKind::DeleteRows:
+                step.DeleteRows(changed, plan.At, plan.Count);
+                break;
+            case TLinesPlan::TKind::InsertColumns:
+                step.InsertColumns(changed, plan.At, plan.Count, plan.Refusal);
+                break;
+            case TLinesPlan::TKind::RestoreRows:
+                ThrowGridIndexOutOfRange();  // only an undo puts rows back
+        }
+    });
+    if (built) DropOnWorker(jobs_, std::move(*built));
     return true;
 }
 

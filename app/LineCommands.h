@@ -20,8 +20,8 @@ class TLineCommands {
     Q_DECLARE_TR_FUNCTIONS(TLineCommands)
 
   public:
-    // Texts are measured for a fit, and the cells of inserted rows and columns and of
-    // deleted rows built, on a worker (see TBackgroundJob); each is then one step.
+    // Texts are measured for a fit, and the cells of many inserted rows and columns and of
+    // many deleted rows built, on a worker (see TBackgroundJob); each is then one step.
     TLineCommands(TDocument& document, TTableView& view, TBackgroundJob& jobs)
         : document_(document), view_(view), jobs_(jobs) {}
 
@@ -48,7 +48,7 @@ class TLineCommands {
 
   private:
     bool ChangeLines(const QString& label, const TBackgroundJob::TCaption& caption,
-                     TBuiltLines::TKind kind, int at, int count, const QString& refusal);
+                     const TLinesPlan& plan);
     std::optional<std::vector<int>> FittedSizes(int first, int last, const QString& unit,
                                                 int (TFitMeasure::*measureLine)(const TTable&,
                                                                                 int));

@@ -55,3 +55,19 @@ const TEditStep& TEditHistory::Redo(TTable& table) {
     mergeKey_.clear();
     return step;
 }
+
+const TEditStep& TEditHistory::UndoBuilt(TTable& table, TBuiltLines& built) {
+    const TEditStep& step = NextUndo();
+    step.UndoBuilt(table, built);
+    ++undone_;
+    mergeKey_.clear();
+    return step;
+}
+
+const TEditStep& TEditHistory::RedoBuilt(TTable& table, TBuiltLines& built) {
+    const TEditStep& step = NextRedo();
+    step.RedoBuilt(table, built);
+    --undone_;
+    mergeKey_.clear();
+    return step;
+}

@@ -33,6 +33,9 @@ class TEditHistory {
     // Take back (make again) that step on the table and return it.
     const TEditStep& Undo(TTable& table);
     const TEditStep& Redo(TTable& table);
+    // The same by moving in lines built from that step's UndoPlan (RedoPlan).
+    const TEditStep& UndoBuilt(TTable& table, TBuiltLines& built);
+    const TEditStep& RedoBuilt(TTable& table, TBuiltLines& built);
 
     std::size_t Bytes() const { return bytes_; }
 

@@ -400,3 +400,38 @@ void TEditStep::Redo(TTable& table) const {
     for (const auto& change : changes_) change->Redo(table);
     table.ReturnToRevision(revisionAfter_);
 }
+
+std::optional<TLinesPlan> TEditStep::UndoPlan() const {
+    if (changes_.size() != 1) return std::nullopt;
+    return changes_.front()->UndoPlan();
+}
+
+std::optional<TLinesPlan> TEditStep::RedoPlan() const {
+    if (changes_.size() != 1) return std::nullopt;
+    return changes_.front()->RedoPlan();
+}
+
+namespace {
+
+// Lines built from `plan`, or from another plan.
+void CheckBuiltFrom(const std::optional<TLinesPlan>& plan, const TBuiltLines& built) {
+    if (!plan || plan->Kind != built.Kind || plan->At != built.At || plan->Count != built.Count ||
+        plan->KeepRemoved != built.KeepRemoved)
+        ThrowGridIndexOutOfRange();
+}
+
+}  // namespace
+
+void TEditStep::UndoBuilt(TTable& table, TBuiltLines& built) const {
+    CheckBuiltFrom(UndoPlan(), built);
+    if (table.Revision() != revisionAfter_) ThrowGridIndexOutOfRange();
+    PutBuiltLines(table, built);
+    table.ReturnToRevision(revisionBefore_);
+}
+
+void TEditStep::RedoBuilt(TTable& table, TBuiltLines& built) const {
+    CheckBuiltFrom(RedoPlan(), built);
+    if (table.Revision() != revisionBefore_) ThrowGridIndexOutOfRange();
+    PutBuiltLines(table, built);
+    table.ReturnToRevision(revisionAfter_);
+}

@@ -6,11 +6,11 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "model/BuiltLines.h"
 #include "model/Table.h"
-
-struct TBuiltLines;
 #include "platform/CellRange.h"
 
 // One change of a step, with what it needs to go both ways.
@@ -30,6 +30,10 @@ class TTableChange {
         (void)next;
         return false;
     }
+    // A change of whole rows or columns whose undo (redo) can be built apart from the table
+    // (see BuildLines) gives what to build; others nothing.
+    virtual std::optional<TLinesPlan> UndoPlan() const { return std::nullopt; }
+    virtual std::optional<TLinesPlan> RedoPlan() const { return std::nullopt; }
 };
 
 class TEditStep {
@@ -87,6 +91,14 @@ class TEditStep {
 
     void Undo(TTable& table) const;
     void Redo(TTable& table) const;
+    // A step of one change of whole lines can be undone (redone) by lines built apart from
+    // the table: what to build, or nothing for every other step.
+    std::optional<TLinesPlan> UndoPlan() const;
+    std::optional<TLinesPlan> RedoPlan() const;
+    // The undo (redo) made by moving in the lines built from that plan; what the table had in
+    // their place is left in `built`.
+    void UndoBuilt(TTable& table, TBuiltLines& built) const;
+    void RedoBuilt(TTable& table, TBuiltLines& built) const;
 
   private:
     // Room for one more change, made before the table changes: once it has changed, the

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/Errors.h"
+
 namespace {
 
 class GrowChange final : public TTableChange {
@@ -41,6 +43,15 @@ class InsertedChange final : public TTableChange {
     }
     std::size_t Bytes() const override { return sizeof(*this); }
     bool Effective() const override { return true; }
+    // Inserted rows go as rows deleted; inserted columns come back as they came.
+    std::optional<TLinesPlan> UndoPlan() const override {
+        if (!rows_) return std::nullopt;
+        return TLinesPlan{TLinesPlan::TKind::DeleteRows, at_, count_, {}, nullptr, false};
+    }
+    std::optional<TLinesPlan> RedoPlan() const override {
+        return TLinesPlan{rows_ ? TLinesPlan::TKind::InsertRows : TLinesPlan::TKind::InsertColumns,
+                          at_, count_, refusal_, nullptr};
+    }
 
   private:
     bool rows_;
@@ -66,6 +77,16 @@ class RemovedChange final : public TTableChange {
             table.DeleteColumns(lines_.Index, lines_.Count);
     }
     bool Effective() const override { return true; }
+    // Rows only: deleted columns move whole and stay in place.
+    std::optional<TLinesPlan> UndoPlan() const override {
+        if (!rows_) return std::nullopt;
+        return TLinesPlan{TLinesPlan::TKind::RestoreRows, lines_.Index, lines_.Count, {}, &lines_};
+    }
+    std::optional<TLinesPlan> RedoPlan() const override {
+        if (!rows_) return std::nullopt;
+        return TLinesPlan{
+            TLinesPlan::TKind::DeleteRows, lines_.Index, lines_.Count, {}, nullptr, false};
+    }
     std::size_t Bytes() const override {
         std::size_t bytes = sizeof(*this) + lines_.LastHeaders.size() * sizeof(TCellInfo) +
                             lines_.Sizes.size() * sizeof(int);
@@ -108,6 +129,9 @@ std::unique_ptr<TTableChange> Delete(TTable& table, bool rows, int first, int co
 }
 
 std::unique_ptr<TTableChange> Put(TTable& table, TBuiltLines& built) {
+    // Rows put back, and deletions that keep nothing, are an undo's or a redo's.
+    if (built.Kind == TBuiltLines::TKind::RestoreRows || !built.KeepRemoved)
+        ThrowGridIndexOutOfRange();
     if (built.Kind != TBuiltLines::TKind::DeleteRows) {
         auto change = std::make_unique<InsertedChange>(
             built.Kind == TBuiltLines::TKind::InsertRows, built.At, built.Count, built.Refusal);

@@ -7,29 +7,30 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QLabel>
 #include <QMimeData>
-#include <QRadioButton>
-#include <QTimer>
-#include <QDir>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <atomic>
 #include <new>
 #include <thread>
+#include <utility>
 
 #include "app/BackgroundJob.h"
 #include "dialogs/CsvExportDlg.h"
 #include "dialogs/CsvImportDlg.h"
 #include "dialogs/ProgressDlg.h"
 #include "files/CsvImport.h"
-#include "model/EditStep.h"
 #include "files/CsvReader.h"
 #include "files/CsvWriter.h"
 #include "files/HtmlTableReader.h"
 #include "files/TabText.h"
 #include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
+#include "model/EditStep.h"
 #include "tests/support/DialogParts.h"
 #include "tests/support/DocumentCells.h"
 #include "tests/support/MainWindowFixture.h"
@@ -71,8 +72,8 @@ struct TState {
     std::uint64_t identity = 0;
     std::uint64_t revision = 0;
     bool modified = false;
-    bool canUndo = false;
-    QString undoLabel;
+    bool canUndo = false, canRedo = false;
+    QString undoLabel, redoLabel;
     QStringList files;  // of the folder, names and contents
 };
 
@@ -81,6 +82,8 @@ class BackgroundCommands : public MainWindowTest {
     void SetUp() override {
         MainWindowTest::SetUp();
         form->Jobs().ShowAfterMs = 0;
+        // Line steps of the fixture's size are made in place; here they go to the worker.
+        form->Jobs().InPlaceCells = 0;
         // A changed table with a step to undo, large enough for a few reports of every
         // command: 3 data columns of 20,000 rows.
         HandOverTable(*form, [](TTable& table) {
@@ -125,6 +128,8 @@ class BackgroundCommands : public MainWindowTest {
         s.modified = form->Modified();
         s.canUndo = form->Document().History().CanUndo();
         s.undoLabel = Action(*form, "undoAction")->text();
+        s.canRedo = form->Document().History().CanRedo();
+        s.redoLabel = Action(*form, "redoAction")->text();
         for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
             s.files << name + u'=' +
                            QString::fromLatin1(QCryptographicHash::hash(
@@ -138,6 +143,8 @@ class BackgroundCommands : public MainWindowTest {
         EXPECT_EQ(after.modified, before.modified);
         EXPECT_EQ(after.canUndo, before.canUndo);
         EXPECT_EQ(after.undoLabel, before.undoLabel);
+        EXPECT_EQ(after.canRedo, before.canRedo);
+        EXPECT_EQ(after.redoLabel, before.redoLabel);
         EXPECT_EQ(after.files, before.files) << "the folder's files";
     }
 
@@ -531,6 +538,176 @@ TEST_F(BackgroundCommands, TheSameResultsAsTheDirectCalls) {
             }
         }
     }
+}
+
+// The undo and redo of a step of many whole lines run on the worker as the line commands do:
+// stopped wherever, or failing, they leave the table, the files and the recovery copy's view
+// as they were, and the step where it was in the history, ready to be undone (redone) again.
+enum class LineStep {
+    UndoInsertRows,
+    RedoInsertRows,
+    UndoDeleteRows,
+    RedoDeleteRows,
+    RedoInsertColumns
+};
+
+const char* Name(LineStep s) {
+    switch (s) {
+        case LineStep::UndoInsertRows:
+            return "UndoOfInsertedRows";
+        case LineStep::RedoInsertRows:
+            return "RedoOfInsertedRows";
+        case LineStep::UndoDeleteRows:
+            return "UndoOfDeletedRows";
+        case LineStep::RedoDeleteRows:
+            return "RedoOfDeletedRows";
+        case LineStep::RedoInsertColumns:
+            return "RedoOfInsertedColumns";
+    }
+    return "";
+}
+
+class LineStepsBack : public BackgroundCommands {
+  protected:
+    // Makes the step to be taken back or made again, to its end and unwatched.
+    void MakeStep(LineStep s) {
+        const auto probe = std::exchange(form->Jobs().WorkerProbe, nullptr);
+        const bool deleting = s == LineStep::UndoDeleteRows || s == LineStep::RedoDeleteRows;
+        Trigger(s == LineStep::RedoInsertColumns ? Command::InsertColumns
+                : deleting                       ? Command::DeleteRows
+                                                 : Command::InsertRows);
+        if (s == LineStep::RedoInsertRows || s == LineStep::RedoDeleteRows ||
+            s == LineStep::RedoInsertColumns) {
+            Action(*form, "undoAction")->trigger();
+            Settle();
+        }
+        form->Jobs().WorkerProbe = probe;
+    }
+    static bool Undoes(LineStep s) {
+        return s == LineStep::UndoInsertRows || s == LineStep::UndoDeleteRows;
+    }
+    void TakeStep(LineStep s, const QString& error = {}) {
+        if (!error.isEmpty()) dialogs->ExpectError(error);
+        Action(*form, Undoes(s) ? "undoAction" : "redoAction")->trigger();
+        Settle();
+    }
+};
+
+class StoppedLineStep : public LineStepsBack, public ::testing::WithParamInterface<LineStep> {};
+
+TEST_P(StoppedLineStep, LeavesEverythingAsItWasAndTheStepWhereItWas) {
+    MakeStep(GetParam());
+    std::atomic<int> reports{0};
+    std::atomic<int> jobs{0};
+    QObject::connect(&form->Jobs(), &TBackgroundJob::started, form.get(), [&] { ++jobs; });
+    form->Jobs().WorkerProbe = [&](std::int64_t, std::int64_t) { ++reports; };
+    const TTable before = form->CurrentTable();
+    TakeStep(GetParam());
+    EXPECT_EQ(jobs, 1) << "one job on the worker";
+    const TTable taken = form->CurrentTable();
+    EXPECT_FALSE(taken == before);
+    const int count = reports;
+    ASSERT_GE(count, 3) << Name(GetParam()) << " reports often enough to be stopped";
+    for (const int stopAt : {1, count / 2, count}) {
+        SCOPED_TRACE(stopAt);
+        TearDown();
+        SetUp();
+        MakeStep(GetParam());
+        const TState start = State();
+        std::atomic<int> seen{0};
+        form->Jobs().WorkerProbe = [&](std::int64_t, std::int64_t) {
+            if (++seen == stopAt) form->Jobs().Stop();
+        };
+        TakeStep(GetParam());
+        EXPECT_GE(seen, stopAt);
+        ExpectSame(start, State());
+        // Not stopped, the same step goes as it went before.
+        form->Jobs().WorkerProbe = nullptr;
+        TakeStep(GetParam());
+        EXPECT_TRUE(form->CurrentTable() == taken) << "undone (redone) again from where it was";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, StoppedLineStep,
+                         ::testing::Values(LineStep::UndoInsertRows, LineStep::RedoInsertRows,
+                                           LineStep::UndoDeleteRows, LineStep::RedoDeleteRows,
+                                           LineStep::RedoInsertColumns),
+                         [](const auto& info) { return std::string(Name(info.param)); });
+
+// While another job runs, an undo or redo of line steps is refused as every change is, and the
+// step stays where it was.
+TEST_F(LineStepsBack, UndoAndRedoAreRefusedWhileAJobRuns) {
+    MakeStep(LineStep::RedoInsertRows);
+    Action(*form, "undoAction")->trigger();  // the step before it, the title typed
+    Settle();
+    const TState start = State();
+    ASSERT_TRUE(start.canUndo && start.canRedo);
+    std::atomic<bool> checked{false};
+    form->Jobs().WorkerProbe = [&](std::int64_t, std::int64_t) {
+        while (!checked) std::this_thread::yield();
+    };
+    int tried = 0;
+    QObject::connect(&form->Jobs(), &TBackgroundJob::started, form.get(), [&] {
+        for (const char* action : {"undoAction", "redoAction"}) {
+            SCOPED_TRACE(action);
+            dialogs->ExpectWarning(S("処理中です。終わるまでお待ちください"));
+            Action(*form, action)->trigger();
+            EXPECT_TRUE(dialogs->AllAnswered());
+            ++tried;
+        }
+        ExpectSame(start, State());
+        checked = true;
+    });
+    Trigger(Command::Save);
+    EXPECT_EQ(tried, 2);
+}
+
+class FailedLineStep : public LineStepsBack, public ::testing::WithParamInterface<LineStep> {};
+
+TEST_P(FailedLineStep, ReachesTheUserWithNothingChanged) {
+    MakeStep(GetParam());
+    const TState start = State();
+    std::atomic<int> seen{0};
+    form->Jobs().WorkerProbe = [&](std::int64_t, std::int64_t) {
+        if (++seen == 2) throw std::bad_alloc();
+    };
+    TakeStep(GetParam(), S("メモリが不足しています."));
+    EXPECT_TRUE(dialogs->AllAnswered());
+    ExpectSame(start, State());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FailedLineStep,
+                         ::testing::Values(LineStep::UndoInsertRows, LineStep::RedoInsertRows,
+                                           LineStep::UndoDeleteRows, LineStep::RedoDeleteRows,
+                                           LineStep::RedoInsertColumns),
+                         [](const auto& info) { return std::string(Name(info.param)); });
+
+// The line steps of a few cells, their undo and redo, are made in place: no job starts, and
+// the table is what the model's own steps give.
+TEST_F(BackgroundCommands, SmallLineStepsAreMadeInPlace) {
+    form->Jobs().InPlaceCells = TBackgroundJob(nullptr).InPlaceCells;
+    int jobs = 0;
+    QObject::connect(&form->Jobs(), &TBackgroundJob::started, form.get(), [&] { ++jobs; });
+    const TTable start = form->CurrentTable();
+    TTable direct = start;
+    TEditStep step(S("step"), direct);
+    step.InsertRows(direct, 10, 5, QString());
+    Grid(*form)->SelectRows(10, 14);
+    Action(*form, "insertRowAction")->trigger();
+    Settle();
+    EXPECT_TRUE(form->CurrentTable() == direct);
+    Action(*form, "undoAction")->trigger();
+    EXPECT_TRUE(form->CurrentTable() == start);
+    Action(*form, "redoAction")->trigger();
+    EXPECT_TRUE(form->CurrentTable() == direct);
+    EXPECT_EQ(jobs, 0);
+    // The same through the worker once nothing counts as small.
+    Action(*form, "undoAction")->trigger();
+    form->Jobs().InPlaceCells = 0;
+    Action(*form, "redoAction")->trigger();
+    Settle();
+    EXPECT_TRUE(form->CurrentTable() == direct);
+    EXPECT_EQ(jobs, 1);
 }
 
 // Rows and columns inserted and deleted through the window, at the start, in the middle and at

@@ -1,0 +1,27 @@
+#include "app/LineSteps.h"
+
+#include <memory>
+
+#include "app/Document.h"
+
+bool MadeInPlace(const TBackgroundJob& jobs, const TTable& table, const TLinesPlan& plan) {
+    return plan.Cells(table) <= jobs.InPlaceCells;
+}
+
+std::optional<TBuiltLines> BuildHeld(TBackgroundJob& jobs, TDocument& document,
+                                     const TBackgroundJob::TCaption& caption,
+                                     const TLinesPlan& plan) {
+    RefuseWhileBusy(jobs, document);
+    std::optional<TBuiltLines> built = PrepareLines(document.Table(), plan);
+    if (!RunHeld(jobs, document, caption,
+                 [&](const TProgress& progress) { FillLines(document.Table(), *built, progress); }))
+        return std::nullopt;
+    return built;
+}
+
+void DropOnWorker(TBackgroundJob& jobs, TBuiltLines&& built) {
+    // Held by the task alone (a function must be copyable, the lines are not), so that they
+    // go on the worker.
+    auto left = std::make_shared<TBuiltLines>(std::move(built));
+    jobs.Post([left = std::move(left)]() mutable { left.reset(); });
+}
