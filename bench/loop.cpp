@@ -3,25 +3,25 @@
 // with a timer every 5 ms recording the longest gap between two turns of the loop, beside
 // the command's whole time; and beside both the blocking call the command made before it
 // ran on a worker, on the same input in the same run. Goals: longest gap at most 100 ms,
-// whole time at most 1.1 x the blocking time.
+// whole time at most 1.1 x the blocking time. `bench_loop lines` runs only the line commands.
 #include <QApplication>
 #include <QClipboard>
-#include <QMimeData>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/MainForm.h"
-#include "model/EditStep.h"
-#include "model/FitToContents.h"
 #include "bench/BenchDialogs.h"
 #include "dialogs/CsvImportDlg.h"
 #include "files/CsvImport.h"
@@ -32,6 +32,8 @@
 #include "files/TabText.h"
 #include "files/WorkFileReader.h"
 #include "files/WorkFileWriter.h"
+#include "model/EditStep.h"
+#include "model/FitToContents.h"
 #include "tests/support/WindowParts.h"
 
 namespace {
@@ -107,7 +109,7 @@ TFigures Best(TGapMeter& meter, const std::function<void()>& reset,
 }
 
 void Report(const char* what, const TFigures& now, const TFigures& blocking) {
-    std::printf("  %-34s gap %7.1f ms  whole %7.1f ms | blocking %7.1f ms (gap %7.1f)  %4.2f x\n",
+    std::printf("  %-39s gap %7.1f ms  whole %7.1f ms | blocking %7.1f ms (gap %7.1f)  %4.2f x\n",
                 what, now.gap, now.whole, blocking.whole, blocking.gap, now.whole / blocking.whole);
     std::fflush(stdout);
 }
@@ -128,6 +130,7 @@ TTable BigTable(int cols, int rows) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const bool linesOnly = argc > 1 && std::strcmp(argv[1], "lines") == 0;
     QTemporaryDir dir;
     const QString workFile = dir.filePath(QStringLiteral("big.tbn"));
     const QString csvFile = dir.filePath(QStringLiteral("big.csv"));
@@ -154,16 +157,18 @@ int main(int argc, char** argv) {
     TGapMeter meter;
     const auto fresh = [&] { document.MakeNew(); };
 
-    std::printf("event loop during the long commands (3 runs each: the longest gap of any, the "
-                "best whole time)\n");
-    answers.openName = workFile;
-    const TFigures open = Best(meter, fresh, [&] { Action(*form, "openAction")->trigger(); });
-    const TFigures openBlocking = Best(meter, fresh, [&] {
-        TTable table = document.Table();
-        ReadWorkFile(workFile, table);
-        document.Replace(std::move(table));
-    });
-    Report("open 16 x 65,536 work file", open, openBlocking);
+    std::printf(
+        "event loop during the long commands (3 runs each: the longest gap of any, the "
+        "best whole time)\n");
+    if (!linesOnly) {
+        answers.openName = workFile;
+        const TFigures open = Best(meter, fresh, [&] { Action(*form, "openAction")->trigger(); });
+        const TFigures openBlocking = Best(meter, fresh, [&] {
+            TTable table = document.Table();
+            ReadWorkFile(workFile, table);
+            document.Replace(std::move(table));
+        });
+        Report("open 16 x 65,536 work file", open, openBlocking);
 
     // Saved from the table just opened.
     answers.saveName = saved;
@@ -183,103 +188,109 @@ int main(int argc, char** argv) {
     });
     Report("import 100,000 x 10 comma text", comma, commaBlocking);
 
-    const TFigures standard =
-        Best(meter, fresh, [&] { Action(*form, "importCsvAction")->trigger(); });
-    const TFigures standardBlocking = Best(meter, fresh, [&] {
-        // As the command did before: the file read, its dialog, then the table made.
-        QByteArray bytes = ReadInputFile(csvFile, csvFile);
-        TCsvReadOptions options;
-        {
-            TCsvImportForm dialog(bytes, csvFile, form.get());
-            answers.Exec(dialog);
-            options = dialog.Options();
-        }
-        document.Replace(ReadCsvBytes(std::move(bytes), CsvTitle(csvFile), options, csvFile));
-    });
-    Report("import 100,000 x 10 CSV (dialog)", standard, standardBlocking);
-
-    // Exported from the table just imported.
-    answers.saveName = exported;
-    const TFigures exportCsv =
-        Best(meter, [] {}, [&] { Action(*form, "exportCsvAction")->trigger(); });
-    const TFigures exportBlocking = Best(
-        meter, [] {}, [&] { WriteCsvFile(document.Table(), exported, TCsvOutputEncoding::Utf8); });
-    Report("export 100,000 x 10 CSV", exportCsv, exportBlocking);
-
-    // 50,000 x 6 cells pasted at the top left cell of a new table, as an HTML table with
-    // the tab-separated text beside it, and as the text alone.
-    QString html = QStringLiteral("<table>");
-    QString text;
-    for (int r = 0; r < 50000; ++r) {
-        html += QStringLiteral("<tr>");
-        for (int c = 0; c < 6; ++c) {
-            const QString cell = QStringLiteral("値%1-%2").arg(r).arg(c);
-            html += (c == 1 ? QStringLiteral("<td><b>") : QStringLiteral("<td>")) + cell +
-                    (c == 1 ? QStringLiteral("</b></td>") : QStringLiteral("</td>"));
-            text += (c ? QStringLiteral("\t") : QString()) + cell;
-        }
-        html += QStringLiteral("</tr>");
-        text += QStringLiteral("\r\n");
-    }
-    html += QStringLiteral("</table>");
-    const auto pasteBlocking = [&](bool fromHtml) {
-        // As the command did before: the block cut here, then written as one step.
-        std::vector<std::vector<TCellInfo>> cells;
-        TTextRows rows;
-        if (fromHtml)
-            cells = *ReadHtmlTable(QApplication::clipboard()->mimeData()->html());
-        else
-            rows = ParseTabText(QApplication::clipboard()->text());
-        document.GrowAndChange(QStringLiteral("貼り付け"), 7, 50001, QStringLiteral("貼り付け出来ません"),
-                               [&](TEditStep& step, TTable& table) {
-                                   if (fromHtml)
-                                       step.WriteCells(table, 1, 1, std::move(cells));
-                                   else
-                                       step.WriteTexts(table, 1, 1, std::move(rows));
-                               });
-    };
-    {
-        auto* mime = new QMimeData;
-        mime->setHtml(html);
-        mime->setText(text);
-        QApplication::clipboard()->setMimeData(mime);
-    }
-    const TFigures pasteHtml =
-        Best(meter, fresh, [&] { Action(*form, "pasteAction")->trigger(); });
-    const TFigures pasteHtmlBlocking = Best(meter, fresh, [&] { pasteBlocking(true); });
-    Report("paste 50,000 x 6 HTML table", pasteHtml, pasteHtmlBlocking);
-    QApplication::clipboard()->setText(text);
-    const TFigures pasteText =
-        Best(meter, fresh, [&] { Action(*form, "pasteAction")->trigger(); });
-    const TFigures pasteTextBlocking = Best(meter, fresh, [&] { pasteBlocking(false); });
-    Report("paste 50,000 x 6 tab text", pasteText, pasteTextBlocking);
-
-    // Every row of a 4 x 1,048,576 table fitted to its texts, as a double click on a row's
-    // header line asks when every row is selected.
-    {
-        TTable tall = BigTable(4, 1048576);
-        tall.MarkSaved();
-        form->RestoreTable(std::move(tall));
-        QApplication::processEvents();
-    }
-    const auto selectAll = [&] { Action(*form, "selectAllAction")->trigger(); };
-    const TFigures fit = Best(meter, selectAll, [&] {
-        TStringGrid* grid = Grid(*form);
-        grid->CommandGuard([&] { grid->OnFitRow(1); });
-    });
-    const TFigures fitBlocking = Best(meter, selectAll, [&] {
-        TFitMeasure measure;
-        const int rows = document.Table().Grid.RowCount();
-        document.Change(QStringLiteral("行の高さの自動調整"), [&](TEditStep& step, TTable& table) {
-            for (int r = 1; r < rows; ++r) step.SetRowHeight(table, r, measure.RowHeight(table, r));
+        const TFigures standard =
+            Best(meter, fresh, [&] { Action(*form, "importCsvAction")->trigger(); });
+        const TFigures standardBlocking = Best(meter, fresh, [&] {
+            // As the command did before: the file read, its dialog, then the table made.
+            QByteArray bytes = ReadInputFile(csvFile, csvFile);
+            TCsvReadOptions options;
+            {
+                TCsvImportForm dialog(bytes, csvFile, form.get());
+                answers.Exec(dialog);
+                options = dialog.Options();
+            }
+            document.Replace(ReadCsvBytes(std::move(bytes), CsvTitle(csvFile), options, csvFile));
         });
-        Grid(*form)->ShapeChanged();
-    });
-    Report("fit 1,048,576 rows", fit, fitBlocking);
+        Report("import 100,000 x 10 CSV (dialog)", standard, standardBlocking);
+
+        // Exported from the table just imported.
+        answers.saveName = exported;
+        const TFigures exportCsv = Best(
+            meter, [] {}, [&] { Action(*form, "exportCsvAction")->trigger(); });
+        const TFigures exportBlocking = Best(
+            meter, [] {},
+            [&] { WriteCsvFile(document.Table(), exported, TCsvOutputEncoding::Utf8); });
+        Report("export 100,000 x 10 CSV", exportCsv, exportBlocking);
+
+        // 50,000 x 6 cells pasted at the top left cell of a new table, as an HTML table with
+        // the tab-separated text beside it, and as the text alone.
+        QString html = QStringLiteral("<table>");
+        QString text;
+        for (int r = 0; r < 50000; ++r) {
+            html += QStringLiteral("<tr>");
+            for (int c = 0; c < 6; ++c) {
+                const QString cell = QStringLiteral("値%1-%2").arg(r).arg(c);
+                html += (c == 1 ? QStringLiteral("<td><b>") : QStringLiteral("<td>")) + cell +
+                        (c == 1 ? QStringLiteral("</b></td>") : QStringLiteral("</td>"));
+                text += (c ? QStringLiteral("\t") : QString()) + cell;
+            }
+            html += QStringLiteral("</tr>");
+            text += QStringLiteral("\r\n");
+        }
+        html += QStringLiteral("</table>");
+        const auto pasteBlocking = [&](bool fromHtml) {
+            // As the command did before: the block cut here, then written as one step.
+            std::vector<std::vector<TCellInfo>> cells;
+            TTextRows rows;
+            if (fromHtml)
+                cells = *ReadHtmlTable(QApplication::clipboard()->mimeData()->html());
+            else
+                rows = ParseTabText(QApplication::clipboard()->text());
+            document.GrowAndChange(QStringLiteral("貼り付け"), 7, 50001,
+                                   QStringLiteral("貼り付け出来ません"),
+                                   [&](TEditStep& step, TTable& table) {
+                                       if (fromHtml)
+                                           step.WriteCells(table, 1, 1, std::move(cells));
+                                       else
+                                           step.WriteTexts(table, 1, 1, std::move(rows));
+                                   });
+        };
+        {
+            auto* mime = new QMimeData;
+            mime->setHtml(html);
+            mime->setText(text);
+            QApplication::clipboard()->setMimeData(mime);
+        }
+        const TFigures pasteHtml =
+            Best(meter, fresh, [&] { Action(*form, "pasteAction")->trigger(); });
+        const TFigures pasteHtmlBlocking = Best(meter, fresh, [&] { pasteBlocking(true); });
+        Report("paste 50,000 x 6 HTML table", pasteHtml, pasteHtmlBlocking);
+        QApplication::clipboard()->setText(text);
+        const TFigures pasteText =
+            Best(meter, fresh, [&] { Action(*form, "pasteAction")->trigger(); });
+        const TFigures pasteTextBlocking = Best(meter, fresh, [&] { pasteBlocking(false); });
+        Report("paste 50,000 x 6 tab text", pasteText, pasteTextBlocking);
+
+        // Every row of a 4 x 1,048,576 table fitted to its texts, as a double click on a row's
+        // header line asks when every row is selected.
+        {
+            TTable tall = BigTable(4, 1048576);
+            tall.MarkSaved();
+            form->RestoreTable(std::move(tall));
+            QApplication::processEvents();
+        }
+        const auto selectAll = [&] { Action(*form, "selectAllAction")->trigger(); };
+        const TFigures fit = Best(meter, selectAll, [&] {
+            TStringGrid* grid = Grid(*form);
+            grid->CommandGuard([&] { grid->OnFitRow(1); });
+        });
+        const TFigures fitBlocking = Best(meter, selectAll, [&] {
+            TFitMeasure measure;
+            const int rows = document.Table().Grid.RowCount();
+            document.Change(QStringLiteral("行の高さの自動調整"),
+                            [&](TEditStep& step, TTable& table) {
+                                for (int r = 1; r < rows; ++r)
+                                    step.SetRowHeight(table, r, measure.RowHeight(table, r));
+                            });
+            Grid(*form)->ShapeChanged();
+        });
+        Report("fit 1,048,576 rows", fit, fitBlocking);
+    }
 
     // Rows and columns inserted and deleted, as many as the selection spans, through the
     // window's command beside the step made directly: on a 16 x 65,536 table, and on the
-    // tallest and the widest tables of 4,194,304 cells (the most a table holds).
+    // tallest and the widest tables of 4,194,304 cells (the most a table holds); then the
+    // step's undo and redo through the window beside the history's own in place.
     struct TLinesCase {
         const char* what;
         const char* action;
@@ -312,16 +323,20 @@ int main(int argc, char** argv) {
                 Grid(*form)->SelectColumns(c.first, c.last);
             QApplication::processEvents();
         };
-        const auto check = [&] {
+        const auto shapeIs = [&](int cols, int rows) {
             const TGridShape& shape = document.Table().Grid;
-            if (shape.ColCount() == colsAfter && shape.RowCount() == rowsAfter) return;
+            if (shape.ColCount() == cols && shape.RowCount() == rows) return;
             std::printf("%s: %d x %d left, not %d x %d\n", c.what, shape.ColCount(),
-                        shape.RowCount(), colsAfter, rowsAfter);
+                        shape.RowCount(), cols, rows);
             std::exit(1);
         };
-        const TFigures command = Best(meter, reset, [&] {
+        const auto check = [&] { shapeIs(colsAfter, rowsAfter); };
+        const auto command = [&] {
             TStringGrid* grid = Grid(*form);
             grid->CommandGuard([&] { Action(*form, c.action)->trigger(); });
+        };
+        const TFigures byWindow = Best(meter, reset, [&] {
+            command();
             check();
         });
         const TFigures blocking = Best(meter, reset, [&] {
@@ -338,7 +353,41 @@ int main(int argc, char** argv) {
                                   });
             check();
         });
-        Report(c.what, command, blocking);
+        Report(c.what, byWindow, blocking);
+        // The step taken back and made again through the window's undo and redo, beside the
+        // history's own undo and redo on the table in place.
+        const auto done = [&] {
+            reset();
+            command();
+            QApplication::processEvents();
+        };
+        const auto undone = [&] {
+            done();
+            document.Undo();
+            QApplication::processEvents();
+        };
+        const auto trigger = [&](const char* action) {
+            TStringGrid* grid = Grid(*form);
+            grid->CommandGuard([&] { Action(*form, action)->trigger(); });
+        };
+        const TFigures undo = Best(meter, done, [&] {
+            trigger("undoAction");
+            shapeIs(c.cols, c.rows);
+        });
+        const TFigures undoInPlace = Best(meter, done, [&] {
+            document.Undo();
+            shapeIs(c.cols, c.rows);
+        });
+        Report(("undo of " + std::string(c.what)).c_str(), undo, undoInPlace);
+        const TFigures redo = Best(meter, undone, [&] {
+            trigger("redoAction");
+            check();
+        });
+        const TFigures redoInPlace = Best(meter, undone, [&] {
+            document.Redo();
+            check();
+        });
+        Report(("redo of " + std::string(c.what)).c_str(), redo, redoInPlace);
     }
     form.reset();
     return 0;
