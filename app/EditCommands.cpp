@@ -37,8 +37,8 @@ void TEditCommands::TakeStep(bool undo) {
     const std::optional<TLinesPlan> plan = undo ? document_.UndoPlan() : document_.RedoPlan();
     std::optional<std::vector<TCellRange>> ranges;
     if (plan && !MadeInPlace(jobs_, document_.Table(), *plan)) {
-        std::optional<TBuiltLines> built = BuildHeld(
-            jobs_, document_, {undo ? tr("元に戻し中") : tr("やり直し中"), tr("セル")}, *plan);
+        std::optional<TBuiltLines> built =
+            BuildHeld(jobs_, document_, LinesCaption(*plan), *plan);
         if (!built) return;
         ranges = undo ? document_.UndoBuilt(*built) : document_.RedoBuilt(*built);
         DropOnWorker(jobs_, std::move(*built));

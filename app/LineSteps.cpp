@@ -1,8 +1,16 @@
 #include "app/LineSteps.h"
 
+#include <QCoreApplication>
 #include <memory>
 
 #include "app/Document.h"
+
+TBackgroundJob::TCaption LinesCaption(const TLinesPlan& plan) {
+    const bool deleting = plan.Kind == TLinesPlan::TKind::DeleteRows;
+    return {deleting ? QCoreApplication::translate("TLineCommands", "削除中")
+                     : QCoreApplication::translate("TLineCommands", "挿入中"),
+            QCoreApplication::translate("TLineCommands", "セル")};
+}
 
 bool MadeInPlace(const TBackgroundJob& jobs, const TTable& table, const TLinesPlan& plan) {
     return plan.Cells(table) <= jobs.InPlaceCells;

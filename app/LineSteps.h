@@ -10,6 +10,10 @@
 
 class TDocument;
 
+// What the progress window says while the lines of `plan` are built: inserting (rows put
+// back by an undo too) or deleting, in cells; the line commands' own words.
+TBackgroundJob::TCaption LinesCaption(const TLinesPlan& plan);
+
 // True when the change of `plan` on `table` is small enough for `jobs` to make in place.
 bool MadeInPlace(const TBackgroundJob& jobs, const TTable& table, const TLinesPlan& plan);
 

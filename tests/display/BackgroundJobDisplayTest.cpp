@@ -152,6 +152,8 @@ TEST_F(JobDisplay, ALargeRowDeletionIsStoppedByThePointerThenDoneDownToTheFile) 
             for (int r = 1; r <= 20000; ++r)
                 table.CellInfo[c][r].Text = QStringLiteral("元%1-%2").arg(c).arg(r);
     });
+    // A deletion of this size is made in place at once; here it goes to the worker.
+    form->Jobs().InPlaceCells = 0;
     const TTable before = form->CurrentTable();
     const bool couldUndo = form->Document().History().CanUndo();
     TTable direct = before;
@@ -167,13 +169,11 @@ TEST_F(JobDisplay, ALargeRowDeletionIsStoppedByThePointerThenDoneDownToTheFile) 
         "xdotool mousemove %1 %2 click 1\nwait_other_active\nsleep 0.3\nxdotool key Return\n")
                                     .arg(button.x()).arg(button.y());
 
-    // The first time the worker waits at its first report until the window showed and its
-    // 中 止 was pressed.
+    // The first time the worker waits at its reports (each of the threads building the
+    // columns at its first) until the window showed and its 中 止 was pressed.
     std::atomic<bool> release{false};
-    std::atomic<int> reports{0};
     form->Jobs().WorkerProbe = [&](std::int64_t, std::int64_t) {
-        if (++reports == 1)
-            while (!release) std::this_thread::yield();
+        while (!release) std::this_thread::yield();
     };
     bool stopNext = true, stopped = false;
     QString titleShown;
