@@ -21,9 +21,21 @@ std::optional<TBuiltLines> BuildHeld(TBackgroundJob& jobs, TDocument& document,
                                      const TLinesPlan& plan) {
     RefuseWhileBusy(jobs, document);
     std::optional<TBuiltLines> built = PrepareLines(document.Table(), plan);
-    if (!RunHeld(jobs, document, caption,
-                 [&](const TProgress& progress) { FillLines(document.Table(), *built, progress); }))
+    // Lines stopped or failed halfway go on the worker as well: forgetting what they
+    // borrowed writes over all of their memory.
+    bool done = false;
+    try {
+        done = RunHeld(jobs, document, caption, [&](const TProgress& progress) {
+            FillLines(document.Table(), *built, progress);
+        });
+    } catch (...) {
+        DropOnWorker(jobs, std::move(*built));
+        throw;
+    }
+    if (!done) {
+        DropOnWorker(jobs, std::move(*built));
         return std::nullopt;
+    }
     return built;
 }
 

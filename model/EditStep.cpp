@@ -416,7 +416,7 @@ namespace {
 // Lines built from `plan`, or from another plan.
 void CheckBuiltFrom(const std::optional<TLinesPlan>& plan, const TBuiltLines& built) {
     if (!plan || plan->Kind != built.Kind || plan->At != built.At || plan->Count != built.Count ||
-        plan->KeepRemoved != built.KeepRemoved)
+        plan->KeepRemoved != built.KeepRemoved || plan->Restored != built.Restored)
         ThrowGridIndexOutOfRange();
 }
 
