@@ -427,42 +427,62 @@ TBuiltLines& TBuiltLines::operator=(TBuiltLines&& other) noexcept {
 
 TBuiltLines::~TBuiltLines() { ForgetBorrowed(); }
 
-// Which cells are borrowed follows from how far each column was built: the columns are
-// built front to back.
+// Which cells are borrowed follows from the lines' kind and whether they were moved in: the
+// columns are made as long as they are to be before any cell is written.
 void TBuiltLines::ForgetBorrowed() noexcept {
     if (Kind == TKind::InsertColumns) return;  // only default cells of their own
-    if (MovedIn && Kind == TKind::DeleteRows && !KeepRemoved) {
-        // The deleted rows' cells are still the old columns' own, to be dropped with them.
-        const auto count = static_cast<std::size_t>(Count);
-        for (std::size_t c = 0; c < Columns.size(); ++c) {
-            std::vector<TCellInfo>& column = Columns[c];
-            if (c == 0) {
-                Forget(column, 0, static_cast<std::size_t>(RowsBefore) - count);
-                continue;
+    // Calls forget(column, from, to) for every borrowed range.
+    const auto borrowed = [this](const auto& forget) {
+        const auto at = static_cast<std::size_t>(At), count = static_cast<std::size_t>(Count);
+        if (MovedIn && Kind == TKind::DeleteRows && !KeepRemoved) {
+            // The deleted rows' cells are still the old columns' own, dropped with them.
+            for (std::size_t c = 0; c < Columns.size(); ++c) {
+                if (c == 0) {
+                    forget(Columns[c], 0, static_cast<std::size_t>(RowsBefore) - count);
+                    continue;
+                }
+                forget(Columns[c], 0, at);
+                forget(Columns[c], at + count, Columns[c].size());
             }
-            Forget(column, 0, static_cast<std::size_t>(At));
-            Forget(column, static_cast<std::size_t>(At) + count, column.size());
+        } else if (MovedIn || Kind == TKind::DeleteRows) {
+            // Moved in: every cell of the old columns lives in the table or in what was
+            // removed. Deleted rows not moved in: all of it the table's.
+            for (auto& column : Columns) forget(column, 0, column.size());
+            for (auto& cells : Removed.Cells) forget(cells, 0, MovedIn ? 0 : cells.size());
+            forget(Removed.LastHeaders, 0, MovedIn ? 0 : Removed.LastHeaders.size());
+        } else {
+            // Inserted or put back: the new rows are the column's own.
+            for (std::size_t c = 0; c < Columns.size(); ++c) {
+                const std::size_t before = c == 0 ? static_cast<std::size_t>(RowsBefore) : at;
+                forget(Columns[c], 0, before);
+                forget(Columns[c], before + count, Columns[c].size());
+            }
         }
+    };
+    std::size_t cells = 0;
+    borrowed([&cells](std::vector<TCellInfo>& column, std::size_t from, std::size_t to) {
+        to = std::min(to, column.size());
+        if (from < to) cells += to - from;
+    });
+    if (static_cast<std::int64_t>(cells) < kParallelCells * 8) {
+        borrowed(Forget);
         return;
     }
-    if (MovedIn) {
-        // Every cell of the old columns now lives in the table or in what was removed.
-        for (auto& column : Columns) Forget(column, 0, column.size());
-        return;
-    }
-    if (Kind == TKind::DeleteRows) {
-        for (auto& column : Columns) Forget(column, 0, column.size());
-        for (auto& cells : Removed.Cells) Forget(cells, 0, cells.size());
-        Forget(Removed.LastHeaders, 0, Removed.LastHeaders.size());
-        return;
-    }
-    // Inserted or put back: the new rows are the column's own.
-    const auto at = static_cast<std::size_t>(At), count = static_cast<std::size_t>(Count);
-    for (std::size_t c = 0; c < Columns.size(); ++c) {
-        std::vector<TCellInfo>& column = Columns[c];
-        const std::size_t before = c == 0 ? static_cast<std::size_t>(RowsBefore) : at;
-        Forget(column, 0, before);
-        Forget(column, before + count, column.size());
+    // Many cells: written over on every core, where a large table's old columns take tens of
+    // ms on one. Short of memory for that, here.
+    try {
+        std::vector<std::pair<TCellInfo*, std::size_t>> pieces;
+        borrowed([&pieces](std::vector<TCellInfo>& column, std::size_t from, std::size_t to) {
+            to = std::min(to, column.size());
+            for (; from < to; from += kTouchCells)
+                pieces.emplace_back(column.data() + from, std::min(kTouchCells, to - from));
+        });
+        RunInParallel(pieces.size(), [&pieces](std::size_t i) {
+            std::memset(static_cast<void*>(pieces[i].first), 0,
+                        pieces[i].second * sizeof(TCellInfo));
+        });
+    } catch (...) {
+        borrowed(Forget);
     }
 }
 

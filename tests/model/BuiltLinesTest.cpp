@@ -218,13 +218,16 @@ TEST(BuiltLinesStoppedAnywhere, LeaveTheTableWhole) {
 }
 
 // Lines moved in leave the old columns behind, to be dropped on another thread while the
-// table is read and changed here: the table keeps every cell.
+// table is read and changed here: the table keeps every cell. Also for old columns large
+// enough to be forgotten on several cores.
 TEST(BuiltLinesMovedIn, LeaveWhatIsDroppedElsewhereOwningNothingOfTheTable) {
+    for (const int rows : {20000, 100000})
     for (const TLinesPlan& plan :
          {TLinesPlan{TKind::InsertRows, 10, 3000, QString(), nullptr},
           TLinesPlan{TKind::DeleteRows, 10, 3000, QString(), nullptr},
           TLinesPlan{TKind::DeleteRows, 10, 3000, QString(), nullptr, false}}) {
-        TTable table = Varied(20000);
+        SCOPED_TRACE(rows);
+        TTable table = Varied(rows);
         TTable direct = table;
         if (plan.Kind == TKind::InsertRows)
             direct.InsertRows(plan.At, plan.Count, QString());
