@@ -61,10 +61,11 @@ class TBackgroundJob : public QObject {
 
     // A job shorter than this never shows the progress window.
     int ShowAfterMs = 500;
-    // Work of at most this many cells, of the commands that measure it so (line steps), is
-    // done in place as one short step: a few ms even on a slow machine, less than a job
-    // takes to start and end. Tests set 0 to send all of it to the worker.
-    std::int64_t InPlaceCells = std::int64_t{1} << 18;
+    // Work of at most this many cells, of the commands that measure it so (line steps, by
+    // what they would take in place), is done in place as one step: under 20 ms here, well
+    // under the 100 ms a window may stay still on a machine a few times slower, and no job
+    // to start and end. Tests set 0 to send all of it to the worker.
+    std::int64_t InPlaceCells = std::int64_t{1} << 22;
     // Called on the worker thread with every report, before the check for a stop; tests
     // stop or hold the work there at chosen points. The program sets none.
     std::function<void(std::int64_t done, std::int64_t total)> WorkerProbe;

@@ -13,7 +13,7 @@ TBackgroundJob::TCaption LinesCaption(const TLinesPlan& plan) {
 }
 
 bool MadeInPlace(const TBackgroundJob& jobs, const TTable& table, const TLinesPlan& plan) {
-    return plan.Cells(table) <= jobs.InPlaceCells;
+    return plan.Cost(table) <= jobs.InPlaceCells;
 }
 
 std::optional<TBuiltLines> BuildHeld(TBackgroundJob& jobs, TDocument& document,

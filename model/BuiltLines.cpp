@@ -371,18 +371,32 @@ void FillInsertedColumns(const TTable& table, TBuiltLines& built, const TProgres
 
 }  // namespace
 
-std::int64_t TLinesPlan::Cells(const TTable& table) const {
+std::int64_t TLinesPlan::Cost(const TTable& table) const {
+    // Measured in place: a cell moved within its column's room is the unit; one the column
+    // must first get fresh memory for (the system hands it out page by page), one dropped
+    // with what it holds, and one copied back from the step's record cost more.
+    constexpr std::int64_t kFresh = 6, kDropped = 2, kCopied = 16;
     const std::int64_t cols = table.Grid.ColCount(), rows = table.Grid.RowCount();
+    const std::int64_t count = Count, at = At;
+    const auto roomFor = [&](std::int64_t length) {
+        for (int c = 0; c < table.CellInfo.ColCount(); ++c)
+            if (static_cast<std::int64_t>(table.CellInfo[c].capacity()) < length) return false;
+        return true;
+    };
     switch (Kind) {
         case TKind::InsertColumns:
-            return std::int64_t{Count} * rows + cols;
+            return kFresh * count * rows + cols;
         case TKind::DeleteRows:
-            return cols * rows;
+            return cols * std::max<std::int64_t>(0, rows - at - count) +
+                   (KeepRemoved ? kFresh : RemovedAreNew ? 1 : kDropped) * cols * count;
         case TKind::InsertRows:
+            return roomFor(rows + count) ? cols * (rows + count - at)
+                                         : kFresh * cols * (rows + count);
         case TKind::RestoreRows:
-            break;
+            return (roomFor(rows + count) ? cols * (rows - at) : kFresh * cols * (rows + count)) +
+                   kCopied * cols * count;
     }
-    return cols * (rows + Count);
+    return kFresh * cols * (rows + count);
 }
 
 TBuiltLines::TBuiltLines(TBuiltLines&& other) noexcept

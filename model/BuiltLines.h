@@ -23,9 +23,14 @@ struct TLinesPlan {
     // Of DeleteRows: whether what the rows held is kept (see TBuiltLines::Removed) or only
     // dropped, as an undo of inserted rows or a redo of deleted ones, whose step keeps its own.
     bool KeepRemoved = true;
+    // Of DeleteRows that keeps nothing: whether the rows are the default cells an insert made
+    // (its undo), which are dropped in no time, rather than cells of the user's.
+    bool RemovedAreNew = false;
 
-    // How many cells the change moves or makes, at most: the measure of its time.
-    std::int64_t Cells(const TTable& table) const;
+    // What the change would take made in place on `table`, in cells moved within a column's
+    // room (those that need fresh memory, are dropped or are copied back count several
+    // times): the measure of its time.
+    std::int64_t Cost(const TTable& table) const;
 };
 
 // The cells are built by moving them bit for bit (QString is relocatable): the table's cells

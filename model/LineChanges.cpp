@@ -46,7 +46,7 @@ class InsertedChange final : public TTableChange {
     // Inserted rows go as rows deleted; inserted columns come back as they came.
     std::optional<TLinesPlan> UndoPlan() const override {
         if (!rows_) return std::nullopt;
-        return TLinesPlan{TLinesPlan::TKind::DeleteRows, at_, count_, {}, nullptr, false};
+        return TLinesPlan{TLinesPlan::TKind::DeleteRows, at_, count_, {}, nullptr, false, true};
     }
     std::optional<TLinesPlan> RedoPlan() const override {
         return TLinesPlan{rows_ ? TLinesPlan::TKind::InsertRows : TLinesPlan::TKind::InsertColumns,
