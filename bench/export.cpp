@@ -11,7 +11,8 @@
 //
 // Then the drawing alone of the rich table's pages on one thread, without encoding: each
 // text shaped where it is drawn, and from the lines one thread keeps over the run, as an
-// export's threads draw them.
+// export's threads draw them; and the JPEG encoder alone on the same pages, beside cjpeg's
+// whole time and the one-core goal, which drawing and encoding together must meet.
 //
 // Each export runs in a child process (this program with --child), which builds the
 // table, times the export alone and leaves the figures in a file; its peak resident
@@ -34,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "output/JpegWriter.h"
 #include "output/OutputRun.h"
 #include "output/PagePlan.h"
 #include "platform/Fonts.h"
@@ -211,12 +213,14 @@ double CjpegSeconds(const TTable& table, std::int64_t* pages, double* cpu) {
         table, pages, cpu);
 }
 
-// The rich table in every format, beside cjpeg and pnmtopng on the same pages.
-void RichFigures(const char* self) {
+// The rich table in every format, beside cjpeg and pnmtopng on the same pages. Returns
+// cjpeg's seconds and its CPU seconds in `cjpegCpu` (-1 when it did not run).
+double RichFigures(const char* self, double* cjpegCpuOut) {
     const TTable rich = RichTable(kRows);
     std::int64_t pages = 0;
     double cjpegCpu = 0;
     const double cjpeg = CjpegSeconds(rich, &pages, &cjpegCpu);
+    *cjpegCpuOut = cjpeg > 0 ? cjpegCpu : -1;
     double pngCpu = 0;
     const double pnmtopng = OutsideSeconds(QStringLiteral("pnmtopng"), {}, rich, &pages, &pngCpu);
     std::printf(
@@ -257,6 +261,7 @@ void RichFigures(const char* self) {
                 name, all.seconds / anchor, one.seconds / anchor, goals, name,
                 one.cpuSeconds / anchorCpu);
     }
+    return cjpeg;
 }
 
 double ThreadCpuSeconds() {
@@ -266,8 +271,10 @@ double ThreadCpuSeconds() {
 }
 
 // The rich table's pages drawn on this thread alone, both ways, three times each in turn;
-// prints the fastest of each.
-void DrawingFigures() {
+// prints the fastest of each. Then the JPEG encoder alone over the same pages (drawn
+// again, untimed), best of three, beside cjpeg's whole time when it ran (`cjpeg`,
+// `cjpegCpu` > 0).
+void DrawingFigures(double cjpeg, double cjpegCpu) {
     const TTable rich = RichTable(kRows);
     const TPagePlan plan(rich, omFrameFirst, pgAcrossFirst);
     double best[2][2] = {{1e9, 1e9}, {1e9, 1e9}};  // [kept][wall, cpu]
@@ -304,6 +311,42 @@ void DrawingFigures() {
         static_cast<long long>(plan.Count()), best[0][0], best[0][1], best[1][0], best[1][1],
         static_cast<long long>(asked), static_cast<long long>(shaped),
         static_cast<long long>(kept));
+
+    double encodeBest = 1e9;
+    double encodeCpuBest = 1e9;
+    std::int64_t bytes = 0;
+    for (int round = 0; round < 3; ++round) {
+        QImage page;
+        TTableTextCache cache;
+        TJpegEncoder encoder;
+        double wall = 0;
+        double cpu = 0;
+        bytes = 0;
+        for (std::int64_t n = 0; n < plan.Count(); ++n) {
+            plan.DrawPageInto(rich, n, page, cache);
+            const double cpuBefore = ThreadCpuSeconds();
+            QElapsedTimer timer;
+            timer.start();
+            bytes += encoder.Encode(page).size();
+            wall += static_cast<double>(timer.nsecsElapsed()) / 1e9;
+            cpu += ThreadCpuSeconds() - cpuBefore;
+        }
+        encodeBest = std::min(encodeBest, wall);
+        encodeCpuBest = std::min(encodeCpuBest, cpu);
+    }
+    std::printf("  JPEG encoder alone on the same pages: %.2f s (CPU %.2f s), %.0f MiB of files\n",
+                encodeBest, encodeCpuBest, static_cast<double>(bytes) / (1024.0 * 1024.0));
+    if (cjpeg > 0 && cjpegCpu > 0) {
+        // What an export on one core cannot go below however it writes its files: each page
+        // drawn once and encoded once.
+        const double floor = best[1][1] + encodeCpuBest;
+        std::printf(
+            "  drawing from kept lines + encoding alone: CPU %.2f s = %.2f × cjpeg's %.2f s, "
+            "%.2f × its CPU %.2f s (encoding alone %.2f × its CPU, drawing alone %.2f ×); the "
+            "one-core goal (<= 1.1) allows %.2f s for the whole export\n",
+            floor, floor / cjpeg, cjpeg, floor / cjpegCpu, cjpegCpu, encodeCpuBest / cjpegCpu,
+            best[1][1] / cjpegCpu, 1.1 * cjpeg);
+    }
 }
 
 }  // namespace
@@ -325,7 +368,7 @@ int main(int argc, char** argv) {
 
     // --drawing: the drawing figures alone.
     if (argc == 2 && std::string(argv[1]) == "--drawing") {
-        DrawingFigures();
+        DrawingFigures(-1, -1);
         return 0;
     }
 
@@ -369,7 +412,8 @@ int main(int argc, char** argv) {
     if (tall.ok)
         std::printf("peak memory, %d rows (%d pages): %.0f MiB\n", kRows * 3, tall.pages,
                     tall.peakMiB);
-    RichFigures(argv[0]);
-    DrawingFigures();
+    double richCjpegCpu = -1;
+    const double richCjpeg = RichFigures(argv[0], &richCjpegCpu);
+    DrawingFigures(richCjpeg, richCjpegCpu);
     return 0;
 }
