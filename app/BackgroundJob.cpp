@@ -58,7 +58,18 @@ TBackgroundJob::~TBackgroundJob() {
 void TBackgroundJob::WorkerLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return quit_ || task_; });
+        changed_.wait(lock, [this] { return quit_ || task_ || !releases_.empty(); });
+        // What was let go of goes first, even at the end: nothing is left to be freed
+        // elsewhere.
+        if (!releases_.empty()) {
+            std::vector<std::function<void()>> releases;
+            releases.swap(releases_);
+            lock.unlock();
+            for (std::function<void()>& release : releases) release();
+            releases.clear();
+            lock.lock();
+            continue;
+        }
         if (quit_) return;
         std::function<void()> task = std::move(task_);
         task_ = nullptr;
@@ -72,8 +83,27 @@ void TBackgroundJob::WorkerLoop() {
     }
 }
 
-void TBackgroundJob::Hand(std::function<void()> task) {
+void TBackgroundJob::StartWorker() {
     if (!worker_.joinable()) worker_ = std::thread([this] { WorkerLoop(); });
+}
+
+void TBackgroundJob::Release(std::function<void()> release) {
+    try {
+        StartWorker();
+        {
+            std::lock_guard lock(mutex_);
+            releases_.push_back(std::move(release));
+        }
+    } catch (...) {
+        // No thread or no room to hand it over: freed here.
+        if (release) release();
+        return;
+    }
+    changed_.notify_all();
+}
+
+void TBackgroundJob::Hand(std::function<void()> task) {
+    StartWorker();
     {
         std::lock_guard lock(mutex_);
         task_ = std::move(task);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/Errors.h"
 #include "platform/Progress.h"
@@ -53,6 +54,11 @@ class TBackgroundJob : public QObject {
     bool Busy() const { return running_; }
     // Asks the running job to stop at its next report.
     void Stop() { stopAsked_ = true; }
+    // Runs `release` on the worker thread, which frees what it holds, and returns at once:
+    // before the next job starts, after the one that runs. A table the jobs built is freed
+    // on their thread, in memory that thread's next table is built from again while it is
+    // still in that core's caches, and the window does not wait for a million cells to go.
+    void Release(std::function<void()> release);
 
     // A job shorter than this never shows the progress window.
     int ShowAfterMs = 500;
@@ -76,6 +82,7 @@ class TBackgroundJob : public QObject {
 
   private:
     void Tick();
+    void StartWorker();
     // Runs `task` on the worker thread and waits until it ended.
     void Hand(std::function<void()> task);
     void Wait();
@@ -94,6 +101,7 @@ class TBackgroundJob : public QObject {
     std::mutex mutex_;
     std::condition_variable changed_;
     std::function<void()> task_;  // handed over, not yet taken
+    std::vector<std::function<void()>> releases_;  // to be run before the next task
     bool busyWorker_ = false;     // a task runs
     bool quit_ = false;
 };

@@ -43,6 +43,10 @@ void TDocument::ClearHistory() {
     emit historyChanged();
 }
 
+void TDocument::ReleaseOld(std::shared_ptr<TOld> old) {
+    if (release_) release_([old = std::move(old)]() mutable { old.reset(); });
+}
+
 void TDocument::Change(const QString& label, const TWrite& write, const QString& mergeKey) {
     RefuseWhileHeld();
     TEditStep step(label, table_);
@@ -97,13 +101,19 @@ std::optional<std::vector<TCellRange>> TDocument::Redo() {
 
 void TDocument::Replace(TTable&& table) {
     RefuseWhileHeld();
-    InCounts(table.Grid.ColCount(), table.Grid.RowCount(),
-             [this, &table] { table_ = std::move(table); });
+    // The old table and its steps go as a whole, freed where release_ frees them.
+    auto old = std::make_shared<TOld>();
+    InCounts(table.Grid.ColCount(), table.Grid.RowCount(), [this, &table, &old] {
+        old->table = std::move(table_);
+        table_ = std::move(table);
+    });
     filePath_.clear();
     emit replaced();
     // The table is what the file holds.
     table_.MarkSaved();
+    std::swap(old->history, history_);
     ClearHistory();
+    ReleaseOld(std::move(old));
 }
 
 void TDocument::Restore(TTable&& table) {
@@ -117,11 +127,18 @@ void TDocument::MakeNew() {
     // Rows first, then columns: each move of the current cell reads the old table.
     const int count = TGridShape::kInitialCount;
     InCounts(table_.Grid.ColCount(), count, [] {});
-    InCounts(count, count, [this] { table_.MakeNew(); });
+    // The old cells and steps go as a whole, freed where release_ frees them.
+    auto old = std::make_shared<TOld>();
+    InCounts(count, count, [this, &old] {
+        std::swap(old->table.CellInfo, table_.CellInfo);
+        table_.MakeNew();
+    });
     filePath_.clear();
     emit madeNew();
     table_.MarkSaved();
+    std::swap(old->history, history_);
     ClearHistory();
+    ReleaseOld(std::move(old));
 }
 
 void TDocument::Save(const QString& path) {
