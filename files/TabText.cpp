@@ -196,10 +196,7 @@ TTextRows ParseTabText(const QString& source, const TProgress& progress) {
         }
         rows.push_back(std::move(row));
         if (progress && rows.size() % 4096 == 0) progress(i, n);
-        // The next row is most likely as wide as this one: room for it at once, rather than
-        // growing field by field.
-        row = std::vector<QString>();
-        row.reserve(rows.back().size());
+        row.clear();
         if (i >= n) break;
         i = SkipLineBreak(text, i);
         if (i >= n) break;  // a final line break does not begin another row
