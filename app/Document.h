@@ -50,10 +50,12 @@ class TDocument : public QObject {
 
     // Counts changes go through `countsChange` from here on.
     void ShowCountsThrough(TCountsChange countsChange) { countsChange_ = std::move(countsChange); }
-    // Frees what it is given by calling it, wherever and whenever it likes.
+    // Calls `free` wherever and whenever it likes, while the document lives.
     using TRelease = std::function<void(std::function<void()> free)>;
-    // The cells and steps of a table replaced or made new are freed through `release` from
-    // here on (see TBackgroundJob::Release); without one they are freed at once, here.
+    // The cell texts and steps of a table replaced (Replace, Restore) are freed through
+    // `release` from here on (see TBackgroundJob::Release); the memory of its columns then
+    // comes back to be freed on the document's thread. Without one all is freed at once,
+    // here. MakeNew frees here and keeps the first columns' memory for the new table.
     void ReleaseThrough(TRelease release) { release_ = std::move(release); }
 
     // One step named `label`: `write` makes it, and the step is kept for undo, joining the

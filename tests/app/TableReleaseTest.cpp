@@ -1,7 +1,7 @@
 // Tables let go of are freed on the worker: the worker runs what it is handed without the
 // window waiting, before its next job; the document hands over the cells and steps of a
-// table it replaces or makes new, and keeps everything else as before; through the window
-// a replaced table is freed by the worker, not on the event loop.
+// table it replaces, and keeps everything else as before; through the window a table
+// opened or imported over is freed by the worker, not on the event loop.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +16,7 @@
 
 #include "app/BackgroundJob.h"
 #include "app/Document.h"
+#include "files/WorkFileWriter.h"
 #include "model/EditStep.h"
 #include "tests/support/DialogParts.h"
 #include "tests/support/DocumentCells.h"
@@ -128,10 +129,18 @@ TEST_P(DocumentRelease, HandsTheOldCellsAndStepsOverAndShowsWhatItShowedBefore) 
     document.ReleaseThrough([&](std::function<void()> free) { handed.push_back(std::move(free)); });
     const QString probe = ProbeText();
     const TShown shown = Run(document, probe);
-    ASSERT_EQ(handed.size(), 1u);
-    EXPECT_FALSE(probe.isDetached()) << "the old cell and step are held until freed";
-    handed[0]();
-    EXPECT_TRUE(probe.isDetached()) << "freeing lets go of both";
+    if (GetParam() == LetGo::MakeNew) {
+        // The new table keeps the old columns' memory: freed here, as before.
+        EXPECT_TRUE(handed.empty());
+        EXPECT_TRUE(probe.isDetached());
+    } else {
+        ASSERT_EQ(handed.size(), 1u);
+        EXPECT_FALSE(probe.isDetached()) << "the old cell and step are held until freed";
+        handed[0]();
+        EXPECT_TRUE(probe.isDetached()) << "freeing lets go of both";
+        // The columns' memory comes back to the document's thread.
+        QCoreApplication::sendPostedEvents(&document);
+    }
 
     EXPECT_TRUE(shown.table == expected.table);
     EXPECT_EQ(shown.revision, expected.revision);
@@ -142,16 +151,32 @@ TEST_P(DocumentRelease, HandsTheOldCellsAndStepsOverAndShowsWhatItShowedBefore) 
     EXPECT_EQ(shown.historyChanges, expected.historyChanges);
 }
 
+TEST_P(DocumentRelease, WhatIsHandedOverIsFreedEvenAfterTheDocumentWent) {
+    if (GetParam() == LetGo::MakeNew) GTEST_SKIP() << "hands nothing over";
+    std::vector<std::function<void()>> handed;
+    const QString probe = ProbeText();
+    {
+        TDocument document;
+        document.ReleaseThrough(
+            [&](std::function<void()> free) { handed.push_back(std::move(free)); });
+        Run(document, probe);
+    }
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_FALSE(probe.isDetached());
+    handed[0]();
+    EXPECT_TRUE(probe.isDetached());
+}
+
 INSTANTIATE_TEST_SUITE_P(Commands, DocumentRelease,
                          ::testing::Values(LetGo::Replace, LetGo::Restore, LetGo::MakeNew),
                          [](const auto& info) { return std::string(Name(info.param)); });
 
 // Through the window: the commands that replace the table or make it new.
-enum class WindowCommand { NewTable, ImportCommaText, ImportCsv };
+enum class WindowCommand { Open, ImportCommaText, ImportCsv };
 
 const char* Name(WindowCommand c) {
     switch (c) {
-        case WindowCommand::NewTable: return "NewTable";
+        case WindowCommand::Open: return "Open";
         case WindowCommand::ImportCommaText: return "ImportCommaText";
         case WindowCommand::ImportCsv: return "ImportCsv";
     }
@@ -171,6 +196,13 @@ TEST_P(WindowRelease, TheOldTableIsFreedByTheWorkerNotOnTheLoop) {
     for (int r = 0; r < 10000; ++r) csv += "a,b\r\n";
     const QString csvFile = dir.filePath(S("read.csv"));
     ASSERT_TRUE(WriteBytes(csvFile, csv));
+    TTable read = FreshTable();
+    read.Grid.SetColCount(3);
+    read.Grid.SetRowCount(10001);
+    read.InitCellInfo();
+    for (int r = 1; r <= 10000; ++r) read.CellInfo[1][r].Text = S("a");
+    const QString workFile = dir.filePath(S("read.tbn"));
+    ASSERT_TRUE(WriteBytes(workFile, WorkFileBytes(read)));
     // The worker is kept busy from the command's end until the check below.
     std::atomic<bool> go{false};
     const auto holdWorker = [&] {
@@ -180,10 +212,7 @@ TEST_P(WindowRelease, TheOldTableIsFreedByTheWorkerNotOnTheLoop) {
     };
     dialogs->ExpectConfirmOrCancel(S("変更を保存しますか？"), TAnswer::No);
     switch (GetParam()) {
-        case WindowCommand::NewTable:
-            holdWorker();
-            Action(*form, "newTableAction")->trigger();
-            break;
+        case WindowCommand::Open:
         case WindowCommand::ImportCommaText:
         case WindowCommand::ImportCsv: {
             // Handed over from the job itself: after it, before the table is replaced.
@@ -191,20 +220,22 @@ TEST_P(WindowRelease, TheOldTableIsFreedByTheWorkerNotOnTheLoop) {
                 if (!held) holdWorker();
                 held = true;
             };
-            dialogs->ExpectOpenFile(csvFile);
+            dialogs->ExpectOpenFile(GetParam() == WindowCommand::Open ? workFile : csvFile);
             const bool standard = GetParam() == WindowCommand::ImportCsv;
             if (standard)
                 dialogs->ExpectExec([](QDialog& dialog) {
                     DialogPart<QPushButton>(dialog, "okButton")->click();
                     return dialog.result();
                 });
-            Action(*form, standard ? "importCsvAction" : "importCommaTextAction")->trigger();
+            Action(*form, GetParam() == WindowCommand::Open ? "openAction"
+                          : standard                       ? "importCsvAction"
+                                                           : "importCommaTextAction")
+                ->trigger();
             break;
         }
     }
     Settle();
-    EXPECT_EQ(form->CurrentTable().CellInfo[1][1].Text,
-              GetParam() == WindowCommand::NewTable ? QString() : S("a"));
+    EXPECT_EQ(form->CurrentTable().CellInfo[1][1].Text, S("a"));
     EXPECT_FALSE(probe.isDetached()) << "not freed on the loop";
     go = true;
     ASSERT_TRUE(form->Jobs().Run({S("t"), S("u")}, [](const TProgress&) {}));
@@ -212,7 +243,7 @@ TEST_P(WindowRelease, TheOldTableIsFreedByTheWorkerNotOnTheLoop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, WindowRelease,
-                         ::testing::Values(WindowCommand::NewTable,
+                         ::testing::Values(WindowCommand::Open,
                                            WindowCommand::ImportCommaText,
                                            WindowCommand::ImportCsv),
                          [](const auto& info) { return std::string(Name(info.param)); });
