@@ -151,8 +151,10 @@ TEST_P(DocumentRelease, HandsTheOldCellsAndStepsOverAndShowsWhatItShowedBefore) 
     EXPECT_EQ(shown.historyChanges, expected.historyChanges);
 }
 
-TEST_P(DocumentRelease, WhatIsHandedOverIsFreedEvenAfterTheDocumentWent) {
-    if (GetParam() == LetGo::MakeNew) GTEST_SKIP() << "hands nothing over";
+// The commands that hand the old table over.
+class DocumentHandOver : public DocumentRelease {};
+
+TEST_P(DocumentHandOver, WhatIsHandedOverIsFreedEvenAfterTheDocumentWent) {
     std::vector<std::function<void()>> handed;
     const QString probe = ProbeText();
     {
@@ -169,6 +171,9 @@ TEST_P(DocumentRelease, WhatIsHandedOverIsFreedEvenAfterTheDocumentWent) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, DocumentRelease,
                          ::testing::Values(LetGo::Replace, LetGo::Restore, LetGo::MakeNew),
+                         [](const auto& info) { return std::string(Name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Commands, DocumentHandOver,
+                         ::testing::Values(LetGo::Replace, LetGo::Restore),
                          [](const auto& info) { return std::string(Name(info.param)); });
 
 // Through the window: the commands that replace the table or make it new.
