@@ -55,9 +55,8 @@ class TBackgroundJob : public QObject {
     // Asks the running job to stop at its next report.
     void Stop() { stopAsked_ = true; }
     // Runs `release` on the worker thread, which frees what it holds, and returns at once:
-    // before the next job starts, after the one that runs. A table the jobs built is freed
-    // on their thread, in memory that thread's next table is built from again while it is
-    // still in that core's caches, and the window does not wait for a million cells to go.
+    // before the next job starts, after the one that runs. The window does not wait for a
+    // million cells to be freed.
     void Release(std::function<void()> release);
 
     // A job shorter than this never shows the progress window.

@@ -134,7 +134,7 @@ TMainForm::TMainForm(QWidget* parent)
     document_.ShowCountsThrough([this](int cols, int rows, const std::function<void()>& change) {
         grid_->ChangeCounts(cols, rows, change);
     });
-    // A table let go of is freed on the worker that builds the large ones.
+    // A table replaced is freed on the worker, not on the loop.
     document_.ReleaseThrough([this](std::function<void()> free) { jobs_.Release(std::move(free)); });
     connect(&document_, &TDocument::historyChanged, this, [this] { UpdateEditActions(); });
     connect(&document_, &TDocument::stepAbandoned, this, [this] { ShowStep({}); });
