@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <exception>
+#include <memory>
 
 #include "app/Document.h"
 #include "dialogs/ProgressDlg.h"
@@ -85,13 +86,24 @@ std::uint64_t TBackgroundJob::Hand(std::function<void()> task) {
 }
 
 void TBackgroundJob::Post(std::function<void()> task) {
-    Hand([task = std::move(task)] {
+    const auto run = [](const std::function<void()>& posted) {
         try {
-            task();
+            posted();
         } catch (...) {
             // Dropping frees memory and fails at nothing worth telling.
         }
-    });
+    };
+    auto shared = std::make_shared<std::function<void()>>(std::move(task));
+    try {
+        Hand([shared, run] {
+            run(*shared);
+            *shared = nullptr;
+        });
+    } catch (...) {
+        // No thread or no room to hand it over: done here, at once.
+        run(*shared);
+        *shared = nullptr;
+    }
 }
 
 void TBackgroundJob::Wait(std::uint64_t task) {

@@ -1,5 +1,6 @@
 #include "app/Document.h"
 
+#include <QPointer>
 #include <algorithm>
 
 #include "app/BackgroundJob.h"
@@ -42,6 +43,23 @@ void TDocument::Abandon(const TEditStep& step) {
 void TDocument::ClearHistory() {
     history_.Clear();
     emit historyChanged();
+}
+
+void TDocument::ReleaseOld(std::shared_ptr<TOld> old) {
+    if (!release_) return;
+    // The texts and steps go where release_ frees them: mostly made by the jobs, whose
+    // thread makes the next ones from the memory it frees. The columns' memory, which the
+    // table's own growth made here and makes again, comes back here to be freed.
+    release_([document = QPointer<TDocument>(this), old]() mutable {
+        if (!old) return;
+        TCellInfoArray& cells = old->table.CellInfo;
+        for (int col = 0; col < cells.ColCount(); ++col) cells[col].clear();
+        old->history = TEditHistory();
+        if (document)
+            QMetaObject::invokeMethod(
+                document.data(), [columns = std::move(old)] {}, Qt::QueuedConnection);
+        old.reset();
+    });
 }
 
 void TDocument::Change(const QString& label, const TWrite& write, const QString& mergeKey) {
@@ -128,13 +146,20 @@ std::vector<TCellRange> TDocument::RedoBuilt(TBuiltLines& built) {
 
 void TDocument::Replace(TTable&& table) {
     RefuseWhileHeld();
-    InCounts(table.Grid.ColCount(), table.Grid.RowCount(),
-             [this, &table] { table_ = std::move(table); });
+    // The old table and its steps go as a whole, freed where release_ frees them: a table
+    // of a million cells opened over is not freed on the loop.
+    auto old = std::make_shared<TOld>();
+    InCounts(table.Grid.ColCount(), table.Grid.RowCount(), [this, &table, &old] {
+        old->table = std::move(table_);
+        table_ = std::move(table);
+    });
     filePath_.clear();
     emit replaced();
     // The table is what the file holds.
     table_.MarkSaved();
+    std::swap(old->history, history_);
     ClearHistory();
+    ReleaseOld(std::move(old));
 }
 
 void TDocument::Restore(TTable&& table) {
@@ -148,6 +173,8 @@ void TDocument::MakeNew() {
     // Rows first, then columns: each move of the current cell reads the old table.
     const int count = TGridShape::kInitialCount;
     InCounts(table_.Grid.ColCount(), count, [] {});
+    // The new table keeps the old one's first columns with their room, into which a paste
+    // or typing grows again without new memory.
     InCounts(count, count, [this] { table_.MakeNew(); });
     filePath_.clear();
     emit madeNew();

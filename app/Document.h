@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -49,6 +50,13 @@ class TDocument : public QObject {
 
     // Counts changes go through `countsChange` from here on.
     void ShowCountsThrough(TCountsChange countsChange) { countsChange_ = std::move(countsChange); }
+    // Calls `free` wherever and whenever it likes, while the document lives.
+    using TRelease = std::function<void(std::function<void()> free)>;
+    // The cell texts and steps of a table replaced (Replace, Restore) are freed through
+    // `release` from here on (see TBackgroundJob::Post); the memory of its columns then
+    // comes back to be freed on the document's thread. Without one all is freed at once,
+    // here. MakeNew frees here and keeps the first columns' memory for the new table.
+    void ReleaseThrough(TRelease release) { release_ = std::move(release); }
 
     // One step named `label`: `write` makes it, and the step is kept for undo, joining the
     // step before it under the same non-empty `mergeKey` (see TEditHistory::Add).
@@ -129,6 +137,12 @@ class TDocument : public QObject {
     void Abandon(const TEditStep& step);
     void ClearHistory();
     void InCounts(int cols, int rows, const std::function<void()>& change);
+    // Lets go of the old table and steps, kept in `old`, through release_.
+    struct TOld {
+        TTable table;
+        TEditHistory history;
+    };
+    void ReleaseOld(std::shared_ptr<TOld> old);
     // Throws TBusyError while the table is held.
     void RefuseWhileHeld() const;
 
@@ -137,5 +151,6 @@ class TDocument : public QObject {
     TLastNames lastNames_;
     QString filePath_;
     TCountsChange countsChange_;
+    TRelease release_;
     int holds_ = 0;
 };

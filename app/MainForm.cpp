@@ -134,6 +134,8 @@ TMainForm::TMainForm(QWidget* parent)
     document_.ShowCountsThrough([this](int cols, int rows, const std::function<void()>& change) {
         grid_->ChangeCounts(cols, rows, change);
     });
+    // A table replaced is freed on the worker, not on the loop.
+    document_.ReleaseThrough([this](std::function<void()> free) { jobs_.Post(std::move(free)); });
     connect(&document_, &TDocument::historyChanged, this, [this] { UpdateEditActions(); });
     connect(&document_, &TDocument::stepAbandoned, this, [this] { ShowStep({}); });
     connect(&document_, &TDocument::replaced, this, [this] { ShowReplacedTable(); });
@@ -261,6 +263,7 @@ TMainForm::~TMainForm() {
     disconnect(qApp, nullptr, this, nullptr);
     disconnect(&document_, nullptr, this, nullptr);
     document_.ShowCountsThrough(nullptr);
+    document_.ReleaseThrough(nullptr);
     // The grid and the editor show the table, which as a member goes before the widgets
     // that Qt deletes last; taking them down may move the focus and repaint, so it happens
     // here, while the table is still there.

@@ -155,7 +155,27 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     TDocument& document = form->Document();
     TGapMeter meter;
-    const auto fresh = [&] { document.MakeNew(); };
+    // A table let go of is freed on the worker (TBackgroundJob::Post). Before a command
+    // runs, the worker has freed what the reset let go of, as the user's next command finds
+    // it; before a blocking call, the reset frees it at once, here, as the program did when
+    // its commands blocked.
+    const auto settled = [&](const std::function<void()>& reset) {
+        return [&form, reset] {
+            reset();
+            form->Jobs().Run({}, [](const TProgress&) {});
+        };
+    };
+    const auto inPlace = [&](const std::function<void()>& reset) {
+        return [&form, &document, reset] {
+            document.ReleaseThrough(nullptr);
+            reset();
+            document.ReleaseThrough(
+                [&form](std::function<void()> free) { form->Jobs().Post(std::move(free)); });
+        };
+    };
+    const auto makeNew = [&] { document.MakeNew(); };
+    const auto fresh = settled(makeNew);
+    const auto freshInPlace = inPlace(makeNew);
 
     std::printf(
         "event loop during the long commands (3 runs each: the longest gap of any, the "
@@ -163,7 +183,7 @@ int main(int argc, char** argv) {
     if (!linesOnly) {
         answers.openName = workFile;
         const TFigures open = Best(meter, fresh, [&] { Action(*form, "openAction")->trigger(); });
-        const TFigures openBlocking = Best(meter, fresh, [&] {
+        const TFigures openBlocking = Best(meter, freshInPlace, [&] {
             TTable table = document.Table();
             ReadWorkFile(workFile, table);
             document.Replace(std::move(table));
@@ -180,7 +200,7 @@ int main(int argc, char** argv) {
     answers.openName = csvFile;
     const TFigures comma =
         Best(meter, fresh, [&] { Action(*form, "importCommaTextAction")->trigger(); });
-    const TFigures commaBlocking = Best(meter, fresh, [&] {
+    const TFigures commaBlocking = Best(meter, freshInPlace, [&] {
         TTable table;
         table.Grid = document.Table().Grid;
         ImportCsvFile(csvFile, table);
@@ -190,7 +210,7 @@ int main(int argc, char** argv) {
 
         const TFigures standard =
             Best(meter, fresh, [&] { Action(*form, "importCsvAction")->trigger(); });
-        const TFigures standardBlocking = Best(meter, fresh, [&] {
+        const TFigures standardBlocking = Best(meter, freshInPlace, [&] {
             // As the command did before: the file read, its dialog, then the table made.
             QByteArray bytes = ReadInputFile(csvFile, csvFile);
             TCsvReadOptions options;
@@ -253,12 +273,12 @@ int main(int argc, char** argv) {
         }
         const TFigures pasteHtml =
             Best(meter, fresh, [&] { Action(*form, "pasteAction")->trigger(); });
-        const TFigures pasteHtmlBlocking = Best(meter, fresh, [&] { pasteBlocking(true); });
+        const TFigures pasteHtmlBlocking = Best(meter, freshInPlace, [&] { pasteBlocking(true); });
         Report("paste 50,000 x 6 HTML table", pasteHtml, pasteHtmlBlocking);
         QApplication::clipboard()->setText(text);
         const TFigures pasteText =
             Best(meter, fresh, [&] { Action(*form, "pasteAction")->trigger(); });
-        const TFigures pasteTextBlocking = Best(meter, fresh, [&] { pasteBlocking(false); });
+        const TFigures pasteTextBlocking = Best(meter, freshInPlace, [&] { pasteBlocking(false); });
         Report("paste 50,000 x 6 tab text", pasteText, pasteTextBlocking);
 
         // Every row of a 4 x 1,048,576 table fitted to its texts, as a double click on a row's
@@ -335,11 +355,11 @@ int main(int argc, char** argv) {
             TStringGrid* grid = Grid(*form);
             grid->CommandGuard([&] { Action(*form, c.action)->trigger(); });
         };
-        const TFigures byWindow = Best(meter, reset, [&] {
+        const TFigures byWindow = Best(meter, settled(reset), [&] {
             command();
             check();
         });
-        const TFigures blocking = Best(meter, reset, [&] {
+        const TFigures blocking = Best(meter, inPlace(reset), [&] {
             document.ChangeCounts(QStringLiteral("行の挿入"), colsAfter, rowsAfter,
                                   [&](TEditStep& step, TTable& changed) {
                                       if (c.rows_ && c.insert)
@@ -370,20 +390,20 @@ int main(int argc, char** argv) {
             TStringGrid* grid = Grid(*form);
             grid->CommandGuard([&] { Action(*form, action)->trigger(); });
         };
-        const TFigures undo = Best(meter, done, [&] {
+        const TFigures undo = Best(meter, settled(done), [&] {
             trigger("undoAction");
             shapeIs(c.cols, c.rows);
         });
-        const TFigures undoInPlace = Best(meter, done, [&] {
+        const TFigures undoInPlace = Best(meter, inPlace(done), [&] {
             document.Undo();
             shapeIs(c.cols, c.rows);
         });
         Report(("undo of " + std::string(c.what)).c_str(), undo, undoInPlace);
-        const TFigures redo = Best(meter, undone, [&] {
+        const TFigures redo = Best(meter, settled(undone), [&] {
             trigger("redoAction");
             check();
         });
-        const TFigures redoInPlace = Best(meter, undone, [&] {
+        const TFigures redoInPlace = Best(meter, inPlace(undone), [&] {
             document.Redo();
             check();
         });
