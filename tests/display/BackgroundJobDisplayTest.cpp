@@ -1,7 +1,8 @@
 // On a real display: a large work file opened through the real open chooser runs on its
 // worker while the window is moved, resized and repainted; the progress window shows after
 // half a second, its 中 止 is pressed with the real pointer, and the table is as before. A
-// large deletion of rows from the tool bar is stopped the same way, then done to the file.
+// large deletion of rows from the tool bar, and the undo of one from the keyboard, are
+// stopped the same way, then done to the file.
 #include <QLabel>
 #include <QMessageBox>
 #include <QToolButton>
@@ -213,6 +214,67 @@ TEST_F(JobDisplay, ALargeRowDeletionIsStoppedByThePointerThenDoneDownToTheFile) 
     TTable saved = FreshTable();
     ASSERT_NO_THROW(ReadWorkFile(file, saved));
     EXPECT_TRUE(saved == direct);
+}
+
+TEST_F(JobDisplay, TheUndoOfALargeRowDeletionIsStoppedThenDoneDownToTheFile) {
+    HandOverTable(*form, [](TTable& table) {
+        table.Grid.SetColCount(4);
+        table.Grid.SetRowCount(20001);
+        table.InitCellInfo();
+        for (int c = 1; c < 4; ++c)
+            for (int r = 1; r <= 20000; ++r)
+                table.CellInfo[c][r].Text = QStringLiteral("元%1-%2").arg(c).arg(r);
+    });
+    const TTable before = form->CurrentTable();
+    form->Document().ChangeCounts(QStringLiteral("行の削除"), 4, 5001,
+                                  [](TEditStep& step, TTable& table) {
+                                      step.DeleteRows(table, 100, 15000);
+                                  });
+    const TTable deleted = form->CurrentTable();
+    // An undo of this size is made in place at once; here it goes to the worker.
+    form->Jobs().InPlaceCells = 0;
+
+    // The first time every building thread waits at its first report until the progress
+    // window showed and its 中 止 was pressed.
+    std::atomic<bool> release{false};
+    form->Jobs().WorkerProbe = [&](std::int64_t, std::int64_t) {
+        while (!release) std::this_thread::yield();
+    };
+    bool stopNext = true, stopped = false;
+    QString titleShown;
+    QObject::connect(&form->Jobs(), &TBackgroundJob::started, form.get(), [&] {
+        if (!std::exchange(stopNext, false)) return;
+        QTimer::singleShot(0, form.get(), [&] {
+            TProgressForm* progress = form->Jobs().ProgressWindow();
+            ASSERT_TRUE(WaitFor([&] { return progress->isVisible(); }));
+            titleShown = progress->windowTitle();
+            Screenshot(QStringLiteral("job-undo-rows-progress"));
+            Click(progress->findChild<QPushButton*>(QStringLiteral("stopButton")));
+            ASSERT_TRUE(WaitFor([&] { return progress->Cancelled(); }));
+            stopped = true;
+            release = true;
+        });
+    });
+    Key(QStringLiteral("ctrl+z"));
+    ASSERT_TRUE(WaitFor([&] { return release.load(); }));
+    ASSERT_TRUE(WaitFor([&] { return !form->Jobs().Busy(); }));
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(titleShown, QStringLiteral("挿入中"));
+    EXPECT_TRUE(form->CurrentTable() == deleted) << "the table as the deletion left it";
+    EXPECT_TRUE(form->Document().History().CanUndo()) << "the step still to be undone";
+    EXPECT_FALSE(form->Document().History().CanRedo());
+
+    // Again, to its end, and saved.
+    form->Jobs().WorkerProbe = nullptr;
+    Key(QStringLiteral("ctrl+z"));
+    ASSERT_TRUE(WaitFor([&] { return Grid(*form)->RowCount() == 20001 && !form->Jobs().Busy(); }));
+    EXPECT_TRUE(form->CurrentTable() == before);
+    EXPECT_TRUE(form->Document().History().CanRedo());
+    Screenshot(QStringLiteral("job-undo-rows-done"));
+    const QString file = SaveThroughTheDialog(QStringLiteral("undone.tbn"));
+    TTable saved = FreshTable();
+    ASSERT_NO_THROW(ReadWorkFile(file, saved));
+    EXPECT_TRUE(saved == before);
 }
 
 }  // namespace
