@@ -150,6 +150,21 @@ struct TStretch {
 // copying, takes most of the time.
 constexpr std::size_t kTouchCells = std::size_t{1} << 15;
 
+// Stretches of cell memory to be written over with zeros, cut in pieces of kTouchCells.
+using TCellPieces = std::vector<std::pair<TCellInfo*, std::size_t>>;
+
+void AddPieces(TCellPieces& pieces, TCellInfo* first, std::size_t cells) {
+    for (std::size_t at = 0; at < cells; at += kTouchCells)
+        pieces.emplace_back(first + at, std::min(kTouchCells, cells - at));
+}
+
+// Writes zeros over every piece, on every core.
+void ZeroPieces(const TCellPieces& pieces) {
+    RunInParallel(pieces.size(), [&pieces](std::size_t i) {
+        std::memset(static_cast<void*>(pieces[i].first), 0, pieces[i].second * sizeof(TCellInfo));
+    });
+}
+
 // Builds the columns `lengths` gives (each reserved to at least its length, and empty) from
 // `stretches`, which cover them: first their room touched, then every column made as long as
 // it is to be (of empty records, which own nothing), then the stretches written over them,
@@ -167,14 +182,10 @@ void FillStretches(const std::vector<std::pair<std::vector<TCellInfo>*, std::siz
         }
     };
     // The room is raw memory still: zeros written there touch its pages and nothing else.
-    std::vector<std::pair<TCellInfo*, std::size_t>> pages;
+    TCellPieces pages;
     for (const auto& [column, length] : lengths)
-        if (parallel && length >= kTouchCells)
-            for (std::size_t at = 0; at < length; at += kTouchCells)
-                pages.emplace_back(column->data() + at, std::min(kTouchCells, length - at));
-    run(pages.size(), [&](std::size_t i) {
-        std::memset(static_cast<void*>(pages[i].first), 0, pages[i].second * sizeof(TCellInfo));
-    });
+        if (parallel && length >= kTouchCells) AddPieces(pages, column->data(), length);
+    ZeroPieces(pages);
     ForEachColumnGroup(lengths.size(), cells / std::max<std::int64_t>(1, std::ssize(lengths)),
                        [&](std::size_t first, std::size_t end) {
                            for (std::size_t i = first; i < end; ++i)
@@ -386,9 +397,10 @@ std::int64_t TLinesPlan::Cost(const TTable& table) const {
     switch (Kind) {
         case TKind::InsertColumns:
             return kFresh * count * rows + cols;
-        case TKind::DeleteRows:
-            return cols * std::max<std::int64_t>(0, rows - at - count) +
-                   (KeepRemoved ? kFresh : RemovedAreNew ? 1 : kDropped) * cols * count;
+        case TKind::DeleteRows: {
+            const std::int64_t removed = KeepRemoved ? kFresh : RemovedAreNew ? 1 : kDropped;
+            return cols * std::max<std::int64_t>(0, rows - at - count) + removed * cols * count;
+        }
         case TKind::InsertRows:
             return roomFor(rows + count) ? cols * (rows + count - at)
                                          : kFresh * cols * (rows + count);
@@ -485,20 +497,27 @@ void TBuiltLines::ForgetBorrowed() noexcept {
     // Many cells: written over on every core, where a large table's old columns take tens of
     // ms on one. Short of memory for that, here.
     try {
-        std::vector<std::pair<TCellInfo*, std::size_t>> pieces;
+        TCellPieces pieces;
         borrowed([&pieces](std::vector<TCellInfo>& column, std::size_t from, std::size_t to) {
             to = std::min(to, column.size());
-            for (; from < to; from += kTouchCells)
-                pieces.emplace_back(column.data() + from, std::min(kTouchCells, to - from));
+            if (from < to) AddPieces(pieces, column.data() + from, to - from);
         });
-        RunInParallel(pieces.size(), [&pieces](std::size_t i) {
-            std::memset(static_cast<void*>(pieces[i].first), 0,
-                        pieces[i].second * sizeof(TCellInfo));
-        });
+        ZeroPieces(pieces);
     } catch (...) {
         borrowed(Forget);
     }
 }
+
+namespace {
+
+// `built` was prepared from `table` as it is now, and is not moved in yet.
+void CheckPreparedFrom(const TTable& table, const TBuiltLines& built) {
+    if (table.Identity() != built.Identity || table.Revision() != built.Revision ||
+        table.Grid.RowCount() != built.RowsBefore || built.MovedIn)
+        ThrowGridIndexOutOfRange();
+}
+
+}  // namespace
 
 TBuiltLines PrepareLines(const TTable& table, const TLinesPlan& plan) {
     TBuiltLines built;
@@ -528,9 +547,7 @@ TBuiltLines PrepareLines(const TTable& table, const TLinesPlan& plan) {
 
 void FillLines(const TTable& table, TBuiltLines& built, const TProgress& progress) {
     // Filled once, from the table it was prepared for, as that table was then.
-    if (table.Identity() != built.Identity || table.Revision() != built.Revision ||
-        table.Grid.RowCount() != built.RowsBefore || built.MovedIn)
-        ThrowGridIndexOutOfRange();
+    CheckPreparedFrom(table, built);
     for (const auto& column : built.Columns)
         if (!column.empty()) ThrowGridIndexOutOfRange();
     switch (built.Kind) {
@@ -554,9 +571,7 @@ TBuiltLines BuildLines(const TTable& table, const TLinesPlan& plan, const TProgr
 }
 
 void PutBuiltLines(TTable& table, TBuiltLines& built) {
-    if (table.Identity() != built.Identity || table.Revision() != built.Revision ||
-        table.Grid.RowCount() != built.RowsBefore || built.MovedIn)
-        ThrowGridIndexOutOfRange();
+    CheckPreparedFrom(table, built);
     const bool rows = built.Kind != TBuiltLines::TKind::InsertColumns;
     if (rows && built.Columns.size() != static_cast<std::size_t>(table.Grid.ColCount()))
         ThrowGridIndexOutOfRange();

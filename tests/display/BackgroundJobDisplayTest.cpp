@@ -5,10 +5,11 @@
 // stopped the same way, then done to the file.
 #include <QLabel>
 #include <QMessageBox>
-#include <QToolButton>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -32,7 +33,51 @@ class PaintCount : public QObject {
     }
 };
 
-class JobDisplay : public RealDisplayTest {};
+class JobDisplay : public RealDisplayTest {
+  protected:
+    // What the stop of a job saw.
+    struct TStoppedJob {
+        std::atomic<bool> release{false};
+        bool stopped = false;
+        QString titleShown;
+    };
+
+    // Hands the window 3 x 20,000 data cells, each with a text of its own.
+    void HandOverTwentyThousandRows() {
+        HandOverTable(*form, [](TTable& table) {
+            table.Grid.SetColCount(4);
+            table.Grid.SetRowCount(20001);
+            table.InitCellInfo();
+            for (int c = 1; c < 4; ++c)
+                for (int r = 1; r <= 20000; ++r)
+                    table.CellInfo[c][r].Text = QStringLiteral("元%1-%2").arg(c).arg(r);
+        });
+    }
+
+    // The next job waits at its reports (each of the threads building the columns at its
+    // first) until its progress window showed, was photographed as `shot` and its 中 止 was
+    // pressed with the real pointer; later jobs run freely once the probe is taken away.
+    void StopTheNextJob(TStoppedJob& stop, const QString& shot) {
+        form->Jobs().WorkerProbe = [&stop](std::int64_t, std::int64_t) {
+            while (!stop.release) std::this_thread::yield();
+        };
+        auto stopNext = std::make_shared<bool>(true);
+        QObject::connect(
+            &form->Jobs(), &TBackgroundJob::started, form.get(), [this, &stop, shot, stopNext] {
+                if (!std::exchange(*stopNext, false)) return;
+                QTimer::singleShot(0, form.get(), [this, &stop, shot] {
+                    TProgressForm* progress = form->Jobs().ProgressWindow();
+                    ASSERT_TRUE(WaitFor([&] { return progress->isVisible(); }));
+                    stop.titleShown = progress->windowTitle();
+                    Screenshot(shot);
+                    Click(progress->findChild<QPushButton*>(QStringLiteral("stopButton")));
+                    ASSERT_TRUE(WaitFor([&] { return progress->Cancelled(); }));
+                    stop.stopped = true;
+                    stop.release = true;
+                });
+            });
+    }
+};
 
 TEST_F(JobDisplay, ALargeOpenIsStoppedWhileTheWindowMovesAndRepaints) {
     // 16 x 16,384 cells in the file; the open table holds other texts, unchanged.
@@ -145,14 +190,7 @@ TEST_F(JobDisplay, KeysAndClicksWhileAnOpenRunsAreDroppedWithTheReasonShown) {
 }
 
 TEST_F(JobDisplay, ALargeRowDeletionIsStoppedByThePointerThenDoneDownToTheFile) {
-    HandOverTable(*form, [](TTable& table) {
-        table.Grid.SetColCount(4);
-        table.Grid.SetRowCount(20001);
-        table.InitCellInfo();
-        for (int c = 1; c < 4; ++c)
-            for (int r = 1; r <= 20000; ++r)
-                table.CellInfo[c][r].Text = QStringLiteral("元%1-%2").arg(c).arg(r);
-    });
+    HandOverTwentyThousandRows();
     // A deletion of this size is made in place at once; here it goes to the worker.
     form->Jobs().InPlaceCells = 0;
     const TTable before = form->CurrentTable();
@@ -166,38 +204,21 @@ TEST_F(JobDisplay, ALargeRowDeletionIsStoppedByThePointerThenDoneDownToTheFile) 
     const QPoint button = Button(*form, "deleteRowButton")
                               ->mapToGlobal(Button(*form, "deleteRowButton")->rect().center());
     TQuestionWatch watch;
-    const QString clickAndYes = QStringLiteral(
-        "xdotool mousemove %1 %2 click 1\nwait_other_active\nsleep 0.3\nxdotool key Return\n")
-                                    .arg(button.x()).arg(button.y());
+    const QString clickAndYes =
+        QStringLiteral(
+            "xdotool mousemove %1 %2 click 1\nwait_other_active\nsleep 0.3\nxdotool key Return\n")
+            .arg(button.x())
+            .arg(button.y());
 
-    // The first time the worker waits at its reports (each of the threads building the
-    // columns at its first) until the window showed and its 中 止 was pressed.
-    std::atomic<bool> release{false};
-    form->Jobs().WorkerProbe = [&](std::int64_t, std::int64_t) {
-        while (!release) std::this_thread::yield();
-    };
-    bool stopNext = true, stopped = false;
-    QString titleShown;
-    QObject::connect(&form->Jobs(), &TBackgroundJob::started, form.get(), [&] {
-        if (!std::exchange(stopNext, false)) return;
-        QTimer::singleShot(0, form.get(), [&] {
-            TProgressForm* progress = form->Jobs().ProgressWindow();
-            ASSERT_TRUE(WaitFor([&] { return progress->isVisible(); }));
-            titleShown = progress->windowTitle();
-            Screenshot(QStringLiteral("job-delete-rows-progress"));
-            Click(progress->findChild<QPushButton*>(QStringLiteral("stopButton")));
-            ASSERT_TRUE(WaitFor([&] { return progress->Cancelled(); }));
-            stopped = true;
-            release = true;
-        });
-    });
+    TStoppedJob stop;
+    StopTheNextJob(stop, QStringLiteral("job-delete-rows-progress"));
     RunScript(clickAndYes);
-    ASSERT_TRUE(WaitFor([&] { return release.load(); }));
+    ASSERT_TRUE(WaitFor([&] { return stop.release.load(); }));
     ASSERT_TRUE(WaitFor([&] { return !form->Jobs().Busy(); }));
-    release = true;
-    EXPECT_TRUE(stopped);
+    stop.release = true;
+    EXPECT_TRUE(stop.stopped);
     EXPECT_EQ(watch.asked, QStringLiteral("選択した 15000 行を削除しますか？"));
-    EXPECT_EQ(titleShown, QStringLiteral("削除中"));
+    EXPECT_EQ(stop.titleShown, QStringLiteral("削除中"));
     EXPECT_TRUE(form->CurrentTable() == before) << "the table as before";
     EXPECT_EQ(form->Document().History().CanUndo(), couldUndo);
 
@@ -217,49 +238,22 @@ TEST_F(JobDisplay, ALargeRowDeletionIsStoppedByThePointerThenDoneDownToTheFile) 
 }
 
 TEST_F(JobDisplay, TheUndoOfALargeRowDeletionIsStoppedThenDoneDownToTheFile) {
-    HandOverTable(*form, [](TTable& table) {
-        table.Grid.SetColCount(4);
-        table.Grid.SetRowCount(20001);
-        table.InitCellInfo();
-        for (int c = 1; c < 4; ++c)
-            for (int r = 1; r <= 20000; ++r)
-                table.CellInfo[c][r].Text = QStringLiteral("元%1-%2").arg(c).arg(r);
-    });
+    HandOverTwentyThousandRows();
     const TTable before = form->CurrentTable();
-    form->Document().ChangeCounts(QStringLiteral("行の削除"), 4, 5001,
-                                  [](TEditStep& step, TTable& table) {
-                                      step.DeleteRows(table, 100, 15000);
-                                  });
+    form->Document().ChangeCounts(
+        QStringLiteral("行の削除"), 4, 5001,
+        [](TEditStep& step, TTable& table) { step.DeleteRows(table, 100, 15000); });
     const TTable deleted = form->CurrentTable();
     // An undo of this size is made in place at once; here it goes to the worker.
     form->Jobs().InPlaceCells = 0;
 
-    // The first time every building thread waits at its first report until the progress
-    // window showed and its 中 止 was pressed.
-    std::atomic<bool> release{false};
-    form->Jobs().WorkerProbe = [&](std::int64_t, std::int64_t) {
-        while (!release) std::this_thread::yield();
-    };
-    bool stopNext = true, stopped = false;
-    QString titleShown;
-    QObject::connect(&form->Jobs(), &TBackgroundJob::started, form.get(), [&] {
-        if (!std::exchange(stopNext, false)) return;
-        QTimer::singleShot(0, form.get(), [&] {
-            TProgressForm* progress = form->Jobs().ProgressWindow();
-            ASSERT_TRUE(WaitFor([&] { return progress->isVisible(); }));
-            titleShown = progress->windowTitle();
-            Screenshot(QStringLiteral("job-undo-rows-progress"));
-            Click(progress->findChild<QPushButton*>(QStringLiteral("stopButton")));
-            ASSERT_TRUE(WaitFor([&] { return progress->Cancelled(); }));
-            stopped = true;
-            release = true;
-        });
-    });
+    TStoppedJob stop;
+    StopTheNextJob(stop, QStringLiteral("job-undo-rows-progress"));
     Key(QStringLiteral("ctrl+z"));
-    ASSERT_TRUE(WaitFor([&] { return release.load(); }));
+    ASSERT_TRUE(WaitFor([&] { return stop.release.load(); }));
     ASSERT_TRUE(WaitFor([&] { return !form->Jobs().Busy(); }));
-    EXPECT_TRUE(stopped);
-    EXPECT_EQ(titleShown, QStringLiteral("挿入中"));
+    EXPECT_TRUE(stop.stopped);
+    EXPECT_EQ(stop.titleShown, QStringLiteral("挿入中"));
     EXPECT_TRUE(form->CurrentTable() == deleted) << "the table as the deletion left it";
     EXPECT_TRUE(form->Document().History().CanUndo()) << "the step still to be undone";
     EXPECT_FALSE(form->Document().History().CanRedo());
