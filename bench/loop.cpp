@@ -1,9 +1,10 @@
 // The event loop during the long commands (files, paste, fit, rows and columns inserted and
 // deleted): each on its largest honest input, run through the window as the user runs it,
 // with a timer every 5 ms recording the longest gap between two turns of the loop, beside
-// the command's whole time; and beside both the blocking call the command made before it
-// ran on a worker, on the same input in the same run. Goals: longest gap at most 100 ms,
-// whole time at most 1.1 x the blocking time. `bench_loop lines` runs only the line commands.
+// the command's whole time; and beside both the command as it blocked before it ran on a
+// worker, on the same input in the same run, the two ways in turn. Goals: longest gap at
+// most 100 ms, whole time at most 1.1 x the blocking time. `bench_loop lines` runs only the
+// line commands.
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -95,17 +97,30 @@ struct TFigures {
     double whole = 1e300, gap = 0;
 };
 
-// The best whole time of three runs, each after `reset`, and the longest gap of any.
-TFigures Best(TGapMeter& meter, const std::function<void()>& reset,
-              const std::function<void()>& work) {
-    TFigures best;
-    for (int i = 0; i < 3; ++i) {
+// A command run two ways, each after its own reset: in turn, three times each, after one
+// run of each that is not counted (it meets memory new to the process, which the host
+// backs at its first touch at a cost of its own). The best whole time of each way and the
+// longest gap of any of its runs.
+std::pair<TFigures, TFigures> Compare(TGapMeter& meter, const std::function<void()>& resetA,
+                                      const std::function<void()>& workA,
+                                      const std::function<void()>& resetB,
+                                      const std::function<void()>& workB) {
+    TFigures a, b;
+    const auto run = [&meter](const std::function<void()>& reset, const std::function<void()>& work,
+                              TFigures* figures) {
         reset();
         const auto [whole, gap] = meter.Measure(work);
-        best.whole = std::min(best.whole, whole);
-        best.gap = std::max(best.gap, gap);
+        if (!figures) return;
+        figures->whole = std::min(figures->whole, whole);
+        figures->gap = std::max(figures->gap, gap);
+    };
+    run(resetA, workA, nullptr);
+    run(resetB, workB, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        run(resetA, workA, &a);
+        run(resetB, workB, &b);
     }
-    return best;
+    return {a, b};
 }
 
 void Report(const char* what, const TFigures& now, const TFigures& blocking) {
@@ -178,57 +193,57 @@ int main(int argc, char** argv) {
     const auto freshInPlace = inPlace(makeNew);
 
     std::printf(
-        "event loop during the long commands (3 runs each: the longest gap of any, the "
-        "best whole time)\n");
+        "event loop during the long commands (each way run once, then 3 times in turn: the "
+        "longest gap of any counted run, the best whole time)\n");
     if (!linesOnly) {
         answers.openName = workFile;
-        const TFigures open = Best(meter, fresh, [&] { Action(*form, "openAction")->trigger(); });
-        const TFigures openBlocking = Best(meter, freshInPlace, [&] {
-            TTable table = document.Table();
-            ReadWorkFile(workFile, table);
-            document.Replace(std::move(table));
-        });
+        const auto [open, openBlocking] = Compare(
+            meter, fresh, [&] { Action(*form, "openAction")->trigger(); }, freshInPlace,
+            [&] {
+                TTable table = document.Table();
+                ReadWorkFile(workFile, table);
+                document.Replace(std::move(table));
+            });
         Report("open 16 x 65,536 work file", open, openBlocking);
 
-    // Saved from the table just opened.
-    answers.saveName = saved;
-    const TFigures save = Best(meter, [] {}, [&] { Action(*form, "saveAction")->trigger(); });
-    const TFigures saveBlocking =
-        Best(meter, [] {}, [&] { WriteWorkFile(document.Table(), saved); });
-    Report("save 1,048,576 cells", save, saveBlocking);
+        // Saved from the table just opened.
+        answers.saveName = saved;
+        const auto [save, saveBlocking] = Compare(
+            meter, [] {}, [&] { Action(*form, "saveAction")->trigger(); }, [] {},
+            [&] { WriteWorkFile(document.Table(), saved); });
+        Report("save 1,048,576 cells", save, saveBlocking);
 
-    answers.openName = csvFile;
-    const TFigures comma =
-        Best(meter, fresh, [&] { Action(*form, "importCommaTextAction")->trigger(); });
-    const TFigures commaBlocking = Best(meter, freshInPlace, [&] {
-        TTable table;
-        table.Grid = document.Table().Grid;
-        ImportCsvFile(csvFile, table);
-        document.Replace(std::move(table));
-    });
-    Report("import 100,000 x 10 comma text", comma, commaBlocking);
+        answers.openName = csvFile;
+        const auto [comma, commaBlocking] = Compare(
+            meter, fresh, [&] { Action(*form, "importCommaTextAction")->trigger(); }, freshInPlace,
+            [&] {
+                TTable table;
+                table.Grid = document.Table().Grid;
+                ImportCsvFile(csvFile, table);
+                document.Replace(std::move(table));
+            });
+        Report("import 100,000 x 10 comma text", comma, commaBlocking);
 
-        const TFigures standard =
-            Best(meter, fresh, [&] { Action(*form, "importCsvAction")->trigger(); });
-        const TFigures standardBlocking = Best(meter, freshInPlace, [&] {
-            // As the command did before: the file read, its dialog, then the table made.
-            QByteArray bytes = ReadInputFile(csvFile, csvFile);
-            TCsvReadOptions options;
-            {
-                TCsvImportForm dialog(bytes, csvFile, form.get());
-                answers.Exec(dialog);
-                options = dialog.Options();
-            }
-            document.Replace(ReadCsvBytes(std::move(bytes), CsvTitle(csvFile), options, csvFile));
-        });
+        const auto [standard, standardBlocking] = Compare(
+            meter, fresh, [&] { Action(*form, "importCsvAction")->trigger(); }, freshInPlace,
+            [&] {
+                // As the command did before: the file read, its dialog, then the table made.
+                QByteArray bytes = ReadInputFile(csvFile, csvFile);
+                TCsvReadOptions options;
+                {
+                    TCsvImportForm dialog(bytes, csvFile, form.get());
+                    answers.Exec(dialog);
+                    options = dialog.Options();
+                }
+                document.Replace(
+                    ReadCsvBytes(std::move(bytes), CsvTitle(csvFile), options, csvFile));
+            });
         Report("import 100,000 x 10 CSV (dialog)", standard, standardBlocking);
 
         // Exported from the table just imported.
         answers.saveName = exported;
-        const TFigures exportCsv = Best(
-            meter, [] {}, [&] { Action(*form, "exportCsvAction")->trigger(); });
-        const TFigures exportBlocking = Best(
-            meter, [] {},
+        const auto [exportCsv, exportBlocking] = Compare(
+            meter, [] {}, [&] { Action(*form, "exportCsvAction")->trigger(); }, [] {},
             [&] { WriteCsvFile(document.Table(), exported, TCsvOutputEncoding::Utf8); });
         Report("export 100,000 x 10 CSV", exportCsv, exportBlocking);
 
@@ -271,14 +286,14 @@ int main(int argc, char** argv) {
             mime->setText(text);
             QApplication::clipboard()->setMimeData(mime);
         }
-        const TFigures pasteHtml =
-            Best(meter, fresh, [&] { Action(*form, "pasteAction")->trigger(); });
-        const TFigures pasteHtmlBlocking = Best(meter, freshInPlace, [&] { pasteBlocking(true); });
+        const auto [pasteHtml, pasteHtmlBlocking] = Compare(
+            meter, fresh, [&] { Action(*form, "pasteAction")->trigger(); }, freshInPlace,
+            [&] { pasteBlocking(true); });
         Report("paste 50,000 x 6 HTML table", pasteHtml, pasteHtmlBlocking);
         QApplication::clipboard()->setText(text);
-        const TFigures pasteText =
-            Best(meter, fresh, [&] { Action(*form, "pasteAction")->trigger(); });
-        const TFigures pasteTextBlocking = Best(meter, freshInPlace, [&] { pasteBlocking(false); });
+        const auto [pasteText, pasteTextBlocking] = Compare(
+            meter, fresh, [&] { Action(*form, "pasteAction")->trigger(); }, freshInPlace,
+            [&] { pasteBlocking(false); });
         Report("paste 50,000 x 6 tab text", pasteText, pasteTextBlocking);
 
         // Every row of a 4 x 1,048,576 table fitted to its texts, as a double click on a row's
@@ -290,27 +305,30 @@ int main(int argc, char** argv) {
             QApplication::processEvents();
         }
         const auto selectAll = [&] { Action(*form, "selectAllAction")->trigger(); };
-        const TFigures fit = Best(meter, selectAll, [&] {
-            TStringGrid* grid = Grid(*form);
-            grid->CommandGuard([&] { grid->OnFitRow(1); });
-        });
-        const TFigures fitBlocking = Best(meter, selectAll, [&] {
-            TFitMeasure measure;
-            const int rows = document.Table().Grid.RowCount();
-            document.Change(QStringLiteral("行の高さの自動調整"),
-                            [&](TEditStep& step, TTable& table) {
-                                for (int r = 1; r < rows; ++r)
-                                    step.SetRowHeight(table, r, measure.RowHeight(table, r));
-                            });
-            Grid(*form)->ShapeChanged();
-        });
+        const auto [fit, fitBlocking] = Compare(
+            meter, selectAll,
+            [&] {
+                TStringGrid* grid = Grid(*form);
+                grid->CommandGuard([&] { grid->OnFitRow(1); });
+            },
+            selectAll,
+            [&] {
+                TFitMeasure measure;
+                const int rows = document.Table().Grid.RowCount();
+                document.Change(QStringLiteral("行の高さの自動調整"),
+                                [&](TEditStep& step, TTable& table) {
+                                    for (int r = 1; r < rows; ++r)
+                                        step.SetRowHeight(table, r, measure.RowHeight(table, r));
+                                });
+                Grid(*form)->ShapeChanged();
+            });
         Report("fit 1,048,576 rows", fit, fitBlocking);
     }
 
     // Rows and columns inserted and deleted, as many as the selection spans, through the
-    // window's command beside the step made directly: on a 16 x 65,536 table, and on the
-    // tallest and the widest tables of 4,194,304 cells (the most a table holds); then the
-    // step's undo and redo through the window beside the history's own in place.
+    // window's command beside the same command made in place: on a 16 x 65,536 table, and
+    // on the tallest and the widest tables of 4,194,304 cells (the most a table holds); then
+    // the step's undo and redo through the window, both ways.
     struct TLinesCase {
         const char* what;
         const char* action;
@@ -325,7 +343,8 @@ int main(int argc, char** argv) {
         {"insert 8 columns (65,536 rows)", "insertColumnAction", 16, 65536, 4, 11, false, true},
         {"delete 500,000 of 1,048,576 rows", "deleteRowAction", 4, 1048576, 1, 500000, true, false},
         {"insert 500,000 rows (4 cols)", "insertRowAction", 4, 524288, 1, 500000, true, true},
-        {"delete 32,000 of 65,536 columns", "deleteColumnAction", 65536, 64, 1, 32000, false, false},
+        {"delete 32,000 of 65,536 columns", "deleteColumnAction", 65536, 64, 1, 32000, false,
+         false},
         {"insert 32,000 columns (64 rows)", "insertColumnAction", 32768, 64, 1, 32000, false, true},
     };
     for (const TLinesCase& c : linesCases) {
@@ -335,6 +354,11 @@ int main(int argc, char** argv) {
         const int rowsAfter = c.rows + (!c.rows_ ? 0 : c.insert ? count : -count);
         const auto reset = [&] {
             TTable table = lineTable;
+            // Texts of their own, as a table the user made holds them: the bench's copy
+            // shares them with the case's table, which would make freeing the last table
+            // and dropping texts from this one meet in the same memory.
+            for (int col = 0; col < c.cols; ++col)
+                for (int row = 0; row < c.rows; ++row) table.CellInfo[col][row].Text.data();
             table.MarkSaved();
             form->RestoreTable(std::move(table));
             if (c.rows_)
@@ -355,27 +379,29 @@ int main(int argc, char** argv) {
             TStringGrid* grid = Grid(*form);
             grid->CommandGuard([&] { Action(*form, c.action)->trigger(); });
         };
-        const TFigures byWindow = Best(meter, settled(reset), [&] {
-            command();
-            check();
-        });
-        const TFigures blocking = Best(meter, inPlace(reset), [&] {
-            document.ChangeCounts(QStringLiteral("行の挿入"), colsAfter, rowsAfter,
-                                  [&](TEditStep& step, TTable& changed) {
-                                      if (c.rows_ && c.insert)
-                                          step.InsertRows(changed, c.first, count, QString());
-                                      else if (c.insert)
-                                          step.InsertColumns(changed, c.first, count, QString());
-                                      else if (c.rows_)
-                                          step.DeleteRows(changed, c.first, count);
-                                      else
-                                          step.DeleteColumns(changed, c.first, count);
-                                  });
-            check();
-        });
+        // The same command as it was before line steps ran on a worker: made in place,
+        // however large, and blocking the window meanwhile.
+        const auto blockingCommand = [&](const std::function<void()>& work) {
+            TBackgroundJob& jobs = form->Jobs();
+            const std::int64_t kept = jobs.InPlaceCells;
+            jobs.InPlaceCells = std::numeric_limits<std::int64_t>::max();
+            work();
+            jobs.InPlaceCells = kept;
+        };
+        const auto [byWindow, blocking] = Compare(
+            meter, settled(reset),
+            [&] {
+                command();
+                check();
+            },
+            inPlace(reset),
+            [&] {
+                blockingCommand(command);
+                check();
+            });
         Report(c.what, byWindow, blocking);
         // The step taken back and made again through the window's undo and redo, beside the
-        // history's own undo and redo on the table in place.
+        // same undo and redo made in place.
         const auto done = [&] {
             reset();
             command();
@@ -390,23 +416,29 @@ int main(int argc, char** argv) {
             TStringGrid* grid = Grid(*form);
             grid->CommandGuard([&] { Action(*form, action)->trigger(); });
         };
-        const TFigures undo = Best(meter, settled(done), [&] {
-            trigger("undoAction");
-            shapeIs(c.cols, c.rows);
-        });
-        const TFigures undoInPlace = Best(meter, inPlace(done), [&] {
-            document.Undo();
-            shapeIs(c.cols, c.rows);
-        });
+        const auto [undo, undoInPlace] = Compare(
+            meter, settled(done),
+            [&] {
+                trigger("undoAction");
+                shapeIs(c.cols, c.rows);
+            },
+            inPlace(done),
+            [&] {
+                blockingCommand([&] { trigger("undoAction"); });
+                shapeIs(c.cols, c.rows);
+            });
         Report(("undo of " + std::string(c.what)).c_str(), undo, undoInPlace);
-        const TFigures redo = Best(meter, settled(undone), [&] {
-            trigger("redoAction");
-            check();
-        });
-        const TFigures redoInPlace = Best(meter, inPlace(undone), [&] {
-            document.Redo();
-            check();
-        });
+        const auto [redo, redoInPlace] = Compare(
+            meter, settled(undone),
+            [&] {
+                trigger("redoAction");
+                check();
+            },
+            inPlace(undone),
+            [&] {
+                blockingCommand([&] { trigger("redoAction"); });
+                check();
+            });
         Report(("redo of " + std::string(c.what)).c_str(), redo, redoInPlace);
     }
     form.reset();
