@@ -1,10 +1,12 @@
 #include "platform/ShapedLines.h"
 
+#include <QRawFont>
 #include <QTextLayout>
 #include <QTextOption>
 #include <cassert>
 
 #include "platform/CellTextDraw.h"
+#include "platform/OpenTypeLayout.h"
 
 bool ShapesAsDrawn(const QString& line) {
     for (const QChar c : line) {
@@ -47,6 +49,28 @@ QTextOption LineOption() {
     return option;
 }
 
+// Characters a shaper leaves as they are, given a glyph of their own that no layout table
+// of the face touches: Latin letters and signs, Japanese punctuation, kana and ideographs,
+// full and half widths; no marks that combine, nothing written right to left, nothing a
+// shaper of its own (Hangul, Indic, Arabic) takes.
+bool IsPlainCharacter(char16_t u) {
+    if (u >= 0x20 && u <= 0x7E) return true;
+    if (u >= 0xA0 && u <= 0x24F) return u != 0xAD;
+    if (u >= 0x3000 && u <= 0x30FF)
+        return !(u >= 0x302A && u <= 0x302F) && u != 0x3099 && u != 0x309A;
+    if (u >= 0x3400 && u <= 0x4DBF) return true;
+    if (u >= 0x4E00 && u <= 0x9FFF) return true;
+    return (u >= 0xFF01 && u <= 0xFF9F) || (u >= 0xFFE0 && u <= 0xFFEE);
+}
+
+// True when the font's own spacing and capitals leave a line as its glyphs make it.
+bool PlainlySpaced(const QFont& font) {
+    const bool noLetterSpacing =
+        font.letterSpacing() == 0 ||
+        (font.letterSpacingType() == QFont::PercentageSpacing && font.letterSpacing() == 100);
+    return noLetterSpacing && font.wordSpacing() == 0 && font.capitalization() == QFont::MixedCase;
+}
+
 }  // namespace
 
 TShapedLines::TShapedLines(qsizetype capacity)
@@ -68,11 +92,104 @@ QTextLayout& TShapedLines::LayoutFor(const CellTextFont& font) {
     return *layout;
 }
 
+const TShapedLines::TPlainFace& TShapedLines::PlainFaceFor(const CellTextFont& font) {
+    std::shared_ptr<TPlainFace>& kept = plainFaces_[font.serial];
+    if (kept) return *kept;
+    if (plainFaces_.size() > 64) {
+        plainFaces_.clear();
+        return PlainFaceFor(font);
+    }
+    kept = std::make_shared<TPlainFace>();
+    TPlainFace& face = *kept;
+    if (!PlainlySpaced(font.font)) return face;
+    // The face the layout draws a Latin letter in, which must be the font's own first face
+    // (no other face stands in for it).
+    QTextLayout& layout = LayoutFor(font);
+    layout.setText(QStringLiteral("A"));
+    const TShapedLine sample = Shape(layout);
+    layout.setText(QString());
+    if (sample.runs.size() != 1) return face;
+    const QRawFont drawn = sample.runs.front().rawFont();
+    const QRawFont own = QRawFont::fromFont(font.font);
+    if (!drawn.isValid() || drawn.familyName() != own.familyName() ||
+        drawn.styleName() != own.styleName() || drawn.pixelSize() != own.pixelSize())
+        return face;
+    // Kerning and substitutions of the older tables are not read here.
+    for (const char* table : {"kern", "kerx", "morx", "mort", "trak"})
+        if (!drawn.fontTable(table).isEmpty()) return face;
+    const auto substituted = GlyphsLookupsStartAt(drawn.fontTable("GSUB"), false);
+    const auto positioned = GlyphsLookupsStartAt(drawn.fontTable("GPOS"), true);
+    if (!substituted || !positioned) return face;
+    face.touched = *substituted;
+    if (face.touched.size() < positioned->size()) face.touched.resize(positioned->size(), false);
+    for (size_t glyph = 0; glyph < positioned->size(); ++glyph)
+        if ((*positioned)[glyph]) face.touched[glyph] = true;
+    face.face = drawn;
+    face.baseline = sample.baseline;
+    face.usable = true;
+    return face;
+}
+
+std::optional<TShapedLines::TPlainGlyphs> TShapedLines::PlainGlyphs(const QString& text,
+                                                                    const CellTextFont& font) {
+    if (text.isEmpty()) return std::nullopt;
+    for (const QChar c : text)
+        if (!IsPlainCharacter(c.unicode())) return std::nullopt;
+    const TPlainFace& face = PlainFaceFor(font);
+    if (!face.usable) return std::nullopt;
+    TPlainGlyphs plain{face, face.face.glyphIndexesForString(text), {}};
+    if (plain.glyphs.size() != text.size()) return std::nullopt;
+    for (const quint32 glyph : plain.glyphs)
+        if (glyph == 0 || (glyph < face.touched.size() && face.touched[glyph])) return std::nullopt;
+    plain.advances = face.face.advancesForGlyphIndexes(plain.glyphs, QRawFont::SeparateAdvances);
+    if (plain.advances.size() != plain.glyphs.size()) return std::nullopt;
+    return plain;
+}
+
+std::optional<qreal> TShapedLines::PlainAdvance(const QString& text, const CellTextFont& font) {
+    const std::optional<TPlainGlyphs> plain = PlainGlyphs(text, font);
+    if (!plain) return std::nullopt;
+    qreal x = 0;
+    for (const QPointF& advance : plain->advances) x += advance.x();
+    return x;
+}
+
+std::optional<TShapedLine> TShapedLines::PlainLine(const QString& text,
+                                                       const CellTextFont& font) {
+    std::optional<TPlainGlyphs> plain = PlainGlyphs(text, font);
+    if (!plain) return std::nullopt;
+    const TPlainFace& face = plain->face;
+    const QList<quint32>& glyphs = plain->glyphs;
+    const QList<QPointF>& advances = plain->advances;
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    qreal x = 0;
+    for (const QPointF& advance : advances) {
+        positions.append(QPointF(x, face.baseline));
+        x += advance.x();
+    }
+    QGlyphRun run;
+    run.setRawFont(face.face);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    TShapedLine line;
+    line.runs = {run};
+    line.baseline = face.baseline;
+    line.width = qRound(x);
+    return line;
+}
+
 TShapedLine TShapedLines::Of(const QString& text, const CellTextFont& font) {
     assert(std::this_thread::get_id() == owner_);
     ++asked_;
     return lines_.Of(Key{font.serial, text}, [&] {
         ++shaped_;
+        // Most cell texts are plain words and figures in one face: their glyphs and
+        // advances are the face's own, read without laying the line out.
+        if (std::optional<TShapedLine> plain = PlainLine(text, font)) {
+            ++shapedPlainly_;
+            return *plain;
+        }
         QTextLayout& layout = LayoutFor(font);
         layout.setText(text);
         TShapedLine line = Shape(layout);
@@ -83,6 +200,8 @@ TShapedLine TShapedLines::Of(const QString& text, const CellTextFont& font) {
 
 int TShapedLines::Advance(const QString& text, const CellTextFont& font) {
     assert(std::this_thread::get_id() == owner_);
-    return advances_.Of(Key{font.serial, text},
-                        [&] { return font.metrics.horizontalAdvance(text); });
+    return advances_.Of(Key{font.serial, text}, [&] {
+        if (const std::optional<qreal> plain = PlainAdvance(text, font)) return qRound(*plain);
+        return font.metrics.horizontalAdvance(text);
+    });
 }

@@ -5,12 +5,15 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QList>
+#include <QRawFont>
 #include <QString>
 #include <QTextLayout>
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <vector>
 
 struct CellTextFont;
 
@@ -27,7 +30,6 @@ struct TShapedLine {
 // QTextLayout exactly as QPainter::drawText and QFontMetrics lay it out: no character
 // that either of them treats on its own (controls, separators, soft hyphens, objects).
 bool ShapesAsDrawn(const QString& line);
-
 
 // At most about twice `capacity` values by key: when the recent ones fill up they become
 // the older ones and the older ones are dropped, so values used again soon stay and
@@ -81,6 +83,8 @@ class TShapedLines {
     // How many lines were asked for, and how many of them were shaped.
     std::int64_t Asked() const { return asked_; }
     std::int64_t Shaped() const { return shaped_; }
+    // How many of the lines shaped were read from their face's character map alone.
+    std::int64_t ShapedPlainly() const { return shapedPlainly_; }
 
   private:
     struct Key {
@@ -96,10 +100,34 @@ class TShapedLines {
     // the font again.
     QTextLayout& LayoutFor(const CellTextFont& font);
 
+    // What shapes lines of a font from its character map alone: the font's own face as
+    // the layout draws it, the line's baseline, and the glyphs at which the face's layout
+    // tables may change a line. Usable only when the layout would draw nothing else.
+    struct TPlainFace {
+        bool usable = false;
+        QRawFont face;
+        qreal baseline = 0;
+        std::vector<bool> touched;
+    };
+    const TPlainFace& PlainFaceFor(const CellTextFont& font);
+    // A line's glyphs and advances read from the face's character map and widths, when
+    // that gives what the layout gives.
+    struct TPlainGlyphs {
+        const TPlainFace& face;
+        QList<quint32> glyphs;
+        QList<QPointF> advances;
+    };
+    std::optional<TPlainGlyphs> PlainGlyphs(const QString& text, const CellTextFont& font);
+    std::optional<TShapedLine> PlainLine(const QString& text, const CellTextFont& font);
+    // The unrounded advance of a plain line.
+    std::optional<qreal> PlainAdvance(const QString& text, const CellTextFont& font);
+
     TRecentValues<Key, TShapedLine> lines_;
     TRecentValues<Key, int> advances_;
     QHash<std::uint64_t, std::shared_ptr<QTextLayout>> layouts_;
+    QHash<std::uint64_t, std::shared_ptr<TPlainFace>> plainFaces_;
     std::int64_t asked_ = 0;
     std::int64_t shaped_ = 0;
+    std::int64_t shapedPlainly_ = 0;
     std::thread::id owner_;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QTextLayout>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,9 @@ const char16_t* const kTexts[] = {
     u"obj\uFFFCect",
     u"\u0007bell\u001Fcontrol",
     u"WAVAVAW To Ty",
+    u"ひらがな かきくけこ がぎ",
+    u"ＡＢＣ１２３ ﾊﾝｶｸ ｶﾞ ＝ 100％",
+    u"Ç ñ ü × ½ 「引用」、。",
 };
 
 struct FontCase {
@@ -168,6 +172,108 @@ TEST_F(ShapedText, ManyFontsInOneCacheDrawAsShapedWhereDrawn) {
                       DrawOne(text, kFormatRight, *font, size, nullptr));
         }
     EXPECT_EQ(lines.Shaped(), 160);
+}
+
+// A line shaped where it is drawn, as QTextLayout lays it out: its glyphs and positions
+// run after run, the face of its first run, its baseline and rounded advance.
+struct TLaidOut {
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    QString face;
+    qreal baseline = 0;
+    int width = 0;
+};
+
+TLaidOut LaidOut(const TShapedLine& line) {
+    TLaidOut out;
+    for (const QGlyphRun& run : line.runs) {
+        out.glyphs += run.glyphIndexes();
+        out.positions += run.positions();
+    }
+    if (!line.runs.isEmpty()) out.face = line.runs.front().rawFont().familyName();
+    out.baseline = line.baseline;
+    out.width = line.width;
+    return out;
+}
+
+TLaidOut LaidOutHere(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    TShapedLine shaped;
+    shaped.runs = line.glyphRuns();
+    shaped.baseline = line.y() + line.ascent();
+    shaped.width = qRound(line.horizontalAdvance());
+    return LaidOut(shaped);
+}
+
+// Lines read from their face's character map are the very lines the layout makes, glyph
+// for glyph and position for position, and measure as QFontMetrics measures them; lines
+// whose characters a layout table of the face may change, or that another face draws in
+// part, are laid out.
+TEST_F(ShapedText, PlainLinesAreTheLayoutsOwn) {
+    struct Case {
+        const char16_t* text;
+        bool plain;  // in the program's default face
+    };
+    const Case cases[] = {
+        {u"東京都千代田区 4567", true},
+        {u"Item 123 Co.", true},
+        {u"ｶﾅ 半角 89 ＡＢＣ　全角", true},
+        {u"  blanks at both ends  ", true},
+        {u"Ç ñ ü × ½ 「引用」、。", true},
+        // The face composes these kana with a following voiced mark.
+        {u"ひらがな かきくけこ", false},
+        {u"カタカナ", false},
+        // Marks that combine, another face, another direction.
+        {u"é", false},
+        {u"한국어", false},
+        {u"שלום", false},
+        {u"😀", false},
+    };
+    const FontCase fonts[] = {{u"", 9, false, false, false},
+                              {u"ＭＳ Ｐゴシック", 12, true, false, false},
+                              {u"ＭＳ ゴシック", 10, false, true, false},
+                              {u"", 16, false, false, false}};
+    for (const FontCase& fc : fonts) {
+        const CellTextFont font(FontOf(fc));
+        TShapedLines lines;
+        for (const Case& c : cases) {
+            const QString text = QString::fromUtf16(c.text);
+            SCOPED_TRACE(testing::Message()
+                         << text.toStdString() << " in " << font.font.family().toStdString() << ' '
+                         << fc.points);
+            const std::int64_t plainBefore = lines.ShapedPlainly();
+            const TLaidOut got = LaidOut(lines.Of(text, font));
+            const TLaidOut expected = LaidOutHere(text, font.font);
+            EXPECT_EQ(got.glyphs, expected.glyphs);
+            EXPECT_EQ(got.positions, expected.positions);
+            EXPECT_EQ(got.face, expected.face);
+            EXPECT_EQ(got.baseline, expected.baseline);
+            EXPECT_EQ(got.width, expected.width);
+            EXPECT_EQ(lines.ShapedPlainly() - plainBefore, c.plain ? 1 : 0);
+            for (qsizetype n = 1; n <= text.size(); ++n)
+                ASSERT_EQ(lines.Advance(text.left(n), font),
+                          font.metrics.horizontalAdvance(text.left(n)))
+                    << n << " characters";
+        }
+    }
+    // A face with kerning and ligatures of its own lays every line out.
+    const CellTextFont dejaVu(FontOf({u"DejaVu Sans", 11, false, false, false}));
+    TShapedLines lines;
+    for (const char16_t* text : {u"office", u"AVA To", u"123"}) {
+        const TLaidOut got = LaidOut(lines.Of(QString::fromUtf16(text), dejaVu));
+        EXPECT_EQ(got.glyphs, LaidOutHere(QString::fromUtf16(text), dejaVu.font).glyphs);
+    }
+    EXPECT_EQ(lines.ShapedPlainly(), 0);
 }
 
 // Two fonts made alike are told apart by what is kept per font.

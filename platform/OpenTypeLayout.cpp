@@ -1,0 +1,157 @@
+#include "platform/OpenTypeLayout.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::uint32_t Tag(const char (&name)[5]) {
+    return (std::uint32_t(std::uint8_t(name[0])) << 24) |
+           (std::uint32_t(std::uint8_t(name[1])) << 16) |
+           (std::uint32_t(std::uint8_t(name[2])) << 8) | std::uint32_t(std::uint8_t(name[3]));
+}
+
+// A table that ends before what it points at.
+struct TTruncated {};
+
+// Big-endian reads within the table, each checked against its end.
+class TTableReader {
+  public:
+    explicit TTableReader(const QByteArray& bytes) : bytes_(bytes) {}
+
+    std::uint16_t U16(qsizetype at) const {
+        Need(at, 2);
+        return static_cast<std::uint16_t>((Byte(at) << 8) | Byte(at + 1));
+    }
+    std::uint32_t U32(qsizetype at) const {
+        return (std::uint32_t(U16(at)) << 16) | std::uint32_t(U16(at + 2));
+    }
+
+  private:
+    void Need(qsizetype at, qsizetype size) const {
+        if (at < 0 || at > bytes_.size() - size) throw TTruncated{};
+    }
+    unsigned Byte(qsizetype at) const { return static_cast<std::uint8_t>(bytes_[at]); }
+    const QByteArray& bytes_;
+};
+
+class TCoverageCollector {
+  public:
+    TCoverageCollector(const TTableReader& table, bool positioning)
+        : table_(table), positioning_(positioning) {}
+
+    void Lookup(qsizetype at) {
+        const std::uint16_t type = table_.U16(at);
+        const std::uint16_t count = table_.U16(at + 4);
+        for (std::uint16_t i = 0; i < count; ++i)
+            Subtable(type, at + table_.U16(at + 6 + 2 * i), false);
+    }
+
+    std::vector<bool> Take() { return std::move(covered_); }
+
+  private:
+    void Subtable(std::uint16_t type, qsizetype at, bool extended) {
+        const std::uint16_t format = table_.U16(at);
+        const std::uint16_t contextType = positioning_ ? 7 : 5;
+        const std::uint16_t extensionType = positioning_ ? 9 : 7;
+        if (type == extensionType) {
+            if (extended || format != 1) throw TTruncated{};
+            Subtable(table_.U16(at + 2), at + table_.U32(at + 4), true);
+        } else if ((type == contextType || type == contextType + 1) && format == 3) {
+            // The coverage of the first glyph of the input sequence.
+            if (type == contextType) {
+                if (table_.U16(at + 2) == 0) return;
+                Coverage(at + table_.U16(at + 6));
+            } else {
+                const std::uint16_t backtrack = table_.U16(at + 2);
+                const qsizetype input = at + 4 + 2 * qsizetype(backtrack);
+                if (table_.U16(input) == 0) return;
+                Coverage(at + table_.U16(input + 2));
+            }
+        } else {
+            // Every other subtable names the glyphs it starts at right after its format.
+            Coverage(at + table_.U16(at + 2));
+        }
+    }
+
+    void Coverage(qsizetype at) {
+        const std::uint16_t format = table_.U16(at);
+        const std::uint16_t count = table_.U16(at + 2);
+        if (format == 1) {
+            for (std::uint16_t i = 0; i < count; ++i) Mark(table_.U16(at + 4 + 2 * i));
+        } else if (format == 2) {
+            for (std::uint16_t i = 0; i < count; ++i) {
+                const std::uint16_t first = table_.U16(at + 4 + 6 * i);
+                const std::uint16_t last = table_.U16(at + 6 + 6 * i);
+                if (last < first) throw TTruncated{};
+                for (std::uint32_t glyph = first; glyph <= last; ++glyph) Mark(glyph);
+            }
+        } else {
+            throw TTruncated{};
+        }
+    }
+
+    void Mark(std::uint32_t glyph) {
+        if (glyph >= covered_.size()) covered_.resize(glyph + 1, false);
+        covered_[glyph] = true;
+    }
+
+    const TTableReader& table_;
+    bool positioning_;
+    std::vector<bool> covered_;
+};
+
+}  // namespace
+
+bool IsFeatureOffByDefault(std::uint32_t tag) {
+    static constexpr std::array kOff = {
+        Tag("aalt"), Tag("afrc"), Tag("c2pc"), Tag("c2sc"), Tag("case"), Tag("cpsp"), Tag("dlig"),
+        Tag("dnom"), Tag("expt"), Tag("frac"), Tag("fwid"), Tag("halt"), Tag("hist"), Tag("hkna"),
+        Tag("hlig"), Tag("hngl"), Tag("hojo"), Tag("hwid"), Tag("ital"), Tag("jp04"), Tag("jp78"),
+        Tag("jp83"), Tag("jp90"), Tag("lnum"), Tag("mgrk"), Tag("nalt"), Tag("nlck"), Tag("numr"),
+        Tag("onum"), Tag("ordn"), Tag("ornm"), Tag("palt"), Tag("pcap"), Tag("pkna"), Tag("pnum"),
+        Tag("pwid"), Tag("qwid"), Tag("ruby"), Tag("salt"), Tag("sinf"), Tag("smcp"), Tag("smpl"),
+        Tag("subs"), Tag("sups"), Tag("swsh"), Tag("titl"), Tag("tnam"), Tag("tnum"), Tag("trad"),
+        Tag("twid"), Tag("unic"), Tag("valt"), Tag("vert"), Tag("vhal"), Tag("vkna"), Tag("vkrn"),
+        Tag("vpal"), Tag("vrt2"), Tag("vrtr"), Tag("zero"),
+    };
+    if (std::find(kOff.begin(), kOff.end(), tag) != kOff.end()) return true;
+    // Character variants cv01-cv99 and stylistic sets ss01-ss20.
+    const char a = char(tag >> 24), b = char(tag >> 16), c = char(tag >> 8), d = char(tag);
+    const bool digits = c >= '0' && c <= '9' && d >= '0' && d <= '9';
+    return digits && ((a == 'c' && b == 'v') || (a == 's' && b == 's'));
+}
+
+std::optional<std::vector<bool>> GlyphsLookupsStartAt(const QByteArray& table, bool positioning) {
+    if (table.isEmpty()) return std::vector<bool>{};
+    try {
+        const TTableReader reader(table);
+        const std::uint16_t major = reader.U16(0);
+        const std::uint16_t minor = reader.U16(2);
+        if (major != 1) return std::nullopt;
+        // Features swapped for others by the font's variation axes are not followed.
+        if (minor >= 1 && reader.U32(10) != 0) return std::nullopt;
+        const qsizetype features = reader.U16(6);
+        const qsizetype lookups = reader.U16(8);
+        const std::uint16_t lookupCount = reader.U16(lookups);
+        std::vector<bool> applied(lookupCount, false);
+        const std::uint16_t featureCount = reader.U16(features);
+        for (std::uint16_t i = 0; i < featureCount; ++i) {
+            const qsizetype record = features + 2 + 6 * qsizetype(i);
+            if (IsFeatureOffByDefault(reader.U32(record))) continue;
+            const qsizetype feature = features + reader.U16(record + 4);
+            const std::uint16_t count = reader.U16(feature + 2);
+            for (std::uint16_t k = 0; k < count; ++k) {
+                const std::uint16_t lookup = reader.U16(feature + 4 + 2 * k);
+                if (lookup >= lookupCount) return std::nullopt;
+                applied[lookup] = true;
+            }
+        }
+        TCoverageCollector collector(reader, positioning);
+        for (std::uint16_t i = 0; i < lookupCount; ++i)
+            if (applied[i]) collector.Lookup(lookups + reader.U16(lookups + 2 + 2 * i));
+        return collector.Take();
+    } catch (const TTruncated&) {
+        return std::nullopt;
+    }
+}
