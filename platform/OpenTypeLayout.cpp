@@ -42,21 +42,30 @@ class TCoverageCollector {
 
     void Lookup(qsizetype at) {
         const std::uint16_t type = table_.U16(at);
+        // Lookups that skip glyphs of some kinds may join glyphs that do not stand together.
+        const bool skipsNone = table_.U16(at + 2) == 0;
         const std::uint16_t count = table_.U16(at + 4);
         for (std::uint16_t i = 0; i < count; ++i)
-            Subtable(type, at + table_.U16(at + 6 + 2 * i), false);
+            Subtable(type, at + table_.U16(at + 6 + 2 * i), false, skipsNone);
     }
 
-    std::vector<bool> Take() { return std::move(covered_); }
+    TLayoutReach Take() {
+        std::sort(reach_.pairs.begin(), reach_.pairs.end());
+        reach_.pairs.erase(std::unique(reach_.pairs.begin(), reach_.pairs.end()),
+                           reach_.pairs.end());
+        return std::move(reach_);
+    }
 
   private:
-    void Subtable(std::uint16_t type, qsizetype at, bool extended) {
+    void Subtable(std::uint16_t type, qsizetype at, bool extended, bool skipsNone) {
         const std::uint16_t format = table_.U16(at);
         const std::uint16_t contextType = positioning_ ? 7 : 5;
         const std::uint16_t extensionType = positioning_ ? 9 : 7;
         if (type == extensionType) {
             if (extended || format != 1) throw TTruncated{};
-            Subtable(table_.U16(at + 2), at + table_.U32(at + 4), true);
+            Subtable(table_.U16(at + 2), at + table_.U32(at + 4), true, skipsNone);
+        } else if (!positioning_ && type == 4 && format == 1 && skipsNone) {
+            Ligatures(at);
         } else if ((type == contextType || type == contextType + 1) && format == 3) {
             // The coverage of the first glyph of the input sequence.
             if (type == contextType) {
@@ -74,31 +83,63 @@ class TCoverageCollector {
         }
     }
 
-    void Coverage(qsizetype at) {
+    // Ligatures of two or more glyphs start at their first glyph only when the second
+    // follows it; a ligature of one glyph starts at it whatever follows.
+    void Ligatures(qsizetype at) {
+        const std::vector<std::uint16_t> firsts = CoveredInOrder(at + table_.U16(at + 2));
+        const std::uint16_t sets = table_.U16(at + 4);
+        if (sets > firsts.size()) throw TTruncated{};
+        for (std::uint16_t i = 0; i < sets; ++i) {
+            const qsizetype set = at + table_.U16(at + 6 + 2 * i);
+            const std::uint16_t count = table_.U16(set);
+            for (std::uint16_t k = 0; k < count; ++k) {
+                const qsizetype ligature = set + table_.U16(set + 2 + 2 * k);
+                if (table_.U16(ligature + 2) < 2) {
+                    Mark(firsts[i]);
+                } else {
+                    const std::uint32_t second = table_.U16(ligature + 4);
+                    reach_.pairs.push_back((std::uint64_t(firsts[i]) << 32) | second);
+                }
+            }
+        }
+    }
+
+    // The glyphs of a coverage table in the order of their coverage indexes.
+    std::vector<std::uint16_t> CoveredInOrder(qsizetype at) const {
         const std::uint16_t format = table_.U16(at);
         const std::uint16_t count = table_.U16(at + 2);
+        std::vector<std::uint16_t> glyphs;
         if (format == 1) {
-            for (std::uint16_t i = 0; i < count; ++i) Mark(table_.U16(at + 4 + 2 * i));
+            for (std::uint16_t i = 0; i < count; ++i) glyphs.push_back(table_.U16(at + 4 + 2 * i));
         } else if (format == 2) {
             for (std::uint16_t i = 0; i < count; ++i) {
                 const std::uint16_t first = table_.U16(at + 4 + 6 * i);
                 const std::uint16_t last = table_.U16(at + 6 + 6 * i);
+                const std::uint16_t index = table_.U16(at + 8 + 6 * i);
                 if (last < first) throw TTruncated{};
-                for (std::uint32_t glyph = first; glyph <= last; ++glyph) Mark(glyph);
+                if (glyphs.size() < size_t(index) + (last - first) + 1)
+                    glyphs.resize(size_t(index) + (last - first) + 1, 0);
+                for (std::uint32_t glyph = first; glyph <= last; ++glyph)
+                    glyphs[index + (glyph - first)] = static_cast<std::uint16_t>(glyph);
             }
         } else {
             throw TTruncated{};
         }
+        return glyphs;
+    }
+
+    void Coverage(qsizetype at) {
+        for (const std::uint16_t glyph : CoveredInOrder(at)) Mark(glyph);
     }
 
     void Mark(std::uint32_t glyph) {
-        if (glyph >= covered_.size()) covered_.resize(glyph + 1, false);
-        covered_[glyph] = true;
+        if (glyph >= reach_.starts.size()) reach_.starts.resize(glyph + 1, false);
+        reach_.starts[glyph] = true;
     }
 
     const TTableReader& table_;
     bool positioning_;
-    std::vector<bool> covered_;
+    TLayoutReach reach_;
 };
 
 }  // namespace
@@ -122,8 +163,22 @@ bool IsFeatureOffByDefault(std::uint32_t tag) {
     return digits && ((a == 'c' && b == 'v') || (a == 's' && b == 's'));
 }
 
-std::optional<std::vector<bool>> GlyphsLookupsStartAt(const QByteArray& table, bool positioning) {
-    if (table.isEmpty()) return std::vector<bool>{};
+void TLayoutReach::Add(const TLayoutReach& other) {
+    if (starts.size() < other.starts.size()) starts.resize(other.starts.size(), false);
+    for (size_t glyph = 0; glyph < other.starts.size(); ++glyph)
+        if (other.starts[glyph]) starts[glyph] = true;
+    pairs.insert(pairs.end(), other.pairs.begin(), other.pairs.end());
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+}
+
+bool TLayoutReach::Joins(std::uint32_t first, std::uint32_t second) const {
+    return std::binary_search(pairs.begin(), pairs.end(),
+                              (std::uint64_t(first) << 32) | std::uint64_t(second));
+}
+
+std::optional<TLayoutReach> LayoutReach(const QByteArray& table, bool positioning) {
+    if (table.isEmpty()) return TLayoutReach{};
     try {
         const TTableReader reader(table);
         const std::uint16_t major = reader.U16(0);

@@ -13,8 +13,32 @@
 // forms, widths, figures, cases and the like); every other feature counts as applied.
 bool IsFeatureOffByDefault(std::uint32_t tag);
 
-// The glyphs (by index) at which a lookup of a feature that is not off by default may
-// start, from the bytes of a GSUB or GPOS table (`positioning` for GPOS): index i is true
-// when glyph i is covered. Empty for an empty table. Nothing when the table cannot be read
+// Where the lookups of the features that are not off by default may act on a line of
+// glyphs: at the glyphs they start at whatever follows, and at the first glyphs of
+// ligatures that join a glyph with the very next one (named with it).
+struct TLayoutReach {
+    std::vector<bool> starts;          // index i true when a lookup may start at glyph i
+    std::vector<std::uint64_t> pairs;  // first << 32 | second, sorted
+    // True when a lookup may change or move a glyph of `glyphs`.
+    template <class Glyphs>
+    bool Touches(const Glyphs& glyphs) const;
+    // Both reaches at once: what the substitutions and the positionings may touch.
+    void Add(const TLayoutReach& other);
+    bool StartsAt(std::uint32_t glyph) const { return glyph < starts.size() && starts[glyph]; }
+    bool Joins(std::uint32_t first, std::uint32_t second) const;
+};
+
+template <class Glyphs>
+bool TLayoutReach::Touches(const Glyphs& glyphs) const {
+    const auto size = glyphs.size();
+    for (decltype(glyphs.size()) i = 0; i < size; ++i) {
+        if (StartsAt(glyphs[i])) return true;
+        if (i + 1 < size && !pairs.empty() && Joins(glyphs[i], glyphs[i + 1])) return true;
+    }
+    return false;
+}
+
+// The reach of the lookups of a GSUB or GPOS table (`positioning` for GPOS), from its
+// bytes: nothing reached for an empty table. Nothing known when the table cannot be read
 // whole or varies its features (it may then do anything).
-std::optional<std::vector<bool>> GlyphsLookupsStartAt(const QByteArray& table, bool positioning);
+std::optional<TLayoutReach> LayoutReach(const QByteArray& table, bool positioning);

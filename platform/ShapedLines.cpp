@@ -117,13 +117,11 @@ const TShapedLines::TPlainFace& TShapedLines::PlainFaceFor(const CellTextFont& f
     // Kerning and substitutions of the older tables are not read here.
     for (const char* table : {"kern", "kerx", "morx", "mort", "trak"})
         if (!drawn.fontTable(table).isEmpty()) return face;
-    const auto substituted = GlyphsLookupsStartAt(drawn.fontTable("GSUB"), false);
-    const auto positioned = GlyphsLookupsStartAt(drawn.fontTable("GPOS"), true);
-    if (!substituted || !positioned) return face;
-    face.touched = *substituted;
-    if (face.touched.size() < positioned->size()) face.touched.resize(positioned->size(), false);
-    for (size_t glyph = 0; glyph < positioned->size(); ++glyph)
-        if ((*positioned)[glyph]) face.touched[glyph] = true;
+    std::optional<TLayoutReach> reach = LayoutReach(drawn.fontTable("GSUB"), false);
+    const std::optional<TLayoutReach> positioned = LayoutReach(drawn.fontTable("GPOS"), true);
+    if (!reach || !positioned) return face;
+    reach->Add(*positioned);
+    face.reach = std::move(*reach);
     face.face = drawn;
     face.baseline = sample.baseline;
     face.usable = true;
@@ -140,7 +138,8 @@ std::optional<TShapedLines::TPlainGlyphs> TShapedLines::PlainGlyphs(const QStrin
     TPlainGlyphs plain{face, face.face.glyphIndexesForString(text), {}};
     if (plain.glyphs.size() != text.size()) return std::nullopt;
     for (const quint32 glyph : plain.glyphs)
-        if (glyph == 0 || (glyph < face.touched.size() && face.touched[glyph])) return std::nullopt;
+        if (glyph == 0) return std::nullopt;
+    if (face.reach.Touches(plain.glyphs)) return std::nullopt;
     plain.advances = face.face.advancesForGlyphIndexes(plain.glyphs, QRawFont::SeparateAdvances);
     if (plain.advances.size() != plain.glyphs.size()) return std::nullopt;
     return plain;
@@ -154,8 +153,7 @@ std::optional<qreal> TShapedLines::PlainAdvance(const QString& text, const CellT
     return x;
 }
 
-std::optional<TShapedLine> TShapedLines::PlainLine(const QString& text,
-                                                       const CellTextFont& font) {
+std::optional<TShapedLine> TShapedLines::PlainLine(const QString& text, const CellTextFont& font) {
     std::optional<TPlainGlyphs> plain = PlainGlyphs(text, font);
     if (!plain) return std::nullopt;
     const TPlainFace& face = plain->face;

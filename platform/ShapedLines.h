@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/OpenTypeLayout.h"
+
 struct CellTextFont;
 
 // One line laid out in one font, as QPainter::drawText lays it out from the left: its
@@ -107,7 +109,7 @@ class TShapedLines {
         bool usable = false;
         QRawFont face;
         qreal baseline = 0;
-        std::vector<bool> touched;
+        TLayoutReach reach;
     };
     const TPlainFace& PlainFaceFor(const CellTextFont& font);
     // A line's glyphs and advances read from the face's character map and widths, when

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "model/CellInfo.h"
@@ -230,11 +231,12 @@ TEST_F(ShapedText, PlainLinesAreTheLayoutsOwn) {
         {u"ｶﾅ 半角 89 ＡＢＣ　全角", true},
         {u"  blanks at both ends  ", true},
         {u"Ç ñ ü × ½ 「引用」、。", true},
-        // The face composes these kana with a following voiced mark.
-        {u"ひらがな かきくけこ", false},
-        {u"カタカナ", false},
+        // Kana the face would compose with a voiced mark that follows them.
+        {u"ひらがな かきくけこ", true},
+        {u"カタカナ はひふへほ", true},
         // Marks that combine, another face, another direction.
-        {u"é", false},
+        {u"e\u0301", false},
+        {u"は\u309Aか\u3099", false},
         {u"한국어", false},
         {u"שלום", false},
         {u"😀", false},
@@ -274,6 +276,48 @@ TEST_F(ShapedText, PlainLinesAreTheLayoutsOwn) {
         EXPECT_EQ(got.glyphs, LaidOutHere(QString::fromUtf16(text), dejaVu.font).glyphs);
     }
     EXPECT_EQ(lines.ShapedPlainly(), 0);
+}
+
+// Random lines of the characters read from the character map (and a few others) in the
+// program's faces: each is the layout's own line, however it was shaped.
+TEST_F(ShapedText, RandomLinesAreTheLayoutsOwn) {
+    const std::vector<std::pair<char16_t, char16_t>> ranges = {{0x20, 0x7E},     {0xA0, 0x17F},
+                                                               {0x3000, 0x303F}, {0x3041, 0x30FF},
+                                                               {0x4E00, 0x4FFF}, {0xFF01, 0xFF9F}};
+    // Now and then a mark that combines, or a character of another script.
+    const std::vector<std::pair<char16_t, char16_t>> others = {
+        {0x0300, 0x0302}, {0x3099, 0x309A}, {0xAC00, 0xAC10}, {0x05D0, 0x05D5}};
+    std::mt19937 random(20270104);
+    // The Japanese faces, and whatever face stands in for the serif one.
+    const std::pair<FontCase, bool> fonts[] = {{{u"", 9, false, false, false}, true},
+                                               {{u"ＭＳ Ｐ明朝", 11, false, false, false}, false},
+                                               {{u"ＭＳ ゴシック", 12, true, false, false}, true}};
+    for (const auto& [fc, japanese] : fonts) {
+        const CellTextFont font(FontOf(fc));
+        TShapedLines lines;
+        for (int n = 0; n < 400; ++n) {
+            QString text;
+            const int length = 1 + static_cast<int>(random() % 12);
+            for (int i = 0; i < length; ++i) {
+                const bool other = random() % 25 == 0;
+                const auto& [first, last] =
+                    other ? others[random() % others.size()] : ranges[random() % ranges.size()];
+                text.append(QChar(static_cast<char16_t>(first + random() % (last - first + 1))));
+            }
+            SCOPED_TRACE(testing::Message() << text.toStdString());
+            const TLaidOut got = LaidOut(lines.Of(text, font));
+            const TLaidOut expected = LaidOutHere(text, font.font);
+            ASSERT_EQ(got.glyphs, expected.glyphs);
+            ASSERT_EQ(got.positions, expected.positions);
+            ASSERT_EQ(got.face, expected.face);
+            ASSERT_EQ(got.width, expected.width);
+            ASSERT_EQ(lines.Advance(text, font), font.metrics.horizontalAdvance(text));
+        }
+        // In the Japanese faces many such lines are read from the character map.
+        if (japanese) {
+            EXPECT_GT(lines.ShapedPlainly(), 50);
+        }
+    }
 }
 
 // Two fonts made alike are told apart by what is kept per font.

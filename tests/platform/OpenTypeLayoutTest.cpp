@@ -58,12 +58,12 @@ void CoverageRange(TBytes& b, unsigned first, unsigned last) {
     b.U16(0);
 }
 
-enum class TSubtable { SingleList, SingleRange, ChainedInput, Extended, Pair };
+enum class TSubtable { SingleList, SingleRange, ChainedInput, Extended, Pair, Ligatures };
 
 // A table of one feature `feature` holding one lookup of one subtable; `minor` 1 with
 // feature variations when `varies`; the feature's lookup index off by `lookupShift`.
 QByteArray LayoutTable(std::uint32_t feature, TSubtable kind, bool varies = false,
-                       unsigned lookupShift = 0) {
+                       unsigned lookupShift = 0, unsigned lookupFlag = 0) {
     TBytes b;
     b.U16(1);
     b.U16(varies ? 1 : 0);
@@ -92,9 +92,10 @@ QByteArray LayoutTable(std::uint32_t feature, TSubtable kind, bool varies = fals
     const unsigned type = kind == TSubtable::ChainedInput ? 6
                           : kind == TSubtable::Extended   ? 7
                           : kind == TSubtable::Pair       ? 2
+                          : kind == TSubtable::Ligatures  ? 4
                                                           : 1;
     b.U16(type);
-    b.U16(0);
+    b.U16(lookupFlag);
     b.U16(1);
     const qsizetype subtableOffset = b.U16(0);
     const qsizetype subtable = b.Size();
@@ -127,6 +128,39 @@ QByteArray LayoutTable(std::uint32_t feature, TSubtable kind, bool varies = fals
             CoverageList(b, {1});
             b.Put16(input, static_cast<unsigned>(b.Size() - subtable));
             CoverageList(b, {7});
+            break;
+        }
+        case TSubtable::Ligatures: {
+            // Glyph 20 joins glyph 21 that follows it, and 22 then 23; glyph 30 becomes
+            // a ligature of its own. The coverage lists 30 before 20 (by index).
+            b.U16(1);
+            const qsizetype coverage = b.U16(0);
+            b.U16(2);
+            const qsizetype firstSet = b.U16(0);
+            const qsizetype secondSet = b.U16(0);
+            b.Put16(coverage, static_cast<unsigned>(b.Size() - subtable));
+            CoverageList(b, {30, 20});
+            const qsizetype set30 = b.Size();
+            b.Put16(firstSet, static_cast<unsigned>(set30 - subtable));
+            b.U16(1);
+            const qsizetype single = b.U16(0);
+            b.Put16(single, static_cast<unsigned>(b.Size() - set30));
+            b.U16(100);
+            b.U16(1);
+            const qsizetype set20 = b.Size();
+            b.Put16(secondSet, static_cast<unsigned>(set20 - subtable));
+            b.U16(2);
+            const qsizetype pair = b.U16(0);
+            const qsizetype triple = b.U16(0);
+            b.Put16(triple, static_cast<unsigned>(b.Size() - set20));
+            b.U16(102);
+            b.U16(3);
+            b.U16(22);
+            b.U16(23);
+            b.Put16(pair, static_cast<unsigned>(b.Size() - set20));
+            b.U16(101);
+            b.U16(2);
+            b.U16(21);
             break;
         }
         case TSubtable::Extended: {
@@ -167,10 +201,14 @@ class LayoutTables : public ::testing::TestWithParam<TableCase> {};
 
 TEST_P(LayoutTables, NameTheGlyphsTheirDefaultLookupsStartAt) {
     const TableCase& c = GetParam();
-    const std::optional<std::vector<bool>> glyphs =
-        GlyphsLookupsStartAt(LayoutTable(c.feature, c.kind), c.positioning);
-    ASSERT_TRUE(glyphs.has_value());
-    EXPECT_EQ(Covered(*glyphs), c.covered);
+    const std::optional<TLayoutReach> reach =
+        LayoutReach(LayoutTable(c.feature, c.kind), c.positioning);
+    ASSERT_TRUE(reach.has_value());
+    EXPECT_EQ(Covered(reach->starts), c.covered);
+    EXPECT_TRUE(reach->pairs.empty());
+    for (const unsigned glyph : c.covered)
+        EXPECT_TRUE(reach->Touches(std::vector<unsigned>{40, glyph, 41})) << glyph;
+    EXPECT_FALSE(reach->Touches(std::vector<unsigned>{40, 41, 2, 6, 8, 13}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,52 +228,78 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LayoutTablesRead, AnEmptyTableChangesNothing) {
-    const auto glyphs = GlyphsLookupsStartAt(QByteArray(), false);
-    ASSERT_TRUE(glyphs.has_value());
-    EXPECT_TRUE(glyphs->empty());
+    const auto reach = LayoutReach(QByteArray(), false);
+    ASSERT_TRUE(reach.has_value());
+    EXPECT_FALSE(reach->Touches(std::vector<unsigned>{0, 1, 2, 65535}));
+}
+
+// A ligature of several glyphs changes a line only where its second glyph follows its first;
+// one of a single glyph, or one whose lookup skips glyphs of some kind, wherever its first
+// glyph stands.
+TEST(LayoutTablesRead, LigaturesReachTheGlyphsTheyJoin) {
+    const auto reach = LayoutReach(LayoutTable(Tag("ccmp"), TSubtable::Ligatures), false);
+    ASSERT_TRUE(reach.has_value());
+    EXPECT_EQ(Covered(reach->starts), std::vector<unsigned>{30});
+    using G = std::vector<unsigned>;
+    EXPECT_TRUE(reach->Touches(G{5, 20, 21}));
+    EXPECT_TRUE(reach->Touches(G{20, 22, 23}));
+    EXPECT_TRUE(reach->Touches(G{30}));
+    EXPECT_FALSE(reach->Touches(G{20}));
+    EXPECT_FALSE(reach->Touches(G{21, 20}));
+    EXPECT_FALSE(reach->Touches(G{20, 23, 22}));
+    EXPECT_FALSE(reach->Touches(G{20, 5, 21}));
+    const auto skipping =
+        LayoutReach(LayoutTable(Tag("ccmp"), TSubtable::Ligatures, false, 0, 0x8), false);
+    ASSERT_TRUE(skipping.has_value());
+    EXPECT_EQ(Covered(skipping->starts), (std::vector<unsigned>{20, 30}));
+    EXPECT_TRUE(skipping->Touches(G{20}));
+    // Put together with another table's reach, both count.
+    TLayoutReach both = *reach;
+    both.Add(*LayoutReach(LayoutTable(Tag("kern"), TSubtable::Pair), true));
+    EXPECT_TRUE(both.Touches(G{4}));
+    EXPECT_TRUE(both.Touches(G{20, 21}));
+    EXPECT_FALSE(both.Touches(G{20, 5}));
 }
 
 // A table that cannot be read whole, names a lookup it lacks or varies its features may do
 // anything: nothing is claimed for it.
 TEST(LayoutTablesRead, UnreadableTablesClaimNothing) {
-    const QByteArray whole = LayoutTable(Tag("ccmp"), TSubtable::ChainedInput);
-    for (qsizetype size = 0; size < whole.size(); ++size) {
-        // Cut anywhere before its last coverage ends, it is unreadable.
-        if (size == 0) continue;
-        EXPECT_FALSE(GlyphsLookupsStartAt(whole.left(size), false).has_value()) << size;
+    for (const TSubtable kind : {TSubtable::ChainedInput, TSubtable::Ligatures}) {
+        const QByteArray whole = LayoutTable(Tag("ccmp"), kind);
+        ASSERT_TRUE(LayoutReach(whole, false).has_value());
+        // Cut anywhere before its last glyph, it is unreadable.
+        for (qsizetype size = 1; size < whole.size(); ++size)
+            EXPECT_FALSE(LayoutReach(whole.left(size), false).has_value()) << size;
     }
-    EXPECT_FALSE(GlyphsLookupsStartAt(LayoutTable(Tag("ccmp"), TSubtable::SingleList, true), false)
-                     .has_value());
     EXPECT_FALSE(
-        GlyphsLookupsStartAt(LayoutTable(Tag("ccmp"), TSubtable::SingleList, false, 1), false)
-            .has_value());
-    QByteArray otherVersion = whole;
+        LayoutReach(LayoutTable(Tag("ccmp"), TSubtable::SingleList, true), false).has_value());
+    EXPECT_FALSE(
+        LayoutReach(LayoutTable(Tag("ccmp"), TSubtable::SingleList, false, 1), false).has_value());
+    QByteArray otherVersion = LayoutTable(Tag("ccmp"), TSubtable::SingleList);
     otherVersion[1] = 2;
-    EXPECT_FALSE(GlyphsLookupsStartAt(otherVersion, false).has_value());
+    EXPECT_FALSE(LayoutReach(otherVersion, false).has_value());
 }
 
-// The program's Japanese face composes kana with voiced marks: those kana are covered, the
-// ideographs, digits and Latin letters of ordinary cells are not.
-TEST(LayoutTablesRead, TheJapaneseFaceComposesKanaAlone) {
+// The program's Japanese face composes kana with the voiced marks that combine: a kana
+// followed by such a mark is reached, kana, ideographs, digits and Latin letters of
+// ordinary cells are not.
+TEST(LayoutTablesRead, TheJapaneseFaceComposesKanaWithMarksAlone) {
     RegisterFontSubstitutes();
     QFont font(QStringLiteral("IPAPGothic"));
     font.setPixelSize(12);
     const QRawFont face = QRawFont::fromFont(font);
     if (face.familyName() != QStringLiteral("IPAPGothic"))
         GTEST_SKIP() << "IPAPGothic is not installed";
-    const auto covered = GlyphsLookupsStartAt(face.fontTable("GSUB"), false);
-    ASSERT_TRUE(covered.has_value());
-    const auto isCovered = [&](const QString& character) {
-        const quint32 glyph = face.glyphIndexesForString(character).value(0);
-        EXPECT_NE(glyph, 0u) << character.toStdString();
-        return glyph < covered->size() && (*covered)[glyph];
+    const auto reach = LayoutReach(face.fontTable("GSUB"), false);
+    ASSERT_TRUE(reach.has_value());
+    const auto touches = [&](const QString& text) {
+        const QList<quint32> glyphs = face.glyphIndexesForString(text);
+        for (const quint32 glyph : glyphs) EXPECT_NE(glyph, 0u) << text.toStdString();
+        return reach->Touches(glyphs);
     };
-    EXPECT_TRUE(isCovered(QStringLiteral("か")));
-    EXPECT_TRUE(isCovered(QStringLiteral("ハ")));
-    EXPECT_FALSE(isCovered(QStringLiteral("東")));
-    EXPECT_FALSE(isCovered(QStringLiteral("1")));
-    EXPECT_FALSE(isCovered(QStringLiteral("A")));
-    EXPECT_FALSE(isCovered(QStringLiteral("ｶ")));
+    EXPECT_TRUE(touches(QStringLiteral("は\u309A")));
+    EXPECT_FALSE(touches(QStringLiteral("かきくけこ はひふへほ カキクケコ")));
+    EXPECT_FALSE(touches(QStringLiteral("東京都 123 ABC ｶﾅ")));
 }
 
 }  // namespace
