@@ -14,9 +14,10 @@
 // export's threads draw them; and the JPEG encoder alone on the same pages, beside cjpeg's
 // whole time and the one-core goal, which drawing and encoding together must meet.
 //
-// Each export runs in a child process (this program with --child), which builds the
-// table, times the export alone and leaves the figures in a file; its peak resident
-// memory comes from wait4.
+// Each export runs three times in a child process (this program with --child), which
+// builds the table, times the export alone and leaves the figures in a file; its peak
+// resident memory comes from wait4. The export's times are the best of the three, as
+// cjpeg's are the best of three runs on each of its images.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -102,8 +103,8 @@ struct ChildRun {
 };
 
 // Runs one export in a child process, pinned to CPU 0 when `oneCore` is set.
-ChildRun ExportInChild(const char* self, int rows, bool oneCore, bool rich = false,
-                       TPageFormat format = pfJpeg) {
+ChildRun ExportOnceInChild(const char* self, int rows, bool oneCore, bool rich = false,
+                           TPageFormat format = pfJpeg) {
     QTemporaryDir dir;
     const std::string rowsText = std::to_string(rows);
     const QByteArray dirText = dir.path().toLocal8Bit();
@@ -138,6 +139,21 @@ ChildRun ExportInChild(const char* self, int rows, bool oneCore, bool rich = fal
     return run;
 }
 
+// Three such runs: the shortest time and the least CPU time of any (a machine's other work
+// only ever adds to them), and the highest peak memory.
+ChildRun ExportInChild(const char* self, int rows, bool oneCore, bool rich = false,
+                       TPageFormat format = pfJpeg) {
+    ChildRun best = ExportOnceInChild(self, rows, oneCore, rich, format);
+    for (int i = 1; i < 3 && best.ok; ++i) {
+        const ChildRun run = ExportOnceInChild(self, rows, oneCore, rich, format);
+        if (!run.ok) return run;
+        best.seconds = std::min(best.seconds, run.seconds);
+        best.cpuSeconds = std::min(best.cpuSeconds, run.cpuSeconds);
+        best.peakMiB = std::max(best.peakMiB, run.peakMiB);
+    }
+    return best;
+}
+
 int Child(int rows, const QString& dir, bool rich, TPageFormat format) {
     const TTable table = MakeTable(rich, rows);
     struct rusage before {};
@@ -161,10 +177,10 @@ int Child(int rows, const QString& dir, bool rich, TPageFormat format) {
 
 // An outside encoder over the same pages: the pages stacked into tall PPM images, each as
 // tall as libjpeg allows (240 pages, 65,280 rows; the format stops at 65,500), one
-// process per image. Only the encoder's processes are timed. Returns seconds, or -1 on
-// failure; `cpu` receives their user and system time.
+// process per image, the best of `runs` on each. Only the encoder's processes are timed.
+// Returns seconds, or -1 on failure; `cpu` receives their user and system time.
 double OutsideSeconds(const QString& program, const QStringList& options, const TTable& table,
-                      std::int64_t* pages, double* cpu) {
+                      std::int64_t* pages, double* cpu, int runs = 1) {
     const QString tool = QStandardPaths::findExecutable(program);
     if (tool.isEmpty()) return -1;
     const TPagePlan plan(table, omFrameFirst, pgAcrossFirst);
@@ -186,21 +202,27 @@ double OutsideSeconds(const QString& program, const QStringList& options, const 
                 out.write(reinterpret_cast<const char*>(page.constScanLine(y)), 480 * 3);
         }
         out.close();
-        struct rusage before {};
-        getrusage(RUSAGE_CHILDREN, &before);
-        QElapsedTimer timer;
-        timer.start();
-        QProcess run;
-        run.setStandardOutputFile(jpg);
-        run.start(tool, options + QStringList{ppm});
-        const int code = run.waitForFinished(-1) && run.exitStatus() == QProcess::NormalExit
-                             ? run.exitCode()
-                             : -1;
-        seconds += static_cast<double>(timer.nsecsElapsed()) / 1e9;
-        struct rusage after {};
-        getrusage(RUSAGE_CHILDREN, &after);
-        *cpu += CpuSeconds(after) - CpuSeconds(before);
-        if (code != 0) return -1;
+        // The best of `runs` on each image.
+        double bestSeconds = 1e300, bestCpu = 1e300;
+        for (int i = 0; i < runs; ++i) {
+            struct rusage before {};
+            getrusage(RUSAGE_CHILDREN, &before);
+            QElapsedTimer timer;
+            timer.start();
+            QProcess run;
+            run.setStandardOutputFile(jpg);
+            run.start(tool, options + QStringList{ppm});
+            const int code = run.waitForFinished(-1) && run.exitStatus() == QProcess::NormalExit
+                                 ? run.exitCode()
+                                 : -1;
+            bestSeconds = std::min(bestSeconds, static_cast<double>(timer.nsecsElapsed()) / 1e9);
+            struct rusage after {};
+            getrusage(RUSAGE_CHILDREN, &after);
+            bestCpu = std::min(bestCpu, CpuSeconds(after) - CpuSeconds(before));
+            if (code != 0) return -1;
+        }
+        seconds += bestSeconds;
+        *cpu += bestCpu;
     }
     return seconds;
 }
@@ -210,7 +232,7 @@ double CjpegSeconds(const TTable& table, std::int64_t* pages, double* cpu) {
         QStringLiteral("cjpeg"),
         {QStringLiteral("-quality"), QStringLiteral("100"), QStringLiteral("-baseline"),
          QStringLiteral("-dct"), QStringLiteral("float")},
-        table, pages, cpu);
+        table, pages, cpu, 3);
 }
 
 // The rich table in every format, beside cjpeg and pnmtopng on the same pages. Returns

@@ -41,8 +41,10 @@ TableGeometry::TableGeometry(const TGridShape& grid)
     : colOrigins(Origins(grid.ColWidths())), rowOrigins(Origins(grid.RowHeights())) {}
 
 void ThrowImageTooLarge(std::int64_t width, std::int64_t height) {
-    throw TabulonError(
-        QCoreApplication::translate("TableRenderer", "表のイメージ (%1 × %2 ピクセル) を作成できません").arg(width).arg(height));
+    throw TabulonError(QCoreApplication::translate(
+                           "TableRenderer", "表のイメージ (%1 × %2 ピクセル) を作成できません")
+                           .arg(width)
+                           .arg(height));
 }
 
 void CheckTableImageSize(std::int64_t width, std::int64_t height) {
@@ -100,6 +102,7 @@ void DrawRegion(const TTable& table, const TableGeometry& g, QImage& target, std
     // and keeps the cell's full size, so it reaches past the cell's right and bottom lines.
     const auto [tc0, tc1] = Visible(g.colOrigins, originX, right, 3, 2);
     const auto [tr0, tr1] = Visible(g.rowOrigins, originY, bottom, 2, 1);
+    TCellTextPainter texts(p, lines);
     for (int r = tr0; r <= tr1; ++r) {
         const std::int64_t y = g.rowOrigins[static_cast<size_t>(r - 1)] + 2;
         for (int c = tc0; c <= tc1; ++c) {
@@ -108,12 +111,7 @@ void DrawRegion(const TTable& table, const TableGeometry& g, QImage& target, std
             const std::int64_t x = g.colOrigins[static_cast<size_t>(c - 1)] + 3;
             const QRect rect(lx(x), ly(y), std::max(widths[static_cast<size_t>(c)], 0),
                              std::max(heights[static_cast<size_t>(r)], 0));
-            if (lines != nullptr)
-                DrawCellText(p, rect, cell.Text, cell.WFormat, fonts.Of(cell),
-                             ResolveColor(cell.FontColor), *lines);
-            else
-                DrawCellText(p, rect, cell.Text, cell.WFormat, fonts.Of(cell),
-                             ResolveColor(cell.FontColor));
+            texts.Draw(rect, cell.Text, cell.WFormat, fonts.Of(cell), ResolveColor(cell.FontColor));
         }
     }
 }

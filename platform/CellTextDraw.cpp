@@ -138,19 +138,14 @@ bool GlyphRunsDrawAsText(const QPainter& painter, const CellTextFont& font) {
            painter.deviceTransform().isIdentity();
 }
 
-void DrawText(QPainter& painter, const QRect& rect, const QString& text, int format,
-              const CellTextFont& font, const QColor& color, TShapedLines* lines) {
-    if (text.isEmpty() || rect.isEmpty()) return;
-    painter.save();
-    painter.setClipRect(rect, Qt::IntersectClip);
-    painter.setFont(font.font);
-    painter.setPen(color);
-    if (lines != nullptr && !GlyphRunsDrawAsText(painter, font)) lines = nullptr;
+// Draws the lines of a cell text on a painter already clipped to the cell, with the font
+// and the pen of the text; `lines` only when glyph runs draw as drawText does.
+void DrawLines(QPainter& painter, const QRect& rect, const QString& text, int format,
+               const CellTextFont& font, const QColor& color, TShapedLines* lines) {
     const bool prefixes = (format & kFormatNoPrefix) == 0;
     if (IsPlainLine(text, prefixes)) {
         DrawLine(painter, rect, PrefixedLine{text, {}}, format, font, color,
                  rect.top() + font.ascent, lines);
-        painter.restore();
         return;
     }
     int top = rect.top();
@@ -160,6 +155,17 @@ void DrawText(QPainter& painter, const QRect& rect, const QString& text, int for
                  lines);
         top += font.lineHeight;
     }
+}
+
+void DrawText(QPainter& painter, const QRect& rect, const QString& text, int format,
+              const CellTextFont& font, const QColor& color, TShapedLines* lines) {
+    if (text.isEmpty() || rect.isEmpty()) return;
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.setFont(font.font);
+    painter.setPen(color);
+    if (lines != nullptr && !GlyphRunsDrawAsText(painter, font)) lines = nullptr;
+    DrawLines(painter, rect, text, format, font, color, lines);
     painter.restore();
 }
 
@@ -179,4 +185,41 @@ void DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int
 void DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int format,
                   const CellTextFont& font, const QColor& color, TShapedLines& lines) {
     DrawText(painter, rect, text, format, font, color, &lines);
+}
+
+TCellTextPainter::TCellTextPainter(QPainter& painter, TShapedLines* lines)
+    : painter_(painter), lines_(lines) {
+    painter_.save();
+    // A clip of one rectangle or none, without a transformation, is met by each cell's own
+    // rectangle cut to it; any other clip is intersected cell by cell.
+    clipped_ = painter_.hasClipping();
+    const QRegion region = clipped_ ? painter_.clipRegion() : QRegion();
+    rectangular_ = painter_.worldTransform().isIdentity() && region.rectCount() <= 1;
+    outer_ = region.boundingRect();
+}
+
+TCellTextPainter::~TCellTextPainter() { painter_.restore(); }
+
+void TCellTextPainter::Draw(const QRect& rect, const QString& text, int format,
+                            const CellTextFont& font, const QColor& color) {
+    if (text.isEmpty() || rect.isEmpty()) return;
+    if (!rectangular_) {
+        DrawText(painter_, rect, text, format, font, color, lines_);
+        return;
+    }
+    const QRect clip = clipped_ ? rect & outer_ : rect;
+    if (clip.isEmpty()) return;  // nothing of the cell shows
+    painter_.setClipRect(clip, Qt::ReplaceClip);
+    if (!fontSet_ || font.serial != fontSerial_) {
+        painter_.setFont(font.font);
+        fontSerial_ = font.serial;
+        fontSet_ = true;
+        glyphRuns_ = lines_ != nullptr && GlyphRunsDrawAsText(painter_, font);
+    }
+    if (!colorSet_ || color != color_) {
+        painter_.setPen(color);
+        color_ = color;
+        colorSet_ = true;
+    }
+    DrawLines(painter_, rect, text, format, font, color, glyphRuns_ ? lines_ : nullptr);
 }

@@ -50,6 +50,34 @@ void DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int
 void DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int format,
                   const CellTextFont& font, const QColor& color, TShapedLines& lines);
 
+// Draws the texts of many cells on one painter, each as DrawCellText draws it (with the
+// kept lines of `lines` when given), setting the painter's clip, font and pen for a cell
+// only as far as they change from the last one: for whoever draws a region of cells at
+// once. The painter is as it was once this is gone; nothing else draws on it meanwhile
+// but what leaves its clip, font and pen alone.
+class TCellTextPainter {
+  public:
+    TCellTextPainter(QPainter& painter, TShapedLines* lines);
+    ~TCellTextPainter();
+    TCellTextPainter(const TCellTextPainter&) = delete;
+    TCellTextPainter& operator=(const TCellTextPainter&) = delete;
+
+    void Draw(const QRect& rect, const QString& text, int format, const CellTextFont& font,
+              const QColor& color);
+
+  private:
+    QPainter& painter_;
+    TShapedLines* lines_;
+    bool clipped_ = false;      // the painter clipped when the drawing began
+    bool rectangular_ = false;  // to one rectangle or none, untransformed
+    QRect outer_;               // that rectangle
+    bool fontSet_ = false;
+    std::uint64_t fontSerial_ = 0;
+    bool glyphRuns_ = false;  // the last font set draws from kept lines
+    bool colorSet_ = false;
+    QColor color_;
+};
+
 // The lines of a cell text as DrawCellText lays them out: each line as it is drawn (prefix
 // marks resolved unless `format` says none, tabs as blanks). Their widths in a font are the
 // widths drawn; their number times the font's line height is the height drawn.

@@ -92,7 +92,7 @@ QTextLayout& TShapedLines::LayoutFor(const CellTextFont& font) {
     return *layout;
 }
 
-const TShapedLines::TPlainFace& TShapedLines::PlainFaceFor(const CellTextFont& font) {
+TShapedLines::TPlainFace& TShapedLines::PlainFaceFor(const CellTextFont& font) {
     std::shared_ptr<TPlainFace>& kept = plainFaces_[font.serial];
     if (kept) return *kept;
     if (plainFaces_.size() > 64) {
@@ -128,20 +128,39 @@ const TShapedLines::TPlainFace& TShapedLines::PlainFaceFor(const CellTextFont& f
     return face;
 }
 
+const TShapedLines::TPlainFace::TGlyph& TShapedLines::TPlainFace::GlyphOf(char16_t character) {
+    auto it = characters.constFind(character);
+    if (it != characters.cend()) return *it;
+    // Texts in ever new characters keep those of the recent ones.
+    if (characters.size() >= 8192) characters.clear();
+    TGlyph glyph;
+    const QList<quint32> index = face.glyphIndexesForString(QString(QChar(character)));
+    if (index.size() == 1 && index.front() != 0) {
+        const QList<QPointF> advance =
+            face.advancesForGlyphIndexes(index, QRawFont::SeparateAdvances);
+        if (advance.size() == 1) glyph = {index.front(), advance.front().x()};
+    }
+    return *characters.insert(character, glyph);
+}
+
 std::optional<TShapedLines::TPlainGlyphs> TShapedLines::PlainGlyphs(const QString& text,
                                                                     const CellTextFont& font) {
     if (text.isEmpty()) return std::nullopt;
     for (const QChar c : text)
         if (!IsPlainCharacter(c.unicode())) return std::nullopt;
-    const TPlainFace& face = PlainFaceFor(font);
+    TPlainFace& face = PlainFaceFor(font);
     if (!face.usable) return std::nullopt;
-    TPlainGlyphs plain{face, face.face.glyphIndexesForString(text), {}};
-    if (plain.glyphs.size() != text.size()) return std::nullopt;
-    for (const quint32 glyph : plain.glyphs)
-        if (glyph == 0) return std::nullopt;
+    // A character's glyph and advance are the face's alone: read once, kept for the next.
+    TPlainGlyphs plain{face, {}, {}};
+    plain.glyphs.reserve(text.size());
+    plain.advances.reserve(text.size());
+    for (const QChar c : text) {
+        const TPlainFace::TGlyph& glyph = face.GlyphOf(c.unicode());
+        if (glyph.index == 0) return std::nullopt;
+        plain.glyphs.append(glyph.index);
+        plain.advances.append(glyph.advance);
+    }
     if (face.reach.Touches(plain.glyphs)) return std::nullopt;
-    plain.advances = face.face.advancesForGlyphIndexes(plain.glyphs, QRawFont::SeparateAdvances);
-    if (plain.advances.size() != plain.glyphs.size()) return std::nullopt;
     return plain;
 }
 
@@ -149,7 +168,7 @@ std::optional<qreal> TShapedLines::PlainAdvance(const QString& text, const CellT
     const std::optional<TPlainGlyphs> plain = PlainGlyphs(text, font);
     if (!plain) return std::nullopt;
     qreal x = 0;
-    for (const QPointF& advance : plain->advances) x += advance.x();
+    for (const qreal advance : plain->advances) x += advance;
     return x;
 }
 
@@ -158,13 +177,12 @@ std::optional<TShapedLine> TShapedLines::PlainLine(const QString& text, const Ce
     if (!plain) return std::nullopt;
     const TPlainFace& face = plain->face;
     const QList<quint32>& glyphs = plain->glyphs;
-    const QList<QPointF>& advances = plain->advances;
     QList<QPointF> positions;
     positions.reserve(glyphs.size());
     qreal x = 0;
-    for (const QPointF& advance : advances) {
+    for (const qreal advance : plain->advances) {
         positions.append(QPointF(x, face.baseline));
-        x += advance.x();
+        x += advance;
     }
     QGlyphRun run;
     run.setRawFont(face.face);

@@ -103,21 +103,29 @@ class TShapedLines {
     QTextLayout& LayoutFor(const CellTextFont& font);
 
     // What shapes lines of a font from its character map alone: the font's own face as
-    // the layout draws it, the line's baseline, and the glyphs at which the face's layout
-    // tables may change a line. Usable only when the layout would draw nothing else.
+    // the layout draws it, the line's baseline, what the face's layout tables may change
+    // in a line, and the glyphs and advances of the characters met. Usable only when the
+    // layout would draw nothing else.
     struct TPlainFace {
         bool usable = false;
         QRawFont face;
         qreal baseline = 0;
         TLayoutReach reach;
+        // A character's glyph in the face (0 when it has none) and its advance.
+        struct TGlyph {
+            quint32 index = 0;
+            qreal advance = 0;
+        };
+        const TGlyph& GlyphOf(char16_t character);
+        QHash<char16_t, TGlyph> characters;
     };
-    const TPlainFace& PlainFaceFor(const CellTextFont& font);
+    TPlainFace& PlainFaceFor(const CellTextFont& font);
     // A line's glyphs and advances read from the face's character map and widths, when
     // that gives what the layout gives.
     struct TPlainGlyphs {
         const TPlainFace& face;
         QList<quint32> glyphs;
-        QList<QPointF> advances;
+        QList<qreal> advances;
     };
     std::optional<TPlainGlyphs> PlainGlyphs(const QString& text, const CellTextFont& font);
     std::optional<TShapedLine> PlainLine(const QString& text, const CellTextFont& font);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -317,6 +318,64 @@ TEST_F(ShapedText, RandomLinesAreTheLayoutsOwn) {
         if (japanese) {
             EXPECT_GT(lines.ShapedPlainly(), 50);
         }
+    }
+}
+
+// Cells drawn together on one painter are the cells drawn one by one, whatever the painter's
+// clip (none, a rectangle, two rectangles) or transformation, and the painter is left as it
+// was: its clip, font and pen.
+TEST_F(ShapedText, CellsDrawnTogetherAreTheCellsDrawnOneByOne) {
+    std::vector<std::unique_ptr<CellTextFont>> fonts;
+    for (const FontCase& fc : kFonts) fonts.push_back(std::make_unique<CellTextFont>(FontOf(fc)));
+    struct Cell {
+        QRect rect;
+        int text, font, format;
+        QColor color;
+    };
+    std::vector<Cell> cells;
+    const int count = static_cast<int>(std::size(kTexts));
+    for (int n = 0; n < 36; ++n)
+        cells.push_back(
+            {QRect(3 + (n % 6) * 47, 2 + (n / 6) * 21, 44 + (n % 3) * 9, 19 + (n % 4) * 6),
+             n % count, n % static_cast<int>(fonts.size()), (n * 7) % 3,
+             n % 4 == 0 ? QColor(200, 30, 30) : QColor(20, 40, 160)});
+    enum class TClip { None, Rectangle, TwoRectangles, Moved };
+    const auto draw = [&](TClip clip, int way) {
+        QImage image(300, 140, QImage::Format_RGB32);
+        image.fill(qRgb(248, 236, 224));
+        QPainter painter(&image);
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 7));
+        painter.setPen(QColor(1, 2, 3));
+        if (clip == TClip::Rectangle) painter.setClipRect(QRect(30, 10, 200, 90));
+        if (clip == TClip::TwoRectangles)
+            painter.setClipRegion(QRegion(QRect(0, 0, 120, 60)) + QRegion(QRect(150, 50, 140, 80)));
+        if (clip == TClip::Moved) painter.translate(7, -4);
+        const QRegion clipBefore = painter.clipRegion();
+        const QFont fontBefore = painter.font();
+        const QPen penBefore = painter.pen();
+        TShapedLines lines;
+        {
+            std::optional<TCellTextPainter> together;
+            if (way > 0) together.emplace(painter, way == 1 ? &lines : nullptr);
+            for (const Cell& c : cells) {
+                const QString text = QString::fromUtf16(kTexts[c.text]);
+                const CellTextFont& font = *fonts[static_cast<size_t>(c.font)];
+                if (together)
+                    together->Draw(c.rect, text, c.format, font, c.color);
+                else
+                    DrawCellText(painter, c.rect, text, c.format, font, c.color, lines);
+            }
+        }
+        EXPECT_EQ(painter.clipRegion(), clipBefore);
+        EXPECT_EQ(painter.font(), fontBefore);
+        EXPECT_EQ(painter.pen(), penBefore);
+        return image;
+    };
+    for (const TClip clip : {TClip::None, TClip::Rectangle, TClip::TwoRectangles, TClip::Moved}) {
+        SCOPED_TRACE(testing::Message() << "clip " << static_cast<int>(clip));
+        const QImage oneByOne = draw(clip, 0);
+        EXPECT_EQ(draw(clip, 1), oneByOne) << "with kept lines";
+        EXPECT_EQ(draw(clip, 2), oneByOne) << "shaped where drawn";
     }
 }
 
