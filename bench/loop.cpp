@@ -361,6 +361,8 @@ int main(int argc, char** argv) {
                 for (int row = 0; row < c.rows; ++row) table.CellInfo[col][row].Text.data();
             table.MarkSaved();
             form->RestoreTable(std::move(table));
+            // The table let go of is gone before the step is made, whichever way it goes.
+            form->Jobs().Run({}, [](const TProgress&) {});
             if (c.rows_)
                 Grid(*form)->SelectRows(c.first, c.last);
             else
