@@ -217,6 +217,21 @@ TLaidOut LaidOutHere(const QString& text, const QFont& font) {
     return LaidOut(shaped);
 }
 
+// The line kept for `text` in `font` as the layout lays it out where it is drawn.
+::testing::AssertionResult IsTheLayoutsOwn(const TShapedLine& line, const QString& text,
+                                           const QFont& font) {
+    const TLaidOut got = LaidOut(line);
+    const TLaidOut expected = LaidOutHere(text, font);
+    const char* differs = got.glyphs != expected.glyphs         ? "glyphs"
+                          : got.positions != expected.positions ? "positions"
+                          : got.face != expected.face           ? "face"
+                          : got.baseline != expected.baseline   ? "baseline"
+                          : got.width != expected.width         ? "width"
+                                                                : nullptr;
+    if (differs == nullptr) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "its " << differs << " differ";
+}
+
 // Lines read from their face's character map are the very lines the layout makes, glyph
 // for glyph and position for position, and measure as QFontMetrics measures them; lines
 // whose characters a layout table of the face may change, or that another face draws in
@@ -255,13 +270,7 @@ TEST_F(ShapedText, PlainLinesAreTheLayoutsOwn) {
                          << text.toStdString() << " in " << font.font.family().toStdString() << ' '
                          << fc.points);
             const std::int64_t plainBefore = lines.ShapedPlainly();
-            const TLaidOut got = LaidOut(lines.Of(text, font));
-            const TLaidOut expected = LaidOutHere(text, font.font);
-            EXPECT_EQ(got.glyphs, expected.glyphs);
-            EXPECT_EQ(got.positions, expected.positions);
-            EXPECT_EQ(got.face, expected.face);
-            EXPECT_EQ(got.baseline, expected.baseline);
-            EXPECT_EQ(got.width, expected.width);
+            EXPECT_TRUE(IsTheLayoutsOwn(lines.Of(text, font), text, font.font));
             EXPECT_EQ(lines.ShapedPlainly() - plainBefore, c.plain ? 1 : 0);
             for (qsizetype n = 1; n <= text.size(); ++n)
                 ASSERT_EQ(lines.Advance(text.left(n), font),
@@ -272,9 +281,10 @@ TEST_F(ShapedText, PlainLinesAreTheLayoutsOwn) {
     // A face with kerning and ligatures of its own lays every line out.
     const CellTextFont dejaVu(FontOf({u"DejaVu Sans", 11, false, false, false}));
     TShapedLines lines;
-    for (const char16_t* text : {u"office", u"AVA To", u"123"}) {
-        const TLaidOut got = LaidOut(lines.Of(QString::fromUtf16(text), dejaVu));
-        EXPECT_EQ(got.glyphs, LaidOutHere(QString::fromUtf16(text), dejaVu.font).glyphs);
+    for (const char16_t* raw : {u"office", u"AVA To", u"123"}) {
+        const QString text = QString::fromUtf16(raw);
+        EXPECT_TRUE(IsTheLayoutsOwn(lines.Of(text, dejaVu), text, dejaVu.font))
+            << text.toStdString();
     }
     EXPECT_EQ(lines.ShapedPlainly(), 0);
 }
@@ -306,12 +316,7 @@ TEST_F(ShapedText, RandomLinesAreTheLayoutsOwn) {
                 text.append(QChar(static_cast<char16_t>(first + random() % (last - first + 1))));
             }
             SCOPED_TRACE(testing::Message() << text.toStdString());
-            const TLaidOut got = LaidOut(lines.Of(text, font));
-            const TLaidOut expected = LaidOutHere(text, font.font);
-            ASSERT_EQ(got.glyphs, expected.glyphs);
-            ASSERT_EQ(got.positions, expected.positions);
-            ASSERT_EQ(got.face, expected.face);
-            ASSERT_EQ(got.width, expected.width);
+            ASSERT_TRUE(IsTheLayoutsOwn(lines.Of(text, font), text, font.font));
             ASSERT_EQ(lines.Advance(text, font), font.metrics.horizontalAdvance(text));
         }
         // In the Japanese faces many such lines are read from the character map.
