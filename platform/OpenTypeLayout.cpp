@@ -11,8 +11,8 @@ constexpr std::uint32_t Tag(const char (&name)[5]) {
            (std::uint32_t(std::uint8_t(name[2])) << 8) | std::uint32_t(std::uint8_t(name[3]));
 }
 
-// A table that ends before what it points at.
-struct TTruncated {};
+// A table that ends before what it points at, or would take too long to read.
+struct TUnreadable {};
 
 // Big-endian reads within the table, each checked against its end.
 class TTableReader {
@@ -29,7 +29,7 @@ class TTableReader {
 
   private:
     void Need(qsizetype at, qsizetype size) const {
-        if (at < 0 || at > bytes_.size() - size) throw TTruncated{};
+        if (at < 0 || at > bytes_.size() - size) throw TUnreadable{};
     }
     unsigned Byte(qsizetype at) const { return static_cast<std::uint8_t>(bytes_[at]); }
     const QByteArray& bytes_;
@@ -41,6 +41,7 @@ class TCoverageCollector {
         : table_(table), positioning_(positioning) {}
 
     void Lookup(qsizetype at) {
+        Spend(1);
         const std::uint16_t type = table_.U16(at);
         // Lookups that skip glyphs of some kinds may join glyphs that do not stand together.
         const bool skipsNone = table_.U16(at + 2) == 0;
@@ -58,11 +59,12 @@ class TCoverageCollector {
 
   private:
     void Subtable(std::uint16_t type, qsizetype at, bool extended, bool skipsNone) {
+        Spend(1);
         const std::uint16_t format = table_.U16(at);
         const std::uint16_t contextType = positioning_ ? 7 : 5;
         const std::uint16_t extensionType = positioning_ ? 9 : 7;
         if (type == extensionType) {
-            if (extended || format != 1) throw TTruncated{};
+            if (extended || format != 1) throw TUnreadable{};
             Subtable(table_.U16(at + 2), at + table_.U32(at + 4), true, skipsNone);
         } else if (!positioning_ && type == 4 && format == 1 && skipsNone) {
             Ligatures(at);
@@ -88,10 +90,11 @@ class TCoverageCollector {
     void Ligatures(qsizetype at) {
         const std::vector<std::uint16_t> firsts = CoveredInOrder(at + table_.U16(at + 2));
         const std::uint16_t sets = table_.U16(at + 4);
-        if (sets > firsts.size()) throw TTruncated{};
+        if (sets > firsts.size()) throw TUnreadable{};
         for (std::uint16_t i = 0; i < sets; ++i) {
             const qsizetype set = at + table_.U16(at + 6 + 2 * i);
             const std::uint16_t count = table_.U16(set);
+            Spend(count);
             for (std::uint16_t k = 0; k < count; ++k) {
                 const qsizetype ligature = set + table_.U16(set + 2 + 2 * k);
                 if (table_.U16(ligature + 2) < 2) {
@@ -109,6 +112,7 @@ class TCoverageCollector {
         const std::uint16_t format = table_.U16(at);
         const std::uint16_t count = table_.U16(at + 2);
         std::vector<std::uint16_t> glyphs;
+        Spend(count);
         if (format == 1) {
             for (std::uint16_t i = 0; i < count; ++i) glyphs.push_back(table_.U16(at + 4 + 2 * i));
         } else if (format == 2) {
@@ -116,14 +120,15 @@ class TCoverageCollector {
                 const std::uint16_t first = table_.U16(at + 4 + 6 * i);
                 const std::uint16_t last = table_.U16(at + 6 + 6 * i);
                 const std::uint16_t index = table_.U16(at + 8 + 6 * i);
-                if (last < first) throw TTruncated{};
+                if (last < first) throw TUnreadable{};
+                Spend(last - first);
                 if (glyphs.size() < size_t(index) + (last - first) + 1)
                     glyphs.resize(size_t(index) + (last - first) + 1, 0);
                 for (std::uint32_t glyph = first; glyph <= last; ++glyph)
                     glyphs[index + (glyph - first)] = static_cast<std::uint16_t>(glyph);
             }
         } else {
-            throw TTruncated{};
+            throw TUnreadable{};
         }
         return glyphs;
     }
@@ -137,9 +142,17 @@ class TCoverageCollector {
         reach_.starts[glyph] = true;
     }
 
+    // Tables that point many times at the same large coverages would take ever longer;
+    // past what any real font needs, the table counts as unreadable.
+    void Spend(std::int64_t work) const {
+        budget_ -= work;
+        if (budget_ < 0) throw TUnreadable{};
+    }
+
     const TTableReader& table_;
     bool positioning_;
     TLayoutReach reach_;
+    mutable std::int64_t budget_ = std::int64_t{1} << 22;
 };
 
 }  // namespace
@@ -206,7 +219,7 @@ std::optional<TLayoutReach> LayoutReach(const QByteArray& table, bool positionin
         for (std::uint16_t i = 0; i < lookupCount; ++i)
             if (applied[i]) collector.Lookup(lookups + reader.U16(lookups + 2 + 2 * i));
         return collector.Take();
-    } catch (const TTruncated&) {
+    } catch (const TUnreadable&) {
         return std::nullopt;
     }
 }

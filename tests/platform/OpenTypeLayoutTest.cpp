@@ -4,8 +4,10 @@
 
 #include <QFont>
 #include <QRawFont>
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "platform/Fonts.h"
@@ -278,6 +280,64 @@ TEST(LayoutTablesRead, UnreadableTablesClaimNothing) {
     QByteArray otherVersion = LayoutTable(Tag("ccmp"), TSubtable::SingleList);
     otherVersion[1] = 2;
     EXPECT_FALSE(LayoutReach(otherVersion, false).has_value());
+}
+
+// A lookup whose many subtables all cover every glyph again is read only so far: past what
+// any real font needs, the table counts as unreadable instead of taking minutes.
+TEST(LayoutTablesRead, TablesThatRepeatThemselvesEndlesslyClaimNothing) {
+    TBytes b;
+    b.U16(1);
+    b.U16(0);
+    b.U16(10);  // scripts
+    b.U16(12);  // features
+    const qsizetype lookups = b.U16(0);
+    b.U16(0);  // no scripts
+    b.U16(1);
+    b.U32(Tag("ccmp"));
+    b.U16(8);  // the feature, right after its record
+    b.U16(0);
+    b.U16(1);
+    b.U16(0);
+    const qsizetype lookupList = b.Size();
+    b.Put16(lookups, static_cast<unsigned>(lookupList));
+    b.U16(1);
+    b.U16(4);
+    const qsizetype lookup = b.Size();
+    constexpr unsigned kSubtables = 32000;
+    b.U16(1);
+    b.U16(0);
+    b.U16(kSubtables);
+    const qsizetype offsets = b.Size();
+    for (unsigned i = 0; i < kSubtables; ++i) b.U16(0);
+    const qsizetype subtable = b.Size();
+    b.U16(1);
+    b.U16(6);
+    b.U16(0);
+    CoverageRange(b, 0, 65535);
+    ASSERT_LT(subtable - lookup, 65536) << "every subtable within an offset's reach";
+    for (unsigned i = 0; i < kSubtables; ++i)
+        b.Put16(offsets + 2 * i, static_cast<unsigned>(subtable - lookup));
+    EXPECT_FALSE(LayoutReach(b.bytes_, false).has_value());
+}
+
+// Tables damaged byte by byte are read or refused, never read outside themselves (the
+// sanitizers watch), and what is read names glyphs a table can name.
+TEST(LayoutTablesRead, DamagedTablesAreReadWithinThemselves) {
+    std::mt19937 random(4);
+    for (const TSubtable kind : {TSubtable::ChainedInput, TSubtable::Ligatures, TSubtable::Extended,
+                                 TSubtable::SingleRange}) {
+        const QByteArray whole = LayoutTable(Tag("ccmp"), kind);
+        for (int n = 0; n < 2000; ++n) {
+            QByteArray damaged = whole;
+            for (int k = 0; k < 3; ++k)
+                damaged[static_cast<qsizetype>(random() % damaged.size())] =
+                    static_cast<char>(random() % 256);
+            const std::optional<TLayoutReach> reach = LayoutReach(damaged, false);
+            if (!reach) continue;
+            EXPECT_LE(reach->starts.size(), 65536u);
+            EXPECT_TRUE(std::is_sorted(reach->pairs.begin(), reach->pairs.end()));
+        }
+    }
 }
 
 // The program's Japanese face composes kana with the voiced marks that combine: a kana
