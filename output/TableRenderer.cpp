@@ -75,14 +75,19 @@ void DrawRegion(const TTable& table, const TableGeometry& g, QImage& target, std
     // 1. Backgrounds: the tile of cell (c, r) is (w + 1) × (h + 1) pixels from its origin.
     const auto [c0, c1] = Visible(g.colOrigins, originX, right, 0, 0);
     const auto [r0, r1] = Visible(g.rowOrigins, originY, bottom, 0, 0);
-    for (int c = c0; c <= c1; ++c) {
-        const std::int64_t x = g.colOrigins[static_cast<size_t>(c - 1)];
-        const int w = static_cast<int>(g.colOrigins[static_cast<size_t>(c)] - x);
-        for (int r = r0; r <= r1; ++r) {
-            const std::int64_t y = g.rowOrigins[static_cast<size_t>(r - 1)];
-            const int h = static_cast<int>(g.rowOrigins[static_cast<size_t>(r)] - y);
-            p.fillRect(QRect(lx(x), ly(y), w + 1, h + 1),
-                       ResolveColor(table.CellInfo[c][r].BackColor));
+    // A row's tiles of one colour side by side are filled as one rectangle: each tile starts
+    // where the last one's extra pixel lies.
+    for (int r = r0; r <= r1; ++r) {
+        const std::int64_t y = g.rowOrigins[static_cast<size_t>(r - 1)];
+        const int h = static_cast<int>(g.rowOrigins[static_cast<size_t>(r)] - y);
+        for (int c = c0; c <= c1;) {
+            const TColor color = table.CellInfo[c][r].BackColor;
+            int last = c;
+            while (last < c1 && table.CellInfo[last + 1][r].BackColor == color) ++last;
+            const std::int64_t x = g.colOrigins[static_cast<size_t>(c - 1)];
+            const int w = static_cast<int>(g.colOrigins[static_cast<size_t>(last)] - x);
+            p.fillRect(QRect(lx(x), ly(y), w + 1, h + 1), ResolveColor(color));
+            c = last + 1;
         }
     }
 
