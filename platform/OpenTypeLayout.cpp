@@ -35,10 +35,23 @@ class TTableReader {
     const QByteArray& bytes_;
 };
 
+// Tables that point many times at the same large parts would take ever longer to read;
+// past what any real font needs, the table counts as unreadable.
+class TWorkBudget {
+  public:
+    void Spend(std::int64_t work) {
+        left_ -= work;
+        if (left_ < 0) throw TUnreadable{};
+    }
+
+  private:
+    std::int64_t left_ = std::int64_t{1} << 22;
+};
+
 class TCoverageCollector {
   public:
-    TCoverageCollector(const TTableReader& table, bool positioning)
-        : table_(table), positioning_(positioning) {}
+    TCoverageCollector(const TTableReader& table, bool positioning, TWorkBudget& budget)
+        : table_(table), positioning_(positioning), budget_(budget) {}
 
     void Lookup(qsizetype at) {
         Spend(1);
@@ -142,18 +155,38 @@ class TCoverageCollector {
         reach_.starts[glyph] = true;
     }
 
-    // Tables that point many times at the same large coverages would take ever longer;
-    // past what any real font needs, the table counts as unreadable.
-    void Spend(std::int64_t work) const {
-        budget_ -= work;
-        if (budget_ < 0) throw TUnreadable{};
-    }
+    void Spend(std::int64_t work) const { budget_.Spend(work); }
 
     const TTableReader& table_;
     bool positioning_;
+    TWorkBudget& budget_;
     TLayoutReach reach_;
-    mutable std::int64_t budget_ = std::int64_t{1} << 22;
 };
+
+// The features a table's scripts require for every text, whatever their tags: their
+// indexes, true where required.
+std::vector<bool> RequiredFeatures(const TTableReader& table, qsizetype scripts,
+                                   std::uint16_t featureCount, TWorkBudget& budget) {
+    std::vector<bool> required(featureCount, false);
+    const auto languageSystem = [&](qsizetype at) {
+        const std::uint16_t index = table.U16(at + 2);
+        if (index == 0xFFFF) return;
+        if (index >= featureCount) throw TUnreadable{};
+        required[index] = true;
+    };
+    const std::uint16_t scriptCount = table.U16(scripts);
+    budget.Spend(scriptCount);
+    for (std::uint16_t i = 0; i < scriptCount; ++i) {
+        const qsizetype script = scripts + table.U16(scripts + 2 + 6 * qsizetype(i) + 4);
+        if (const std::uint16_t fallback = table.U16(script); fallback != 0)
+            languageSystem(script + fallback);
+        const std::uint16_t languages = table.U16(script + 2);
+        budget.Spend(languages);
+        for (std::uint16_t k = 0; k < languages; ++k)
+            languageSystem(script + table.U16(script + 4 + 6 * qsizetype(k) + 4));
+    }
+    return required;
+}
 
 }  // namespace
 
@@ -199,26 +232,73 @@ std::optional<TLayoutReach> LayoutReach(const QByteArray& table, bool positionin
         if (major != 1) return std::nullopt;
         // Features swapped for others by the font's variation axes are not followed.
         if (minor >= 1 && reader.U32(10) != 0) return std::nullopt;
+        const qsizetype scripts = reader.U16(4);
         const qsizetype features = reader.U16(6);
         const qsizetype lookups = reader.U16(8);
         const std::uint16_t lookupCount = reader.U16(lookups);
         std::vector<bool> applied(lookupCount, false);
         const std::uint16_t featureCount = reader.U16(features);
+        TWorkBudget budget;
+        const std::vector<bool> required = RequiredFeatures(reader, scripts, featureCount, budget);
         for (std::uint16_t i = 0; i < featureCount; ++i) {
             const qsizetype record = features + 2 + 6 * qsizetype(i);
-            if (IsFeatureOffByDefault(reader.U32(record))) continue;
+            if (!required[i] && IsFeatureOffByDefault(reader.U32(record))) continue;
             const qsizetype feature = features + reader.U16(record + 4);
             const std::uint16_t count = reader.U16(feature + 2);
+            budget.Spend(count);
             for (std::uint16_t k = 0; k < count; ++k) {
                 const std::uint16_t lookup = reader.U16(feature + 4 + 2 * k);
                 if (lookup >= lookupCount) return std::nullopt;
                 applied[lookup] = true;
             }
         }
-        TCoverageCollector collector(reader, positioning);
+        TCoverageCollector collector(reader, positioning, budget);
         for (std::uint16_t i = 0; i < lookupCount; ++i)
             if (applied[i]) collector.Lookup(lookups + reader.U16(lookups + 2 + 2 * i));
         return collector.Take();
+    } catch (const TUnreadable&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<TLayoutReach> MarkGlyphs(const QByteArray& table) {
+    if (table.isEmpty()) return TLayoutReach{};
+    try {
+        const TTableReader reader(table);
+        if (reader.U16(0) != 1) return std::nullopt;
+        const std::uint16_t classes = reader.U16(4);
+        TLayoutReach reach;
+        if (classes == 0) return reach;
+        const qsizetype at = classes;
+        const auto mark = [&reach](std::uint32_t glyph) {
+            if (glyph >= reach.starts.size()) reach.starts.resize(glyph + 1, false);
+            reach.starts[glyph] = true;
+        };
+        constexpr std::uint16_t kMarkClass = 3;
+        TWorkBudget budget;
+        const std::uint16_t format = reader.U16(at);
+        if (format == 1) {
+            const std::uint16_t first = reader.U16(at + 2);
+            const std::uint16_t count = reader.U16(at + 4);
+            budget.Spend(count);
+            for (std::uint16_t i = 0; i < count; ++i)
+                if (reader.U16(at + 6 + 2 * qsizetype(i)) == kMarkClass) mark(first + i);
+        } else if (format == 2) {
+            const std::uint16_t count = reader.U16(at + 2);
+            for (std::uint16_t i = 0; i < count; ++i) {
+                const qsizetype range = at + 4 + 6 * qsizetype(i);
+                const std::uint16_t first = reader.U16(range);
+                const std::uint16_t last = reader.U16(range + 2);
+                if (last < first) return std::nullopt;
+                budget.Spend(1);
+                if (reader.U16(range + 4) != kMarkClass) continue;
+                budget.Spend(last - first);
+                for (std::uint32_t glyph = first; glyph <= last; ++glyph) mark(glyph);
+            }
+        } else {
+            return std::nullopt;
+        }
+        return reach;
     } catch (const TUnreadable&) {
         return std::nullopt;
     }

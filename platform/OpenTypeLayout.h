@@ -39,6 +39,12 @@ bool TLayoutReach::Touches(const Glyphs& glyphs) const {
 }
 
 // The reach of the lookups of a GSUB or GPOS table (`positioning` for GPOS), from its
-// bytes: nothing reached for an empty table. Nothing known when the table cannot be read
-// whole or varies its features (it may then do anything).
+// bytes: those of the features not off by default and of the features a script requires,
+// whatever their tags. Nothing reached for an empty table. Nothing known when the table cannot be
+// read whole or varies its features (it may then do anything).
 std::optional<TLayoutReach> LayoutReach(const QByteArray& table, bool positioning);
+
+// The glyphs a GDEF table classes as marks, as starts: a shaper gives a mark no advance of
+// its own, whatever its width. Nothing for an empty table; nothing known for one that
+// cannot be read whole.
+std::optional<TLayoutReach> MarkGlyphs(const QByteArray& table);

@@ -78,36 +78,36 @@ TShapedLines::TShapedLines(qsizetype capacity)
 
 TShapedLines::~TShapedLines() = default;
 
-QTextLayout& TShapedLines::LayoutFor(const CellTextFont& font) {
-    std::shared_ptr<QTextLayout>& layout = layouts_[font.serial];
-    if (!layout) {
-        // A thread that meets ever new fonts keeps the layouts of a few.
-        if (layouts_.size() > 64) {
-            layouts_.clear();
-            return LayoutFor(font);
-        }
-        layout = std::make_shared<QTextLayout>(QString(), font.font);
-        layout->setTextOption(LineOption());
-    }
-    return *layout;
+TShapedLines::TFontLines::TFontLines(const QFont& font) : layout(QString(), font) {
+    layout.setTextOption(LineOption());
 }
 
-TShapedLines::TPlainFace& TShapedLines::PlainFaceFor(const CellTextFont& font) {
-    std::shared_ptr<TPlainFace>& kept = plainFaces_[font.serial];
-    if (kept) return *kept;
-    if (plainFaces_.size() > 64) {
-        plainFaces_.clear();
-        return PlainFaceFor(font);
+TShapedLines::TFontLines& TShapedLines::LinesOf(const CellTextFont& font) {
+    std::shared_ptr<TFontLines>& lines = fonts_[font.serial];
+    if (!lines) {
+        // A thread that meets ever new fonts keeps what it made for a few.
+        if (fonts_.size() > 64) {
+            fonts_.clear();
+            return LinesOf(font);
+        }
+        lines = std::make_shared<TFontLines>(font.font);
     }
-    kept = std::make_shared<TPlainFace>();
-    TPlainFace& face = *kept;
+    return *lines;
+}
+
+TShapedLines::TPlainFace TShapedLines::MakePlainFace(const CellTextFont& font,
+                                                     QTextLayout& layout) {
+    TPlainFace face;
     if (!PlainlySpaced(font.font)) return face;
+    const auto laidOut = [&layout](const QString& text) {
+        layout.setText(text);
+        TShapedLine line = Shape(layout);
+        layout.setText(QString());
+        return line;
+    };
     // The face the layout draws a Latin letter in, which must be the font's own first face
     // (no other face stands in for it).
-    QTextLayout& layout = LayoutFor(font);
-    layout.setText(QStringLiteral("A"));
-    const TShapedLine sample = Shape(layout);
-    layout.setText(QString());
+    const TShapedLine sample = laidOut(QStringLiteral("A"));
     if (sample.runs.size() != 1) return face;
     const QRawFont drawn = sample.runs.front().rawFont();
     const QRawFont own = QRawFont::fromFont(font.font);
@@ -119,12 +119,31 @@ TShapedLines::TPlainFace& TShapedLines::PlainFaceFor(const CellTextFont& font) {
         if (!drawn.fontTable(table).isEmpty()) return face;
     std::optional<TLayoutReach> reach = LayoutReach(drawn.fontTable("GSUB"), false);
     const std::optional<TLayoutReach> positioned = LayoutReach(drawn.fontTable("GPOS"), true);
-    if (!reach || !positioned) return face;
+    const std::optional<TLayoutReach> marks = MarkGlyphs(drawn.fontTable("GDEF"));
+    if (!reach || !positioned || !marks) return face;
     reach->Add(*positioned);
+    reach->Add(*marks);
     face.reach = std::move(*reach);
     face.face = drawn;
     face.baseline = sample.baseline;
-    face.usable = true;
+    // Checked once on a line of the face's own: what its widths give is what the layout
+    // gives (an engine that rounds or places otherwise keeps the layout).
+    for (const QString& probe : {QStringLiteral("Aa1 x"), QStringLiteral("A")}) {
+        const std::optional<TPlainGlyphs> glyphs = PlainGlyphs(probe, face);
+        if (!glyphs) continue;
+        const TShapedLine plain = PlainLine(*glyphs, face);
+        const TShapedLine expected = laidOut(probe);
+        QList<quint32> expectedGlyphs;
+        QList<QPointF> expectedPositions;
+        for (const QGlyphRun& run : expected.runs) {
+            expectedGlyphs += run.glyphIndexes();
+            expectedPositions += run.positions();
+        }
+        face.usable = plain.runs.front().glyphIndexes() == expectedGlyphs &&
+                      plain.runs.front().positions() == expectedPositions &&
+                      plain.width == expected.width && plain.baseline == expected.baseline;
+        break;
+    }
     return face;
 }
 
@@ -144,14 +163,9 @@ const TShapedLines::TPlainFace::TGlyph& TShapedLines::TPlainFace::GlyphOf(char16
 }
 
 std::optional<TShapedLines::TPlainGlyphs> TShapedLines::PlainGlyphs(const QString& text,
-                                                                    const CellTextFont& font) {
-    if (text.isEmpty()) return std::nullopt;
-    for (const QChar c : text)
-        if (!IsPlainCharacter(c.unicode())) return std::nullopt;
-    TPlainFace& face = PlainFaceFor(font);
-    if (!face.usable) return std::nullopt;
+                                                                    TPlainFace& face) {
     // A character's glyph and advance are the face's alone: read once, kept for the next.
-    TPlainGlyphs plain{face, {}, {}};
+    TPlainGlyphs plain;
     plain.glyphs.reserve(text.size());
     plain.advances.reserve(text.size());
     for (const QChar c : text) {
@@ -164,35 +178,33 @@ std::optional<TShapedLines::TPlainGlyphs> TShapedLines::PlainGlyphs(const QStrin
     return plain;
 }
 
-std::optional<qreal> TShapedLines::PlainAdvance(const QString& text, const CellTextFont& font) {
-    const std::optional<TPlainGlyphs> plain = PlainGlyphs(text, font);
-    if (!plain) return std::nullopt;
-    qreal x = 0;
-    for (const qreal advance : plain->advances) x += advance;
-    return x;
-}
-
-std::optional<TShapedLine> TShapedLines::PlainLine(const QString& text, const CellTextFont& font) {
-    std::optional<TPlainGlyphs> plain = PlainGlyphs(text, font);
-    if (!plain) return std::nullopt;
-    const TPlainFace& face = plain->face;
-    const QList<quint32>& glyphs = plain->glyphs;
+TShapedLine TShapedLines::PlainLine(const TPlainGlyphs& glyphs, const TPlainFace& face) {
     QList<QPointF> positions;
-    positions.reserve(glyphs.size());
+    positions.reserve(glyphs.glyphs.size());
     qreal x = 0;
-    for (const qreal advance : plain->advances) {
+    for (const qreal advance : glyphs.advances) {
         positions.append(QPointF(x, face.baseline));
         x += advance;
     }
     QGlyphRun run;
     run.setRawFont(face.face);
-    run.setGlyphIndexes(glyphs);
+    run.setGlyphIndexes(glyphs.glyphs);
     run.setPositions(positions);
     TShapedLine line;
     line.runs = {run};
     line.baseline = face.baseline;
     line.width = qRound(x);
     return line;
+}
+
+TShapedLines::TPlainFace* TShapedLines::PlainFaceFor(const QString& text,
+                                                     const CellTextFont& font) {
+    if (text.isEmpty()) return nullptr;
+    for (const QChar c : text)
+        if (!IsPlainCharacter(c.unicode())) return nullptr;
+    TFontLines& lines = LinesOf(font);
+    if (!lines.plain) lines.plain = MakePlainFace(font, lines.layout);
+    return lines.plain->usable ? &*lines.plain : nullptr;
 }
 
 TShapedLine TShapedLines::Of(const QString& text, const CellTextFont& font) {
@@ -202,11 +214,12 @@ TShapedLine TShapedLines::Of(const QString& text, const CellTextFont& font) {
         ++shaped_;
         // Most cell texts are plain words and figures in one face: their glyphs and
         // advances are the face's own, read without laying the line out.
-        if (std::optional<TShapedLine> plain = PlainLine(text, font)) {
-            ++shapedPlainly_;
-            return *plain;
-        }
-        QTextLayout& layout = LayoutFor(font);
+        if (TPlainFace* face = PlainFaceFor(text, font))
+            if (const std::optional<TPlainGlyphs> glyphs = PlainGlyphs(text, *face)) {
+                ++shapedPlainly_;
+                return PlainLine(*glyphs, *face);
+            }
+        QTextLayout& layout = LinesOf(font).layout;
         layout.setText(text);
         TShapedLine line = Shape(layout);
         layout.setText(QString());  // the glyphs live on in the runs, not in the layout
@@ -217,7 +230,12 @@ TShapedLine TShapedLines::Of(const QString& text, const CellTextFont& font) {
 int TShapedLines::Advance(const QString& text, const CellTextFont& font) {
     assert(std::this_thread::get_id() == owner_);
     return advances_.Of(Key{font.serial, text}, [&] {
-        if (const std::optional<qreal> plain = PlainAdvance(text, font)) return qRound(*plain);
+        if (TPlainFace* face = PlainFaceFor(text, font))
+            if (const std::optional<TPlainGlyphs> glyphs = PlainGlyphs(text, *face)) {
+                qreal x = 0;
+                for (const qreal advance : glyphs->advances) x += advance;
+                return qRound(x);
+            }
         return font.metrics.horizontalAdvance(text);
     });
 }

@@ -98,10 +98,6 @@ class TShapedLines {
         return qHashMulti(seed, key.font, key.text);
     }
 
-    // The layout lines in `font` are shaped in, made once per font: making one resolves
-    // the font again.
-    QTextLayout& LayoutFor(const CellTextFont& font);
-
     // What shapes lines of a font from its character map alone: the font's own face as
     // the layout draws it, the line's baseline, what the face's layout tables may change
     // in a line, and the glyphs and advances of the characters met. Usable only when the
@@ -119,23 +115,30 @@ class TShapedLines {
         const TGlyph& GlyphOf(char16_t character);
         QHash<char16_t, TGlyph> characters;
     };
-    TPlainFace& PlainFaceFor(const CellTextFont& font);
+    // What is kept per font: the layout lines are shaped in (made once: making one resolves
+    // the font again), and the plain face, made at the first line that may be plain.
+    struct TFontLines {
+        explicit TFontLines(const QFont& font);
+        QTextLayout layout;
+        std::optional<TPlainFace> plain;
+    };
+    TFontLines& LinesOf(const CellTextFont& font);
+    static TPlainFace MakePlainFace(const CellTextFont& font, QTextLayout& layout);
+
     // A line's glyphs and advances read from the face's character map and widths, when
-    // that gives what the layout gives.
+    // none of its glyphs is missing or within the reach of the face's tables.
     struct TPlainGlyphs {
-        const TPlainFace& face;
         QList<quint32> glyphs;
         QList<qreal> advances;
     };
-    std::optional<TPlainGlyphs> PlainGlyphs(const QString& text, const CellTextFont& font);
-    std::optional<TShapedLine> PlainLine(const QString& text, const CellTextFont& font);
-    // The unrounded advance of a plain line.
-    std::optional<qreal> PlainAdvance(const QString& text, const CellTextFont& font);
+    static std::optional<TPlainGlyphs> PlainGlyphs(const QString& text, TPlainFace& face);
+    static TShapedLine PlainLine(const TPlainGlyphs& glyphs, const TPlainFace& face);
+    // The face of `font` when `text` may be plain.
+    TPlainFace* PlainFaceFor(const QString& text, const CellTextFont& font);
 
     TRecentValues<Key, TShapedLine> lines_;
     TRecentValues<Key, int> advances_;
-    QHash<std::uint64_t, std::shared_ptr<QTextLayout>> layouts_;
-    QHash<std::uint64_t, std::shared_ptr<TPlainFace>> plainFaces_;
+    QHash<std::uint64_t, std::shared_ptr<TFontLines>> fonts_;
     std::int64_t asked_ = 0;
     std::int64_t shaped_ = 0;
     std::int64_t shapedPlainly_ = 0;

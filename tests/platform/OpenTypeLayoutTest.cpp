@@ -65,7 +65,7 @@ enum class TSubtable { SingleList, SingleRange, ChainedInput, Extended, Pair, Li
 // A table of one feature `feature` holding one lookup of one subtable; `minor` 1 with
 // feature variations when `varies`; the feature's lookup index off by `lookupShift`.
 QByteArray LayoutTable(std::uint32_t feature, TSubtable kind, bool varies = false,
-                       unsigned lookupShift = 0, unsigned lookupFlag = 0) {
+                       unsigned lookupShift = 0, unsigned lookupFlag = 0, bool required = false) {
     TBytes b;
     b.U16(1);
     b.U16(varies ? 1 : 0);
@@ -74,8 +74,23 @@ QByteArray LayoutTable(std::uint32_t feature, TSubtable kind, bool varies = fals
     const qsizetype lookups = b.U16(0);
     if (varies) b.U32(0);
     const qsizetype variations = varies ? 10 : -1;
-    b.Put16(scripts, static_cast<unsigned>(b.Size()));
-    b.U16(0);  // no scripts
+    const qsizetype scriptList = b.Size();
+    b.Put16(scripts, static_cast<unsigned>(scriptList));
+    if (required) {
+        // One script whose default language system requires feature 0.
+        b.U16(1);
+        b.U32(Tag("DFLT"));
+        const qsizetype script = b.U16(0);
+        const qsizetype scriptTable = b.Size();
+        b.Put16(script, static_cast<unsigned>(scriptTable - scriptList));
+        b.U16(4);  // the default language system, right after this table's head
+        b.U16(0);  // no other languages
+        b.U16(0);
+        b.U16(0);  // required feature 0
+        b.U16(0);  // no other features
+    } else {
+        b.U16(0);  // no scripts
+    }
     const qsizetype featureList = b.Size();
     b.Put16(features, static_cast<unsigned>(featureList));
     b.U16(1);
@@ -229,6 +244,58 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"ProportionalWidths", Tag("palt"), TSubtable::Pair, true, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A feature a script requires is applied whatever its tag.
+TEST(LayoutTablesRead, RequiredFeaturesCountWhateverTheirTags) {
+    const auto reach =
+        LayoutReach(LayoutTable(Tag("smcp"), TSubtable::SingleList, false, 0, 0, true), false);
+    ASSERT_TRUE(reach.has_value());
+    EXPECT_EQ(Covered(reach->starts), (std::vector<unsigned>{5, 9}));
+    const auto unrequired = LayoutReach(LayoutTable(Tag("smcp"), TSubtable::SingleList), false);
+    ASSERT_TRUE(unrequired.has_value());
+    EXPECT_TRUE(Covered(unrequired->starts).empty());
+}
+
+// The glyphs a GDEF table classes as marks (class 3), in either form of its class table;
+// other classes are left alone, and a damaged table is refused.
+TEST(LayoutTablesRead, MarksOfTheGlyphClassTable) {
+    const auto gdef = [](bool ranges) {
+        TBytes b;
+        b.U16(1);
+        b.U16(0);
+        b.U16(12);  // the class table, after the header's offsets
+        b.U16(0);
+        b.U16(0);
+        b.U16(0);
+        if (ranges) {
+            b.U16(2);
+            b.U16(2);
+            b.U16(4);  // glyphs 4-6 are bases
+            b.U16(6);
+            b.U16(1);
+            b.U16(7);  // glyphs 7-8 are marks
+            b.U16(8);
+            b.U16(3);
+        } else {
+            b.U16(1);
+            b.U16(4);  // from glyph 4
+            b.U16(5);
+            for (unsigned c : {1u, 1u, 1u, 3u, 3u}) b.U16(c);
+        }
+        return b.bytes_;
+    };
+    for (const bool ranges : {false, true}) {
+        SCOPED_TRACE(ranges ? "ranges" : "list");
+        const QByteArray table = gdef(ranges);
+        const auto marks = MarkGlyphs(table);
+        ASSERT_TRUE(marks.has_value());
+        EXPECT_EQ(Covered(marks->starts), (std::vector<unsigned>{7, 8}));
+        EXPECT_FALSE(MarkGlyphs(table.left(table.size() - 2)).has_value());
+    }
+    const auto none = MarkGlyphs(QByteArray());
+    ASSERT_TRUE(none.has_value());
+    EXPECT_TRUE(none->starts.empty());
+}
+
 TEST(LayoutTablesRead, AnEmptyTableChangesNothing) {
     const auto reach = LayoutReach(QByteArray(), false);
     ASSERT_TRUE(reach.has_value());
@@ -317,6 +384,41 @@ TEST(LayoutTablesRead, TablesThatRepeatThemselvesEndlesslyClaimNothing) {
     ASSERT_LT(subtable - lookup, 65536) << "every subtable within an offset's reach";
     for (unsigned i = 0; i < kSubtables; ++i)
         b.Put16(offsets + 2 * i, static_cast<unsigned>(subtable - lookup));
+    EXPECT_FALSE(LayoutReach(b.bytes_, false).has_value());
+}
+
+// Many features that all name the same long list of lookups are read only so far, too.
+TEST(LayoutTablesRead, FeaturesThatRepeatThemselvesClaimNothing) {
+    constexpr unsigned kFeatures = 10000, kIndexes = 2000;
+    TBytes b;
+    b.U16(1);
+    b.U16(0);
+    b.U16(10);  // scripts
+    b.U16(12);  // features
+    const qsizetype lookups = b.U16(0);
+    b.U16(0);  // no scripts
+    const qsizetype featureList = b.Size();
+    b.U16(kFeatures);
+    const unsigned feature = 2 + 6 * kFeatures;
+    for (unsigned i = 0; i < kFeatures; ++i) {
+        b.U32(Tag("ccmp"));
+        b.U16(feature);
+    }
+    ASSERT_EQ(b.Size() - featureList, qsizetype{feature});
+    b.U16(0);
+    b.U16(kIndexes);
+    for (unsigned i = 0; i < kIndexes; ++i) b.U16(0);
+    b.Put16(lookups, static_cast<unsigned>(b.Size()));
+    b.U16(1);
+    b.U16(4);
+    b.U16(1);  // a single substitution
+    b.U16(0);
+    b.U16(1);
+    b.U16(8);
+    b.U16(1);
+    b.U16(6);
+    b.U16(0);
+    CoverageList(b, {5});
     EXPECT_FALSE(LayoutReach(b.bytes_, false).has_value());
 }
 
