@@ -349,16 +349,23 @@ TEST(LayoutTablesRead, UnreadableTablesClaimNothing) {
     EXPECT_FALSE(LayoutReach(otherVersion, false).has_value());
 }
 
-// A lookup whose many subtables all cover every glyph again is read only so far: past what
-// any real font needs, the table counts as unreadable instead of taking minutes.
-TEST(LayoutTablesRead, TablesThatRepeatThemselvesEndlesslyClaimNothing) {
-    TBytes b;
+// The head of a table of no scripts whose feature list follows it; returns where the
+// lookup list's offset is to be put.
+qsizetype TableHead(TBytes& b) {
     b.U16(1);
     b.U16(0);
     b.U16(10);  // scripts
     b.U16(12);  // features
     const qsizetype lookups = b.U16(0);
     b.U16(0);  // no scripts
+    return lookups;
+}
+
+// A lookup whose many subtables all cover every glyph again is read only so far: past what
+// any real font needs, the table counts as unreadable instead of taking minutes.
+TEST(LayoutTablesRead, TablesThatRepeatThemselvesEndlesslyClaimNothing) {
+    TBytes b;
+    const qsizetype lookups = TableHead(b);
     b.U16(1);
     b.U32(Tag("ccmp"));
     b.U16(8);  // the feature, right after its record
@@ -391,12 +398,7 @@ TEST(LayoutTablesRead, TablesThatRepeatThemselvesEndlesslyClaimNothing) {
 TEST(LayoutTablesRead, FeaturesThatRepeatThemselvesClaimNothing) {
     constexpr unsigned kFeatures = 10000, kIndexes = 2000;
     TBytes b;
-    b.U16(1);
-    b.U16(0);
-    b.U16(10);  // scripts
-    b.U16(12);  // features
-    const qsizetype lookups = b.U16(0);
-    b.U16(0);  // no scripts
+    const qsizetype lookups = TableHead(b);
     const qsizetype featureList = b.Size();
     b.U16(kFeatures);
     const unsigned feature = 2 + 6 * kFeatures;
