@@ -2,6 +2,8 @@
 
 #include <QPoint>
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -9,30 +11,29 @@
 #include "app/Document.h"
 #include "app/LineSteps.h"
 #include "app/TableView.h"
+#include "dialogs/Dialogs.h"
 #include "model/BuiltLines.h"
 #include "model/FitToContents.h"
 #include "model/Limits.h"
 #include "platform/Errors.h"
-#include "dialogs/Dialogs.h"
+#include "platform/Parallel.h"
 
 void TLineCommands::AddRow() {
     view_.StopEditing();
     const int cols = document_.Table().Grid.ColCount(),
               rows = document_.Table().Grid.RowCount() + 1;
-    document_.ChangeCounts(tr("行の追加"), cols, rows,
-                           [&](TEditStep& step, TTable& table) {
-                               step.GrowTo(table, cols, rows, tr("行を追加出来ません"));
-                           });
+    document_.ChangeCounts(tr("行の追加"), cols, rows, [&](TEditStep& step, TTable& table) {
+        step.GrowTo(table, cols, rows, tr("行を追加出来ません"));
+    });
 }
 
 void TLineCommands::AddColumn() {
     view_.StopEditing();
     const int cols = document_.Table().Grid.ColCount() + 1,
               rows = document_.Table().Grid.RowCount();
-    document_.ChangeCounts(tr("列の追加"), cols, rows,
-                           [&](TEditStep& step, TTable& table) {
-                               step.GrowTo(table, cols, rows, tr("列を追加出来ません"));
-                           });
+    document_.ChangeCounts(tr("列の追加"), cols, rows, [&](TEditStep& step, TTable& table) {
+        step.GrowTo(table, cols, rows, tr("列を追加出来ません"));
+    });
 }
 
 // Deleting takes every row the selection spans; one row is asked about as ever, several by
@@ -51,9 +52,8 @@ void TLineCommands::DeleteRows() {
         view_.Dialogs().Warning(tr("すべての行の削除は出来ません"));
         return;
     }
-    if (!view_.Dialogs().Confirm(count == 1
-                                     ? tr("選択された行を削除してもよろしいですか?")
-                                     : tr("選択した %1 行を削除しますか？").arg(count)))
+    if (!view_.Dialogs().Confirm(count == 1 ? tr("選択された行を削除してもよろしいですか?")
+                                            : tr("選択した %1 行を削除しますか？").arg(count)))
         return;
     if (!ChangeLines(tr("行の削除"), {tr("削除中"), tr("セル")},
                      {TLinesPlan::TKind::DeleteRows, sel.Top, count, {}, nullptr}))
@@ -79,9 +79,8 @@ void TLineCommands::DeleteColumns() {
         view_.Dialogs().Warning(tr("すべての列の削除は出来ません"));
         return;
     }
-    if (!view_.Dialogs().Confirm(count == 1
-                                     ? tr("選択された列を削除してもよろしいですか?")
-                                     : tr("選択した %1 列を削除しますか？").arg(count)))
+    if (!view_.Dialogs().Confirm(count == 1 ? tr("選択された列を削除してもよろしいですか?")
+                                            : tr("選択した %1 列を削除しますか？").arg(count)))
         return;
     document_.ChangeCounts(
         tr("列の削除"), table.Grid.ColCount() - count, table.Grid.RowCount(),
@@ -101,9 +100,9 @@ void TLineCommands::InsertRows() {
     const TCellRange sel = view_.Selection();
     const bool wholeCols = view_.WholeColumnsSelected(), wholeRows = view_.WholeRowsSelected();
     const int count = sel.Bottom - sel.Top + 1;
-    if (!ChangeLines(tr("行の挿入"), {tr("挿入中"), tr("セル")},
-                     {TLinesPlan::TKind::InsertRows, sel.Top, count, tr("行を挿入出来ません"),
-                      nullptr}))
+    if (!ChangeLines(
+            tr("行の挿入"), {tr("挿入中"), tr("セル")},
+            {TLinesPlan::TKind::InsertRows, sel.Top, count, tr("行を挿入出来ません"), nullptr}))
         return;
     view_.SelectAgain(sel, wholeCols, wholeRows);
 }
@@ -114,9 +113,9 @@ void TLineCommands::InsertColumns() {
     const TCellRange sel = view_.Selection();
     const bool wholeCols = view_.WholeColumnsSelected(), wholeRows = view_.WholeRowsSelected();
     const int count = sel.Right - sel.Left + 1;
-    if (!ChangeLines(tr("列の挿入"), {tr("挿入中"), tr("セル")},
-                     {TLinesPlan::TKind::InsertColumns, sel.Left, count, tr("列を挿入出来ません"),
-                      nullptr}))
+    if (!ChangeLines(
+            tr("列の挿入"), {tr("挿入中"), tr("セル")},
+            {TLinesPlan::TKind::InsertColumns, sel.Left, count, tr("列を挿入出来ません"), nullptr}))
         return;
     view_.SelectAgain(sel, wholeCols, wholeRows);
 }
@@ -131,12 +130,12 @@ bool TLineCommands::ChangeLines(const QString& label, const TBackgroundJob::TCap
     std::optional<TBuiltLines> built;
     if (!inPlace && !(built = BuildHeld(jobs_, document_, caption, plan))) return false;
     const TTable& table = document_.Table();
-    const int cols = table.Grid.ColCount() +
-                     (plan.Kind == TLinesPlan::TKind::InsertColumns ? plan.Count : 0);
-    const int rows = table.Grid.RowCount() +
-                     (plan.Kind == TLinesPlan::TKind::InsertRows   ? plan.Count
-                      : plan.Kind == TLinesPlan::TKind::DeleteRows ? -plan.Count
-                                                                   : 0);
+    const int cols =
+        table.Grid.ColCount() + (plan.Kind == TLinesPlan::TKind::InsertColumns ? plan.Count : 0);
+    const int rows =
+        table.Grid.RowCount() + (plan.Kind == TLinesPlan::TKind::InsertRows   ? plan.Count
+                                 : plan.Kind == TLinesPlan::TKind::DeleteRows ? -plan.Count
+                                                                              : 0);
     document_.ChangeCounts(label, cols, rows, [&](TEditStep& step, TTable& changed) {
         if (built) {
             step.PutLines(changed, *built);
@@ -168,9 +167,9 @@ void TLineCommands::SetAllColumnWidths(int width) {
 }
 
 void TLineCommands::SetAllRowHeights(int height) {
-    document_.Change(
-        tr("行の高さの一括変更"),
-        [height](TEditStep& step, TTable& table) { step.SetDataRowHeights(table, height); });
+    document_.Change(tr("行の高さの一括変更"), [height](TEditStep& step, TTable& table) {
+        step.SetDataRowHeights(table, height);
+    });
     view_.ShapeChanged();
 }
 
@@ -209,18 +208,36 @@ std::pair<int, int> LinesToFit(int index, int fixed, int first, int last) {
 
 // The sizes that fit lines `first` … `last` to their texts, measured on a worker while the
 // table is held; nothing when the user stopped it. `measureLine` gives one line's size.
+// With `piece` above one, the lines are measured that many at a time on every core, each
+// piece with fonts of its own and told to the progress once done; otherwise one after
+// another with the fonts and texts measured kept over all of them.
 std::optional<std::vector<int>> TLineCommands::FittedSizes(
     int first, int last, const QString& unit,
-    int (TFitMeasure::*measureLine)(const TTable& table, int line)) {
+    int (TFitMeasure::*measureLine)(const TTable& table, int line), int piece) {
     std::vector<int> sizes(static_cast<size_t>(last - first + 1));
-    const bool done = RunHeld(
-        jobs_, document_, {tr("自動調整中"), unit}, [&](const TProgress& progress) {
-            TFitMeasure measure;
+    const auto total = std::ssize(sizes);
+    const bool done =
+        RunHeld(jobs_, document_, {tr("自動調整中"), unit}, [&](const TProgress& progress) {
             const TTable& table = document_.Table();
-            for (int line = first; line <= last; ++line) {
-                ReportProgress(progress, line - first, std::ssize(sizes));
-                sizes[static_cast<size_t>(line - first)] = (measure.*measureLine)(table, line);
+            if (piece <= 1 || total <= piece) {
+                TFitMeasure measure;
+                for (int line = first; line <= last; ++line) {
+                    ReportProgress(progress, line - first, total);
+                    sizes[static_cast<size_t>(line - first)] = (measure.*measureLine)(table, line);
+                }
+                return;
             }
+            std::atomic<std::int64_t> measured{0};
+            const auto pieces = static_cast<std::size_t>((total + piece - 1) / piece);
+            RunInParallel(pieces, [&](std::size_t p) {
+                TFitMeasure measure;
+                const std::int64_t from = static_cast<std::int64_t>(p) * piece;
+                const std::int64_t to = std::min<std::int64_t>(total, from + piece);
+                for (std::int64_t i = from; i < to; ++i)
+                    sizes[static_cast<size_t>(i)] =
+                        (measure.*measureLine)(table, first + static_cast<int>(i));
+                ReportProgress(progress, measured += to - from, total);
+            });
         });
     if (!done) return std::nullopt;
     return sizes;
@@ -233,8 +250,10 @@ void TLineCommands::FitColumns(int col) {
     const auto [first, last] =
         LinesToFit(col, document_.Table().Grid.FixedCols(), sel.Left, sel.Right);
     if (first > last) return;
+    // Columns share what was measured: a text that comes again in another column is
+    // measured once.
     const std::optional<std::vector<int>> widths =
-        FittedSizes(first, last, tr("列"), &TFitMeasure::ColumnWidth);
+        FittedSizes(first, last, tr("列"), &TFitMeasure::ColumnWidth, 1);
     if (!widths) return;
     document_.Change(tr("列幅の自動調整"), [&](TEditStep& step, TTable& table) {
         for (int c = first; c <= last; ++c)
@@ -250,8 +269,11 @@ void TLineCommands::FitRows(int row) {
     const auto [first, last] =
         LinesToFit(row, document_.Table().Grid.FixedRows(), sel.Top, sel.Bottom);
     if (first > last) return;
+    // A row's height only counts lines: rows are measured on every core, in pieces of a few
+    // thousand cells.
+    const int piece = std::max(1, 4096 / std::max(1, document_.Table().Grid.ColCount()));
     const std::optional<std::vector<int>> heights =
-        FittedSizes(first, last, tr("行"), &TFitMeasure::RowHeight);
+        FittedSizes(first, last, tr("行"), &TFitMeasure::RowHeight, piece);
     if (!heights) return;
     document_.Change(tr("行の高さの自動調整"), [&](TEditStep& step, TTable& table) {
         for (int r = first; r <= last; ++r)

@@ -50,8 +50,8 @@ class TLineCommands {
     bool ChangeLines(const QString& label, const TBackgroundJob::TCaption& caption,
                      const TLinesPlan& plan);
     std::optional<std::vector<int>> FittedSizes(int first, int last, const QString& unit,
-                                                int (TFitMeasure::*measureLine)(const TTable&,
-                                                                                int));
+                                                int (TFitMeasure::*measureLine)(const TTable&, int),
+                                                int piece);
 
     TDocument& document_;
     TTableView& view_;

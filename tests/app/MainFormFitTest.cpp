@@ -2,6 +2,7 @@
 // by what the grid then draws: every text whole, the widest (tallest) close to the line.
 #include <gtest/gtest.h>
 
+#include "model/FitToContents.h"
 #include "model/Limits.h"
 #include "tests/support/DocumentCells.h"
 #include "tests/support/InkExtent.h"
@@ -160,6 +161,37 @@ TEST_F(Fit, SelectedLinesFitTogetherAsOneStep) {
     EXPECT_EQ(heights[4], 20) << "outside the selection";
     Action(*form, "undoAction")->trigger();
     EXPECT_EQ(Grid(*form)->Shape().RowHeights(), (std::vector<int>{20, 20, 20, 20, 20}));
+}
+
+// Thousands of rows fitted at once (measured on every core) get the heights each row
+// measured alone gets: texts of one to four lines, in fonts of five sizes, some rows empty.
+TEST_F(Fit, ManyRowsFitAsEachRowMeasuredAlone) {
+    constexpr int kRows = 6000;
+    HandOverTable(*form, [](TTable& table) {
+        table.Grid.SetColCount(6);
+        table.Grid.SetRowCount(kRows + 1);
+        table.InitCellInfo();
+        for (int c = 1; c < 6; ++c)
+            for (int r = 1; r <= kRows; ++r) {
+                if ((r + c) % 7 == 0 || r % 11 == 0) continue;
+                TCellInfo& cell = table.CellInfo[c][r];
+                cell.Text = QStringLiteral("行%1\r\n%2\n%3").arg(r).arg(c).arg(r * c);
+                cell.Text.truncate(cell.Text.size() - ((r + 2 * c) % 4) * 3);
+                cell.FontSize = 8 + (r * 3 + c) % 5 * 4;
+            }
+    });
+    Action(*form, "selectAllAction")->trigger();
+    Grid(*form)->CommandGuard([&] { Grid(*form)->OnFitRow(1); });
+    Settle();
+    const TTable& table = form->CurrentTable();
+    TFitMeasure alone;
+    int changed = 0;
+    for (int r = 1; r <= kRows; ++r) {
+        ASSERT_EQ(table.Grid.RowHeights()[static_cast<size_t>(r)], alone.RowHeight(table, r))
+            << "row " << r;
+        changed += table.Grid.RowHeights()[static_cast<size_t>(r)] != 20;
+    }
+    EXPECT_GT(changed, kRows / 2) << "most rows took the height of their texts";
 }
 
 TEST_F(Fit, TheFittedSizeStaysWithinTheLimit) {
