@@ -210,16 +210,14 @@ void TCellTextPainter::Draw(const QRect& rect, const QString& text, int format,
     const QRect clip = clipped_ ? rect & outer_ : rect;
     if (clip.isEmpty()) return;  // nothing of the cell shows
     painter_.setClipRect(clip, Qt::ReplaceClip);
-    if (!fontSet_ || font.serial != fontSerial_) {
+    if (font.serial != fontSerial_) {
         painter_.setFont(font.font);
         fontSerial_ = font.serial;
-        fontSet_ = true;
         glyphRuns_ = lines_ != nullptr && GlyphRunsDrawAsText(painter_, font);
     }
-    if (!colorSet_ || color != color_) {
+    if (color != color_) {
         painter_.setPen(color);
         color_ = color;
-        colorSet_ = true;
     }
     DrawLines(painter_, rect, text, format, font, color, glyphRuns_ ? lines_ : nullptr);
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -68,14 +69,12 @@ class TCellTextPainter {
   private:
     QPainter& painter_;
     TShapedLines* lines_;
-    bool clipped_ = false;      // the painter clipped when the drawing began
-    bool rectangular_ = false;  // to one rectangle or none, untransformed
-    QRect outer_;               // that rectangle
-    bool fontSet_ = false;
-    std::uint64_t fontSerial_ = 0;
-    bool glyphRuns_ = false;  // the last font set draws from kept lines
-    bool colorSet_ = false;
-    QColor color_;
+    bool clipped_ = false;          // the painter clipped when the drawing began
+    bool rectangular_ = false;      // to one rectangle or none, untransformed
+    QRect outer_;                   // that rectangle
+    std::uint64_t fontSerial_ = 0;  // of the font last set; 0 before any (serials start at 1)
+    bool glyphRuns_ = false;        // the last font set draws from kept lines
+    std::optional<QColor> color_;   // of the pen last set
 };
 
 // The lines of a cell text as DrawCellText lays them out: each line as it is drawn (prefix

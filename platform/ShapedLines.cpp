@@ -131,7 +131,7 @@ TShapedLines::TPlainFace TShapedLines::MakePlainFace(const CellTextFont& font,
     for (const QString& probe : {QStringLiteral("Aa1 x"), QStringLiteral("A")}) {
         const std::optional<TPlainGlyphs> glyphs = PlainGlyphs(probe, face);
         if (!glyphs) continue;
-        const TShapedLine plain = PlainLine(*glyphs, face);
+        const TShapedLine plain = PlainLine(*glyphs);
         const TShapedLine expected = laidOut(probe);
         QList<quint32> expectedGlyphs;
         QList<QPointF> expectedPositions;
@@ -165,7 +165,7 @@ const TShapedLines::TPlainFace::TGlyph& TShapedLines::TPlainFace::GlyphOf(char16
 std::optional<TShapedLines::TPlainGlyphs> TShapedLines::PlainGlyphs(const QString& text,
                                                                     TPlainFace& face) {
     // A character's glyph and advance are the face's alone: read once, kept for the next.
-    TPlainGlyphs plain;
+    TPlainGlyphs plain{&face, {}, {}};
     plain.glyphs.reserve(text.size());
     plain.advances.reserve(text.size());
     for (const QChar c : text) {
@@ -178,7 +178,14 @@ std::optional<TShapedLines::TPlainGlyphs> TShapedLines::PlainGlyphs(const QStrin
     return plain;
 }
 
-TShapedLine TShapedLines::PlainLine(const TPlainGlyphs& glyphs, const TPlainFace& face) {
+qreal TShapedLines::TPlainGlyphs::Width() const {
+    qreal x = 0;
+    for (const qreal advance : advances) x += advance;
+    return x;
+}
+
+TShapedLine TShapedLines::PlainLine(const TPlainGlyphs& glyphs) {
+    const TPlainFace& face = *glyphs.face;
     QList<QPointF> positions;
     positions.reserve(glyphs.glyphs.size());
     qreal x = 0;
@@ -197,14 +204,15 @@ TShapedLine TShapedLines::PlainLine(const TPlainGlyphs& glyphs, const TPlainFace
     return line;
 }
 
-TShapedLines::TPlainFace* TShapedLines::PlainFaceFor(const QString& text,
-                                                     const CellTextFont& font) {
-    if (text.isEmpty()) return nullptr;
+std::optional<TShapedLines::TPlainGlyphs> TShapedLines::PlainGlyphsFor(const QString& text,
+                                                                       const CellTextFont& font) {
+    if (text.isEmpty()) return std::nullopt;
     for (const QChar c : text)
-        if (!IsPlainCharacter(c.unicode())) return nullptr;
+        if (!IsPlainCharacter(c.unicode())) return std::nullopt;
     TFontLines& lines = LinesOf(font);
     if (!lines.plain) lines.plain = MakePlainFace(font, lines.layout);
-    return lines.plain->usable ? &*lines.plain : nullptr;
+    if (!lines.plain->usable) return std::nullopt;
+    return PlainGlyphs(text, *lines.plain);
 }
 
 TShapedLine TShapedLines::Of(const QString& text, const CellTextFont& font) {
@@ -214,11 +222,10 @@ TShapedLine TShapedLines::Of(const QString& text, const CellTextFont& font) {
         ++shaped_;
         // Most cell texts are plain words and figures in one face: their glyphs and
         // advances are the face's own, read without laying the line out.
-        if (TPlainFace* face = PlainFaceFor(text, font))
-            if (const std::optional<TPlainGlyphs> glyphs = PlainGlyphs(text, *face)) {
-                ++shapedPlainly_;
-                return PlainLine(*glyphs, *face);
-            }
+        if (const std::optional<TPlainGlyphs> glyphs = PlainGlyphsFor(text, font)) {
+            ++shapedPlainly_;
+            return PlainLine(*glyphs);
+        }
         QTextLayout& layout = LinesOf(font).layout;
         layout.setText(text);
         TShapedLine line = Shape(layout);
@@ -230,12 +237,8 @@ TShapedLine TShapedLines::Of(const QString& text, const CellTextFont& font) {
 int TShapedLines::Advance(const QString& text, const CellTextFont& font) {
     assert(std::this_thread::get_id() == owner_);
     return advances_.Of(Key{font.serial, text}, [&] {
-        if (TPlainFace* face = PlainFaceFor(text, font))
-            if (const std::optional<TPlainGlyphs> glyphs = PlainGlyphs(text, *face)) {
-                qreal x = 0;
-                for (const qreal advance : glyphs->advances) x += advance;
-                return qRound(x);
-            }
+        if (const std::optional<TPlainGlyphs> glyphs = PlainGlyphsFor(text, font))
+            return qRound(glyphs->Width());
         return font.metrics.horizontalAdvance(text);
     });
 }

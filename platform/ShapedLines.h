@@ -125,16 +125,18 @@ class TShapedLines {
     TFontLines& LinesOf(const CellTextFont& font);
     static TPlainFace MakePlainFace(const CellTextFont& font, QTextLayout& layout);
 
-    // A line's glyphs and advances read from the face's character map and widths, when
+    // A line's glyphs and advances read from its face's character map and widths, when
     // none of its glyphs is missing or within the reach of the face's tables.
     struct TPlainGlyphs {
+        const TPlainFace* face;
         QList<quint32> glyphs;
         QList<qreal> advances;
+        qreal Width() const;
     };
     static std::optional<TPlainGlyphs> PlainGlyphs(const QString& text, TPlainFace& face);
-    static TShapedLine PlainLine(const TPlainGlyphs& glyphs, const TPlainFace& face);
-    // The face of `font` when `text` may be plain.
-    TPlainFace* PlainFaceFor(const QString& text, const CellTextFont& font);
+    static TShapedLine PlainLine(const TPlainGlyphs& glyphs);
+    // The plain glyphs of `text` in `font`, when it is plain.
+    std::optional<TPlainGlyphs> PlainGlyphsFor(const QString& text, const CellTextFont& font);
 
     TRecentValues<Key, TShapedLine> lines_;
     TRecentValues<Key, int> advances_;
