@@ -1,5 +1,7 @@
 #include "output/PageRecord.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -77,13 +79,17 @@ QString PageRecordPath() {
 
 std::optional<TRecordedPage> PageOnDisk(const QString& directory, const QString& name,
                                         std::int64_t number) {
-    const QFileInfo info(QDir(directory).filePath(name));
-    if (info.isSymLink() || !info.isFile()) return std::nullopt;
+    // Asked of every page a run writes: one look at the name, and the modification time in
+    // milliseconds as the file system gives it, with no time zone to consult.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(QDir(directory).filePath(name)).constData(), &st) != 0 ||
+        !S_ISREG(st.st_mode))
+        return std::nullopt;
     TRecordedPage page;
     page.name = name;
     page.number = number;
-    page.size = info.size();
-    page.modified = info.lastModified().toMSecsSinceEpoch();
+    page.size = st.st_size;
+    page.modified = std::int64_t{st.st_mtim.tv_sec} * 1000 + st.st_mtim.tv_nsec / 1000000;
     return page;
 }
 

@@ -1,10 +1,10 @@
 #include "platform/AtomicFile.h"
 
-#include <QCoreApplication>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -41,12 +41,24 @@ void TAtomicFileWriter::Discard() {
 // link is followed and the file it names replaced.
 bool TAtomicFileWriter::Open() {
     if (outcome_.result != AtomicWriteResult::Ok) return false;
-    const QFileInfo info(path_);
-    if (info.isDir()) return Fail(AtomicWriteResult::CannotCreate, EISDIR);
-    if (info.exists() && !info.isWritable()) return Fail(AtomicWriteResult::CannotCreate, EACCES);
-    target_ = QFile::encodeName(info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath());
+    // One look at the name itself: most files written are new, or plain files replaced.
+    const QByteArray name = QFile::encodeName(path_);
     struct stat existing {};
-    const bool replaces = ::stat(target_.constData(), &existing) == 0;
+    bool replaces = ::lstat(name.constData(), &existing) == 0;
+    if (replaces && S_ISLNK(existing.st_mode)) {
+        const QFileInfo info(path_);
+        if (info.isDir()) return Fail(AtomicWriteResult::CannotCreate, EISDIR);
+        if (info.exists() && !info.isWritable())
+            return Fail(AtomicWriteResult::CannotCreate, EACCES);
+        target_ = QFile::encodeName(info.symLinkTarget());
+        replaces = ::stat(target_.constData(), &existing) == 0;
+    } else {
+        if (replaces && S_ISDIR(existing.st_mode))
+            return Fail(AtomicWriteResult::CannotCreate, EISDIR);
+        if (replaces && ::access(name.constData(), W_OK) != 0)
+            return Fail(AtomicWriteResult::CannotCreate, EACCES);
+        target_ = QFile::encodeName(QFileInfo(path_).absoluteFilePath());
+    }
     // A device or a pipe under the name is never replaced by a file (nor written into).
     if (replaces && !S_ISREG(existing.st_mode))
         return Fail(AtomicWriteResult::CannotCreate,
@@ -136,8 +148,9 @@ void WriteDocumentFile(const QString& path, const QByteArray& bytes, const TProg
     const TAtomicWrite outcome = WriteInPieces(path, bytes, progress);
     if (outcome.result == AtomicWriteResult::Ok) return;
     const QString reason = FileErrorReason(outcome.systemError, FileAction::Create, path);
-    throw TabulonError(WithReason(outcome.result == AtomicWriteResult::CannotCreate
-                                      ? QCoreApplication::translate("AtomicFile", "ファイル %1 を作成できません").arg(path)
-                                      : QCoreApplication::translate("AtomicFile", "ストリームへの書き込みエラー"),
-                                  reason));
+    throw TabulonError(WithReason(
+        outcome.result == AtomicWriteResult::CannotCreate
+            ? QCoreApplication::translate("AtomicFile", "ファイル %1 を作成できません").arg(path)
+            : QCoreApplication::translate("AtomicFile", "ストリームへの書き込みエラー"),
+        reason));
 }

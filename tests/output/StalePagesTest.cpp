@@ -1,7 +1,9 @@
 // The pages an earlier run left beyond the last page of a new one: only pages the program
 // recorded writing there, still as it wrote them; everything else in the folder, however it
 // is named, is left alone. The record itself: tolerant, bounded, private.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -262,6 +264,32 @@ TEST_F(Record, WritersAtOnceLeaveAWholeRecord) {
     EXPECT_EQ(QDir(data.filePath(QStringLiteral("tabulon"))).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("pages.json")})
         << "no temporary file left";
+}
+
+// A page as recorded is the file's size and modification time as Qt reports them (records
+// written before keep being matched), whatever the fraction of a second; only plain files.
+TEST(PageOnDisk, IsTheFilesSizeAndModificationTimeInMilliseconds) {
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("p_0.jpg"));
+    ASSERT_TRUE(WriteBytes(page, "twelve bytes"));
+    const struct timespec times[] = {
+        {0, 0}, {1, 999999999}, {1700000000, 123456789}, {-2, 500000000}, {4102444800, 1000000}};
+    for (const struct timespec& t : times) {
+        SCOPED_TRACE(testing::Message() << t.tv_sec << " s " << t.tv_nsec << " ns");
+        const struct timespec both[] = {t, t};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(page).constData(), both, 0), 0);
+        const std::optional<TRecordedPage> found =
+            PageOnDisk(dir.path(), QStringLiteral("p_0.jpg"), 7);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->name, QStringLiteral("p_0.jpg"));
+        EXPECT_EQ(found->number, 7);
+        EXPECT_EQ(found->size, 12);
+        EXPECT_EQ(found->modified, QFileInfo(page).lastModified().toMSecsSinceEpoch());
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    ASSERT_TRUE(QFile::link(page, dir.filePath(QStringLiteral("link.jpg"))));
+    for (const char* name : {"folder", "link.jpg", "gone.jpg"})
+        EXPECT_FALSE(PageOnDisk(dir.path(), QString::fromLatin1(name), 0)) << name;
 }
 
 TEST(StalePageFiles, RemovingTakesExactlyTheListedFiles) {

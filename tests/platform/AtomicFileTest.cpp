@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -66,6 +67,78 @@ TEST(AtomicFile, ADocumentThatCannotBeWrittenSaysWhyAndNothingIsReplaced) {
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_TRUE(S_ISFIFO(ModeOf(pipe))) << "a pipe is never replaced by a file";
     EXPECT_EQ(Names(dir.path()).size(), 2) << Names(dir.path()).join(u' ').toStdString();
+}
+
+// A link is followed: the file it names gets the bytes (or is made, when the link points at
+// nothing yet) and the link stays a link; one that names a folder fails as the folder would.
+TEST(AtomicFile, ALinkIsFollowedAndStaysALink) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("file.tbn"));
+    ASSERT_TRUE(WriteBytes(file, "old"));
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    struct Case {
+        const char* link;
+        QString target;
+        AtomicWriteResult result;
+        int error;
+    };
+    const Case cases[] = {
+        {"to-file.tbn", file, AtomicWriteResult::Ok, 0},
+        {"to-nothing.tbn", dir.filePath(QStringLiteral("later.tbn")), AtomicWriteResult::Ok, 0},
+        {"to-folder.tbn", folder, AtomicWriteResult::CannotCreate, EISDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        const QString link = dir.filePath(QString::fromLatin1(c.link));
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(c.target).constData(), QFile::encodeName(link).constData()),
+            0);
+        const TAtomicWrite outcome = WriteFileAtomically(link, "new");
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(outcome.systemError, c.error);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        if (c.result == AtomicWriteResult::Ok) {
+            EXPECT_EQ(ReadBytes(c.target), QByteArray("new"));
+        }
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    // The files, no temporary one left (the link to the folder is no file).
+    EXPECT_EQ(Names(dir.path()),
+              (QStringList{QStringLiteral("file.tbn"), QStringLiteral("later.tbn"),
+                           QStringLiteral("to-file.tbn"), QStringLiteral("to-nothing.tbn")}));
+}
+
+// Run as a user other than the superuser (who may write any file): a file that user may not
+// write fails with the system's reason and keeps its bytes, in a folder the user may write.
+TEST(AtomicFile, AFileTheUserMayNotWriteIsLeftAsItWas) {
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QString kept = dir.filePath(QStringLiteral("kept.tbn"));
+    ASSERT_TRUE(WriteBytes(kept, "kept"));
+    ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0444), 0);
+    const auto attempt = [&kept] {
+        const TAtomicWrite outcome = WriteFileAtomically(kept, "new");
+        return outcome.result == AtomicWriteResult::CannotCreate && outcome.systemError == EACCES;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(attempt());
+    } else {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // nobody, on every Debian system
+            if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
+                ::_exit(2);
+            ::_exit(attempt() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not become another user";
+    }
+    EXPECT_EQ(ReadBytes(kept), QByteArray("kept"));
+    EXPECT_EQ(Names(dir.path()), QStringList{QStringLiteral("kept.tbn")});
 }
 
 // A write the system cuts short is carried on; one that fails (a full disk) fails the whole
