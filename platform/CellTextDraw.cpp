@@ -119,6 +119,12 @@ void DrawLine(QPainter& painter, const QRect& rect, const PrefixedLine& line, in
         return;
     }
     if (line.text.isEmpty()) return;  // nothing drawn, nothing underlined
+    if (const std::optional<TShapedLines::TPlainRun> plain = lines->PlainRunOf(line.text, font)) {
+        const int x = LineLeft(rect, format, plain->width);
+        painter.drawGlyphRun(QPointF(x, baseline - plain->baseline), *plain->run);
+        DrawUnderlines(painter, line, font, color, x, baseline, lines);
+        return;
+    }
     const TShapedLine shaped = lines->Of(line.text, font);
     const int x = LineLeft(rect, format, shaped.width);
     const QPointF at(x, baseline - shaped.baseline);

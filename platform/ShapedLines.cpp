@@ -129,9 +129,9 @@ TShapedLines::TPlainFace TShapedLines::MakePlainFace(const CellTextFont& font,
     // Checked once on a line of the face's own: what its widths give is what the layout
     // gives (an engine that rounds or places otherwise keeps the layout).
     for (const QString& probe : {QStringLiteral("Aa1 x"), QStringLiteral("A")}) {
-        const std::optional<TPlainGlyphs> glyphs = PlainGlyphs(probe, face);
-        if (!glyphs) continue;
-        const TShapedLine plain = PlainLine(*glyphs);
+        TPlainGlyphs glyphs;
+        if (!PlainGlyphs(probe, face, glyphs)) continue;
+        const TShapedLine plain = PlainLine(glyphs);
         const TShapedLine expected = laidOut(probe);
         QList<quint32> expectedGlyphs;
         QList<QPointF> expectedPositions;
@@ -162,57 +162,57 @@ const TShapedLines::TPlainFace::TGlyph& TShapedLines::TPlainFace::GlyphOf(char16
     return *characters.insert(character, glyph);
 }
 
-std::optional<TShapedLines::TPlainGlyphs> TShapedLines::PlainGlyphs(const QString& text,
-                                                                    TPlainFace& face) {
+bool TShapedLines::PlainGlyphs(const QString& text, TPlainFace& face, TPlainGlyphs& into) {
     // A character's glyph and advance are the face's alone: read once, kept for the next.
-    TPlainGlyphs plain{&face, {}, {}};
-    plain.glyphs.reserve(text.size());
-    plain.advances.reserve(text.size());
+    into.face = &face;
+    into.glyphs.clear();
+    into.positions.clear();
+    qreal x = 0;
     for (const QChar c : text) {
         const TPlainFace::TGlyph& glyph = face.GlyphOf(c.unicode());
-        if (glyph.index == 0) return std::nullopt;
-        plain.glyphs.append(glyph.index);
-        plain.advances.append(glyph.advance);
+        if (glyph.index == 0) return false;
+        into.glyphs.push_back(glyph.index);
+        into.positions.emplace_back(x, face.baseline);
+        x += glyph.advance;
     }
-    if (face.reach.Touches(plain.glyphs)) return std::nullopt;
-    return plain;
-}
-
-qreal TShapedLines::TPlainGlyphs::Width() const {
-    qreal x = 0;
-    for (const qreal advance : advances) x += advance;
-    return x;
+    into.width = x;
+    return !face.reach.Touches(into.glyphs);
 }
 
 TShapedLine TShapedLines::PlainLine(const TPlainGlyphs& glyphs) {
-    const TPlainFace& face = *glyphs.face;
-    QList<QPointF> positions;
-    positions.reserve(glyphs.glyphs.size());
-    qreal x = 0;
-    for (const qreal advance : glyphs.advances) {
-        positions.append(QPointF(x, face.baseline));
-        x += advance;
-    }
     QGlyphRun run;
-    run.setRawFont(face.face);
-    run.setGlyphIndexes(glyphs.glyphs);
-    run.setPositions(positions);
+    run.setRawFont(glyphs.face->face);
+    run.setGlyphIndexes(QList<quint32>(glyphs.glyphs.begin(), glyphs.glyphs.end()));
+    run.setPositions(QList<QPointF>(glyphs.positions.begin(), glyphs.positions.end()));
     TShapedLine line;
     line.runs = {run};
-    line.baseline = face.baseline;
-    line.width = qRound(x);
+    line.baseline = glyphs.face->baseline;
+    line.width = qRound(glyphs.width);
     return line;
 }
 
-std::optional<TShapedLines::TPlainGlyphs> TShapedLines::PlainGlyphsFor(const QString& text,
-                                                                       const CellTextFont& font) {
-    if (text.isEmpty()) return std::nullopt;
+bool TShapedLines::PlainGlyphsFor(const QString& text, const CellTextFont& font,
+                                  TPlainGlyphs& into) {
+    if (text.isEmpty()) return false;
     for (const QChar c : text)
-        if (!IsPlainCharacter(c.unicode())) return std::nullopt;
+        if (!IsPlainCharacter(c.unicode())) return false;
     TFontLines& lines = LinesOf(font);
     if (!lines.plain) lines.plain = MakePlainFace(font, lines.layout);
-    if (!lines.plain->usable) return std::nullopt;
-    return PlainGlyphs(text, *lines.plain);
+    if (!lines.plain->usable) return false;
+    return PlainGlyphs(text, *lines.plain, into);
+}
+
+std::optional<TShapedLines::TPlainRun> TShapedLines::PlainRunOf(const QString& text,
+                                                                const CellTextFont& font) {
+    assert(std::this_thread::get_id() == owner_);
+    if (!PlainGlyphsFor(text, font, plain_)) return std::nullopt;
+    ++asked_;
+    ++shaped_;
+    ++shapedPlainly_;
+    plainRun_.setRawFont(plain_.face->face);
+    plainRun_.setRawData(plain_.glyphs.data(), plain_.positions.data(),
+                         static_cast<int>(plain_.glyphs.size()));
+    return TPlainRun{&plainRun_, plain_.face->baseline, qRound(plain_.width)};
 }
 
 TShapedLine TShapedLines::Of(const QString& text, const CellTextFont& font) {
@@ -222,9 +222,9 @@ TShapedLine TShapedLines::Of(const QString& text, const CellTextFont& font) {
         ++shaped_;
         // Most cell texts are plain words and figures in one face: their glyphs and
         // advances are the face's own, read without laying the line out.
-        if (const std::optional<TPlainGlyphs> glyphs = PlainGlyphsFor(text, font)) {
+        if (PlainGlyphsFor(text, font, reading_)) {
             ++shapedPlainly_;
-            return PlainLine(*glyphs);
+            return PlainLine(reading_);
         }
         QTextLayout& layout = LinesOf(font).layout;
         layout.setText(text);
@@ -237,8 +237,7 @@ TShapedLine TShapedLines::Of(const QString& text, const CellTextFont& font) {
 int TShapedLines::Advance(const QString& text, const CellTextFont& font) {
     assert(std::this_thread::get_id() == owner_);
     return advances_.Of(Key{font.serial, text}, [&] {
-        if (const std::optional<TPlainGlyphs> glyphs = PlainGlyphsFor(text, font))
-            return qRound(glyphs->Width());
+        if (PlainGlyphsFor(text, font, reading_)) return qRound(reading_.width);
         return font.metrics.horizontalAdvance(text);
     });
 }

@@ -78,6 +78,17 @@ class TShapedLines {
     // The line `text` in `font`, shaped now or earlier.
     TShapedLine Of(const QString& text, const CellTextFont& font);
 
+    // A line its face alone shapes, as Of gives it, read afresh as one glyph run: such a
+    // line is read from the face's widths in about the time finding it kept would take,
+    // so it is neither kept nor copied. The run points into this object and is good
+    // until the next call; nothing when the line is not such a line.
+    struct TPlainRun {
+        const QGlyphRun* run;
+        qreal baseline;
+        int width;
+    };
+    std::optional<TPlainRun> PlainRunOf(const QString& text, const CellTextFont& font);
+
     // font.metrics.horizontalAdvance(text), measured now or earlier.
     int Advance(const QString& text, const CellTextFont& font);
 
@@ -125,19 +136,25 @@ class TShapedLines {
     TFontLines& LinesOf(const CellTextFont& font);
     static TPlainFace MakePlainFace(const CellTextFont& font, QTextLayout& layout);
 
-    // A line's glyphs and advances read from its face's character map and widths, when
-    // none of its glyphs is missing or within the reach of the face's tables.
+    // A line's glyphs and their positions on its baseline, read from its face's character
+    // map and widths; its width is the sum of the advances. The memory is used again by
+    // the next line read into it.
     struct TPlainGlyphs {
-        const TPlainFace* face;
-        QList<quint32> glyphs;
-        QList<qreal> advances;
-        qreal Width() const;
+        const TPlainFace* face = nullptr;
+        std::vector<quint32> glyphs;
+        std::vector<QPointF> positions;
+        qreal width = 0;
     };
-    static std::optional<TPlainGlyphs> PlainGlyphs(const QString& text, TPlainFace& face);
+    // Reads `text` into `into`: false when one of its glyphs is missing or within the
+    // reach of the face's tables.
+    static bool PlainGlyphs(const QString& text, TPlainFace& face, TPlainGlyphs& into);
     static TShapedLine PlainLine(const TPlainGlyphs& glyphs);
-    // The plain glyphs of `text` in `font`, when it is plain.
-    std::optional<TPlainGlyphs> PlainGlyphsFor(const QString& text, const CellTextFont& font);
+    // The plain glyphs of `text` in `font` into `into`, when it is plain.
+    bool PlainGlyphsFor(const QString& text, const CellTextFont& font, TPlainGlyphs& into);
 
+    TPlainGlyphs plain_;    // the plain line read last for PlainRunOf
+    QGlyphRun plainRun_;    // over plain_'s memory
+    TPlainGlyphs reading_;  // the plain line read last for Of or Advance
     TRecentValues<Key, TShapedLine> lines_;
     TRecentValues<Key, int> advances_;
     QHash<std::uint64_t, std::shared_ptr<TFontLines>> fonts_;

@@ -232,6 +232,18 @@ TLaidOut LaidOutHere(const QString& text, const QFont& font) {
     return ::testing::AssertionFailure() << "its " << differs << " differ";
 }
 
+// The plain line `text` read afresh, as the line it draws (nothing when it is not plain).
+std::optional<TShapedLine> PlainRun(TShapedLines& lines, const QString& text,
+                                    const CellTextFont& font) {
+    const std::optional<TShapedLines::TPlainRun> plain = lines.PlainRunOf(text, font);
+    if (!plain) return std::nullopt;
+    TShapedLine line;
+    line.runs = {*plain->run};
+    line.baseline = plain->baseline;
+    line.width = plain->width;
+    return line;
+}
+
 // Lines read from their face's character map are the very lines the layout makes, glyph
 // for glyph and position for position, and measure as QFontMetrics measures them; lines
 // whose characters a layout table of the face may change, or that another face draws in
@@ -272,6 +284,15 @@ TEST_F(ShapedText, PlainLinesAreTheLayoutsOwn) {
             const std::int64_t plainBefore = lines.ShapedPlainly();
             EXPECT_TRUE(IsTheLayoutsOwn(lines.Of(text, font), text, font.font));
             EXPECT_EQ(lines.ShapedPlainly() - plainBefore, c.plain ? 1 : 0);
+            // Read afresh, it is the same line; the run read before it is not disturbed by
+            // lines kept or measured in between.
+            const std::optional<TShapedLine> plain = PlainRun(lines, text, font);
+            EXPECT_EQ(plain.has_value(), c.plain);
+            if (plain) {
+                lines.Of(QStringLiteral("other 99"), font);
+                lines.Advance(QStringLiteral("other 999"), font);
+                EXPECT_TRUE(IsTheLayoutsOwn(*plain, text, font.font));
+            }
             for (qsizetype n = 1; n <= text.size(); ++n)
                 ASSERT_EQ(lines.Advance(text.left(n), font),
                           font.metrics.horizontalAdvance(text.left(n)))
@@ -318,6 +339,9 @@ TEST_F(ShapedText, RandomLinesAreTheLayoutsOwn) {
             SCOPED_TRACE(testing::Message() << text.toStdString());
             ASSERT_TRUE(IsTheLayoutsOwn(lines.Of(text, font), text, font.font));
             ASSERT_EQ(lines.Advance(text, font), font.metrics.horizontalAdvance(text));
+            if (const std::optional<TShapedLine> plain = PlainRun(lines, text, font)) {
+                ASSERT_TRUE(IsTheLayoutsOwn(*plain, text, font.font));
+            }
         }
         // In the Japanese faces many such lines are read from the character map.
         if (japanese) {
