@@ -46,23 +46,19 @@ bool TAtomicFileWriter::Open() {
     struct stat existing {};
     bool replaces = ::lstat(name.constData(), &existing) == 0;
     if (replaces && S_ISLNK(existing.st_mode)) {
-        const QFileInfo info(path_);
-        if (info.isDir()) return Fail(AtomicWriteResult::CannotCreate, EISDIR);
-        if (info.exists() && !info.isWritable())
-            return Fail(AtomicWriteResult::CannotCreate, EACCES);
-        target_ = QFile::encodeName(info.symLinkTarget());
+        target_ = QFile::encodeName(QFileInfo(path_).symLinkTarget());
         replaces = ::stat(target_.constData(), &existing) == 0;
     } else {
-        if (replaces && S_ISDIR(existing.st_mode))
-            return Fail(AtomicWriteResult::CannotCreate, EISDIR);
-        if (replaces && ::access(name.constData(), W_OK) != 0)
-            return Fail(AtomicWriteResult::CannotCreate, EACCES);
         target_ = QFile::encodeName(QFileInfo(path_).absoluteFilePath());
     }
-    // A device or a pipe under the name is never replaced by a file (nor written into).
-    if (replaces && !S_ISREG(existing.st_mode))
-        return Fail(AtomicWriteResult::CannotCreate,
-                    S_ISDIR(existing.st_mode) ? EISDIR : kNotARegularFile);
+    if (replaces) {
+        if (S_ISDIR(existing.st_mode)) return Fail(AtomicWriteResult::CannotCreate, EISDIR);
+        if (::access(name.constData(), W_OK) != 0)
+            return Fail(AtomicWriteResult::CannotCreate, EACCES);
+        // A device or a pipe under the name is never replaced by a file (nor written into).
+        if (!S_ISREG(existing.st_mode))
+            return Fail(AtomicWriteResult::CannotCreate, kNotARegularFile);
+    }
     const bool ownerOnly = access_ == AtomicAccess::OwnerOnly;
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         temporary_ = target_ + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
