@@ -81,7 +81,7 @@ class TShapedLines {
     // A line its face alone shapes, as Of gives it, read afresh as one glyph run: such a
     // line is read from the face's widths in about the time finding it kept would take,
     // so it is neither kept nor copied. The run points into this object and is good
-    // until the next call; nothing when the line is not such a line.
+    // until the next call of PlainRunOf; nothing when the line is not such a line.
     struct TPlainRun {
         const QGlyphRun* run;
         qreal baseline;
