@@ -2,15 +2,19 @@
 // deleted): each on its largest honest input, run through the window as the user runs it,
 // with a timer every 5 ms recording the longest gap between two turns of the loop, beside
 // the command's whole time; and beside both the command as it blocked before it ran on a
-// worker, on the same input in the same run, the two ways in turn. Goals: longest gap at
-// most 100 ms, whole time at most 1.1 x the blocking time. `bench_loop lines` runs only the
-// line commands.
+// worker, on the same input in the same run. Each way runs in processes of its own, as the
+// program that runs it: run in one process, a way is measured in the memory the other way
+// leaves (the same row step made in place took 6 ms after runs of the window's way and 8 ms
+// after its own). Goals: longest gap at most 100 ms, whole time at most 1.1 x the blocking
+// time. `bench_loop lines` runs only the line commands.
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -20,11 +24,14 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/MainForm.h"
 #include "bench/BenchDialogs.h"
+#include "dialogs/CsvExportDlg.h"
 #include "dialogs/CsvImportDlg.h"
 #include "files/CsvImport.h"
 #include "files/CsvReader.h"
@@ -97,36 +104,139 @@ struct TFigures {
     double whole = 1e300, gap = 0;
 };
 
-// A command run two ways, each after its own reset: in turn, three times each, after one
-// run of each that is not counted (it meets memory new to the process, which the host
-// backs at its first touch at a cost of its own). The best whole time of each way and the
-// longest gap of any of its runs.
-std::pair<TFigures, TFigures> Compare(TGapMeter& meter, const std::function<void()>& resetA,
-                                      const std::function<void()>& workA,
-                                      const std::function<void()>& resetB,
-                                      const std::function<void()>& workB) {
-    TFigures a, b;
-    const auto run = [&meter](const std::function<void()>& reset, const std::function<void()>& work,
-                              TFigures* figures) {
-        reset();
-        const auto [whole, gap] = meter.Measure(work);
-        if (!figures) return;
-        figures->whole = std::min(figures->whole, whole);
-        figures->gap = std::max(figures->gap, gap);
-    };
-    run(resetA, workA, nullptr);
-    run(resetB, workB, nullptr);
-    for (int i = 0; i < 3; ++i) {
-        run(resetA, workA, &a);
-        run(resetB, workB, &b);
-    }
-    return {a, b};
+// Which way of each command this process runs: the window's, or the blocking one.
+enum class TWay { Window, Blocking };
+TWay g_way = TWay::Window;
+
+// The window left to its event loop for `ms`, as it idles between two commands of a hand.
+void Idle(int ms) {
+    QEventLoop idle;
+    QTimer::singleShot(ms, &idle, &QEventLoop::quit);
+    idle.exec();
 }
 
-void Report(const char* what, const TFigures& now, const TFigures& blocking) {
-    std::printf("  %-39s gap %7.1f ms  whole %7.1f ms | blocking %7.1f ms (gap %7.1f)  %4.2f x\n",
-                what, now.gap, now.whole, blocking.whole, blocking.gap, now.whole / blocking.whole);
+// A command run the way this process runs it (through the window, or blocking), after its
+// reset: once uncounted (it meets memory new to the process, which the host backs at its
+// first touch at a cost of its own), then three to nine times. Each run starts after the
+// window has idled for a moment, far shorter than a hand takes between two commands: a step
+// made the instant the worker has freed what the reset let go of measured up to 2 ms
+// slower, as no user meets it. The best whole time and the longest gap of any counted run.
+TFigures ThisWay(TGapMeter& meter, const std::function<void()>& resetA,
+                 const std::function<void()>& workA, const std::function<void()>& resetB,
+                 const std::function<void()>& workB) {
+    const bool window = g_way == TWay::Window;
+    const std::function<void()>& reset = window ? resetA : resetB;
+    const std::function<void()>& work = window ? workA : workB;
+    TFigures figures;
+    // A short command is run more often, so that its best time is found as surely as a
+    // long one's: counted runs of about 400 ms in all, at least three and at most nine.
+    int runs = 3;
+    for (int i = 0; i <= runs; ++i) {
+        reset();
+        Idle(50);
+        const auto [whole, gap] = meter.Measure(work);
+        if (i == 0) {
+            runs = std::clamp(static_cast<int>(400.0 / std::max(whole, 1.0)), 3, 9);
+            continue;
+        }
+        figures.whole = std::min(figures.whole, whole);
+        figures.gap = std::max(figures.gap, gap);
+    }
+    return figures;
+}
+
+// Tells the parent this way's figures of one command, on a line of their own.
+void Report(const char* what, const TFigures& f) {
+    std::printf("=\t%s\t%.3f\t%.3f\n", what, f.whole, f.gap);
     std::fflush(stdout);
+}
+
+struct TWayRun {
+    std::vector<std::string> order;                            // commands as they ran
+    std::map<std::string, std::pair<double, double>> figures;  // whole, gap
+    QString failure;                                           // how the run ended, if not well
+};
+
+// Runs this program for one way and reads its figures; its other output passes through.
+TWayRun RunWay(bool linesOnly, const char* way) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList arguments{QString::fromLatin1(way)};
+    if (linesOnly) arguments << QStringLiteral("lines");
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    TWayRun run;
+    if (!child.waitForFinished(-1)) {
+        run.failure = QStringLiteral("did not run: ") + child.errorString();
+        return run;
+    }
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split('\t');
+        if (parts.size() == 4 && parts[0] == "=") {
+            const std::string what = parts[1].toStdString();
+            run.order.push_back(what);
+            run.figures[what] = {parts[2].toDouble(), parts[3].toDouble()};
+        } else if (!line.isEmpty()) {
+            std::printf("%s\n", line.constData());
+        }
+    }
+    if (child.exitStatus() != QProcess::NormalExit)
+        run.failure = QStringLiteral("crashed");
+    else if (child.exitCode() != 0)
+        run.failure = QStringLiteral("ended with %1").arg(child.exitCode());
+    return run;
+}
+
+// Adds one process's figures of a way to those of the processes before.
+void Merge(TWayRun& all, const TWayRun& one) {
+    for (const std::string& what : one.order) {
+        const auto [whole, gap] = one.figures.at(what);
+        const auto [it, added] = all.figures.emplace(what, std::pair{whole, gap});
+        if (added) {
+            all.order.push_back(what);
+        } else {
+            it->second.first = std::min(it->second.first, whole);
+            it->second.second = std::max(it->second.second, gap);
+        }
+    }
+    if (all.failure.isEmpty()) all.failure = one.failure;
+}
+
+int Parent(bool linesOnly) {
+    std::printf(
+        "event loop during the long commands (each way in processes of its own, three of "
+        "each; in each, run once, then 3 to 9 times: the longest gap of any counted run, the "
+        "best whole time)\n");
+    std::fflush(stdout);
+    // Three processes of each way, in turn: the best whole time and the longest gap of any.
+    // A process's memory, laid out by the commands before, moves a short command's time by
+    // a tenth either way from one process to the next.
+    TWayRun window, blocking;
+    for (int i = 0; i < 3; ++i) {
+        Merge(window, RunWay(linesOnly, "--window"));
+        Merge(blocking, RunWay(linesOnly, "--blocking"));
+    }
+    std::vector<std::string> order = window.order;
+    for (const std::string& what : blocking.order)
+        if (!window.figures.count(what)) order.push_back(what);
+    for (const std::string& what : order) {
+        const auto mine = window.figures.find(what);
+        const auto theirs = blocking.figures.find(what);
+        if (mine == window.figures.end() || theirs == blocking.figures.end()) {
+            std::printf("  %-39s no figures %s\n", what.c_str(),
+                        mine == window.figures.end() ? "through the window" : "blocking");
+            continue;
+        }
+        const auto [whole, gap] = mine->second;
+        const auto [blockingWhole, blockingGap] = theirs->second;
+        std::printf(
+            "  %-39s gap %7.1f ms  whole %7.1f ms | blocking %7.1f ms (gap %7.1f)  %4.2f x\n",
+            what.c_str(), gap, whole, blockingWhole, blockingGap, whole / blockingWhole);
+    }
+    for (const auto& [way, run] :
+         {std::pair{"through the window", &window}, std::pair{"blocking", &blocking}})
+        if (!run->failure.isEmpty())
+            std::printf("the run %s %s\n", way, run->failure.toLocal8Bit().constData());
+    return window.failure.isEmpty() && blocking.failure.isEmpty() ? 0 : 1;
 }
 
 TTable BigTable(int cols, int rows) {
@@ -145,7 +255,17 @@ TTable BigTable(int cols, int rows) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const bool linesOnly = argc > 1 && std::strcmp(argv[1], "lines") == 0;
+    bool linesOnly = false;
+    bool child = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "lines") == 0) linesOnly = true;
+        if (std::strcmp(argv[i], "--window") == 0) child = true;
+        if (std::strcmp(argv[i], "--blocking") == 0) {
+            child = true;
+            g_way = TWay::Blocking;
+        }
+    }
+    if (!child) return Parent(linesOnly);
     QTemporaryDir dir;
     const QString workFile = dir.filePath(QStringLiteral("big.tbn"));
     const QString csvFile = dir.filePath(QStringLiteral("big.csv"));
@@ -192,29 +312,26 @@ int main(int argc, char** argv) {
     const auto fresh = settled(makeNew);
     const auto freshInPlace = inPlace(makeNew);
 
-    std::printf(
-        "event loop during the long commands (each way run once, then 3 times in turn: the "
-        "longest gap of any counted run, the best whole time)\n");
     if (!linesOnly) {
         answers.openName = workFile;
-        const auto [open, openBlocking] = Compare(
+        const TFigures open = ThisWay(
             meter, fresh, [&] { Action(*form, "openAction")->trigger(); }, freshInPlace,
             [&] {
                 TTable table = document.Table();
                 ReadWorkFile(workFile, table);
                 document.Replace(std::move(table));
             });
-        Report("open 16 x 65,536 work file", open, openBlocking);
+        Report("open 16 x 65,536 work file", open);
 
         // Saved from the table just opened.
         answers.saveName = saved;
-        const auto [save, saveBlocking] = Compare(
+        const TFigures save = ThisWay(
             meter, [] {}, [&] { Action(*form, "saveAction")->trigger(); }, [] {},
             [&] { WriteWorkFile(document.Table(), saved); });
-        Report("save 1,048,576 cells", save, saveBlocking);
+        Report("save 1,048,576 cells", save);
 
         answers.openName = csvFile;
-        const auto [comma, commaBlocking] = Compare(
+        const TFigures comma = ThisWay(
             meter, fresh, [&] { Action(*form, "importCommaTextAction")->trigger(); }, freshInPlace,
             [&] {
                 TTable table;
@@ -222,9 +339,9 @@ int main(int argc, char** argv) {
                 ImportCsvFile(csvFile, table);
                 document.Replace(std::move(table));
             });
-        Report("import 100,000 x 10 comma text", comma, commaBlocking);
+        Report("import 100,000 x 10 comma text", comma);
 
-        const auto [standard, standardBlocking] = Compare(
+        const TFigures standard = ThisWay(
             meter, fresh, [&] { Action(*form, "importCsvAction")->trigger(); }, freshInPlace,
             [&] {
                 // As the command did before: the file read, its dialog, then the table made.
@@ -238,14 +355,23 @@ int main(int argc, char** argv) {
                 document.Replace(
                     ReadCsvBytes(std::move(bytes), CsvTitle(csvFile), options, csvFile));
             });
-        Report("import 100,000 x 10 CSV (dialog)", standard, standardBlocking);
+        Report("import 100,000 x 10 CSV (dialog)", standard);
 
         // Exported from the table just imported.
         answers.saveName = exported;
-        const auto [exportCsv, exportBlocking] = Compare(
+        const TFigures exportCsv = ThisWay(
             meter, [] {}, [&] { Action(*form, "exportCsvAction")->trigger(); }, [] {},
-            [&] { WriteCsvFile(document.Table(), exported, TCsvOutputEncoding::Utf8); });
-        Report("export 100,000 x 10 CSV", exportCsv, exportBlocking);
+            [&] {
+                // As the command did before: its dialog, then the file written.
+                TCsvOutputEncoding encoding = TCsvOutputEncoding::Utf8;
+                {
+                    TCsvExportForm dialog(encoding, form.get());
+                    answers.Exec(dialog);
+                    encoding = dialog.Encoding();
+                }
+                WriteCsvFile(document.Table(), exported, encoding);
+            });
+        Report("export 100,000 x 10 CSV", exportCsv);
 
         // 50,000 x 6 cells pasted at the top left cell of a new table, as an HTML table with
         // the tab-separated text beside it, and as the text alone.
@@ -286,15 +412,15 @@ int main(int argc, char** argv) {
             mime->setText(text);
             QApplication::clipboard()->setMimeData(mime);
         }
-        const auto [pasteHtml, pasteHtmlBlocking] = Compare(
+        const TFigures pasteHtml = ThisWay(
             meter, fresh, [&] { Action(*form, "pasteAction")->trigger(); }, freshInPlace,
             [&] { pasteBlocking(true); });
-        Report("paste 50,000 x 6 HTML table", pasteHtml, pasteHtmlBlocking);
+        Report("paste 50,000 x 6 HTML table", pasteHtml);
         QApplication::clipboard()->setText(text);
-        const auto [pasteText, pasteTextBlocking] = Compare(
+        const TFigures pasteText = ThisWay(
             meter, fresh, [&] { Action(*form, "pasteAction")->trigger(); }, freshInPlace,
             [&] { pasteBlocking(false); });
-        Report("paste 50,000 x 6 tab text", pasteText, pasteTextBlocking);
+        Report("paste 50,000 x 6 tab text", pasteText);
 
         // Every row of a 4 x 1,048,576 table fitted to its texts, as a double click on a row's
         // header line asks when every row is selected.
@@ -305,7 +431,7 @@ int main(int argc, char** argv) {
             QApplication::processEvents();
         }
         const auto selectAll = [&] { Action(*form, "selectAllAction")->trigger(); };
-        const auto [fit, fitBlocking] = Compare(
+        const TFigures fit = ThisWay(
             meter, selectAll,
             [&] {
                 TStringGrid* grid = Grid(*form);
@@ -322,7 +448,7 @@ int main(int argc, char** argv) {
                                 });
                 Grid(*form)->ShapeChanged();
             });
-        Report("fit 1,048,576 rows", fit, fitBlocking);
+        Report("fit 1,048,576 rows", fit);
     }
 
     // Rows and columns inserted and deleted, as many as the selection spans, through the
@@ -390,7 +516,7 @@ int main(int argc, char** argv) {
             work();
             jobs.InPlaceCells = kept;
         };
-        const auto [byWindow, blocking] = Compare(
+        const TFigures byWindow = ThisWay(
             meter, settled(reset),
             [&] {
                 command();
@@ -401,7 +527,7 @@ int main(int argc, char** argv) {
                 blockingCommand(command);
                 check();
             });
-        Report(c.what, byWindow, blocking);
+        Report(c.what, byWindow);
         // The step taken back and made again through the window's undo and redo, beside the
         // same undo and redo made in place.
         const auto done = [&] {
@@ -418,7 +544,7 @@ int main(int argc, char** argv) {
             TStringGrid* grid = Grid(*form);
             grid->CommandGuard([&] { Action(*form, action)->trigger(); });
         };
-        const auto [undo, undoInPlace] = Compare(
+        const TFigures undo = ThisWay(
             meter, settled(done),
             [&] {
                 trigger("undoAction");
@@ -429,8 +555,8 @@ int main(int argc, char** argv) {
                 blockingCommand([&] { trigger("undoAction"); });
                 shapeIs(c.cols, c.rows);
             });
-        Report(("undo of " + std::string(c.what)).c_str(), undo, undoInPlace);
-        const auto [redo, redoInPlace] = Compare(
+        Report(("undo of " + std::string(c.what)).c_str(), undo);
+        const TFigures redo = ThisWay(
             meter, settled(undone),
             [&] {
                 trigger("redoAction");
@@ -441,7 +567,7 @@ int main(int argc, char** argv) {
                 blockingCommand([&] { trigger("redoAction"); });
                 check();
             });
-        Report(("redo of " + std::string(c.what)).c_str(), redo, redoInPlace);
+        Report(("redo of " + std::string(c.what)).c_str(), redo);
     }
     form.reset();
     return 0;
