@@ -328,8 +328,8 @@ void DrawingFigures(double cjpeg, double cjpegCpu) {
     std::printf(
         "\ndrawing the rich table's %lld pages on one thread, no encoding (best of 3):\n"
         "  texts shaped where drawn: %.2f s (CPU %.2f s)\n"
-        "  texts from kept lines: %.2f s (CPU %.2f s), %lld lines drawn, %lld of them shaped, "
-        "%lld kept at the end\n",
+        "  texts through the thread's line cache: %.2f s (CPU %.2f s), %lld lines drawn, %lld "
+        "of them shaped or read afresh from their face, %lld kept at the end\n",
         static_cast<long long>(plan.Count()), best[0][0], best[0][1], best[1][0], best[1][1],
         static_cast<long long>(asked), static_cast<long long>(shaped),
         static_cast<long long>(kept));
@@ -363,7 +363,8 @@ void DrawingFigures(double cjpeg, double cjpegCpu) {
         // drawn once and encoded once.
         const double floor = best[1][1] + encodeCpuBest;
         std::printf(
-            "  drawing from kept lines + encoding alone: CPU %.2f s = %.2f × cjpeg's %.2f s, "
+            "  drawing through the line cache + encoding alone: CPU %.2f s = %.2f × cjpeg's %.2f "
+            "s, "
             "%.2f × its CPU %.2f s (encoding alone %.2f × its CPU, drawing alone %.2f ×); the "
             "one-core goal (<= 1.1) allows %.2f s for the whole export\n",
             floor, floor / cjpeg, cjpeg, floor / cjpegCpu, cjpegCpu, encodeCpuBest / cjpegCpu,
