@@ -34,12 +34,17 @@ class Umask {
     mode_t old_;
 };
 
+// A file holding `bytes` and an empty folder, side by side.
+void MakeFileAndFolder(const QString& file, const QByteArray& bytes, const QString& folder) {
+    ASSERT_TRUE(WriteBytes(file, bytes));
+    ASSERT_TRUE(QDir().mkdir(folder));
+}
+
 TEST(AtomicFile, ADocumentThatCannotBeWrittenSaysWhyAndNothingIsReplaced) {
     QTemporaryDir dir;
     const QString plain = dir.filePath(QStringLiteral("plain.tbn"));
-    ASSERT_TRUE(WriteBytes(plain, "kept"));
     const QString folder = dir.filePath(QStringLiteral("folder.tbn"));
-    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_NO_FATAL_FAILURE(MakeFileAndFolder(plain, "kept", folder));
     const QString pipe = dir.filePath(QStringLiteral("pipe.tbn"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     struct Case {
@@ -74,9 +79,8 @@ TEST(AtomicFile, ADocumentThatCannotBeWrittenSaysWhyAndNothingIsReplaced) {
 TEST(AtomicFile, ALinkIsFollowedAndStaysALink) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("file.tbn"));
-    ASSERT_TRUE(WriteBytes(file, "old"));
     const QString folder = dir.filePath(QStringLiteral("folder"));
-    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_NO_FATAL_FAILURE(MakeFileAndFolder(file, "old", folder));
     struct Case {
         const char* link;
         QString target;
