@@ -117,7 +117,7 @@ void Idle(int ms) {
 
 // A command run the way this process runs it (through the window, or blocking), after its
 // reset: once uncounted (it meets memory new to the process, which the host backs at its
-// first touch at a cost of its own), then three to nine times. Each run starts after the
+// first touch at a cost of its own), then three to sixty times. Each run starts after the
 // window has idled for a moment, far shorter than a hand takes between two commands: a step
 // made the instant the worker has freed what the reset let go of measured up to 2 ms
 // slower, as no user meets it. The best whole time and the longest gap of any counted run.
@@ -129,14 +129,19 @@ TFigures ThisWay(TGapMeter& meter, const std::function<void()>& resetA,
     const std::function<void()>& work = window ? workA : workB;
     TFigures figures;
     // A short command is run more often, so that its best time is found as surely as a
-    // long one's: counted runs of about 400 ms in all, at least three and at most nine.
+    // long one's: about two seconds of runs with their resets, at least three and at most
+    // sixty (the best of a few runs of the CSV export, written and synced, was 11 to 17 ms
+    // from one process to the next; the best of 150, 10 ms both ways).
     int runs = 3;
     for (int i = 0; i <= runs; ++i) {
+        QElapsedTimer cycle;
+        cycle.start();
         reset();
         Idle(50);
         const auto [whole, gap] = meter.Measure(work);
         if (i == 0) {
-            runs = std::clamp(static_cast<int>(400.0 / std::max(whole, 1.0)), 3, 9);
+            const double ms = static_cast<double>(cycle.nsecsElapsed()) / 1e6;
+            runs = std::clamp(static_cast<int>(2000.0 / ms), 3, 60);
             continue;
         }
         figures.whole = std::min(figures.whole, whole);
@@ -204,7 +209,7 @@ void Merge(TWayRun& all, const TWayRun& one) {
 int Parent(bool linesOnly) {
     std::printf(
         "event loop during the long commands (each way in processes of its own, three of "
-        "each; in each, run once, then 3 to 9 times: the longest gap of any counted run, the "
+        "each; in each, run once, then 3 to 60 times: the longest gap of any counted run, the "
         "best whole time)\n");
     std::fflush(stdout);
     // Three processes of each way, in turn: the best whole time and the longest gap of any.
