@@ -2,11 +2,12 @@
 // deleted): each on its largest honest input, run through the window as the user runs it,
 // with a timer every 5 ms recording the longest gap between two turns of the loop, beside
 // the command's whole time; and beside both the command as it blocked before it ran on a
-// worker, on the same input in the same run. Each way runs in processes of its own, as the
-// program that runs it: run in one process, a way is measured in the memory the other way
-// leaves (the same row step made in place took 6 ms after runs of the window's way and 8 ms
-// after its own). Goals: longest gap at most 100 ms, whole time at most 1.1 x the blocking
-// time. `bench_loop lines` runs only the line commands.
+// worker, on the same input in the same run. Each command is measured in processes of its
+// own, each way in its own: run in one process after other commands, a command is measured
+// in the memory they left (the same row step made in place took 6 ms after runs of the
+// window's way and 8 ms after its own; the comma import through the window took 54 ms alone,
+// 53 to 63 ms after runs of the open and the save). Goals: longest gap at most 100 ms, whole
+// time at most 1.1 x the blocking time. `bench_loop lines` runs only the line commands.
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -21,11 +22,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <limits>
-#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -150,98 +150,104 @@ TFigures ThisWay(TGapMeter& meter, const std::function<void()>& resetA,
     return figures;
 }
 
-// Tells the parent this way's figures of one command, on a line of their own.
-void Report(const char* what, const TFigures& f) {
-    std::printf("=\t%s\t%.3f\t%.3f\n", what, f.whole, f.gap);
-    std::fflush(stdout);
-}
-
-struct TWayRun {
-    std::vector<std::string> order;                            // commands as they ran
-    std::map<std::string, std::pair<double, double>> figures;  // whole, gap
-    QString failure;                                           // how the run ended, if not well
+// One way's figures of one command, from the processes that measured it.
+struct TWayFigures {
+    bool measured = false;
+    TFigures figures;  // the best whole time and the longest gap of any process
+    QString failure;   // how a process ended, if not well
 };
 
-// Runs this program for one way and reads its figures; its other output passes through.
-TWayRun RunWay(bool linesOnly, const char* way) {
+// Runs this program as a child with `arguments` and returns its output. What it writes to
+// its error channel passes through, each line once for all children (every child's Qt says
+// the same about the platform). `failure` tells how it ended, if not well.
+QByteArray RunChild(const QStringList& arguments, QString& failure) {
+    static std::set<QByteArray> told;
     QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QStringList arguments{QString::fromLatin1(way)};
-    if (linesOnly) arguments << QStringLiteral("lines");
     child.start(QCoreApplication::applicationFilePath(), arguments);
-    TWayRun run;
-    if (!child.waitForFinished(-1)) {
-        run.failure = QStringLiteral("did not run: ") + child.errorString();
-        return run;
+    const bool finished = child.waitForFinished(-1);
+    for (const QByteArray& line : child.readAllStandardError().split('\n'))
+        if (!line.isEmpty() && told.insert(line).second)
+            std::fprintf(stderr, "%s\n", line.constData());
+    if (!finished) {
+        failure = QStringLiteral("did not run: ") + child.errorString();
+        return {};
     }
-    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+    if (child.exitStatus() != QProcess::NormalExit)
+        failure = QStringLiteral("crashed");
+    else if (child.exitCode() != 0)
+        failure = QStringLiteral("ended with %1").arg(child.exitCode());
+    return child.readAllStandardOutput();
+}
+
+// Measures command `index` one way in a process of its own and adds its figures to those of
+// the processes before; the child's other output passes through.
+void MeasureInChild(int index, const char* way, TWayFigures& all) {
+    QString failure;
+    const QByteArray output = RunChild({QString::fromLatin1(way), QString::number(index)}, failure);
+    for (const QByteArray& line : output.split('\n')) {
         const QList<QByteArray> parts = line.split('\t');
-        if (parts.size() == 4 && parts[0] == "=") {
-            const std::string what = parts[1].toStdString();
-            run.order.push_back(what);
-            run.figures[what] = {parts[2].toDouble(), parts[3].toDouble()};
+        if (parts.size() == 3 && parts[0] == "=") {
+            all.figures.whole = std::min(all.figures.whole, parts[1].toDouble());
+            all.figures.gap = std::max(all.figures.gap, parts[2].toDouble());
+            all.measured = true;
         } else if (!line.isEmpty()) {
             std::printf("%s\n", line.constData());
         }
     }
-    if (child.exitStatus() != QProcess::NormalExit)
-        run.failure = QStringLiteral("crashed");
-    else if (child.exitCode() != 0)
-        run.failure = QStringLiteral("ended with %1").arg(child.exitCode());
-    return run;
-}
-
-// Adds one process's figures of a way to those of the processes before.
-void Merge(TWayRun& all, const TWayRun& one) {
-    for (const std::string& what : one.order) {
-        const auto [whole, gap] = one.figures.at(what);
-        const auto [it, added] = all.figures.emplace(what, std::pair{whole, gap});
-        if (added) {
-            all.order.push_back(what);
-        } else {
-            it->second.first = std::min(it->second.first, whole);
-            it->second.second = std::max(it->second.second, gap);
-        }
-    }
-    if (all.failure.isEmpty()) all.failure = one.failure;
+    if (all.failure.isEmpty()) all.failure = failure;
 }
 
 int Parent(bool linesOnly) {
     std::printf(
-        "event loop during the long commands (each way in processes of its own, three of "
-        "each; in each, run once, then 3 to 60 times: the longest gap of any counted run, the "
-        "best whole time)\n");
+        "event loop during the long commands (each command in processes of its own, three of "
+        "each way; in each, run once, then 3 to 60 times: the longest gap of any counted run, "
+        "the best whole time)\n");
     std::fflush(stdout);
-    // Three processes of each way, in turn: the best whole time and the longest gap of any.
-    // A process's memory, laid out by the commands before, moves a short command's time by
-    // a tenth either way from one process to the next.
-    TWayRun window, blocking;
-    for (int i = 0; i < 3; ++i) {
-        Merge(window, RunWay(linesOnly, "--window"));
-        Merge(blocking, RunWay(linesOnly, "--blocking"));
+    QString failure;
+    const QByteArray list = RunChild({QStringLiteral("--list")}, failure);
+    if (!failure.isEmpty()) {
+        std::printf("the list of commands: %s\n", failure.toLocal8Bit().constData());
+        return 1;
     }
-    std::vector<std::string> order = window.order;
-    for (const std::string& what : blocking.order)
-        if (!window.figures.count(what)) order.push_back(what);
-    for (const std::string& what : order) {
-        const auto mine = window.figures.find(what);
-        const auto theirs = blocking.figures.find(what);
-        if (mine == window.figures.end() || theirs == blocking.figures.end()) {
-            std::printf("  %-39s no figures %s\n", what.c_str(),
-                        mine == window.figures.end() ? "through the window" : "blocking");
-            continue;
+    bool allWell = true;
+    int index = 0;
+    for (const QByteArray& line : list.split('\n')) {
+        const QList<QByteArray> parts = line.split('\t');
+        if (parts.size() != 2) continue;
+        const int command = index++;
+        if (linesOnly && parts[0] != "lines") continue;
+        const QByteArray what = parts[1];
+        // Three processes of each way, in turn: the best whole time and the longest gap of
+        // any. A process's memory, laid out by what it did before, moves a short command's
+        // time by a tenth either way from one process to the next.
+        TWayFigures window, blocking;
+        for (int i = 0; i < 3; ++i) {
+            MeasureInChild(command, "--window", window);
+            MeasureInChild(command, "--blocking", blocking);
         }
-        const auto [whole, gap] = mine->second;
-        const auto [blockingWhole, blockingGap] = theirs->second;
-        std::printf(
-            "  %-39s gap %7.1f ms  whole %7.1f ms | blocking %7.1f ms (gap %7.1f)  %4.2f x\n",
-            what.c_str(), gap, whole, blockingWhole, blockingGap, whole / blockingWhole);
+        if (window.measured && blocking.measured) {
+            std::printf(
+                "  %-39s gap %7.1f ms  whole %7.1f ms | blocking %7.1f ms (gap %7.1f)  %4.2f x\n",
+                what.constData(), window.figures.gap, window.figures.whole, blocking.figures.whole,
+                blocking.figures.gap, window.figures.whole / blocking.figures.whole);
+        } else {
+            std::printf("  %-39s no figures %s\n", what.constData(),
+                        window.measured ? "blocking" : "through the window");
+        }
+        for (const auto& [way, figures] :
+             {std::pair{"through the window", &window}, std::pair{"blocking", &blocking}}) {
+            if (figures->failure.isEmpty() && figures->measured) continue;
+            allWell = false;
+            if (!figures->failure.isEmpty())
+                std::printf("    the run %s %s\n", way, figures->failure.toLocal8Bit().constData());
+        }
+        std::fflush(stdout);
     }
-    for (const auto& [way, run] :
-         {std::pair{"through the window", &window}, std::pair{"blocking", &blocking}})
-        if (!run->failure.isEmpty())
-            std::printf("the run %s %s\n", way, run->failure.toLocal8Bit().constData());
-    return window.failure.isEmpty() && blocking.failure.isEmpty() ? 0 : 1;
+    if (index == 0) {
+        std::printf("no commands to measure\n");
+        return 1;
+    }
+    return allWell ? 0 : 1;
 }
 
 TTable BigTable(int cols, int rows) {
@@ -256,28 +262,169 @@ TTable BigTable(int cols, int rows) {
     return t;
 }
 
-}  // namespace
+// A table let go of is freed on the worker (TBackgroundJob::Post). Before a command runs,
+// the worker has freed what the reset let go of, as the user's next command finds it.
+std::function<void()> Settled(TMainForm& form, std::function<void()> reset) {
+    return [&form, reset = std::move(reset)] {
+        reset();
+        form.Jobs().Run({}, [](const TProgress&) {});
+    };
+}
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    bool linesOnly = false;
-    bool child = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "lines") == 0) linesOnly = true;
-        if (std::strcmp(argv[i], "--window") == 0) child = true;
-        if (std::strcmp(argv[i], "--blocking") == 0) {
-            child = true;
-            g_way = TWay::Blocking;
-        }
+// Before a blocking call, the reset frees what it lets go of at once, here, as the program
+// did when its commands blocked.
+std::function<void()> InPlace(TMainForm& form, std::function<void()> reset) {
+    return [&form, reset = std::move(reset)] {
+        TDocument& document = form.Document();
+        document.ReleaseThrough(nullptr);
+        reset();
+        document.ReleaseThrough(
+            [&form](std::function<void()> free) { form.Jobs().Post(std::move(free)); });
+    };
+}
+
+// Rows or columns inserted or deleted, as many as the selection spans.
+struct TLinesCase {
+    const char* what;
+    const char* action;
+    int cols, rows;
+    int first, last;  // the selected rows (columns)
+    bool rows_, insert;
+};
+
+// On a 16 x 65,536 table, and on the tallest and the widest tables of 4,194,304 cells (the
+// most a table holds).
+const TLinesCase kLinesCases[] = {
+    {"delete 30,000 of 65,536 rows", "deleteRowAction", 16, 65536, 20000, 49999, true, false},
+    {"insert 10,000 rows (16 cols)", "insertRowAction", 16, 65536, 20000, 29999, true, true},
+    {"delete 8 of 16 columns", "deleteColumnAction", 16, 65536, 4, 11, false, false},
+    {"insert 8 columns (65,536 rows)", "insertColumnAction", 16, 65536, 4, 11, false, true},
+    {"delete 500,000 of 1,048,576 rows", "deleteRowAction", 4, 1048576, 1, 500000, true, false},
+    {"insert 500,000 rows (4 cols)", "insertRowAction", 4, 524288, 1, 500000, true, true},
+    {"delete 32,000 of 65,536 columns", "deleteColumnAction", 65536, 64, 1, 32000, false, false},
+    {"insert 32,000 columns (64 rows)", "insertColumnAction", 32768, 64, 1, 32000, false, true},
+};
+
+enum class TLinesPart { Step, Undo, Redo };
+
+// The line step of `c` through the window's command beside the same command made in place;
+// or the step's undo or redo through the window, both ways.
+TFigures MeasureLines(TMainForm& form, TGapMeter& meter, const TLinesCase& c, TLinesPart part) {
+    TDocument& document = form.Document();
+    const TTable lineTable = BigTable(c.cols, c.rows);
+    const int count = c.last - c.first + 1;
+    const int colsAfter = c.cols + (c.rows_ ? 0 : c.insert ? count : -count);
+    const int rowsAfter = c.rows + (!c.rows_ ? 0 : c.insert ? count : -count);
+    const auto reset = [&] {
+        TTable table = lineTable;
+        // Texts of their own, as a table the user made holds them: the bench's copy shares
+        // them with the case's table, which would make freeing the last table and dropping
+        // texts from this one meet in the same memory.
+        for (int col = 0; col < c.cols; ++col)
+            for (int row = 0; row < c.rows; ++row) table.CellInfo[col][row].Text.data();
+        table.MarkSaved();
+        form.RestoreTable(std::move(table));
+        // The table let go of is gone before the step is made, whichever way it goes.
+        form.Jobs().Run({}, [](const TProgress&) {});
+        if (c.rows_)
+            Grid(form)->SelectRows(c.first, c.last);
+        else
+            Grid(form)->SelectColumns(c.first, c.last);
+        QApplication::processEvents();
+    };
+    const auto shapeIs = [&](int cols, int rows) {
+        const TGridShape& shape = document.Table().Grid;
+        if (shape.ColCount() == cols && shape.RowCount() == rows) return;
+        std::fprintf(stderr, "%s: %d x %d left, not %d x %d\n", c.what, shape.ColCount(),
+                     shape.RowCount(), cols, rows);
+        std::exit(1);
+    };
+    const auto check = [&] { shapeIs(colsAfter, rowsAfter); };
+    const auto trigger = [&](const char* action) {
+        TStringGrid* grid = Grid(form);
+        grid->CommandGuard([&] { Action(form, action)->trigger(); });
+    };
+    // The same command as it was before line steps ran on a worker: made in place, however
+    // large, and blocking the window meanwhile.
+    const auto blockingCommand = [&](const std::function<void()>& work) {
+        TBackgroundJob& jobs = form.Jobs();
+        const std::int64_t kept = jobs.InPlaceCells;
+        jobs.InPlaceCells = std::numeric_limits<std::int64_t>::max();
+        work();
+        jobs.InPlaceCells = kept;
+    };
+    // What the undo starts from, and the redo.
+    const auto done = [&] {
+        reset();
+        trigger(c.action);
+        QApplication::processEvents();
+    };
+    const auto undone = [&] {
+        done();
+        document.Undo();
+        QApplication::processEvents();
+    };
+    switch (part) {
+        case TLinesPart::Step:
+            return ThisWay(
+                meter, Settled(form, reset),
+                [&] {
+                    trigger(c.action);
+                    check();
+                },
+                InPlace(form, reset),
+                [&] {
+                    blockingCommand([&] { trigger(c.action); });
+                    check();
+                });
+        case TLinesPart::Undo:
+            return ThisWay(
+                meter, Settled(form, done),
+                [&] {
+                    trigger("undoAction");
+                    shapeIs(c.cols, c.rows);
+                },
+                InPlace(form, done),
+                [&] {
+                    blockingCommand([&] { trigger("undoAction"); });
+                    shapeIs(c.cols, c.rows);
+                });
+        case TLinesPart::Redo:
+            break;
     }
-    if (!child) return Parent(linesOnly);
+    return ThisWay(
+        meter, Settled(form, undone),
+        [&] {
+            trigger("redoAction");
+            check();
+        },
+        InPlace(form, undone),
+        [&] {
+            blockingCommand([&] { trigger("redoAction"); });
+            check();
+        });
+}
+
+// A command the benchmark measures: its name, whether it is a line step, and how this
+// process measures it, what it needs made first.
+struct TLoopCase {
+    std::string what;
+    bool lines;
+    std::function<TFigures()> measure;
+};
+
+// Lists the commands (`index` < 0), or measures the command numbered `index` the way this
+// process runs it and tells its figures on a line of their own.
+int Child(int index) {
     QTemporaryDir dir;
     const QString workFile = dir.filePath(QStringLiteral("big.tbn"));
     const QString csvFile = dir.filePath(QStringLiteral("big.csv"));
     const QString saved = dir.filePath(QStringLiteral("saved.tbn"));
     const QString exported = dir.filePath(QStringLiteral("exported.csv"));
-    {
-        WriteWorkFile(BigTable(16, 65536), workFile);  // 1,048,576 cells
+    const auto makeWorkFile = [&] {
+        WriteWorkFile(BigTable(16, 65536), workFile);
+    };  // 1,048,576 cells
+    const auto makeCsvFile = [&] {
         QByteArray csv;
         for (int r = 0; r < 100000; ++r) {
             for (int c = 0; c < 10; ++c)
@@ -285,8 +432,12 @@ int main(int argc, char** argv) {
             csv += "\r\n";
         }
         QFile out(csvFile);
-        if (!out.open(QIODevice::WriteOnly) || out.write(csv) != csv.size()) return 1;
-    }
+        if (!out.open(QIODevice::WriteOnly) || out.write(csv) != csv.size()) {
+            std::fprintf(stderr, "%s could not be written\n", qPrintable(csvFile));
+            std::exit(1);
+        }
+    };
+
     auto form = std::make_unique<TMainForm>();
     auto dialogs = std::make_unique<TLoopDialogs>();
     TLoopDialogs& answers = *dialogs;
@@ -295,91 +446,41 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     TDocument& document = form->Document();
     TGapMeter meter;
-    // A table let go of is freed on the worker (TBackgroundJob::Post). Before a command
-    // runs, the worker has freed what the reset let go of, as the user's next command finds
-    // it; before a blocking call, the reset frees it at once, here, as the program did when
-    // its commands blocked.
-    const auto settled = [&](const std::function<void()>& reset) {
-        return [&form, reset] {
-            reset();
-            form->Jobs().Run({}, [](const TProgress&) {});
-        };
-    };
-    const auto inPlace = [&](const std::function<void()>& reset) {
-        return [&form, &document, reset] {
-            document.ReleaseThrough(nullptr);
-            reset();
-            document.ReleaseThrough(
-                [&form](std::function<void()> free) { form->Jobs().Post(std::move(free)); });
-        };
-    };
+    const bool window = g_way == TWay::Window;
     const auto makeNew = [&] { document.MakeNew(); };
-    const auto fresh = settled(makeNew);
-    const auto freshInPlace = inPlace(makeNew);
+    const auto fresh = Settled(*form, makeNew);
+    const auto freshInPlace = InPlace(*form, makeNew);
 
-    if (!linesOnly) {
+    // The work file opened, through the window or as the command did before.
+    const auto openByWindow = [&] {
         answers.openName = workFile;
-        const TFigures open = ThisWay(
-            meter, fresh, [&] { Action(*form, "openAction")->trigger(); }, freshInPlace,
-            [&] {
-                TTable table = document.Table();
-                ReadWorkFile(workFile, table);
-                document.Replace(std::move(table));
-            });
-        Report("open 16 x 65,536 work file", open);
-
-        // Saved from the table just opened.
-        answers.saveName = saved;
-        const TFigures save = ThisWay(
-            meter, [] {}, [&] { Action(*form, "saveAction")->trigger(); }, [] {},
-            [&] { WriteWorkFile(document.Table(), saved); });
-        Report("save 1,048,576 cells", save);
-
+        Action(*form, "openAction")->trigger();
+    };
+    const auto openBlocking = [&] {
+        TTable table = document.Table();
+        ReadWorkFile(workFile, table);
+        document.Replace(std::move(table));
+    };
+    // The CSV file imported with its dialog.
+    const auto importCsvByWindow = [&] {
         answers.openName = csvFile;
-        const TFigures comma = ThisWay(
-            meter, fresh, [&] { Action(*form, "importCommaTextAction")->trigger(); }, freshInPlace,
-            [&] {
-                TTable table;
-                table.Grid = document.Table().Grid;
-                ImportCsvFile(csvFile, table);
-                document.Replace(std::move(table));
-            });
-        Report("import 100,000 x 10 comma text", comma);
+        Action(*form, "importCsvAction")->trigger();
+    };
+    const auto importCsvBlocking = [&] {
+        // As the command did before: the file read, its dialog, then the table made.
+        QByteArray bytes = ReadInputFile(csvFile, csvFile);
+        TCsvReadOptions options;
+        {
+            TCsvImportForm dialog(bytes, csvFile, form.get());
+            answers.Exec(dialog);
+            options = dialog.Options();
+        }
+        document.Replace(ReadCsvBytes(std::move(bytes), CsvTitle(csvFile), options, csvFile));
+    };
 
-        const TFigures standard = ThisWay(
-            meter, fresh, [&] { Action(*form, "importCsvAction")->trigger(); }, freshInPlace,
-            [&] {
-                // As the command did before: the file read, its dialog, then the table made.
-                QByteArray bytes = ReadInputFile(csvFile, csvFile);
-                TCsvReadOptions options;
-                {
-                    TCsvImportForm dialog(bytes, csvFile, form.get());
-                    answers.Exec(dialog);
-                    options = dialog.Options();
-                }
-                document.Replace(
-                    ReadCsvBytes(std::move(bytes), CsvTitle(csvFile), options, csvFile));
-            });
-        Report("import 100,000 x 10 CSV (dialog)", standard);
-
-        // Exported from the table just imported.
-        answers.saveName = exported;
-        const TFigures exportCsv = ThisWay(
-            meter, [] {}, [&] { Action(*form, "exportCsvAction")->trigger(); }, [] {},
-            [&] {
-                // As the command did before: its dialog, then the file written.
-                TCsvOutputEncoding encoding = TCsvOutputEncoding::Utf8;
-                {
-                    TCsvExportForm dialog(encoding, form.get());
-                    answers.Exec(dialog);
-                    encoding = dialog.Encoding();
-                }
-                WriteCsvFile(document.Table(), exported, encoding);
-            });
-        Report("export 100,000 x 10 CSV", exportCsv);
-
-        // 50,000 x 6 cells pasted at the top left cell of a new table, as an HTML table with
-        // the tab-separated text beside it, and as the text alone.
+    // 50,000 x 6 cells pasted at the top left cell of a new table, as an HTML table with the
+    // tab-separated text beside it, and as the text alone.
+    const auto pasted = [](bool withHtml) {
         QString html = QStringLiteral("<table>");
         QString text;
         for (int r = 0; r < 50000; ++r) {
@@ -394,186 +495,167 @@ int main(int argc, char** argv) {
             text += QStringLiteral("\r\n");
         }
         html += QStringLiteral("</table>");
-        const auto pasteBlocking = [&](bool fromHtml) {
-            // As the command did before: the block cut here, then written as one step.
-            std::vector<std::vector<TCellInfo>> cells;
-            TTextRows rows;
-            if (fromHtml)
-                cells = *ReadHtmlTable(QApplication::clipboard()->mimeData()->html());
-            else
-                rows = ParseTabText(QApplication::clipboard()->text());
-            document.GrowAndChange(QStringLiteral("貼り付け"), 7, 50001,
-                                   QStringLiteral("貼り付け出来ません"),
-                                   [&](TEditStep& step, TTable& table) {
-                                       if (fromHtml)
-                                           step.WriteCells(table, 1, 1, std::move(cells));
-                                       else
-                                           step.WriteTexts(table, 1, 1, std::move(rows));
-                                   });
-        };
-        {
-            auto* mime = new QMimeData;
-            mime->setHtml(html);
-            mime->setText(text);
-            QApplication::clipboard()->setMimeData(mime);
-        }
-        const TFigures pasteHtml = ThisWay(
+        auto* mime = new QMimeData;
+        if (withHtml) mime->setHtml(html);
+        mime->setText(text);
+        QApplication::clipboard()->setMimeData(mime);
+    };
+    const auto pasteBlocking = [&](bool fromHtml) {
+        // As the command did before: the block cut here, then written as one step.
+        std::vector<std::vector<TCellInfo>> cells;
+        TTextRows rows;
+        if (fromHtml)
+            cells = *ReadHtmlTable(QApplication::clipboard()->mimeData()->html());
+        else
+            rows = ParseTabText(QApplication::clipboard()->text());
+        document.GrowAndChange(QStringLiteral("貼り付け"), 7, 50001,
+                               QStringLiteral("貼り付け出来ません"),
+                               [&](TEditStep& step, TTable& table) {
+                                   if (fromHtml)
+                                       step.WriteCells(table, 1, 1, std::move(cells));
+                                   else
+                                       step.WriteTexts(table, 1, 1, std::move(rows));
+                               });
+    };
+    const auto paste = [&](bool html) {
+        pasted(html);
+        return ThisWay(
             meter, fresh, [&] { Action(*form, "pasteAction")->trigger(); }, freshInPlace,
-            [&] { pasteBlocking(true); });
-        Report("paste 50,000 x 6 HTML table", pasteHtml);
-        QApplication::clipboard()->setText(text);
-        const TFigures pasteText = ThisWay(
-            meter, fresh, [&] { Action(*form, "pasteAction")->trigger(); }, freshInPlace,
-            [&] { pasteBlocking(false); });
-        Report("paste 50,000 x 6 tab text", pasteText);
+            [&] { pasteBlocking(html); });
+    };
 
-        // Every row of a 4 x 1,048,576 table fitted to its texts, as a double click on a row's
-        // header line asks when every row is selected.
-        {
-            TTable tall = BigTable(4, 1048576);
-            tall.MarkSaved();
-            form->RestoreTable(std::move(tall));
-            QApplication::processEvents();
-        }
-        const auto selectAll = [&] { Action(*form, "selectAllAction")->trigger(); };
-        const TFigures fit = ThisWay(
-            meter, selectAll,
-            [&] {
-                TStringGrid* grid = Grid(*form);
-                grid->CommandGuard([&] { grid->OnFitRow(1); });
-            },
-            selectAll,
-            [&] {
-                TFitMeasure measure;
-                const int rows = document.Table().Grid.RowCount();
-                document.Change(QStringLiteral("行の高さの自動調整"),
-                                [&](TEditStep& step, TTable& table) {
-                                    for (int r = 1; r < rows; ++r)
-                                        step.SetRowHeight(table, r, measure.RowHeight(table, r));
-                                });
-                Grid(*form)->ShapeChanged();
-            });
-        Report("fit 1,048,576 rows", fit);
+    std::vector<TLoopCase> cases = {
+        {"open 16 x 65,536 work file", false,
+         [&] {
+             makeWorkFile();
+             return ThisWay(meter, fresh, openByWindow, freshInPlace, openBlocking);
+         }},
+        {"save 1,048,576 cells", false,
+         [&] {
+             // Saved from the table just opened.
+             makeWorkFile();
+             if (window)
+                 openByWindow();
+             else
+                 openBlocking();
+             answers.saveName = saved;
+             return ThisWay(
+                 meter, [] {}, [&] { Action(*form, "saveAction")->trigger(); }, [] {},
+                 [&] { WriteWorkFile(document.Table(), saved); });
+         }},
+        {"import 100,000 x 10 comma text", false,
+         [&] {
+             makeCsvFile();
+             answers.openName = csvFile;
+             return ThisWay(
+                 meter, fresh, [&] { Action(*form, "importCommaTextAction")->trigger(); },
+                 freshInPlace,
+                 [&] {
+                     TTable table;
+                     table.Grid = document.Table().Grid;
+                     ImportCsvFile(csvFile, table);
+                     document.Replace(std::move(table));
+                 });
+         }},
+        {"import 100,000 x 10 CSV (dialog)", false,
+         [&] {
+             makeCsvFile();
+             return ThisWay(meter, fresh, importCsvByWindow, freshInPlace, importCsvBlocking);
+         }},
+        {"export 100,000 x 10 CSV", false,
+         [&] {
+             // Exported from the table just imported.
+             makeCsvFile();
+             if (window)
+                 importCsvByWindow();
+             else
+                 importCsvBlocking();
+             answers.saveName = exported;
+             return ThisWay(
+                 meter, [] {}, [&] { Action(*form, "exportCsvAction")->trigger(); }, [] {},
+                 [&] {
+                     // As the command did before: its dialog, then the file written.
+                     TCsvOutputEncoding encoding = TCsvOutputEncoding::Utf8;
+                     {
+                         TCsvExportForm dialog(encoding, form.get());
+                         answers.Exec(dialog);
+                         encoding = dialog.Encoding();
+                     }
+                     WriteCsvFile(document.Table(), exported, encoding);
+                 });
+         }},
+        {"paste 50,000 x 6 HTML table", false, [&] { return paste(true); }},
+        {"paste 50,000 x 6 tab text", false, [&] { return paste(false); }},
+        {"fit 1,048,576 rows", false,
+         [&] {
+             // Every row of a 4 x 1,048,576 table fitted to its texts, as a double click on a
+             // row's header line asks when every row is selected.
+             {
+                 TTable tall = BigTable(4, 1048576);
+                 tall.MarkSaved();
+                 form->RestoreTable(std::move(tall));
+                 QApplication::processEvents();
+             }
+             const auto selectAll = [&] { Action(*form, "selectAllAction")->trigger(); };
+             return ThisWay(
+                 meter, selectAll,
+                 [&] {
+                     TStringGrid* grid = Grid(*form);
+                     grid->CommandGuard([&] { grid->OnFitRow(1); });
+                 },
+                 selectAll,
+                 [&] {
+                     TFitMeasure measure;
+                     const int rows = document.Table().Grid.RowCount();
+                     document.Change(
+                         QStringLiteral("行の高さの自動調整"), [&](TEditStep& step, TTable& table) {
+                             for (int r = 1; r < rows; ++r)
+                                 step.SetRowHeight(table, r, measure.RowHeight(table, r));
+                         });
+                     Grid(*form)->ShapeChanged();
+                 });
+         }},
+    };
+    for (const TLinesCase& c : kLinesCases) {
+        const auto lines = [&form, &meter, &c](TLinesPart part) {
+            return [&form, &meter, &c, part] { return MeasureLines(*form, meter, c, part); };
+        };
+        cases.push_back({c.what, true, lines(TLinesPart::Step)});
+        cases.push_back({"undo of " + std::string(c.what), true, lines(TLinesPart::Undo)});
+        cases.push_back({"redo of " + std::string(c.what), true, lines(TLinesPart::Redo)});
     }
 
-    // Rows and columns inserted and deleted, as many as the selection spans, through the
-    // window's command beside the same command made in place: on a 16 x 65,536 table, and
-    // on the tallest and the widest tables of 4,194,304 cells (the most a table holds); then
-    // the step's undo and redo through the window, both ways.
-    struct TLinesCase {
-        const char* what;
-        const char* action;
-        int cols, rows;
-        int first, last;  // the selected rows (columns)
-        bool rows_, insert;
-    };
-    const TLinesCase linesCases[] = {
-        {"delete 30,000 of 65,536 rows", "deleteRowAction", 16, 65536, 20000, 49999, true, false},
-        {"insert 10,000 rows (16 cols)", "insertRowAction", 16, 65536, 20000, 29999, true, true},
-        {"delete 8 of 16 columns", "deleteColumnAction", 16, 65536, 4, 11, false, false},
-        {"insert 8 columns (65,536 rows)", "insertColumnAction", 16, 65536, 4, 11, false, true},
-        {"delete 500,000 of 1,048,576 rows", "deleteRowAction", 4, 1048576, 1, 500000, true, false},
-        {"insert 500,000 rows (4 cols)", "insertRowAction", 4, 524288, 1, 500000, true, true},
-        {"delete 32,000 of 65,536 columns", "deleteColumnAction", 65536, 64, 1, 32000, false,
-         false},
-        {"insert 32,000 columns (64 rows)", "insertColumnAction", 32768, 64, 1, 32000, false, true},
-    };
-    for (const TLinesCase& c : linesCases) {
-        const TTable lineTable = BigTable(c.cols, c.rows);
-        const int count = c.last - c.first + 1;
-        const int colsAfter = c.cols + (c.rows_ ? 0 : c.insert ? count : -count);
-        const int rowsAfter = c.rows + (!c.rows_ ? 0 : c.insert ? count : -count);
-        const auto reset = [&] {
-            TTable table = lineTable;
-            // Texts of their own, as a table the user made holds them: the bench's copy
-            // shares them with the case's table, which would make freeing the last table
-            // and dropping texts from this one meet in the same memory.
-            for (int col = 0; col < c.cols; ++col)
-                for (int row = 0; row < c.rows; ++row) table.CellInfo[col][row].Text.data();
-            table.MarkSaved();
-            form->RestoreTable(std::move(table));
-            // The table let go of is gone before the step is made, whichever way it goes.
-            form->Jobs().Run({}, [](const TProgress&) {});
-            if (c.rows_)
-                Grid(*form)->SelectRows(c.first, c.last);
-            else
-                Grid(*form)->SelectColumns(c.first, c.last);
-            QApplication::processEvents();
-        };
-        const auto shapeIs = [&](int cols, int rows) {
-            const TGridShape& shape = document.Table().Grid;
-            if (shape.ColCount() == cols && shape.RowCount() == rows) return;
-            std::printf("%s: %d x %d left, not %d x %d\n", c.what, shape.ColCount(),
-                        shape.RowCount(), cols, rows);
-            std::exit(1);
-        };
-        const auto check = [&] { shapeIs(colsAfter, rowsAfter); };
-        const auto command = [&] {
-            TStringGrid* grid = Grid(*form);
-            grid->CommandGuard([&] { Action(*form, c.action)->trigger(); });
-        };
-        // The same command as it was before line steps ran on a worker: made in place,
-        // however large, and blocking the window meanwhile.
-        const auto blockingCommand = [&](const std::function<void()>& work) {
-            TBackgroundJob& jobs = form->Jobs();
-            const std::int64_t kept = jobs.InPlaceCells;
-            jobs.InPlaceCells = std::numeric_limits<std::int64_t>::max();
-            work();
-            jobs.InPlaceCells = kept;
-        };
-        const TFigures byWindow = ThisWay(
-            meter, settled(reset),
-            [&] {
-                command();
-                check();
-            },
-            inPlace(reset),
-            [&] {
-                blockingCommand(command);
-                check();
-            });
-        Report(c.what, byWindow);
-        // The step taken back and made again through the window's undo and redo, beside the
-        // same undo and redo made in place.
-        const auto done = [&] {
-            reset();
-            command();
-            QApplication::processEvents();
-        };
-        const auto undone = [&] {
-            done();
-            document.Undo();
-            QApplication::processEvents();
-        };
-        const auto trigger = [&](const char* action) {
-            TStringGrid* grid = Grid(*form);
-            grid->CommandGuard([&] { Action(*form, action)->trigger(); });
-        };
-        const TFigures undo = ThisWay(
-            meter, settled(done),
-            [&] {
-                trigger("undoAction");
-                shapeIs(c.cols, c.rows);
-            },
-            inPlace(done),
-            [&] {
-                blockingCommand([&] { trigger("undoAction"); });
-                shapeIs(c.cols, c.rows);
-            });
-        Report(("undo of " + std::string(c.what)).c_str(), undo);
-        const TFigures redo = ThisWay(
-            meter, settled(undone),
-            [&] {
-                trigger("redoAction");
-                check();
-            },
-            inPlace(undone),
-            [&] {
-                blockingCommand([&] { trigger("redoAction"); });
-                check();
-            });
-        Report(("redo of " + std::string(c.what)).c_str(), redo);
+    if (index < 0) {
+        for (const TLoopCase& c : cases)
+            std::printf("%s\t%s\n", c.lines ? "lines" : "files", c.what.c_str());
+        return 0;
     }
+    if (index >= static_cast<int>(cases.size())) {
+        std::fprintf(stderr, "no command %d\n", index);
+        return 1;
+    }
+    const TFigures figures = cases[static_cast<std::size_t>(index)].measure();
+    std::printf("=\t%.3f\t%.3f\n", figures.whole, figures.gap);
     form.reset();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList arguments = QApplication::arguments().mid(1);
+    if (arguments.value(0) == QStringLiteral("--list")) return Child(-1);
+    if (arguments.size() == 2 && (arguments[0] == QStringLiteral("--window") ||
+                                  arguments[0] == QStringLiteral("--blocking"))) {
+        if (arguments[0] == QStringLiteral("--blocking")) g_way = TWay::Blocking;
+        bool number = false;
+        const int index = arguments[1].toInt(&number);
+        if (!number || index < 0) {
+            std::fprintf(stderr, "not a command number: %s\n", qPrintable(arguments[1]));
+            return 1;
+        }
+        return Child(index);
+    }
+    return Parent(arguments.contains(QStringLiteral("lines")));
 }
