@@ -252,12 +252,11 @@ void TLineCommands::FitColumns(int col) {
     if (first > last) return;
     // Columns share what was measured: a text that comes again in another column is
     // measured once.
-    const std::optional<std::vector<int>> widths =
+    std::optional<std::vector<int>> widths =
         FittedSizes(first, last, tr("列"), &TFitMeasure::ColumnWidth, 1);
     if (!widths) return;
     document_.Change(tr("列幅の自動調整"), [&](TEditStep& step, TTable& table) {
-        for (int c = first; c <= last; ++c)
-            step.SetColWidth(table, c, (*widths)[static_cast<size_t>(c - first)]);
+        step.SetColWidths(table, first, std::move(*widths));
     });
     view_.ShapeChanged();
 }
@@ -272,12 +271,11 @@ void TLineCommands::FitRows(int row) {
     // A row's height only counts lines: rows are measured on every core, in pieces of a few
     // thousand cells.
     const int piece = std::max(1, 4096 / std::max(1, document_.Table().Grid.ColCount()));
-    const std::optional<std::vector<int>> heights =
+    std::optional<std::vector<int>> heights =
         FittedSizes(first, last, tr("行"), &TFitMeasure::RowHeight, piece);
     if (!heights) return;
     document_.Change(tr("行の高さの自動調整"), [&](TEditStep& step, TTable& table) {
-        for (int r = first; r <= last; ++r)
-            step.SetRowHeight(table, r, (*heights)[static_cast<size_t>(r - first)]);
+        step.SetRowHeights(table, first, std::move(*heights));
     });
     view_.ShapeChanged();
 }

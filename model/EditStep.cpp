@@ -1,6 +1,7 @@
 #include "model/EditStep.h"
 
 #include <algorithm>
+#include <iterator>
 #include <type_traits>
 #include <utility>
 
@@ -41,7 +42,8 @@ class FieldChange final : public TTableChange {
     }
     void Undo(TTable& table) const override {
         typename TValueRuns<T>::Reader before(before_);
-        ForEachCell(table, range_, [&before, this](TCellInfo& cell) { cell.*field_ = before.Next(); });
+        ForEachCell(table, range_,
+                    [&before, this](TCellInfo& cell) { cell.*field_ = before.Next(); });
     }
     void Redo(TTable& table) const override {
         ForEachCell(table, range_, [this](TCellInfo& cell) { cell.*field_ = after_; });
@@ -55,7 +57,8 @@ class FieldChange final : public TTableChange {
         std::size_t bytes = before_.Bytes() + sizeof(*this);
         // Texts cleared from the table live on here alone.
         if constexpr (std::is_same_v<T, QString>)
-            for (const auto& run : before_.Runs()) bytes += static_cast<size_t>(run.value.size()) * 2;
+            for (const auto& run : before_.Runs())
+                bytes += static_cast<size_t>(run.value.size()) * 2;
         return bytes;
     }
     // Picking sizes or faces one after another in the same cells is one change.
@@ -200,6 +203,35 @@ class AllSizesChange final : public TTableChange {
     bool column_;
     int after_;
     std::vector<int> before_;
+};
+
+// The widths (heights) of a span of columns (rows), each its own: a fit of many lines.
+class SizesChange final : public TTableChange {
+  public:
+    SizesChange(const TTable& table, bool column, int first, std::vector<int> after)
+        : column_(column), first_(first), after_(std::move(after)) {
+        // A span outside the table is refused by the table before anything is kept.
+        const std::vector<int>& sizes = column ? table.Grid.ColWidths() : table.Grid.RowHeights();
+        if (first >= 0 && static_cast<std::size_t>(first) + after_.size() <= sizes.size())
+            before_.assign(sizes.begin() + first, sizes.begin() + first + std::ssize(after_));
+    }
+    const std::vector<int>& After() const { return after_; }
+    void Undo(TTable& table) const override { Set(table, before_); }
+    void Redo(TTable& table) const override { Set(table, after_); }
+    std::size_t Bytes() const override {
+        return sizeof(*this) + (before_.size() + after_.size()) * sizeof(int);
+    }
+    bool Effective() const override { return before_ != after_; }
+
+  private:
+    void Set(TTable& table, const std::vector<int>& sizes) const {
+        for (std::size_t i = 0; i < sizes.size(); ++i)
+            SetSize(table, column_, first_ + static_cast<int>(i), sizes[i]);
+    }
+
+    bool column_;
+    int first_;
+    std::vector<int> before_, after_;
 };
 
 class TitleChange final : public TTableChange {
@@ -348,6 +380,22 @@ void TEditStep::SetRowHeight(TTable& table, int row, int height) {
     auto change = std::make_unique<SizeChange>(false, row, table.Grid.RowHeight(row), height);
     Reserve();
     table.SetRowHeight(row, height);
+    Add(std::move(change), table);
+}
+
+void TEditStep::SetColWidths(TTable& table, int first, std::vector<int> widths) {
+    if (widths.empty()) return;
+    auto change = std::make_unique<SizesChange>(table, true, first, std::move(widths));
+    Reserve();
+    table.SetColWidths(first, change->After());
+    Add(std::move(change), table);
+}
+
+void TEditStep::SetRowHeights(TTable& table, int first, std::vector<int> heights) {
+    if (heights.empty()) return;
+    auto change = std::make_unique<SizesChange>(table, false, first, std::move(heights));
+    Reserve();
+    table.SetRowHeights(first, change->After());
     Add(std::move(change), table);
 }
 

@@ -81,6 +81,9 @@ class TEditStep {
     void DeleteColumn(TTable& table, int col) { DeleteColumns(table, col, 1); }
     void SetColWidth(TTable& table, int col, int width);
     void SetRowHeight(TTable& table, int row, int height);
+    // The columns (rows) from `first` on, one size each, as one change: a fit of many lines.
+    void SetColWidths(TTable& table, int first, std::vector<int> widths);
+    void SetRowHeights(TTable& table, int first, std::vector<int> heights);
     void SetDataColWidths(TTable& table, int width);
     void SetDataRowHeights(TTable& table, int height);
     void SetTitle(TTable& table, const QString& title);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <iterator>
 #include <utility>
 
 #include "model/Limits.h"
@@ -64,11 +65,13 @@ void TTable::ShrinkTo(int cols, int rows) {
 }
 
 void TTable::AddRow() {
-    GrowTo(Grid.ColCount(), Grid.RowCount() + 1, QCoreApplication::translate("TTable", "行を追加出来ません"));
+    GrowTo(Grid.ColCount(), Grid.RowCount() + 1,
+           QCoreApplication::translate("TTable", "行を追加出来ません"));
 }
 
 void TTable::AddColumn() {
-    GrowTo(Grid.ColCount() + 1, Grid.RowCount(), QCoreApplication::translate("TTable", "列を追加出来ません"));
+    GrowTo(Grid.ColCount() + 1, Grid.RowCount(),
+           QCoreApplication::translate("TTable", "列を追加出来ません"));
 }
 
 void TTable::SetColWidth(int col, int width) {
@@ -95,6 +98,31 @@ void TTable::SetDataRowHeights(int height) {
     Limits::CheckCellSize(height);
     for (int row = 1; row < Grid.RowCount(); ++row) Grid.SetRowHeight(row, height);
     MarkChanged();
+}
+
+namespace {
+
+// The sizes of lines `first` … from `sizes` on, checked whole before the first is set.
+template <typename Set>
+void SetLineSizes(int first, int count, const std::vector<int>& sizes, Set set) {
+    if (first < 0 || static_cast<std::int64_t>(first) + std::ssize(sizes) > count)
+        ThrowGridIndexOutOfRange();
+    for (int size : sizes) Limits::CheckCellSize(size);
+    for (std::size_t i = 0; i < sizes.size(); ++i) set(first + static_cast<int>(i), sizes[i]);
+}
+
+}  // namespace
+
+void TTable::SetColWidths(int first, const std::vector<int>& widths) {
+    SetLineSizes(first, Grid.ColCount(), widths,
+                 [this](int col, int width) { Grid.SetColWidth(col, width); });
+    if (!widths.empty()) MarkChanged();
+}
+
+void TTable::SetRowHeights(int first, const std::vector<int>& heights) {
+    SetLineSizes(first, Grid.RowCount(), heights,
+                 [this](int row, int height) { Grid.SetRowHeight(row, height); });
+    if (!heights.empty()) MarkChanged();
 }
 
 TTable FreshTable() {

@@ -112,6 +112,11 @@ struct TTable {
     // Every data column (row) from 1 to the last; the header keeps its size.
     void SetDataColWidths(int width);
     void SetDataRowHeights(int height);
+    // The columns (rows) from `first` on, as many as `sizes` holds, one size each; refused
+    // before anything changes when one of them lies outside the table or a size outside
+    // 0 … 10,000.
+    void SetColWidths(int first, const std::vector<int>& widths);
+    void SetRowHeights(int first, const std::vector<int>& heights);
 
     // The record of changes. Every change gives the table a revision number never used
     // before, so a number names one state of the table: returning to the saved state's

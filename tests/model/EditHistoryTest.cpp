@@ -152,7 +152,9 @@ const StepCase kSteps[] = {
     {"RowInsertedBeforeTheLast",
      [](TEditStep& s, TTable& t) { s.InsertRows(t, 4, 1, QStringLiteral("行を挿入出来ません")); }},
     {"ColumnsInsertedInTheMiddle",
-     [](TEditStep& s, TTable& t) { s.InsertColumns(t, 3, 3, QStringLiteral("列を挿入出来ません")); }},
+     [](TEditStep& s, TTable& t) {
+         s.InsertColumns(t, 3, 3, QStringLiteral("列を挿入出来ません"));
+     }},
     {"InsertedThenDeletedAcross",
      [](TEditStep& s, TTable& t) {
          s.InsertColumns(t, 2, 2, QStringLiteral("列を挿入出来ません"));
@@ -163,6 +165,14 @@ const StepCase kSteps[] = {
      }},
     {"ColumnWidth", [](TEditStep& s, TTable& t) { s.SetColWidth(t, 2, 200); }},
     {"RowHeight", [](TEditStep& s, TTable& t) { s.SetRowHeight(t, 0, 3); }},
+    {"WidthsOfASpan",
+     [](TEditStep& s, TTable& t) {
+         s.SetColWidths(t, 2, {200, 0, 10000, 31});
+     }},
+    {"HeightsOfASpan",
+     [](TEditStep& s, TTable& t) {
+         s.SetRowHeights(t, 0, {3, 16, 40});
+     }},
     {"AllWidths", [](TEditStep& s, TTable& t) { s.SetDataColWidths(t, 100); }},
     {"AllHeights", [](TEditStep& s, TTable& t) { s.SetDataRowHeights(t, 10); }},
     {"Title", [](TEditStep& s, TTable& t) { s.SetTitle(t, QStringLiteral("新しい表題")); }},
@@ -394,7 +404,8 @@ TEST(EditStep, AFormatOverCellsOfOneOldValueKeepsLittle) {
     uniform.WriteField(t, all, &TCellInfo::Bold, true);
     EXPECT_LT(uniform.Bytes(), 1024u) << "90,000 cells, one old value";
     for (int c = 1; c <= 300; ++c)
-        for (int r = 1; r <= 300; ++r) t.CellInfo[c][r].FontSize = (c * 7 + r * r) % 5 == 0 ? 12 : 9;
+        for (int r = 1; r <= 300; ++r)
+            t.CellInfo[c][r].FontSize = (c * 7 + r * r) % 5 == 0 ? 12 : 9;
     const TTable mixed = t;
     TEditStep step(QStringLiteral("size"), t);
     step.WriteField(t, all, &TCellInfo::FontSize, 20);
@@ -419,6 +430,86 @@ TEST(EditStep, ARefusedGrowthChangesNothingAndRecordsNothing) {
     EXPECT_TRUE(t == before);
     EXPECT_FALSE(t.Modified());
     EXPECT_TRUE(step.Empty());
+}
+
+// The sizes of a span of lines set as one change, beside the same sizes set line by line.
+struct SpanCase {
+    const char* name;
+    bool columns;
+    int first;
+    std::vector<int> sizes;
+};
+
+class SizesOfASpan : public ::testing::TestWithParam<SpanCase> {};
+
+TEST_P(SizesOfASpan, AreTheSizesSetOneByOneAndUndoAsOne) {
+    const SpanCase& c = GetParam();
+    TTable spanned = MarkedTable();
+    const TTable before = spanned;
+    TTable byLine = spanned;
+    TEditHistory history;
+    TEditStep span(QStringLiteral("fit"), spanned);
+    if (c.columns)
+        span.SetColWidths(spanned, c.first, c.sizes);
+    else
+        span.SetRowHeights(spanned, c.first, c.sizes);
+    TEditStep lines(QStringLiteral("fit"), byLine);
+    for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+        const int line = c.first + static_cast<int>(i);
+        if (c.columns)
+            lines.SetColWidth(byLine, line, c.sizes[i]);
+        else
+            lines.SetRowHeight(byLine, line, c.sizes[i]);
+    }
+    EXPECT_EQ(spanned.Grid.ColWidths(), byLine.Grid.ColWidths());
+    EXPECT_EQ(spanned.Grid.RowHeights(), byLine.Grid.RowHeights());
+    EXPECT_TRUE(spanned == byLine);
+    EXPECT_EQ(span.Effective(), lines.Effective());
+    TEditHistory lineHistory;
+    history.Add(std::move(span), spanned);
+    lineHistory.Add(std::move(lines), byLine);
+    EXPECT_EQ(spanned.Modified(), byLine.Modified());
+    EXPECT_EQ(history.CanUndo(), lineHistory.CanUndo());
+    EXPECT_EQ(history.CanUndo(), !(spanned == before)) << "kept exactly when it changed a size";
+    if (!history.CanUndo()) return;
+    history.Undo(spanned);
+    EXPECT_TRUE(spanned == before);
+    EXPECT_FALSE(spanned.Modified());
+    history.Redo(spanned);
+    EXPECT_TRUE(spanned == byLine);
+}
+
+// MarkedTable's columns are 30 + col wide and its rows 15 + row high.
+const SpanCase kSpans[] = {
+    {"EveryColumn", true, 0, {1, 2, 3, 4, 5, 6}},           {"LastColumns", true, 4, {34, 99}},
+    {"RowsPartlyAsTheyWere", false, 1, {16, 0, 17, 10000}}, {"OneRow", false, 4, {7}},
+    {"ColumnsAsTheyWere", true, 1, {31, 32, 33}},
+};
+
+INSTANTIATE_TEST_SUITE_P(, SizesOfASpan, ::testing::ValuesIn(kSpans),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EditStep, SizesOfASpanOutsideTheTableOrTheLimitsAreRefusedBeforeAnyChange) {
+    const std::pair<int, std::vector<int>> refused[] = {
+        {-1, {20}},            // before the first line
+        {4, {20, 20, 20}},     // past the last row and the last column
+        {1, {20, -1, 20}},     // a size below 0
+        {0, {20, 20, 10001}},  // a size past 10,000
+    };
+    for (const auto& [first, sizes] : refused) {
+        for (const bool columns : {true, false}) {
+            TTable t = MarkedTable();
+            const TTable before = t;
+            TEditStep step(QStringLiteral("fit"), t);
+            if (columns)
+                EXPECT_THROW(step.SetColWidths(t, first, sizes), TabulonError) << first;
+            else
+                EXPECT_THROW(step.SetRowHeights(t, first, sizes), TabulonError) << first;
+            EXPECT_TRUE(t == before);
+            EXPECT_FALSE(t.Modified());
+            EXPECT_TRUE(step.Empty());
+        }
+    }
 }
 
 TEST(EditStep, WritesOutsideTheTableAreRefusedBeforeAnyChange) {
