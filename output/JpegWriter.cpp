@@ -137,10 +137,36 @@ std::unique_ptr<TPageEncoder> TJpegEncoder::Clone() const {
     return std::make_unique<TJpegEncoder>(state_->dest.beforeGrowth);
 }
 
+namespace {
+
+// Runs the library over the rows the state holds, `width` pixels of `space` each, into its
+// destination; false when the library failed. What it may jump over lives in the state:
+// nothing in this frame changes once the jump is set.
+bool Compress(jpeg_compress_struct& cinfo, ErrorManager& err, const std::vector<JSAMPROW>& rows,
+              JDIMENSION width, J_COLOR_SPACE space, int components) {
+    if (setjmp(err.jump)) {
+        jpeg_abort_compress(&cinfo);
+        return false;
+    }
+    cinfo.image_width = width;
+    cinfo.image_height = static_cast<JDIMENSION>(rows.size());
+    cinfo.input_components = components;
+    cinfo.in_color_space = space;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 100, TRUE);
+    cinfo.dct_method = JDCT_FLOAT;
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height)
+        jpeg_write_scanlines(&cinfo, const_cast<JSAMPARRAY>(rows.data()) + cinfo.next_scanline,
+                             cinfo.image_height - cinfo.next_scanline);
+    jpeg_finish_compress(&cinfo);
+    return true;
+}
+
+}  // namespace
+
 QByteArray TJpegEncoder::Encode(const QImage& source) {
     State& s = *state_;
-    jpeg_compress_struct& cinfo = s.cinfo;
-    // Everything the library may jump over lives in the state, outside this frame.
     auto [space, components] = InPlaceColorSpace(source.format());
     const QImage* image = &source;
     if (space == JCS_UNKNOWN) {
@@ -154,25 +180,13 @@ QByteArray TJpegEncoder::Encode(const QImage& source) {
         // The library only reads the rows it is given.
         s.rows[static_cast<size_t>(y)] = const_cast<JSAMPROW>(image->constScanLine(y));
     s.dest.error = nullptr;
-    if (setjmp(s.err.jump)) {
-        jpeg_abort_compress(&cinfo);
-        s.converted = QImage();
+    const bool compressed = Compress(s.cinfo, s.err, s.rows,
+                                     static_cast<JDIMENSION>(image->width()), space, components);
+    s.converted = QImage();
+    if (!compressed) {
         if (s.dest.error) std::rethrow_exception(std::exchange(s.dest.error, nullptr));
         return {};
     }
-    cinfo.image_width = static_cast<JDIMENSION>(image->width());
-    cinfo.image_height = static_cast<JDIMENSION>(image->height());
-    cinfo.input_components = components;
-    cinfo.in_color_space = space;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    cinfo.dct_method = JDCT_FLOAT;
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height)
-        jpeg_write_scanlines(&cinfo, s.rows.data() + cinfo.next_scanline,
-                             cinfo.image_height - cinfo.next_scanline);
-    jpeg_finish_compress(&cinfo);
-    s.converted = QImage();
     return QByteArray(reinterpret_cast<const char*>(s.dest.bytes.data()),
                       static_cast<qsizetype>(s.dest.used));
 }
