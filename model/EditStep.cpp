@@ -272,8 +272,8 @@ TEditStep& TEditStep::operator=(TEditStep&&) noexcept = default;
 TEditStep::~TEditStep() = default;
 
 void TEditStep::Reserve() {
-    // Room for one more, grown by doubling: a step of a million size changes (a fit of
-    // every row) would otherwise copy its lists once per change.
+    // Room for one more, grown by doubling: a step of many changes would otherwise copy its
+    // lists once per change.
     const auto roomForOne = [](auto& list) {
         if (list.size() == list.capacity()) list.reserve(std::max<size_t>(4, 2 * list.capacity()));
     };

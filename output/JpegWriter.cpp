@@ -17,7 +17,7 @@ struct ErrorManager {
     std::jmp_buf jump;
 };
 
-// Leaves the library for the setjmp in Encode. Only C frames and callbacks that have no
+// Leaves the library for the setjmp in Compress. Only C frames and callbacks that have no
 // object left to destroy lie in between.
 void OnError(j_common_ptr cinfo) {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
@@ -25,6 +25,30 @@ void OnError(j_common_ptr cinfo) {
 }
 
 void OnMessage(j_common_ptr) {}
+
+// Runs the library over `rows`, `width` pixels of `space` each, into the destination of
+// `cinfo`; false when the library failed. What the jump may pass over lives outside this
+// frame, and nothing in it changes once the jump is set.
+bool Compress(jpeg_compress_struct& cinfo, ErrorManager& err, const std::vector<JSAMPROW>& rows,
+              JDIMENSION width, J_COLOR_SPACE space, int components) {
+    if (setjmp(err.jump)) {
+        jpeg_abort_compress(&cinfo);
+        return false;
+    }
+    cinfo.image_width = width;
+    cinfo.image_height = static_cast<JDIMENSION>(rows.size());
+    cinfo.input_components = components;
+    cinfo.in_color_space = space;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 100, TRUE);
+    cinfo.dct_method = JDCT_FLOAT;
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height)
+        jpeg_write_scanlines(&cinfo, const_cast<JSAMPARRAY>(rows.data()) + cinfo.next_scanline,
+                             cinfo.image_height - cinfo.next_scanline);
+    jpeg_finish_compress(&cinfo);
+    return true;
+}
 
 // A destination that appends to a buffer of our own, grown as the library fills it. The
 // buffer belongs to the encoder, never to the library, so an error at any point leaves
@@ -136,34 +160,6 @@ QString TJpegEncoder::Extension() const { return QStringLiteral("jpg"); }
 std::unique_ptr<TPageEncoder> TJpegEncoder::Clone() const {
     return std::make_unique<TJpegEncoder>(state_->dest.beforeGrowth);
 }
-
-namespace {
-
-// Runs the library over the rows the state holds, `width` pixels of `space` each, into its
-// destination; false when the library failed. What it may jump over lives in the state:
-// nothing in this frame changes once the jump is set.
-bool Compress(jpeg_compress_struct& cinfo, ErrorManager& err, const std::vector<JSAMPROW>& rows,
-              JDIMENSION width, J_COLOR_SPACE space, int components) {
-    if (setjmp(err.jump)) {
-        jpeg_abort_compress(&cinfo);
-        return false;
-    }
-    cinfo.image_width = width;
-    cinfo.image_height = static_cast<JDIMENSION>(rows.size());
-    cinfo.input_components = components;
-    cinfo.in_color_space = space;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    cinfo.dct_method = JDCT_FLOAT;
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height)
-        jpeg_write_scanlines(&cinfo, const_cast<JSAMPARRAY>(rows.data()) + cinfo.next_scanline,
-                             cinfo.image_height - cinfo.next_scanline);
-    jpeg_finish_compress(&cinfo);
-    return true;
-}
-
-}  // namespace
 
 QByteArray TJpegEncoder::Encode(const QImage& source) {
     State& s = *state_;
