@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -164,8 +165,10 @@ TMainForm::TMainForm(QWidget* parent)
     ReloadCurrentCell();
     // Every menu command is another command than the export the status line tells of; the
     // output button clears it as it is pressed, before its dialog can tell of a new one.
-    for (QAction* action : findChildren<QAction*>())
+    for (QAction* action : findChildren<QAction*>()) {
         connect(action, &QAction::triggered, statusLine_, &QStatusBar::clearMessage);
+        action->installEventFilter(this);  // its shortcut first gives the keys back
+    }
     connect(outputButton_, &QPushButton::pressed, statusLine_, &QStatusBar::clearMessage);
     // Small enough for a small screen, large enough that the tool bars, the title field, a
     // few rows of the grid and the output button all stay whole and apart.
@@ -173,7 +176,19 @@ TMainForm::TMainForm(QWidget* parent)
     grid_->setFocus();
 }
 
+void TMainForm::LeaveMenuBarKeys() {
+    // A menu left by Escape leaves the menu bar holding the keys until one more Escape; a
+    // command given by its shortcut meanwhile would leave them there, out of sight once a
+    // dialog or a job has come and gone. Before the command runs, they go back to where
+    // they were, as that Escape sends them.
+    QMenuBar* bar = menuBar();
+    if (focusWidget() != bar) return;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &escape);
+}
+
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Shortcut && qobject_cast<QAction*>(watched)) LeaveMenuBarKeys();
     if (watched == centralWidget() && event->type() == QEvent::Resize) LayOutControls();
     const QEvent::Type type = event->type();
     if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
@@ -600,34 +615,27 @@ void TMainForm::BuildToolBars() {
     sizeBox_->setEditText(QString());
     formatBar_->addWidget(sizeBox_);
     separator(formatBar_);
-    boldButton_ =
-        button(formatBar_, ToolIcons::Bold(), tr("太"), tr("太字"), true);
-    italicButton_ =
-        button(formatBar_, ToolIcons::Italic(), tr("斜"), tr("斜体"), true);
-    underlineButton_ = button(formatBar_, ToolIcons::Underline(), tr("下"),
-                              tr("下線"), true);
+    boldButton_ = button(formatBar_, ToolIcons::Bold(), tr("太"), tr("太字"), true);
+    italicButton_ = button(formatBar_, ToolIcons::Italic(), tr("斜"), tr("斜体"), true);
+    underlineButton_ = button(formatBar_, ToolIcons::Underline(), tr("下"), tr("下線"), true);
     separator(formatBar_);
-    alignLeftButton_ = button(formatBar_, ToolIcons::AlignLeft(), QStringLiteral("←"),
-                              tr("左揃え"), true);
-    alignCenterButton_ = button(formatBar_, ToolIcons::AlignCenter(), tr("中"),
-                                tr("中央揃え"), true);
-    alignRightButton_ = button(formatBar_, ToolIcons::AlignRight(), tr("右"),
-                               tr("右揃え"), true);
+    alignLeftButton_ =
+        button(formatBar_, ToolIcons::AlignLeft(), QStringLiteral("←"), tr("左揃え"), true);
+    alignCenterButton_ =
+        button(formatBar_, ToolIcons::AlignCenter(), tr("中"), tr("中央揃え"), true);
+    alignRightButton_ = button(formatBar_, ToolIcons::AlignRight(), tr("右"), tr("右揃え"), true);
     alignGroup_ = new QButtonGroup(this);
     alignGroup_->setExclusive(true);
     alignGroup_->addButton(alignLeftButton_, 1);
     alignGroup_->addButton(alignCenterButton_, 2);
     alignGroup_->addButton(alignRightButton_, 3);
 
-    addColumnButton_ =
-        button(linesBar_, ToolIcons::AddColumn(), QString(), tr("列の追加"), false);
+    addColumnButton_ = button(linesBar_, ToolIcons::AddColumn(), QString(), tr("列の追加"), false);
     deleteColumnButton_ =
         button(linesBar_, ToolIcons::DeleteColumn(), QString(), tr("列の削除"), false);
     separator(linesBar_);
-    addRowButton_ =
-        button(linesBar_, ToolIcons::AddRow(), QString(), tr("行の追加"), false);
-    deleteRowButton_ =
-        button(linesBar_, ToolIcons::DeleteRow(), QString(), tr("行の削除"), false);
+    addRowButton_ = button(linesBar_, ToolIcons::AddRow(), QString(), tr("行の追加"), false);
+    deleteRowButton_ = button(linesBar_, ToolIcons::DeleteRow(), QString(), tr("行の削除"), false);
 
     connect(textColorSwatch_, &TColorSwatch::clicked, this,
             [this] { Run([this] { ChooseTextColor(); }); });

@@ -278,6 +278,8 @@ class TMainForm : public QMainWindow, public TTableView {
     void ShowNewTable();
     // Shows the names of the steps undo and redo would take in the edit menu.
     void UpdateEditActions();
+    // Gives the keys back from the menu bar, where a menu left by Escape keeps them.
+    void LeaveMenuBarKeys();
     // The caption names the table's file (無題 without one) and marks unsaved changes.
     void UpdateWindowTitle();
     // Fills 最近使ったファイル with the remembered work files, the latest first.

@@ -1,12 +1,14 @@
 // On a real display, the keyboard alone: a row selected by Shift+arrows, made bold and
 // centred by Ctrl+B and Ctrl+E, coloured through the 書式 menu and Qt's own colour dialog
 // answered by keys, saved by Ctrl+S, down to the saved file; the grid's menu from the
-// Menu key at the current cell; Ctrl+Enter in the editor; Tab and Space on the tool bar.
+// Menu key at the current cell; Ctrl+Enter in the editor; Tab and Space on the tool bar; a
+// shortcut given while a menu left by Escape holds the keys.
 #include <QColorDialog>
 #include <QMenu>
 #include <QTimer>
 
 #include "files/WorkFileReader.h"
+#include "files/WorkFileWriter.h"
 #include "tests/display/RealDisplay.h"
 #include "tests/support/DocumentCells.h"
 
@@ -175,4 +177,58 @@ TEST_F(KeysOnScreen, CtrlEnterStoresAndMovesDownAndTabReachesTheToolBar) {
     EXPECT_FALSE(saved.CellInfo[2][3].Bold);
 }
 
+TEST_F(KeysOnScreen, AFileOpenedByItsShortcutAfterAMenuWasLeftByEscapeGivesTheGridTheKeys) {
+    const QString file = workDir.filePath(QStringLiteral("opened.tbn"));
+    {
+        TTable table = FreshTable();
+        table.CellInfo[1][1].Text = QStringLiteral("開いた表");
+        WriteWorkFile(table, file);
+    }
+    ClickCell(2, 2);
+    QAction* fileMenu = MenuBarAction(QStringLiteral("ファイル(&F)"));
+    ASSERT_NE(fileMenu, nullptr);
+    Click(form->menuBar(), form->menuBar()->actionGeometry(fileMenu).center());
+    ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    // The pointer on インポート opens its submenu; Escape closes it, then the file menu,
+    // and the menu bar keeps the keys until one more Escape.
+    auto* importMenu = qobject_cast<QMenu*>(Action(*form, "importCommaTextAction")->parent());
+    ASSERT_NE(importMenu, nullptr);
+    Xdo(MoveTo(menu, menu->actionGeometry(importMenu->menuAction()).center()));
+    ASSERT_TRUE(WaitFor([menu] { return QApplication::activePopupWidget() != menu; }));
+    Key(QStringLiteral("Escape"));
+    ASSERT_TRUE(WaitFor([menu] { return QApplication::activePopupWidget() == menu; }));
+    Key(QStringLiteral("Escape"));
+    ASSERT_TRUE(WaitFor([this] {
+        return QApplication::activePopupWidget() == nullptr && form->menuBar()->hasFocus();
+    }));
+
+    Key(QStringLiteral("ctrl+o"));
+    RunScript(QStringLiteral("wait_other_active\nxdotool type --delay 20 '%1'\n"
+                             "xdotool key Return\nwait_main_active\n")
+                  .arg(file));
+    ASSERT_TRUE(WaitFor([this] {
+        return form->CurrentTable().CellInfo[1][1].Text == QStringLiteral("開いた表") &&
+               QApplication::activeWindow() == form.get();
+    }));
+    ASSERT_TRUE(WaitFor([this] { return Grid(*form)->hasFocus(); }))
+        << QApplication::focusWidget()->metaObject()->className();
+    Screenshot(QStringLiteral("keys-opened-after-a-menu"));
+    // The keys reach the grid, down to the file saved in place.
+    const int row = Grid(*form)->Row();
+    Key(QStringLiteral("Down"));
+    ASSERT_TRUE(WaitFor([&] { return Grid(*form)->Row() == row + 1; }));
+    const int col = Grid(*form)->Col();
+    Type(QStringLiteral("Q"));
+    ASSERT_TRUE(WaitFor([this] { return form->Editing(); }));
+    Key(QStringLiteral("ctrl+Return"));
+    ASSERT_TRUE(WaitFor([this] { return !form->Editing(); }));
+    Key(QStringLiteral("ctrl+s"));
+    ASSERT_TRUE(WaitFor([this] { return !form->CurrentTable().Modified(); }));
+    TTable saved = FreshTable();
+    ASSERT_NO_THROW(ReadWorkFile(file, saved));
+    EXPECT_EQ(saved.CellInfo[1][1].Text, QStringLiteral("開いた表"));
+    EXPECT_EQ(saved.CellInfo[col][row + 1].Text, QStringLiteral("Q"));
+}
 }  // namespace
