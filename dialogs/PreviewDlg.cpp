@@ -1,5 +1,7 @@
 #include "dialogs/PreviewDlg.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -14,6 +16,9 @@
 #include "platform/WindowStyle.h"
 
 namespace {
+
+// The page counter's face goes no smaller than this: 1,000,000 pages still fit.
+constexpr int kSmallestCounterPixels = 7;
 
 // Device pixels per page pixel: the whole part of the ratio, at least 1, so that every
 // page pixel is a square of whole device pixels and none is shared between two.
@@ -162,11 +167,25 @@ void TPreviewForm::SetPageLabel() {
     const QString page = QString::number(pageSlider_->value() + 1);
     const QString count = QString::number(pageSlider_->maximum() + 1);
     const QString line = page + u'/' + count;
-    // A counter too wide for the panel goes on two lines, so that it is never cut.
+    // A counter too wide for the panel goes on two lines, and counts of five digits and
+    // more in a smaller face until the longer line fits, so that it is never cut.
     const int room = pageLabel_->contentsRect().width() - 2;
-    pageLabel_->setText(pageLabel_->fontMetrics().horizontalAdvance(line) <= room
-                            ? line
-                            : page + QStringLiteral("\n/") + count);
+    QFont face = font();
+    if (QFontMetrics(face).horizontalAdvance(line) <= room) {
+        pageLabel_->setFont(face);
+        pageLabel_->setText(line);
+        return;
+    }
+    const QString under = u'/' + count;
+    const auto widest = [&](const QFont& f) {
+        const QFontMetrics metrics(f);
+        return std::max(metrics.horizontalAdvance(page), metrics.horizontalAdvance(under));
+    };
+    if (face.pixelSize() <= 0) face.setPixelSize(QFontInfo(face).pixelSize());
+    while (widest(face) > room && face.pixelSize() > kSmallestCounterPixels)
+        face.setPixelSize(face.pixelSize() - 1);
+    pageLabel_->setFont(face);
+    pageLabel_->setText(page + u'\n' + under);
 }
 
 bool TPreviewForm::TurnPageByKey(int key) {

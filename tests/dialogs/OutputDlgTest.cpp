@@ -192,16 +192,30 @@ TEST_F(Preview, KeysAndTheWheelTurnThePages) {
     previewForm->hide();
 }
 
-TEST_F(Preview, ALongCounterIsShownWhole) {
-    PageSlider()->setMaximum(4166);
-    PageSlider()->setValue(4166);
+// The counter on the last of `pages` pages: whole and inside its panel; a short one on one
+// line in the dialog's face.
+class PreviewCounter : public Preview, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PreviewCounter, IsShownWhole) {
+    const int pages = GetParam();
+    PageSlider()->setMaximum(pages - 1);
+    PageSlider()->setValue(pages - 1);
     const QString shown = PageLabel()->text();
-    EXPECT_EQ(QString(shown).remove(u'\n'), QStringLiteral("4167/4167"));
+    EXPECT_EQ(QString(shown).remove(u'\n'), QStringLiteral("%1/%1").arg(pages));
     const QFontMetrics metrics = PageLabel()->fontMetrics();
-    for (const QString& line : shown.split(u'\n'))
+    const QStringList lines = shown.split(u'\n');
+    for (const QString& line : lines)
         EXPECT_LE(metrics.horizontalAdvance(line), PageLabel()->contentsRect().width())
             << line.toStdString();
+    EXPECT_LE(lines.size() * metrics.lineSpacing(), PageLabel()->contentsRect().height());
+    if (pages < 100) {
+        EXPECT_EQ(lines.size(), 1);
+        EXPECT_EQ(PageLabel()->font(), previewForm->font());
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(, PreviewCounter, ::testing::Values(12, 999, 4167, 16668, 1000000),
+                         [](const auto& info) { return std::to_string(info.param); });
 
 TEST_F(Preview, FourPagesGiveFourPositionsAndOpenOnPageOne) {
     for (int i = 0; i < 6; ++i) Action(*form, "addColumnAction")->trigger();
