@@ -213,7 +213,8 @@ TEST_F(KeysOnScreen, AFileOpenedByItsShortcutAfterAMenuWasLeftByEscapeGivesTheGr
                QApplication::activeWindow() == form.get();
     }));
     ASSERT_TRUE(WaitFor([this] { return Grid(*form)->hasFocus(); }))
-        << QApplication::focusWidget()->metaObject()->className();
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                        : "no widget");
     Screenshot(QStringLiteral("keys-opened-after-a-menu"));
     // The keys reach the grid, down to the file saved in place.
     const int row = Grid(*form)->Row();
